@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test. VC_SANITIZE=1 builds them with ASan and UBSan in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+dir=build-tests
+opts=(-DVC_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${VC_SANITIZE:-0}" = 1 ]; then
+  dir=build-asan
+  opts=(-DVC_TESTS=ON -DVC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+fi
+scripts/build.sh "$dir" "${opts[@]}"
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+cd "$dir" && ctest --output-on-failure -j "$(nproc)"
