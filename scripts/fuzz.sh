@@ -24,7 +24,10 @@ for t in "${targets[@]}"; do
   seeds=()
   [ -d "fuzz/seeds/$t" ] && seeds=("fuzz/seeds/$t")
   echo "fuzz: $t for ${secs}s"
+  log="$dir/fuzz-$t.log"
+  rc=0
   "$dir/fuzz/fuzz_$t" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$dir/" \
-    "$work" "${seeds[@]}" 2>&1 | grep -E '^(stat::number_of_executed_units|==|SUMMARY|#[0-9]+ *DONE)' || true
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz: $t failed"; exit 1; }
+    "$work" "${seeds[@]}" >"$log" 2>&1 || rc=$?
+  grep -E '^(stat::number_of_executed_units|SUMMARY)' "$log" || true
+  if [ "$rc" -ne 0 ]; then tail -n 40 "$log"; echo "fuzz: $t failed"; exit 1; fi
 done
