@@ -1,0 +1,58 @@
+// Safe saving and loading of the player's files (profiles, high scores, level records, options).
+//
+// A save never touches the old file until the new one is whole on disk: the text goes to a
+// uniquely named temporary file in the same folder, is flushed, the previous good file is kept as
+// "<name>.bak", and the new file is renamed over the old one; the folder is flushed last. A crash
+// at any moment leaves the old or the new file, whole, and of two programs saving at once the
+// last rename wins whole.
+//
+// A file that cannot be read, or that the caller judges damaged, is renamed aside as
+// "<name>.corrupt-<UTC time>" (never deleted, never overwritten) and the backup is tried.
+// Files are read with plain file I/O.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vc {
+
+// Answers true when the text read from a file is usable. It may keep what it parsed.
+using TFileCheck = std::function<bool(const std::string& contents)>;
+
+enum class TReadResult {
+  rrRead,        // the whole file is in contents
+  rrMissing,     // no file of that name
+  rrUnreadable,  // something is there that cannot be read as a file (a folder, an I/O error)
+};
+
+// Reads the whole file with plain file I/O.
+TReadResult ReadWholeFile(const std::string& path, std::string& contents);
+
+// Writes contents as described above. Answers false after a failure, with one line on standard
+// error; the old file and its backup are then as they were. When check is given, an existing
+// file that fails it (or is no regular file) is not made the backup: it is moved aside instead.
+bool SaveFileSafely(const std::string& path, std::string_view contents,
+                    const TFileCheck& check = nullptr);
+
+enum class TLoadResult {
+  lrLoaded,        // the file itself was accepted
+  lrLoadedBackup,  // the file was damaged; its backup was accepted
+  lrMissing,       // there is no file (its backup is not consulted)
+  lrDamaged,       // the file was damaged and no usable backup exists
+};
+
+// Reads the file and offers it to check. A file that cannot be read or is refused is moved
+// aside (one line on standard error), and then "<path>.bak" is offered the same way.
+TLoadResult LoadFileSafely(const std::string& path, const TFileCheck& check);
+
+// Renames the file (or whatever stands at path) to "<path>.corrupt-<UTC time>", adding "-1",
+// "-2" ... when that name is taken. Answers the new name, or empty when the rename failed.
+std::string MoveAsideAsCorrupt(const std::string& path);
+
+// The backup's name.
+inline std::string BackupPathOf(const std::string& path) {
+  return path + ".bak";
+}
+
+}  // namespace vc

@@ -1,0 +1,22 @@
+// Case mapping of 16-bit text for the board and the game screens, and the one strict integer
+// parse the player-data stores share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vc {
+
+// One code unit at a time, the result as long as the input: ASCII letters, Latin-1 letters
+// (U+00C0-U+00FE; the multiplication and division signs U+00D7 and U+00F7 are no letters and stay)
+// and basic Cyrillic (U+0410-U+044F with U+0401/U+0451). Every other unit is unchanged.
+std::u16string UpperCaseWide(std::u16string_view text);
+std::u16string LowerCaseWide(std::u16string_view text);
+
+// An optional sign and decimal digits, nothing else (no blanks); the value must fit 32 bits.
+bool TryParseInteger(std::string_view text, int32_t& value);
+// The integer the text holds, or def when it holds none.
+int32_t ParseIntegerDef(std::string_view text, int32_t def);
+
+}  // namespace vc

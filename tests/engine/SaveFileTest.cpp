@@ -1,0 +1,249 @@
+#include "engine/SaveFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace vc {
+namespace {
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vc-savefile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = (dir_ / "users.dat").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string Read(const std::string& path) {
+    std::string text;
+    EXPECT_EQ(ReadWholeFile(path, text), TReadResult::rrRead) << path;
+    return text;
+  }
+  // Names in the folder other than the file and its backup.
+  std::vector<std::string> OtherEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "users.dat" && name != "users.dat.bak") names.push_back(name);
+    }
+    return names;
+  }
+  std::vector<std::string> EntriesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    return names;
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+const TFileCheck kAcceptGood = [](const std::string& text) { return text.rfind("good", 0) == 0; };
+
+TEST_F(SaveFileTest, SaveReplacesTheFileAndKeepsThePreviousOneAsBackup) {
+  ASSERT_TRUE(SaveFileSafely(path_, "good 1"));
+  EXPECT_EQ(Read(path_), "good 1");
+  EXPECT_FALSE(fs::exists(BackupPathOf(path_)));
+
+  ASSERT_TRUE(SaveFileSafely(path_, "good 2"));
+  ASSERT_TRUE(SaveFileSafely(path_, "good 3"));
+  EXPECT_EQ(Read(path_), "good 3");
+  EXPECT_EQ(Read(BackupPathOf(path_)), "good 2");
+  EXPECT_TRUE(OtherEntries().empty()) << "no temporary file is left behind";
+
+  // The backup is a file of its own, not a name for the current one.
+  ASSERT_TRUE(SaveFileSafely(path_, "good 4"));
+  EXPECT_EQ(Read(BackupPathOf(path_)), "good 3");
+}
+
+TEST_F(SaveFileTest, ADamagedFileIsMovedAsideAtSaveAndDoesNotReplaceTheBackup) {
+  ASSERT_TRUE(SaveFileSafely(path_, "good 1"));
+  ASSERT_TRUE(SaveFileSafely(path_, "good 2"));
+  ASSERT_TRUE(SaveFileSafely(path_, "damaged", kAcceptGood));  // written by someone else
+  ASSERT_TRUE(SaveFileSafely(path_, "good 3", kAcceptGood));
+
+  EXPECT_EQ(Read(path_), "good 3");
+  EXPECT_EQ(Read(BackupPathOf(path_)), "good 2");
+  const auto aside = EntriesStartingWith("users.dat.corrupt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(Read((dir_ / aside[0]).string()), "damaged");
+}
+
+TEST_F(SaveFileTest, AFailedSaveAnswersFalseAndLeavesTheOldFiles) {
+  const std::string nowhere = (dir_ / "no-such-folder" / "users.dat").string();
+  EXPECT_FALSE(SaveFileSafely(nowhere, "x"));
+
+  ASSERT_TRUE(SaveFileSafely(path_, "good 1"));
+  ASSERT_TRUE(SaveFileSafely(path_, "good 2"));
+  // A write that runs out of room, in a child so the file-size limit stays there.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(SaveFileSafely(path_, std::string(100000, 'n')) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save answered true";
+  EXPECT_EQ(Read(path_), "good 2");
+  EXPECT_EQ(Read(BackupPathOf(path_)), "good 1");
+  EXPECT_TRUE(OtherEntries().empty());
+}
+
+TEST_F(SaveFileTest, LoadTakesTheFileOrMovesItAsideAndTriesTheBackup) {
+  struct Case {
+    const char* name;
+    const char* file;    // nullptr: absent; "<dir>": a folder stands there
+    const char* backup;  // nullptr: absent
+    TLoadResult result;
+    const char* loaded;  // text accepted, "" when none
+    int movedAside;
+  };
+  const Case cases[] = {
+      {"good file", "good A", "good B", TLoadResult::lrLoaded, "good A", 0},
+      {"missing file ignores backup", nullptr, "good B", TLoadResult::lrMissing, "", 0},
+      {"damaged file, good backup", "junk", "good B", TLoadResult::lrLoadedBackup, "good B", 1},
+      {"empty file, good backup", "", "good B", TLoadResult::lrLoadedBackup, "good B", 1},
+      {"folder in the way", "<dir>", "good B", TLoadResult::lrLoadedBackup, "good B", 1},
+      {"damaged file, no backup", "junk", nullptr, TLoadResult::lrDamaged, "", 1},
+      {"both damaged", "junk", "junk too", TLoadResult::lrDamaged, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (c.file && std::string(c.file) == "<dir>") {
+      fs::create_directories(path_);
+      std::ofstream(path_ + "/inside") << "kept";
+    } else if (c.file) {
+      std::ofstream(path_, std::ios::binary) << c.file;
+    }
+    if (c.backup) std::ofstream(BackupPathOf(path_), std::ios::binary) << c.backup;
+
+    std::string loaded;
+    const TLoadResult result = LoadFileSafely(path_, [&](const std::string& text) {
+      if (!kAcceptGood(text)) return false;
+      loaded = text;
+      return true;
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(loaded, c.loaded);
+    const auto aside = EntriesStartingWith("users.dat");
+    int asideCount = 0;
+    for (const auto& name : aside) {
+      if (name.find(".corrupt-") == std::string::npos) continue;
+      ++asideCount;
+      const fs::path full = dir_ / name;
+      if (fs::is_directory(full)) {
+        EXPECT_EQ(Read((full / "inside").string()), "kept");
+      } else {
+        const std::string text = Read(full.string());
+        EXPECT_TRUE(text == (c.file ? c.file : "") || text == (c.backup ? c.backup : ""))
+            << "kept byte for byte: " << name;
+      }
+    }
+    EXPECT_EQ(asideCount, c.movedAside);
+  }
+}
+
+TEST_F(SaveFileTest, FilesMovedAsideInTheSameSecondGetDistinctNames) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    std::ofstream(path_) << "version " << i;
+    names.push_back(MoveAsideAsCorrupt(path_));
+    ASSERT_FALSE(names.back().empty());
+  }
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_NE(names[1], names[2]);
+  EXPECT_NE(names[0], names[2]);
+  // Every version is still there; if the second changed between the renames, the first names
+  // simply carry no number.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Read(names[i]), "version " + std::to_string(i));
+}
+
+// Versions large enough that a kill often lands inside a write; each is recognisable whole.
+std::string Version(char mark, size_t size) {
+  std::string text(size, mark);
+  text.replace(0, 8, std::string("version") + mark);
+  return text;
+}
+
+TEST_F(SaveFileTest, AProgramKilledWhileSavingLeavesTheOldOrTheNewFileWhole) {
+  const std::string old = Version('o', 48 * 1024);
+  const std::string a = Version('a', 96 * 1024);
+  const std::string b = Version('b', 32 * 1024);
+  ASSERT_TRUE(SaveFileSafely(path_, old));
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayMicros(0, 3000);
+  for (int round = 0; round < 200; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (unsigned i = 0;; ++i) SaveFileSafely(path_, i % 2 ? a : b);
+    }
+    ::usleep(static_cast<useconds_t>(delayMicros(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    std::string text;
+    ASSERT_EQ(ReadWholeFile(path_, text), TReadResult::rrRead) << "round " << round;
+    ASSERT_TRUE(text == old || text == a || text == b) << "round " << round << ": a mixed file";
+    std::string backup;
+    const TReadResult backupRead = ReadWholeFile(BackupPathOf(path_), backup);
+    if (backupRead != TReadResult::rrMissing) {
+      ASSERT_EQ(backupRead, TReadResult::rrRead);
+      ASSERT_TRUE(backup == old || backup == a || backup == b) << "round " << round;
+    }
+  }
+}
+
+TEST_F(SaveFileTest, TwoProgramsSavingAtOnceLeaveOneWholeVersion) {
+  const std::string a = Version('a', 64 * 1024);
+  const std::string b = Version('b', 40 * 1024);
+  std::vector<pid_t> children;
+  for (const std::string* text : {&a, &b}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      bool ok = true;
+      for (int i = 0; i < 60; ++i) ok = SaveFileSafely(path_, *text) && ok;
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every save succeeds";
+  }
+  const std::string text = Read(path_);
+  EXPECT_TRUE(text == a || text == b);
+  const std::string backup = Read(BackupPathOf(path_));
+  EXPECT_TRUE(backup == a || backup == b);
+  EXPECT_TRUE(OtherEntries().empty());
+}
+
+}  // namespace
+}  // namespace vc

@@ -1,0 +1,69 @@
+#include "engine/TextCase.h"
+
+#include <gtest/gtest.h>
+
+namespace vc {
+namespace {
+
+TEST(TextCaseTest, MapsLatinAndCyrillicLettersOnly) {
+  struct Case {
+    char16_t lower, upper;
+  };
+  const Case pairs[] = {{u'a', u'A'},     {u'z', u'Z'},     {0x00E0, 0x00C0}, {0x00FE, 0x00DE},
+                        {0x0430, 0x0410}, {0x044F, 0x042F}, {0x0451, 0x0401}};
+  for (const Case& c : pairs) {
+    EXPECT_EQ(UpperCaseWide(std::u16string(1, c.lower)), std::u16string(1, c.upper))
+        << int(c.lower);
+    EXPECT_EQ(LowerCaseWide(std::u16string(1, c.upper)), std::u16string(1, c.lower))
+        << int(c.upper);
+  }
+  // No letters, or letters without a partner in these ranges: unchanged both ways.
+  const std::u16string same = {u'0',   u'@',   u'[',   0x00D7, 0x00F7, 0x00DF, 0x00FF,
+                               0x0400, 0x0450, 0x0452, 0x0100, 0xD83D, 0xDE00};
+  EXPECT_EQ(UpperCaseWide(same), same);
+  EXPECT_EQ(LowerCaseWide(same), same);
+  EXPECT_EQ(UpperCaseWide(u"Hello, \u0451\u043B\u043A\u0430!"),
+            u"HELLO, \u0401\u041B\u041A\u0410!");
+  EXPECT_EQ(UpperCaseWide(std::u16string(u"a\0b", 3)), std::u16string(u"A\0B", 3));
+}
+
+TEST(TextCaseTest, IntegerParseTakesOnlySignAndDigits) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"0", true, 0},
+      {"42", true, 42},
+      {"-7", true, -7},
+      {"+7", true, 7},
+      {"007", true, 7},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN},
+      {"", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {"+-1", false, 0},
+      {"--1", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"1.5", false, 0},
+      {"0x10", false, 0},
+      {"$10", false, 0},
+      {"1e3", false, 0},
+      {"2147483648", false, 0},
+      {"12abc", false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t value = -99;
+    EXPECT_EQ(TryParseInteger(c.text, value), c.ok) << '"' << c.text << '"';
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+    EXPECT_EQ(ParseIntegerDef(c.text, -99), c.ok ? c.value : -99) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace vc
