@@ -1,0 +1,425 @@
+// fontgen: bakes a bitmap font from a TrueType face into a PNG atlas and the "resource" element
+// (type "FontResource") that describes its glyph rectangles.
+//
+//   fontgen --font FILE.ttf --size PX [--bold] [--outline N] [--chars RANGES] [--file PATH]
+//           --png OUT.png --xml OUT.xml NAME
+//
+// Text is laid out without a baseline or kerning: every glyph is a cell of one common height,
+// as wide as its advance, with the glyph drawn at its place inside the cell.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <png.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vc {
+namespace {
+
+constexpr int kGutter = 2;  // transparent pixels around every cell, so filtered blits never bleed
+constexpr int kMinSize = 4;
+constexpr int kMaxSize = 256;
+constexpr int kMaxOutline = 16;
+constexpr int kMaxCode = 0xFFFF;  // glyphs are looked up by one 16-bit code unit
+
+struct Options {
+  std::string fontPath;
+  int size = 0;
+  bool bold = false;
+  int outline = 0;
+  std::string chars = "32-126,160-255";
+  std::string file;  // path of the PNG as the resource names it; default: the PNG's file name
+  std::string pngPath;
+  std::string xmlPath;
+  std::string name;
+};
+
+struct Glyph {
+  int code = 0;
+  int width = 0;               // cell width: the advance, plus the outline on both sides
+  std::vector<uint8_t> cover;  // width x cell height coverage of the glyph itself
+  int left = 0, top = 0;       // place in the atlas
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+  throw std::runtime_error(message);
+}
+
+int ParseInt(std::string_view text, const char* what) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size())
+    Fail(std::string("bad ") + what + " '" + std::string(text) + "'");
+  return value;
+}
+
+// "32-126,160-255,8364": decimal codes and inclusive ranges. Control characters have no glyph
+// and are left out; surrogate halves are no characters.
+std::vector<int> ParseChars(std::string_view text) {
+  std::vector<bool> wanted(kMaxCode + 1, false);
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t comma = text.find(',', pos);
+    if (comma == std::string_view::npos) comma = text.size();
+    std::string_view item = text.substr(pos, comma - pos);
+    if (item.empty()) Fail("bad --chars '" + std::string(text) + "'");
+    size_t dash = item.find('-');
+    int first = ParseInt(item.substr(0, dash), "character code");
+    int last =
+        dash == std::string_view::npos ? first : ParseInt(item.substr(dash + 1), "character code");
+    if (first < 0 || last > kMaxCode || first > last)
+      Fail("bad character range '" + std::string(item) + "' (codes 0-65535, first <= last)");
+    for (int c = first; c <= last; ++c) wanted[c] = true;
+    pos = comma + 1;
+  }
+  std::vector<int> codes;
+  for (int c = 0; c <= kMaxCode; ++c) {
+    bool control = c < 32 || (c >= 127 && c < 160);
+    bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    if (wanted[c] && !control && !surrogate) codes.push_back(c);
+  }
+  return codes;
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  bool haveSize = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Fail("option " + std::string(arg) + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--font") {
+      o.fontPath = value();
+    } else if (arg == "--size") {
+      o.size = ParseInt(value(), "--size");
+      haveSize = true;
+    } else if (arg == "--bold") {
+      o.bold = true;
+    } else if (arg == "--outline") {
+      o.outline = ParseInt(value(), "--outline");
+    } else if (arg == "--chars") {
+      o.chars = value();
+    } else if (arg == "--file") {
+      o.file = value();
+    } else if (arg == "--png") {
+      o.pngPath = value();
+    } else if (arg == "--xml") {
+      o.xmlPath = value();
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      Fail("unknown option " + std::string(arg));
+    } else if (o.name.empty()) {
+      o.name = arg;
+    } else {
+      Fail("more than one font name given");
+    }
+  }
+  if (o.fontPath.empty() || !haveSize || o.pngPath.empty() || o.xmlPath.empty() || o.name.empty())
+    Fail("--font, --size, --png, --xml and a name are required");
+  if (o.size < kMinSize || o.size > kMaxSize)
+    Fail("--size must be " + std::to_string(kMinSize) + "-" + std::to_string(kMaxSize));
+  if (o.outline < 0 || o.outline > kMaxOutline)
+    Fail("--outline must be 0-" + std::to_string(kMaxOutline));
+  if (o.file.empty()) o.file = std::filesystem::path(o.pngPath).filename().string();
+  return o;
+}
+
+int Ceil26(FT_Pos v) {
+  return static_cast<int>((v + 63) >> 6);
+}
+int Floor26(FT_Pos v) {
+  return static_cast<int>(v >> 6);
+}
+
+class FontBaker {
+ public:
+  explicit FontBaker(const Options& o) : o_(o) {
+    if (FT_Init_FreeType(&library_)) Fail("cannot start FreeType");
+    if (FT_New_Face(library_, o.fontPath.c_str(), 0, &face_))
+      Fail("cannot open font '" + o.fontPath + "'");
+    if (!FT_IS_SCALABLE(face_)) Fail("font '" + o.fontPath + "' has no outlines");
+    if (FT_Set_Pixel_Sizes(face_, 0, o.size)) Fail("cannot set size " + std::to_string(o.size));
+    // The common synthetic-bold weight: 1/24 em, widening each stroke by half of it per side.
+    emboldenStrength_ =
+        o.bold ? FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24 : 0;
+  }
+  ~FontBaker() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+  }
+  FontBaker(const FontBaker&) = delete;
+  FontBaker& operator=(const FontBaker&) = delete;
+
+  // Renders every wanted character that the face has. The cell height is the font's ascender
+  // minus its descender, widened where a glyph (an accented capital, say) reaches beyond them,
+  // so that no ink is cut off.
+  std::vector<Glyph> Bake(const std::vector<int>& codes, int& cellHeight, int& missing) {
+    struct Rendered {
+      int code, advance, left, top, width, rows;
+      std::vector<uint8_t> pixels;
+    };
+    std::vector<Rendered> rendered;
+    int ascent = Ceil26(face_->size->metrics.ascender);
+    int descent = -Floor26(face_->size->metrics.descender);
+    missing = 0;
+    FT_UInt spaceIndex = FT_Get_Char_Index(face_, 32);
+    for (int code : codes) {
+      FT_UInt index = FT_Get_Char_Index(face_, code);
+      if (index == 0 && code == 160) index = spaceIndex;  // a no-break space looks like a space
+      if (index == 0) {
+        ++missing;
+        continue;
+      }
+      Rendered r{code, 0, 0, 0, 0, 0, {}};
+      Render(index, r.advance, r.left, r.top, r.width, r.rows, r.pixels);
+      if (code == 32 || code == 160) r.advance = std::max(r.advance, std::max(1, o_.size / 4));
+      if (r.rows > 0) {
+        ascent = std::max(ascent, r.top);
+        descent = std::max(descent, r.rows - r.top);
+      }
+      rendered.push_back(std::move(r));
+    }
+    int n = o_.outline;
+    cellHeight = ascent + descent + 2 * n;
+    std::vector<Glyph> glyphs;
+    for (const Rendered& r : rendered) {
+      Glyph g;
+      g.code = r.code;
+      g.width = r.advance + 2 * n;
+      g.cover.assign(static_cast<size_t>(g.width) * cellHeight, 0);
+      // Keep ink that pokes out of the advance (a 'j' hanging left) inside the cell; only ink
+      // wider than the advance itself is cut.
+      int x0 = std::max(0, std::min(r.left, r.advance - r.width));
+      int y0 = ascent - r.top;
+      for (int y = 0; y < r.rows; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+          int cx = x0 + x, cy = y0 + y;
+          if (cx < 0 || cx >= r.advance || cy < 0 || cy >= ascent + descent) continue;
+          g.cover[static_cast<size_t>(cy + n) * g.width + cx + n] = r.pixels[y * r.width + x];
+        }
+      }
+      glyphs.push_back(std::move(g));
+    }
+    return glyphs;
+  }
+
+ private:
+  void Render(FT_UInt index, int& advance, int& left, int& top, int& width, int& rows,
+              std::vector<uint8_t>& pixels) {
+    if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT))
+      Fail("cannot load glyph " + std::to_string(index));
+    FT_GlyphSlot slot = face_->glyph;
+    FT_Pos advance26 = slot->advance.x;
+    if (emboldenStrength_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Outline_Embolden(&slot->outline, emboldenStrength_);
+      advance26 += emboldenStrength_;
+    }
+    advance = static_cast<int>((advance26 + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT))
+      Fail("cannot render glyph " + std::to_string(index));
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.rows > 0)
+      Fail("unexpected bitmap mode for glyph " + std::to_string(index));
+    left = slot->bitmap_left;
+    top = slot->bitmap_top;
+    width = static_cast<int>(bm.width);
+    rows = static_cast<int>(bm.rows);
+    pixels.assign(static_cast<size_t>(width) * rows, 0);
+    for (int y = 0; y < rows; ++y) {
+      const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * width, src, width);
+    }
+  }
+
+  const Options& o_;
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  FT_Pos emboldenStrength_ = 0;
+};
+
+// Rows of cells, left to right; the atlas is the narrowest power-of-two width (64 at least)
+// whose packed height does not exceed it, and exactly as tall as the rows need.
+void Pack(std::vector<Glyph>& glyphs, int cellHeight, int& atlasWidth, int& atlasHeight) {
+  auto layout = [&](int width, bool place) {
+    int x = kGutter, y = kGutter;
+    for (Glyph& g : glyphs) {
+      if (x + g.width + kGutter > width && x > kGutter) {
+        x = kGutter;
+        y += cellHeight + kGutter;
+      }
+      if (place) g.left = x, g.top = y;
+      x += g.width + kGutter;
+    }
+    return y + cellHeight + kGutter;
+  };
+  int widest = 0;
+  for (const Glyph& g : glyphs) widest = std::max(widest, g.width);
+  atlasWidth = 64;
+  while (atlasWidth < widest + 2 * kGutter || layout(atlasWidth, false) > atlasWidth) {
+    if (atlasWidth >= 16384) Fail("glyphs do not fit a 16384 pixel wide atlas");
+    atlasWidth *= 2;
+  }
+  atlasHeight = layout(atlasWidth, true);
+}
+
+// Straight (not premultiplied) RGBA: the glyph is white with its coverage as alpha; an outline
+// is black, grown from the coverage by N pixels with a soft one-pixel rim, and lies under it.
+std::vector<uint8_t> Compose(const std::vector<Glyph>& glyphs, int cellHeight, int outline,
+                             int atlasWidth, int atlasHeight) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(atlasWidth) * atlasHeight * 4, 0);
+  const uint8_t background = outline > 0 ? 0 : 255;
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = background;
+
+  std::vector<uint8_t> weight;  // disc of the outline, 0-255 by distance
+  int span = 2 * outline + 1;
+  if (outline > 0) {
+    weight.resize(static_cast<size_t>(span) * span);
+    for (int dy = -outline; dy <= outline; ++dy)
+      for (int dx = -outline; dx <= outline; ++dx) {
+        double w = outline + 0.5 - std::sqrt(double(dx * dx + dy * dy));
+        weight[(dy + outline) * span + dx + outline] =
+            static_cast<uint8_t>(std::clamp<long>(std::lround(w * 255.0), 0, 255));
+      }
+  }
+
+  for (const Glyph& g : glyphs) {
+    for (int y = 0; y < cellHeight; ++y) {
+      for (int x = 0; x < g.width; ++x) {
+        int glyphA = g.cover[static_cast<size_t>(y) * g.width + x];
+        int outlineA = 0;
+        for (int dy = -outline; dy <= outline && outline > 0; ++dy) {
+          int sy = y + dy;
+          if (sy < 0 || sy >= cellHeight) continue;
+          for (int dx = -outline; dx <= outline; ++dx) {
+            int sx = x + dx;
+            if (sx < 0 || sx >= g.width) continue;
+            int c = g.cover[static_cast<size_t>(sy) * g.width + sx];
+            int w = weight[(dy + outline) * span + dx + outline];
+            outlineA = std::max(outlineA, (c * w + 127) / 255);
+          }
+        }
+        // White glyph over the black outline, kept as straight colour and alpha.
+        int a = glyphA + (outlineA * (255 - glyphA) + 127) / 255;
+        int c = a > 0 ? (glyphA * 255 + a / 2) / a : background;
+        uint8_t* p = &rgba[(static_cast<size_t>(g.top + y) * atlasWidth + g.left + x) * 4];
+        p[0] = p[1] = p[2] = static_cast<uint8_t>(c);
+        p[3] = static_cast<uint8_t>(a);
+      }
+    }
+  }
+  return rgba;
+}
+
+void WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) Fail("cannot write '" + path + "'");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(f);
+    Fail("out of memory writing '" + path + "'");
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    Fail("cannot write '" + path + "'");
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(f) != 0) Fail("cannot write '" + path + "'");
+}
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    switch (ch) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
+    }
+  }
+  return out;
+}
+
+void WriteXml(const Options& o, const std::vector<Glyph>& glyphs, int cellHeight) {
+  std::string xml = "<resource name=\"" + Escape(o.name) + "\" file=\"" + Escape(o.file) +
+                    "\" type=\"FontResource\" format=\"png\">\n  <symbols>\n";
+  for (const Glyph& g : glyphs) {
+    xml += "    <symbol scancode=\"" + std::to_string(g.code) + "\" left=\"" +
+           std::to_string(g.left) + "\" top=\"" + std::to_string(g.top) + "\" width=\"" +
+           std::to_string(g.width) + "\" height=\"" + std::to_string(cellHeight) + "\"/>\n";
+  }
+  xml += "  </symbols>\n</resource>\n";
+  std::ofstream out(o.xmlPath, std::ios::binary);
+  out << xml;
+  out.close();
+  if (!out) Fail("cannot write '" + o.xmlPath + "'");
+}
+
+int Run(int argc, char** argv) {
+  Options o = ParseOptions(argc, argv);
+  std::vector<int> codes = ParseChars(o.chars);
+  int cellHeight = 0, missing = 0;
+  std::vector<Glyph> glyphs;
+  {
+    FontBaker baker(o);
+    glyphs = baker.Bake(codes, cellHeight, missing);
+  }
+  if (glyphs.empty()) Fail("the font has none of the wanted characters");
+  if (missing > 0)
+    std::fprintf(stderr, "fontgen: '%s' lacks %d of the wanted characters\n", o.fontPath.c_str(),
+                 missing);
+  int atlasWidth = 0, atlasHeight = 0;
+  Pack(glyphs, cellHeight, atlasWidth, atlasHeight);
+  WritePng(o.pngPath, Compose(glyphs, cellHeight, o.outline, atlasWidth, atlasHeight), atlasWidth,
+           atlasHeight);
+  WriteXml(o, glyphs, cellHeight);
+  return 0;
+}
+
+}  // namespace
+}  // namespace vc
+
+int main(int argc, char** argv) {
+  try {
+    return vc::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fontgen: %s\n", e.what());
+    std::fprintf(stderr,
+                 "usage: fontgen --font FILE.ttf --size PX [--bold] [--outline N] "
+                 "[--chars RANGES] [--file PATH] --png OUT.png --xml OUT.xml NAME\n");
+    return 1;
+  }
+}
