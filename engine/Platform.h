@@ -1,0 +1,133 @@
+// The host layer as the engine sees it: a clock and the user's folders (IHost), the window and
+// its input (IVideo), and sound output (IAudio). platform/ implements them over SDL2 and as a
+// headless stand-in for tests; nothing in engine/ or above knows which one runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vc {
+
+// Mouse buttons as the game sees them, or'ed.
+constexpr uint32_t mbPrimary = 1;
+constexpr uint32_t mbSecondary = 2;
+constexpr uint32_t mbTertiary = 16;
+
+// Modifier bits delivered with key events. The Ctrl key stands for the command key.
+constexpr uint32_t kmCommand = 256;
+constexpr uint32_t kmShift = 512;
+constexpr uint32_t kmCapsLock = 1024;
+constexpr uint32_t kmOption = 2048;
+constexpr uint32_t kmControl = 4096;
+
+// Character codes of keys that print nothing.
+constexpr uint8_t kcHome = 1;
+constexpr uint8_t kcEnter = 3;  // keypad enter; the engine turns it into kcReturn
+constexpr uint8_t kcEnd = 4;
+constexpr uint8_t kcBackspace = 8;
+constexpr uint8_t kcTab = 9;
+constexpr uint8_t kcPageUp = 11;
+constexpr uint8_t kcPageDown = 12;
+constexpr uint8_t kcReturn = 13;
+constexpr uint8_t kcFunction = 16;
+constexpr uint8_t kcEscape = 27;
+constexpr uint8_t kcLeft = 28;
+constexpr uint8_t kcRight = 29;
+constexpr uint8_t kcUp = 30;
+constexpr uint8_t kcDown = 31;
+constexpr uint8_t kcDelete = 127;
+
+enum class TInputKind {
+  MouseMove,    // X, Y, Buttons held
+  MouseDown,    // X, Y, Button pressed, Clicks (1 single, 2 double ...)
+  MouseUp,      // X, Y, Button released
+  KeyDown,      // Key, Modifiers; Repeat for automatic repeats
+  KeyUp,        // Key, Modifiers
+  Activate,     // window shown, restored or focused; X, Y, Buttons held at that moment
+  Deactivate,   // window hidden, minimised or unfocused
+  WindowClose,  // the window's close box
+  Quit,         // the session asks the program to end
+};
+
+struct TInputEvent {
+  TInputKind Kind = TInputKind::MouseMove;
+  int X = 0, Y = 0;      // back-buffer pixels; may lie outside it
+  uint32_t Buttons = 0;  // mb* flags held
+  uint32_t Button = 0;   // the one mb* flag pressed or released
+  int Clicks = 1;
+  uint8_t Key = 0;         // one-byte character code (Latin-1 for letters beyond ASCII)
+  uint32_t Modifiers = 0;  // km* bits
+  bool Repeat = false;
+};
+
+class IHost {
+ public:
+  virtual ~IHost() = default;
+  // Milliseconds of a steady clock, wrapping at 32 bits.
+  virtual uint32_t GetTickMs() = 0;
+  virtual uint32_t GetRandomSeed() = 0;
+  // The resources folder, ending in "/".
+  virtual std::string GetResourcesDir() = 0;
+  // The per-user data base folder ($XDG_DATA_HOME or its default) without a trailing "/";
+  // empty when the platform cannot tell.
+  virtual std::string GetDataHome() = 0;
+  // Per-user preferences, kept between runs. Keys are plain names (letters, digits, "_", "-").
+  virtual std::optional<std::string> GetPreference(const std::string& key) = 0;
+  virtual bool SetPreference(const std::string& key, const std::string& value) = 0;
+  // Opens an http, https or mailto address in the user's program for it; false when refused.
+  virtual bool OpenUrl(const std::string& url) = 0;
+};
+
+class IVideo {
+ public:
+  virtual ~IVideo() = default;
+  // Tears down the current display and opens a window of the given size, or the whole screen
+  // showing that size scaled and letterboxed. False when nothing could be opened.
+  virtual bool Open(int width, int height, bool fullScreen) = 0;
+  // Restores the display: closes the window or leaves full screen. Safe to call repeatedly.
+  virtual void Close() = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // Shows a width x height picture whose pixels are bytes A, R, G, B, top row first, rows
+  // contiguous; overlayText (the frame rate) is drawn over it when not empty.
+  virtual void Present(const uint8_t* pixels, int width, int height,
+                       const std::string& overlayText) = 0;
+  // Appends every pending input event to `events`, without waiting.
+  virtual void PollEvents(std::vector<TInputEvent>& events) = 0;
+  // Sleeps until input arrives or timeoutMs passes; true when input is waiting.
+  virtual bool WaitEvents(uint32_t timeoutMs) = 0;
+  // The pointer's position in back-buffer pixels.
+  virtual void GetMousePosition(int& x, int& y) = 0;
+  // The system pointer over the window.
+  virtual void ShowPointer(bool visible) = 0;
+  // Why the last Open failed, in one line.
+  virtual std::string GetLastError() = 0;
+};
+
+class IAudio {
+ public:
+  virtual ~IAudio() = default;
+  virtual bool Start() = 0;  // false: the program runs silent
+  virtual void Stop() = 0;   // tolerates a second call
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  // Global volumes, 0-100.
+  virtual void SetSampleVolume(int volume) = 0;
+  virtual void SetMusicVolume(int volume) = 0;
+  // Samples and module music decoded from memory; handles are 0 on failure. The data may be
+  // freed after the call.
+  virtual uint32_t LoadSample(const void* data, size_t size, int maxCopies) = 0;
+  virtual void FreeSample(uint32_t sample) = 0;
+  // volume 0-100, pan -100..100; answers a channel, 0 when none.
+  virtual uint32_t PlaySample(uint32_t sample, int volume, int pan) = 0;
+  virtual void StopSample(uint32_t sample) = 0;
+  virtual uint32_t LoadMusic(const void* data, size_t size) = 0;
+  virtual void FreeMusic(uint32_t music) = 0;
+  // Plays looping, from the start when restart is set, else from where it was paused.
+  virtual void PlayMusic(uint32_t music, bool restart) = 0;
+  virtual void PauseMusic(uint32_t music) = 0;
+};
+
+}  // namespace vc

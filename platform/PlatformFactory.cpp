@@ -1,0 +1,24 @@
+#include "platform/PlatformFactory.h"
+
+#include "platform/PlatformLinux.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlVideo.h"
+
+namespace vc {
+
+TPlatform CreatePlatform(TBackEnd backEnd, const std::string& maker, const std::string& product) {
+  TPlatform p;
+  if (backEnd == TBackEnd::Headless) {
+    auto host = std::make_unique<THeadlessHost>();
+    p.Video = std::make_unique<THeadlessVideo>(*host);
+    p.Host = std::move(host);
+    p.Audio = std::make_unique<TRecordingAudio>();
+  } else {
+    p.Host = std::make_unique<TLinuxHost>(maker, product);
+    p.Video = std::make_unique<TSdlVideo>();
+    p.Audio = std::make_unique<TNullAudio>();
+  }
+  return p;
+}
+
+}  // namespace vc

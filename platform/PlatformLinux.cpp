@@ -1,0 +1,193 @@
+#include "platform/PlatformLinux.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace vc {
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool IsDir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ExecutableDir() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string path(buf, size_t(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else $HOME + fallback.
+std::string XdgDir(const char* variable, const char* fallback) {
+  std::string dir = Env(variable);
+  if (!dir.empty() && dir[0] == '/') return dir;
+  std::string home = Env("HOME");
+  if (home.empty() || home[0] != '/') return {};
+  return home + fallback;
+}
+
+bool IsPlainKey(const std::string& key) {
+  if (key.empty() || key.size() > 100) return false;
+  for (char c : key)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsOpenableUrl(const std::string& url) {
+  auto starts = [&](const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (url.size() <= n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    return true;
+  };
+  if (!starts("http://") && !starts("https://") && !starts("mailto:")) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+bool MakePrivateFolder(const std::string& path) {
+  if (path.empty()) return false;
+  if (mkdir(path.c_str(), 0700) == 0) return true;
+  return errno == EEXIST && IsDir(path);
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& text) {
+  std::string temp = path + ".tmp";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const char* p = text.data();
+  size_t left = text.size();
+  bool ok = true;
+  while (ok && left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) p += n, left -= size_t(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    std::string bak = path + ".bak";
+    unlink(bak.c_str());
+    if (link(path.c_str(), bak.c_str()) != 0) {
+      // Without hard links a copy keeps the old state as well.
+      std::ifstream in(path, std::ios::binary);
+      std::ofstream out(bak, std::ios::binary | std::ios::trunc);
+      out << in.rdbuf();
+    }
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+TLinuxHost::TLinuxHost(std::string maker, std::string product)
+    : maker_(std::move(maker)), product_(std::move(product)) {}
+
+uint32_t TLinuxHost::GetTickMs() {
+  auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  return uint32_t(uint64_t(us.count()) / 1000);
+}
+
+uint32_t TLinuxHost::GetRandomSeed() {
+  auto ns = std::chrono::system_clock::now().time_since_epoch().count();
+  return uint32_t(uint64_t(ns) ^ (uint64_t(ns) >> 32));
+}
+
+std::string TLinuxHost::GetResourcesDir() {
+  std::string fromEnv = Env("VELLICHORD_RESOURCES");
+  if (!fromEnv.empty()) return WithSlash(fromEnv);
+  std::string exeDir = ExecutableDir();
+  std::string beside = exeDir + "/resources";
+  if (exeDir.empty()) return {};
+  if (IsDir(beside)) return WithSlash(beside);
+  std::string installed = exeDir + "/../share/vellichord";
+  if (IsDir(installed)) return WithSlash(installed);
+  return WithSlash(beside);
+}
+
+std::string TLinuxHost::GetDataHome() {
+  return XdgDir("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string TLinuxHost::PreferencesDir() const {
+  std::string base = XdgDir("XDG_CONFIG_HOME", "/.config");
+  if (base.empty()) return {};
+  return base + "/" + maker_ + "/" + product_;
+}
+
+std::optional<std::string> TLinuxHost::GetPreference(const std::string& key) {
+  std::string dir = PreferencesDir();
+  if (dir.empty() || !IsPlainKey(key)) return std::nullopt;
+  std::ifstream in(dir + "/" + key, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+bool TLinuxHost::SetPreference(const std::string& key, const std::string& value) {
+  std::string dir = PreferencesDir();
+  if (dir.empty() || !IsPlainKey(key)) return false;
+  std::string makerDir = dir.substr(0, dir.rfind('/'));
+  std::string configHome = makerDir.substr(0, makerDir.rfind('/'));
+  if (!MakePrivateFolder(configHome) || !MakePrivateFolder(makerDir) || !MakePrivateFolder(dir))
+    return false;
+  return WriteFileReplacing(dir + "/" + key, value);
+}
+
+bool TLinuxHost::OpenUrl(const std::string& url) {
+  if (!IsOpenableUrl(url)) return false;
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  // Reaped aside so that a slow opener never holds up the frames.
+  std::thread([pid] {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace vc

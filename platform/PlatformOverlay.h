@@ -1,0 +1,14 @@
+// The frame-rate text drawn over a presented picture, with a built-in font so that it needs no
+// resource. Both back ends use it, so the headless one shows what the window would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vc {
+
+// Draws `text` near the top-left corner of an A, R, G, B picture: white with a grey shadow.
+// Characters without a glyph leave a gap.
+void DrawOverlayText(uint8_t* pixels, int width, int height, const std::string& text);
+
+}  // namespace vc

@@ -1,0 +1,150 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+
+#include "platform/PlatformOverlay.h"
+
+namespace vc {
+
+std::optional<std::string> THeadlessHost::GetPreference(const std::string& key) {
+  auto it = Preferences.find(key);
+  if (it == Preferences.end()) return std::nullopt;
+  return it->second;
+}
+
+bool THeadlessHost::SetPreference(const std::string& key, const std::string& value) {
+  Preferences[key] = value;
+  return true;
+}
+
+bool THeadlessHost::OpenUrl(const std::string& url) {
+  OpenedUrls.push_back(url);
+  return true;
+}
+
+bool THeadlessVideo::Open(int width, int height, bool fullScreen) {
+  Close();
+  if (FailOpen) {
+    FailOpen = false;
+    return false;
+  }
+  IsOpen = true;
+  Width = width;
+  Height = height;
+  FullScreen = fullScreen;
+  ++Opens;
+  return true;
+}
+
+void THeadlessVideo::Close() {
+  if (!IsOpen) return;
+  IsOpen = false;
+  ++Closes;
+}
+
+void THeadlessVideo::Present(const uint8_t* pixels, int width, int height,
+                             const std::string& overlayText) {
+  if (!IsOpen || !pixels || width <= 0 || height <= 0) return;
+  Frame.assign(pixels, pixels + size_t(width) * height * 4);
+  FrameWidth = width;
+  FrameHeight = height;
+  LastOverlay = overlayText;
+  DrawOverlayText(Frame.data(), width, height, overlayText);
+  ++Presents;
+}
+
+void THeadlessVideo::PollEvents(std::vector<TInputEvent>& events) {
+  while (!script_.empty() && int32_t(host_.Now - script_.front().At) >= 0) {
+    const TInputEvent& e = script_.front().Event;
+    if (e.Kind != TInputKind::KeyDown && e.Kind != TInputKind::KeyUp &&
+        e.Kind != TInputKind::WindowClose && e.Kind != TInputKind::Quit &&
+        e.Kind != TInputKind::Deactivate) {
+      MouseX = e.X;
+      MouseY = e.Y;
+    }
+    events.push_back(e);
+    script_.pop_front();
+  }
+}
+
+bool THeadlessVideo::WaitEvents(uint32_t timeoutMs) {
+  if (!script_.empty()) {
+    int32_t until = int32_t(script_.front().At - host_.Now);
+    if (until <= 0) return true;
+    if (uint32_t(until) <= timeoutMs) {
+      host_.Now = script_.front().At;
+      return true;
+    }
+  }
+  host_.Advance(timeoutMs);
+  return false;
+}
+
+void THeadlessVideo::GetMousePosition(int& x, int& y) {
+  x = MouseX;
+  y = MouseY;
+}
+
+void THeadlessVideo::ShowPointer(bool visible) {
+  if (visible != PointerVisible) ++PointerChanges;
+  PointerVisible = visible;
+}
+
+void THeadlessVideo::Script(uint32_t atMs, const TInputEvent& event) {
+  // Stable: events of the same time keep the order in which they were scripted.
+  auto pos =
+      std::upper_bound(script_.begin(), script_.end(), atMs,
+                       [](uint32_t at, const TScripted& s) { return int32_t(at - s.At) < 0; });
+  script_.insert(pos, TScripted{atMs, event});
+}
+
+bool TRecordingAudio::Start() {
+  Calls.push_back(FailStart ? "Start failed" : "Start");
+  return !FailStart;
+}
+
+void TRecordingAudio::SetSampleVolume(int volume) {
+  Calls.push_back("SampleVolume " + std::to_string(volume));
+}
+
+void TRecordingAudio::SetMusicVolume(int volume) {
+  Calls.push_back("MusicVolume " + std::to_string(volume));
+}
+
+uint32_t TRecordingAudio::LoadSample(const void*, size_t size, int maxCopies) {
+  Calls.push_back("LoadSample " + std::to_string(size) + " " + std::to_string(maxCopies));
+  return nextHandle_++;
+}
+
+void TRecordingAudio::FreeSample(uint32_t sample) {
+  Calls.push_back("FreeSample " + std::to_string(sample));
+}
+
+uint32_t TRecordingAudio::PlaySample(uint32_t sample, int volume, int pan) {
+  Calls.push_back("PlaySample " + std::to_string(sample) + " " + std::to_string(volume) + " " +
+                  std::to_string(pan));
+  return nextHandle_++;
+}
+
+void TRecordingAudio::StopSample(uint32_t sample) {
+  Calls.push_back("StopSample " + std::to_string(sample));
+}
+
+uint32_t TRecordingAudio::LoadMusic(const void*, size_t size) {
+  Calls.push_back("LoadMusic " + std::to_string(size));
+  return nextHandle_++;
+}
+
+void TRecordingAudio::FreeMusic(uint32_t music) {
+  Calls.push_back("FreeMusic " + std::to_string(music));
+}
+
+void TRecordingAudio::PlayMusic(uint32_t music, bool restart) {
+  Calls.push_back("PlayMusic " + std::to_string(music) + (restart ? " restart" : ""));
+}
+
+void TRecordingAudio::PauseMusic(uint32_t music) {
+  Calls.push_back("PauseMusic " + std::to_string(music));
+}
+
+}  // namespace vc

@@ -1,0 +1,385 @@
+#include "platform/sdl/SdlVideo.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/PlatformOverlay.h"
+
+namespace vc {
+namespace {
+
+// Characters of the shifted digit and punctuation keys on the common US layout; the text input
+// that follows a key press corrects them for other layouts.
+char ShiftedAscii(char c) {
+  static const char plain[] = "`1234567890-=[]\\;',./";
+  static const char shifted[] = "~!@#$%^&*()_+{}|:\"<>?";
+  const char* p = std::strchr(plain, c);
+  return p && c ? shifted[p - plain] : c;
+}
+
+// First code point of UTF-8 text; -1 when the text is empty or malformed.
+long FirstCodePoint(const char* text, size_t& length) {
+  auto b = reinterpret_cast<const unsigned char*>(text);
+  if (b[0] < 0x80) return length = b[0] ? 1 : 0, b[0] ? b[0] : -1;
+  int n = b[0] >= 0xF0 ? 4 : b[0] >= 0xE0 ? 3 : b[0] >= 0xC0 ? 2 : 0;
+  if (!n) return -1;
+  long cp = b[0] & (0x7F >> n);
+  for (int i = 1; i < n; ++i) {
+    if ((b[i] & 0xC0) != 0x80) return -1;
+    cp = cp << 6 | (b[i] & 0x3F);
+  }
+  length = size_t(n);
+  return cp;
+}
+
+}  // namespace
+
+uint8_t SdlKeyCharCode(SDL_Keycode key, uint16_t mod) {
+  switch (key) {
+    case SDLK_RETURN:
+      return kcReturn;
+    case SDLK_KP_ENTER:
+      return kcEnter;
+    case SDLK_BACKSPACE:
+      return kcBackspace;
+    case SDLK_TAB:
+      return kcTab;
+    case SDLK_ESCAPE:
+      return kcEscape;
+    case SDLK_DELETE:
+      return kcDelete;
+    case SDLK_LEFT:
+      return kcLeft;
+    case SDLK_RIGHT:
+      return kcRight;
+    case SDLK_UP:
+      return kcUp;
+    case SDLK_DOWN:
+      return kcDown;
+    case SDLK_HOME:
+      return kcHome;
+    case SDLK_END:
+      return kcEnd;
+    case SDLK_PAGEUP:
+      return kcPageUp;
+    case SDLK_PAGEDOWN:
+      return kcPageDown;
+    case SDLK_KP_DIVIDE:
+      return '/';
+    case SDLK_KP_MULTIPLY:
+      return '*';
+    case SDLK_KP_MINUS:
+      return '-';
+    case SDLK_KP_PLUS:
+      return '+';
+    case SDLK_KP_PERIOD:
+      return '.';
+    case SDLK_KP_0:
+      return '0';
+    default:
+      break;
+  }
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return uint8_t('1' + (key - SDLK_KP_1));
+  if ((key >= SDLK_F1 && key <= SDLK_F12) || (key >= SDLK_F13 && key <= SDLK_F24))
+    return kcFunction;
+  if (key >= 32 && key < 127) {
+    char c = char(key);
+    bool shift = (mod & KMOD_SHIFT) != 0;
+    if (c >= 'a' && c <= 'z') {
+      if (shift != ((mod & KMOD_CAPS) != 0)) c = char(c - 'a' + 'A');
+      return uint8_t(c);
+    }
+    return uint8_t(shift ? ShiftedAscii(c) : c);
+  }
+  if (key >= 160 && key < 256) return uint8_t(key);  // Latin-1 keys of other layouts
+  return 0;
+}
+
+uint32_t SdlModifiers(uint16_t mod) {
+  uint32_t bits = 0;
+  if (mod & KMOD_CTRL) bits |= kmCommand;
+  if (mod & KMOD_SHIFT) bits |= kmShift;
+  if (mod & KMOD_CAPS) bits |= kmCapsLock;
+  if (mod & KMOD_ALT) bits |= kmOption;
+  return bits;
+}
+
+uint32_t SdlButtons(uint32_t state) {
+  uint32_t b = 0;
+  if (state & SDL_BUTTON_LMASK) b |= mbPrimary;
+  if (state & SDL_BUTTON_RMASK) b |= mbSecondary;
+  if (state & SDL_BUTTON_MMASK) b |= mbTertiary;
+  return b;
+}
+
+TSdlVideo::TSdlVideo() {
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close box asks the game first
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // nested frames while loading must not wait
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!videoInit_) lastError_ = SDL_GetError();
+}
+
+TSdlVideo::~TSdlVideo() {
+  Close();
+  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool TSdlVideo::Open(int width, int height, bool fullScreen) {
+  Close();
+  if (!videoInit_) return false;
+  if (width <= 0 || height <= 0) {
+    lastError_ = "no screen size";
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  int x = positionKnown_ ? windowX_ : int(SDL_WINDOWPOS_CENTERED);
+  int y = positionKnown_ ? windowY_ : int(SDL_WINDOWPOS_CENTERED);
+  window_ = SDL_CreateWindow(caption_.c_str(), x, y, width, height, flags);
+  if (window_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_) {
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB32, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+  }
+  if (!texture_) {
+    lastError_ = SDL_GetError();
+    Close();
+    return false;
+  }
+  // The back buffer's alpha bytes are not meant for the screen.
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  width_ = width;
+  height_ = height;
+  fullScreen_ = fullScreen;
+  dirty_ = true;
+  shown_.clear();
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  SDL_StartTextInput();
+  ApplyPointer();
+  return true;
+}
+
+void TSdlVideo::Close() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) {
+    if (!fullScreen_) {
+      SDL_GetWindowPosition(window_, &windowX_, &windowY_);
+      positionKnown_ = true;
+    }
+    SDL_DestroyWindow(window_);
+  }
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  shown_.clear();
+  if (videoInit_) SDL_ShowCursor(SDL_ENABLE);
+}
+
+void TSdlVideo::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (window_) SDL_SetWindowTitle(window_, caption_.c_str());
+}
+
+void TSdlVideo::Present(const uint8_t* pixels, int width, int height,
+                        const std::string& overlayText) {
+  if (!texture_ || !pixels || width != width_ || height != height_) return;
+  size_t bytes = size_t(width) * height * 4;
+  // An unchanged picture is not sent again: an idle screen then costs one comparison a frame.
+  if (!dirty_ && shown_.size() == bytes && overlayText == shownOverlay_ &&
+      std::memcmp(shown_.data(), pixels, bytes) == 0)
+    return;
+  shown_.assign(pixels, pixels + bytes);
+  shownOverlay_ = overlayText;
+  const uint8_t* source = pixels;
+  if (!overlayText.empty()) {
+    staging_ = shown_;
+    DrawOverlayText(staging_.data(), width, height, overlayText);
+    source = staging_.data();
+  }
+  SDL_UpdateTexture(texture_, nullptr, source, width * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  dirty_ = false;
+  ++presented_;
+}
+
+void TSdlVideo::PollEvents(std::vector<TInputEvent>& events) {
+  if (!videoInit_) return;
+  std::vector<SDL_Event> batch;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) batch.push_back(e);
+  Translate(batch, events);
+}
+
+bool TSdlVideo::WaitEvents(uint32_t timeoutMs) {
+  if (!videoInit_) {
+    SDL_Delay(timeoutMs);
+    return false;
+  }
+  return SDL_WaitEventTimeout(nullptr, int(timeoutMs)) == 1;
+}
+
+void TSdlVideo::LogicalPoint(int wx, int wy, int& x, int& y) {
+  x = wx;
+  y = wy;
+  if (!renderer_) return;
+  float lx, ly;
+  SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+  x = int(std::floor(lx));
+  y = int(std::floor(ly));
+}
+
+void TSdlVideo::GetMousePosition(int& x, int& y) {
+  int wx = 0, wy = 0;
+  if (videoInit_) SDL_GetMouseState(&wx, &wy);
+  LogicalPoint(wx, wy, x, y);
+}
+
+void TSdlVideo::HeldState(TInputEvent& event) {
+  int wx = 0, wy = 0;
+  event.Buttons = SdlButtons(SDL_GetMouseState(&wx, &wy));
+  LogicalPoint(wx, wy, event.X, event.Y);
+}
+
+void TSdlVideo::ShowPointer(bool visible) {
+  pointerWanted_ = visible;
+  ApplyPointer();
+}
+
+void TSdlVideo::ApplyPointer() {
+  if (videoInit_) SDL_ShowCursor(pointerWanted_ && !fullScreen_ ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInputEvent>& events) {
+  // The key press whose character the text input right after it may correct.
+  long pressIndex = -1;
+  SDL_Scancode pressScancode = SDL_SCANCODE_UNKNOWN;
+  for (const SDL_Event& e : batch) {
+    bool textFollows = false;
+    TInputEvent ev;
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        ev.Kind = TInputKind::MouseMove;
+        ev.X = e.motion.x;
+        ev.Y = e.motion.y;
+        ev.Buttons = SdlButtons(e.motion.state);
+        events.push_back(ev);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        uint32_t b = e.button.button == SDL_BUTTON_LEFT     ? mbPrimary
+                     : e.button.button == SDL_BUTTON_RIGHT  ? mbSecondary
+                     : e.button.button == SDL_BUTTON_MIDDLE ? mbTertiary
+                                                            : 0;
+        if (!b) break;
+        ev.Kind = e.type == SDL_MOUSEBUTTONDOWN ? TInputKind::MouseDown : TInputKind::MouseUp;
+        ev.X = e.button.x;
+        ev.Y = e.button.y;
+        ev.Button = b;
+        ev.Clicks = e.button.clicks ? e.button.clicks : 1;
+        events.push_back(ev);
+        break;
+      }
+      case SDL_KEYDOWN:
+        ev.Kind = TInputKind::KeyDown;
+        ev.Key = SdlKeyCharCode(e.key.keysym.sym, e.key.keysym.mod);
+        ev.Modifiers = SdlModifiers(e.key.keysym.mod);
+        ev.Repeat = e.key.repeat != 0;
+        downKeys_[e.key.keysym.scancode] = ev.Key;
+        // Printable keys without Ctrl or Alt are followed by their text.
+        textFollows =
+            ev.Key >= 32 && ev.Key != kcDelete && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT));
+        events.push_back(ev);
+        break;
+      case SDL_KEYUP: {
+        ev.Kind = TInputKind::KeyUp;
+        auto it = downKeys_.find(e.key.keysym.scancode);
+        ev.Key =
+            it != downKeys_.end() ? it->second : SdlKeyCharCode(e.key.keysym.sym, e.key.keysym.mod);
+        if (it != downKeys_.end()) downKeys_.erase(it);
+        ev.Modifiers = SdlModifiers(e.key.keysym.mod);
+        events.push_back(ev);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        size_t length = 0;
+        const char* text = e.text.text;
+        if (pressIndex >= 0) {
+          // The character the layout made of the key just pressed.
+          long cp = FirstCodePoint(text, length);
+          if (cp > 0 && cp < 256) {
+            events[size_t(pressIndex)].Key = uint8_t(cp);
+            downKeys_[pressScancode] = uint8_t(cp);
+          }
+          text += length;
+        }
+        // Further characters (an input method's text) arrive as presses and releases.
+        for (long cp; (cp = FirstCodePoint(text, length)) > 0; text += length) {
+          if (cp >= 256) continue;
+          ev.Kind = TInputKind::KeyDown;
+          ev.Key = uint8_t(cp);
+          events.push_back(ev);
+          ev.Kind = TInputKind::KeyUp;
+          events.push_back(ev);
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+            if (!active_) {
+              active_ = true;
+              ev.Kind = TInputKind::Activate;
+              HeldState(ev);
+              events.push_back(ev);
+            }
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (active_) {
+              active_ = false;
+              ev.Kind = TInputKind::Deactivate;
+              events.push_back(ev);
+            }
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            ev.Kind = TInputKind::WindowClose;
+            events.push_back(ev);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            dirty_ = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_QUIT:
+        ev.Kind = TInputKind::Quit;
+        events.push_back(ev);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        dirty_ = true;
+        break;
+      default:
+        break;
+    }
+    pressIndex = textFollows ? long(events.size()) - 1 : -1;
+    if (textFollows) pressScancode = e.key.keysym.scancode;
+  }
+}
+
+}  // namespace vc

@@ -1,0 +1,66 @@
+// The window, its presentation and its input over SDL2: a window of the game's size, or the
+// desktop's full screen showing the picture scaled and letterboxed; one streaming texture that
+// receives the back buffer each frame.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Platform.h"
+
+namespace vc {
+
+class TSdlVideo : public IVideo {
+ public:
+  TSdlVideo();
+  ~TSdlVideo() override;
+
+  bool Open(int width, int height, bool fullScreen) override;
+  void Close() override;
+  void SetCaption(const std::string& caption) override;
+  void Present(const uint8_t* pixels, int width, int height,
+               const std::string& overlayText) override;
+  void PollEvents(std::vector<TInputEvent>& events) override;
+  bool WaitEvents(uint32_t timeoutMs) override;
+  void GetMousePosition(int& x, int& y) override;
+  void ShowPointer(bool visible) override;
+  std::string GetLastError() override { return lastError_; }
+
+  // Turns a batch of SDL events into input events; public for the tests.
+  void Translate(const std::vector<SDL_Event>& batch, std::vector<TInputEvent>& events);
+  SDL_Window* Window() const { return window_; }
+  int PresentedFrames() const { return presented_; }
+
+ private:
+  void ApplyPointer();
+  void LogicalPoint(int wx, int wy, int& x, int& y);
+  void HeldState(TInputEvent& event);
+
+  bool videoInit_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool fullScreen_ = false;
+  bool positionKnown_ = false;
+  int windowX_ = 0, windowY_ = 0;
+  std::string caption_;
+  bool pointerWanted_ = true;
+  bool active_ = true;
+  bool dirty_ = true;  // the window needs the picture again even when it has not changed
+  std::vector<uint8_t> shown_, staging_;
+  std::string shownOverlay_;
+  int presented_ = 0;
+  std::map<SDL_Scancode, uint8_t> downKeys_;  // character code given at each key's press
+  std::string lastError_;
+};
+
+// The character code of a key as pressed with the given SDL modifiers (no text input).
+uint8_t SdlKeyCharCode(SDL_Keycode key, uint16_t mod);
+uint32_t SdlModifiers(uint16_t mod);
+uint32_t SdlButtons(uint32_t state);
+
+}  // namespace vc
