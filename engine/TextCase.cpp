@@ -1,6 +1,7 @@
 #include "engine/TextCase.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace vc {
 
@@ -53,6 +54,16 @@ bool TryParseInteger(std::string_view text, int32_t& value) {
 int32_t ParseIntegerDef(std::string_view text, int32_t def) {
   int32_t value = 0;
   return TryParseInteger(text, value) ? value : def;
+}
+
+bool TryVariantToInteger(const Variant& value, int32_t& result) {
+  const Variant& v = FindVarData(value);
+  if (v.IsString()) return TryParseInteger(v.AsString(), result);
+  if (v.VarType() == varBoolean || !VarIsOrdinal(v)) return false;
+  const int64_t wide = v.AsInt64();
+  if (wide < INT32_MIN || wide > INT32_MAX) return false;
+  result = static_cast<int32_t>(wide);
+  return true;
 }
 
 }  // namespace vc

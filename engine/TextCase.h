@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/Variants.h"
+
 namespace vc {
 
 // One code unit at a time, the result as long as the input: ASCII letters, Latin-1 letters
@@ -18,5 +20,8 @@ std::u16string LowerCaseWide(std::u16string_view text);
 bool TryParseInteger(std::string_view text, int32_t& value);
 // The integer the text holds, or def when it holds none.
 int32_t ParseIntegerDef(std::string_view text, int32_t def);
+// A stored value as an integer: text by the parse above, integer types when they fit 32 bits.
+// Empty, null, booleans, floating point and everything else hold no integer.
+bool TryVariantToInteger(const Variant& value, int32_t& result);
 
 }  // namespace vc

@@ -1,0 +1,173 @@
+#include "engine/HighScores.h"
+
+#include <atomic>
+
+#include "engine/TextCase.h"
+
+namespace vc {
+
+namespace {
+
+// Every record of the program gets the next number; record names are never stored.
+std::atomic<long> recordCounter{0};
+
+}  // namespace
+
+// --- TRecord ---
+
+void TRecord::Initialize() {
+  TNamedObject::Initialize();
+  Name = "Record" + std::to_string(++recordCounter);
+  Params = Create<TParamCollection>();
+}
+
+int32_t TRecord::GetScore() const {
+  int32_t score = -1;
+  const Ref<IParam> param = Params->GetParam(Variant("Score"));
+  if (param && TryVariantToInteger(param->GetValue(), score)) return score;
+  return -1;
+}
+
+// --- TRecordCollection ---
+
+Ref<IRecord> TRecordCollection::FindRecord(const Variant& key) const {
+  return QueryInterface<IRecord>(Items.Get(key));
+}
+
+void TRecordCollection::AddRecord(const Ref<IRecord>& record) {
+  if (record) Items.Add(record->GetName(), Ref<IUnknown>(record));
+}
+
+void TRecordCollection::InsertRecord(const Ref<IRecord>& record, const Variant& position) {
+  if (record) Items.MoveItem(record->GetName(), position, false);
+}
+
+// --- TRecordTable ---
+
+void TRecordTable::Initialize() {
+  TNamedObject::Initialize();
+  Records = Create<TRecordCollection>();
+}
+
+void TRecordTable::SetParam(const std::string& name, const std::string& value) {
+  if (name == "name") {
+    Name = value;
+  } else if (name == "max_records") {
+    MaxRecords = ParseIntegerDef(value, 10);
+  } else if (name == "record_structure") {
+    RecordStructure = value;
+  }
+}
+
+Ref<TRecord> TRecordTable::NewRecord() const {
+  Ref<TRecord> record = Create<TRecord>();
+  TTwoArrayOfString pairs;
+  SplitNameValueList(RecordStructure, pairs);
+  for (const TNameValue& pair : pairs)
+    if (pair.Name == "param" && !pair.Value.empty())
+      record->Params->SetValue(pair.Value, Variant());
+  return record;
+}
+
+bool TRecordTable::IsHighScore(int32_t score) const {
+  if (score <= 0) return false;
+  const int count = Records->GetCount();
+  if (count < MaxRecords) return true;
+  const Ref<IRecord> lowest = Records->FindRecord(Variant(count - 1));
+  if (!lowest) return false;
+  const Ref<IParam> lowestScore = lowest->GetParams()->GetParam(Variant("Score"));
+  if (!lowestScore) return false;
+  int32_t value = 0;
+  if (!TryVariantToInteger(lowestScore->GetValue(), value)) value = 0;
+  return value < score;
+}
+
+Ref<IRecord> TRecordTable::AddRecord(const Ref<IParamCollection>& params) {
+  if (!params) return nullptr;
+  const Ref<IParam> scoreParam = params->GetParam(Variant("Score"));
+  if (!scoreParam) return nullptr;
+  int32_t score = -1;
+  if (!TryVariantToInteger(scoreParam->GetValue(), score)) score = -1;
+  if (score <= 0 || !IsHighScore(score)) return nullptr;
+
+  Ref<TRecord> record = NewRecord();
+  for (int i = 0; i < record->Params->GetCount(); ++i) {
+    const Ref<IParam> value = record->Params->GetParam(Variant(i));
+    if (const Ref<IParam> given = params->GetParam(Variant(value->GetName())))
+      value->SetValue(given->GetValue());
+  }
+  PutRecord(record);
+  return record;
+}
+
+void TRecordTable::PutRecord(const Ref<IRecord>& record) {
+  Records->AddRecord(record);
+  SortRecords();
+  LastAddedIndex = Records->IndexOf(record->GetName());
+  // A negative limit keeps nothing, like 0.
+  while (Records->GetCount() > 0 && Records->GetCount() > MaxRecords)
+    Records->Delete(Variant(Records->GetCount() - 1));
+}
+
+void TRecordTable::SortRecords() {
+  // Each pass moves the best of the records not yet moved behind those moved before it; the
+  // first record wins ties, so equal scores keep their order and a newcomer goes after them.
+  const int count = Records->GetCount();
+  for (int i = count - 1; i >= 0; --i) {
+    Ref<IRecord> best = Records->FindRecord(Variant(0));
+    for (int j = i; j >= 1; --j) {
+      const Ref<IRecord> candidate = Records->FindRecord(Variant(j));
+      if (candidate->GetScore() > best->GetScore()) best = candidate;
+    }
+    Records->InsertRecord(best, Variant(count - 1));
+  }
+}
+
+void TRecordTable::Clear() {
+  LastAddedIndex = -1;
+  Records->Clear();
+}
+
+// --- TRecordTableCollection ---
+
+Ref<IRecordTable> TRecordTableCollection::FindRecordTable(const Variant& key) const {
+  return QueryInterface<IRecordTable>(Items.Get(key));
+}
+
+void TRecordTableCollection::AddRecordTable(const Ref<IRecordTable>& table) {
+  if (table) Items.Add(table->GetName(), Ref<IUnknown>(table));
+}
+
+// --- THighScores ---
+
+void THighScores::Initialize() {
+  TAbstractObject::Initialize();
+  RecordTables = Create<TRecordTableCollection>();
+}
+
+void THighScores::SetParam(const std::string& name, const std::string& value) {
+  if (name == "record_table") RecordTables->AddRecordTable(Create<TRecordTable>(value));
+}
+
+bool THighScores::IsHighScore(int32_t score, const std::string& tableName) const {
+  const Ref<IRecordTable> table = RecordTables->FindRecordTable(Variant(tableName));
+  return table && table->IsHighScore(score);
+}
+
+Ref<IRecord> THighScores::AddRecord(const Ref<IParamCollection>& params,
+                                    const std::string& tableName) {
+  const Ref<IRecordTable> table = RecordTables->FindRecordTable(Variant(tableName));
+  return table ? table->AddRecord(params) : nullptr;
+}
+
+void THighScores::ClearAll() {
+  for (int i = 0; i < RecordTables->GetCount(); ++i)
+    RecordTables->FindRecordTable(Variant(i))->Clear();
+}
+
+void THighScores::ClearLastAdded() {
+  for (int i = 0; i < RecordTables->GetCount(); ++i)
+    RecordTables->FindRecordTable(Variant(i))->ClearLastAdded();
+}
+
+}  // namespace vc
