@@ -1,0 +1,250 @@
+#include "engine/EngineSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "engine/EngineSurfaceRows.h"
+
+namespace vc {
+
+namespace {
+
+namespace rows = surface_rows;
+
+// The matching parts of a source and a destination rectangle after clipping to both surfaces.
+struct TClippedCopy {
+  int sx, sy, dx, dy, w, h;
+};
+
+// Both rectangles take the smaller extent, so that clipping either side trims the other by the
+// same amount; 64-bit arithmetic keeps extreme rectangles from overflowing.
+bool ClipCopy(std::int64_t ws, std::int64_t hs, std::int64_t wd, std::int64_t hd, const TRect& sr,
+              const TRect& dr, TClippedCopy& out) {
+  std::int64_t sl = sr.Left, st = sr.Top, dl = dr.Left, dt = dr.Top;
+  std::int64_t w = std::min(std::int64_t{dr.Right} - dl, std::int64_t{sr.Right} - sl);
+  std::int64_t h = std::min(std::int64_t{dr.Bottom} - dt, std::int64_t{sr.Bottom} - st);
+  if (w <= 0 || h <= 0) return false;
+  const std::int64_t skipX = std::max({std::int64_t{0}, -sl, -dl});
+  const std::int64_t skipY = std::max({std::int64_t{0}, -st, -dt});
+  sl += skipX, dl += skipX, w -= skipX;
+  st += skipY, dt += skipY, h -= skipY;
+  w = std::min({w, wd - dl, ws - sl});
+  h = std::min({h, hd - dt, hs - st});
+  if (w <= 0 || h <= 0) return false;
+  out = TClippedCopy{int(sl), int(st), int(dl), int(dt), int(w), int(h)};
+  return true;
+}
+
+// Source rows of a clipped copy. Drawing a surface onto itself reads from a copy of the
+// rectangle, so that overlapping parts are not read after they were written.
+class TSourceRows {
+ public:
+  TSourceRows(ISurface* source, const ISurface* self, const TClippedCopy& c) : Clip(c) {
+    if (source == self) {
+      Copy.resize(std::size_t(c.w) * c.h);
+      for (int j = 0; j < c.h; ++j)
+        std::memcpy(&Copy[std::size_t(j) * c.w], source->GetScanLine(c.sy + j) + c.sx,
+                    std::size_t(c.w) * sizeof(TRGBQuad));
+    } else {
+      Source = source;
+    }
+  }
+  // Row j of the rectangle, or null when the source has no such row.
+  const TRGBQuad* Row(int j) const {
+    if (!Source) return &Copy[std::size_t(j) * Clip.w];
+    const TRGBQuad* line = Source->GetScanLine(Clip.sy + j);
+    return line ? line + Clip.sx : nullptr;
+  }
+
+ private:
+  TClippedCopy Clip;
+  ISurface* Source = nullptr;
+  std::vector<TRGBQuad> Copy;
+};
+
+using i128 = __int128;
+
+i128 FloorDiv(i128 a, i128 b) {
+  i128 q = a / b;
+  if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+i128 CeilDiv(i128 a, i128 b) {
+  i128 q = a / b;
+  if (a % b != 0 && ((a < 0) == (b < 0))) ++q;
+  return q;
+}
+
+// Narrows [lo, hi] to the x for which low <= start + x * step <= high.
+void NarrowRun(i128 start, i128 step, i128 low, i128 high, i128& lo, i128& hi) {
+  if (step == 0) {
+    if (start < low || start > high) hi = lo - 1;
+    return;
+  }
+  if (step > 0) {
+    lo = std::max(lo, CeilDiv(low - start, step));
+    hi = std::min(hi, FloorDiv(high - start, step));
+  } else {
+    lo = std::max(lo, CeilDiv(high - start, step));
+    hi = std::min(hi, FloorDiv(low - start, step));
+  }
+}
+
+}  // namespace
+
+void TSurface::FreeDeleter::operator()(TRGBQuad* p) const noexcept {
+  std::free(p);
+}
+
+void TSurface::SetSize(std::int32_t width, std::int32_t height) {
+  if (width < 0 || height < 0 || width >= MaxSide || height >= MaxSide) return;
+  const std::size_t count = std::size_t(width) * std::size_t(height);
+  if (count > std::numeric_limits<std::size_t>::max() / sizeof(TRGBQuad)) return;
+  Pixels.reset();
+  Width = 0;
+  Height = 0;
+  if (count == 0) return;
+  // calloc hands out zeroed pages without touching them.
+  Pixels.reset(static_cast<TRGBQuad*>(std::calloc(count, sizeof(TRGBQuad))));
+  if (!Pixels) return;
+  Width = width;
+  Height = height;
+}
+
+PPixelLine TSurface::GetScanLine(std::int32_t y) {
+  if (!Pixels || y < 0 || y >= Height) return nullptr;
+  return Pixels.get() + std::size_t(y) * Width;
+}
+
+TRGBQuad TSurface::GetPixel(std::int32_t x, std::int32_t y) const {
+  if (!Pixels || x < 0 || y < 0 || x >= Width || y >= Height) return TRGBQuad{};
+  return Pixels.get()[std::size_t(y) * Width + x];
+}
+
+void TSurface::SetPixel(std::int32_t x, std::int32_t y, TRGBQuad colour) {
+  if (!Pixels || x < 0 || y < 0 || x >= Width || y >= Height) return;
+  Pixels.get()[std::size_t(y) * Width + x] = colour;
+}
+
+bool TSurface::Draw(ISurface* source, const TRect& sourceRect, const TRect& destRect,
+                    std::uint8_t level) {
+  if (!Pixels || !source) return false;
+  TClippedCopy c;
+  if (!ClipCopy(source->GetWidth(), source->GetHeight(), Width, Height, sourceRect, destRect, c))
+    return false;
+  const TSourceRows src(source, this, c);
+  const bool alpha = source->GetUseAlphaChannel();
+  for (int j = 0; j < c.h; ++j) {
+    const TRGBQuad* s = src.Row(j);
+    if (!s) continue;
+    TRGBQuad* d = Pixels.get() + std::size_t(c.dy + j) * Width + c.dx;
+    if (!alpha && level == 255)
+      std::memcpy(d, s, std::size_t(c.w) * sizeof(TRGBQuad));
+    else if (!alpha)
+      rows::Translucent(d, s, c.w, level);
+    else if (level == 255)
+      rows::Blend(d, s, c.w);
+    else
+      rows::BlendLevel(d, s, c.w, level);
+  }
+  return true;
+}
+
+bool TSurface::FillColor(TRGBQuad colour, ISurface* mask, const TRect& maskRect,
+                         const TRect& destRect, std::uint8_t level) {
+  if (!Pixels) return false;
+  // A true division here, unlike the shifts of the copies.
+  const auto a = static_cast<std::uint8_t>(level * colour.A / 255);
+  if (mask && mask->GetUseAlphaChannel()) {
+    TClippedCopy c;
+    if (!ClipCopy(mask->GetWidth(), mask->GetHeight(), Width, Height, maskRect, destRect, c))
+      return false;
+    if (a == 0) return true;  // every pixel stays as it is
+    const TSourceRows src(mask, this, c);
+    for (int j = 0; j < c.h; ++j) {
+      const TRGBQuad* m = src.Row(j);
+      if (!m) continue;
+      TRGBQuad* d = Pixels.get() + std::size_t(c.dy + j) * Width + c.dx;
+      if (a == 255)
+        rows::MaskFillOpaque(d, m, c.w, colour);
+      else
+        rows::MaskFill(d, m, c.w, colour, a);
+    }
+    return true;
+  }
+  // Without a mask the right and bottom edges belong to the rectangle.
+  const int x0 = std::max(destRect.Left, 0), x1 = std::min(destRect.Right, Width - 1);
+  const int y0 = std::max(destRect.Top, 0), y1 = std::min(destRect.Bottom, Height - 1);
+  if (x0 > x1 || y0 > y1) return false;
+  for (int y = y0; y <= y1; ++y) {
+    TRGBQuad* d = Pixels.get() + std::size_t(y) * Width + x0;
+    if (a == 255)
+      rows::Fill(d, x1 - x0 + 1, colour);
+    else
+      rows::FillBlend(d, x1 - x0 + 1, colour, a);
+  }
+  return true;
+}
+
+bool TSurface::DrawTransformed(ISurface* source, std::int32_t x, std::int32_t y, double angle,
+                               std::uint8_t smooth, std::int32_t scale) {
+  if (!Pixels || !source) return false;
+  const int ws = source->GetWidth(), hs = source->GetHeight();
+  // Row table of the source; a copy when the source is this surface, which is rewritten.
+  std::vector<TRGBQuad> copy;
+  std::vector<const TRGBQuad*> lines(std::size_t(std::max(hs, 0)));
+  if (source == static_cast<ISurface*>(this)) {
+    copy.assign(Pixels.get(), Pixels.get() + std::size_t(Width) * Height);
+    for (int j = 0; j < hs; ++j) lines[j] = copy.data() + std::size_t(j) * ws;
+  } else {
+    for (int j = 0; j < hs; ++j) {
+      lines[j] = source->GetScanLine(j);
+      if (!lines[j]) return false;
+    }
+  }
+
+  const double radians = angle * std::numbers::pi / 180;
+  const auto c = static_cast<std::int64_t>(std::trunc(std::cos(radians) * scale));
+  const auto s = static_cast<std::int64_t>(std::trunc(std::sin(radians) * scale));
+  const i128 ox = i128(ws - Width) * 65536 / 2, oy = i128(hs - Height) * 65536 / 2;
+  // Positions that sample the source: whole pixels for the nearest one, and one pixel more
+  // above and to the left for the filter, whose missing neighbours take the destination's.
+  const i128 lowest = smooth ? -65536 : 0;
+  const i128 highU = i128(ws) * 65536 - 1, highV = i128(hs) * 65536 - 1;
+
+  for (int py = 0; py < Height; ++py) {
+    TRGBQuad* d = Pixels.get() + std::size_t(py) * Width;
+    // Positions along the row: u = u0 + px c, v = v0 + px s (exact, so no wrap-around).
+    const i128 dy = i128(py) - y;
+    const i128 u0 = ox + i128(x) * 65536 - dy * s - i128(x) * c;
+    const i128 v0 = oy + i128(y) * 65536 + dy * c - i128(x) * s;
+    i128 lo = 0, hi = Width - 1;
+    NarrowRun(u0, c, lowest, highU, lo, hi);
+    NarrowRun(v0, s, lowest, highV, lo, hi);
+    if (lo > hi) {
+      for (int px = 0; px < Width; ++px) d[px].A = 0;
+      continue;
+    }
+    const int first = int(lo), last = int(hi), n = last - first + 1;
+    for (int px = 0; px < first; ++px) d[px].A = 0;
+    for (int px = last + 1; px < Width; ++px) d[px].A = 0;
+    // Inside the run every position fits 32 bits (sides stay below 32768); a single-pixel run
+    // needs no step, which could be the one value that does not fit.
+    const auto u = static_cast<std::int32_t>(u0 + i128(first) * c);
+    const auto v = static_cast<std::int32_t>(v0 + i128(first) * s);
+    const auto du = n > 1 ? static_cast<std::int32_t>(c) : 0;
+    const auto dv = n > 1 ? static_cast<std::int32_t>(s) : 0;
+    if (smooth)
+      rows::TransformBilinearRow(d + first, n, lines.data(), ws, hs, u, v, du, dv);
+    else
+      rows::TransformNearestRow(d + first, n, lines.data(), u, v, du, dv);
+  }
+  return true;
+}
+
+}  // namespace vc

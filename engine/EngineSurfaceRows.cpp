@@ -1,0 +1,426 @@
+#include "engine/EngineSurfaceRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VC_ROWS_SSE2 1
+#endif
+
+namespace vc::surface_rows {
+
+namespace {
+
+inline std::uint8_t Mix8(int d, int s, int a) {
+  // d + (a (s - d)) >> 8 with an arithmetic shift.
+  return static_cast<std::uint8_t>(d + ((a * (s - d)) >> 8));
+}
+
+inline std::uint8_t Lerp16(int p, int q, int f) {
+  return static_cast<std::uint8_t>(p + ((f * (q - p)) >> 16));
+}
+
+#if VC_ROWS_SSE2
+inline __m128i Load4(const TRGBQuad* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store4(TRGBQuad* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+// Each pixel's alpha (lane 0 of its four 16-bit lanes) copied to all four lanes.
+inline __m128i SpreadAlpha(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0), 0);
+}
+inline __m128i AlphaLanes16() {
+  return _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+}
+inline __m128i AlphaBytes() {
+  return _mm_set1_epi32(0xFF);
+}
+inline __m128i ColourBytes() {
+  return _mm_set1_epi32(static_cast<int>(0xFFFFFF00u));
+}
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+inline __m128i Splat(TRGBQuad c) {
+  std::uint32_t v;
+  std::memcpy(&v, &c, 4);
+  return _mm_set1_epi32(static_cast<int>(v));
+}
+// (d (256 - a) + s a) >> 8 per 16-bit lane: equal to d + (a (s - d)) >> 8, and never above
+// 65280 before the shift, so unsigned 16-bit arithmetic is exact.
+inline __m128i Mix16(__m128i d, __m128i s, __m128i a) {
+  const __m128i w = _mm_sub_epi16(_mm_set1_epi16(256), a);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, w), _mm_mullo_epi16(s, a)), 8);
+}
+// (f x) >> 16 for signed x and f in 0..65535 held as a 16-bit lane.
+inline __m128i MulHiFraction(__m128i x, __m128i f) {
+  return _mm_add_epi16(_mm_mulhi_epi16(x, f), _mm_and_si128(x, _mm_srai_epi16(f, 15)));
+}
+#endif
+
+}  // namespace
+
+// ---- translucent copy ----
+
+void TranslucentScalar(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
+  const int l = level, k = 255 - level;
+  for (int i = 0; i < n; ++i) {
+    d[i].R = static_cast<std::uint8_t>((k * d[i].R + l * s[i].R + 255) >> 8);
+    d[i].G = static_cast<std::uint8_t>((k * d[i].G + l * s[i].G + 255) >> 8);
+    d[i].B = static_cast<std::uint8_t>((k * d[i].B + l * s[i].B + 255) >> 8);
+    d[i].A = level;
+  }
+}
+
+void Translucent(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
+  int i = 0;
+#if VC_ROWS_SSE2
+  const __m128i z = _mm_setzero_si128();
+  const __m128i wl = _mm_set1_epi16(level), wd = _mm_set1_epi16(255 - level);
+  const __m128i round = _mm_set1_epi16(255), alpha = _mm_set1_epi32(level);
+  const __m128i keep = ColourBytes();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = Load4(s + i), dv = Load4(d + i);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, z), wd),
+                                                   _mm_mullo_epi16(_mm_unpacklo_epi8(sv, z), wl)),
+                                     round),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, z), wd),
+                                                   _mm_mullo_epi16(_mm_unpackhi_epi8(sv, z), wl)),
+                                     round),
+                       8);
+    Store4(d + i, _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep), alpha));
+  }
+#endif
+  TranslucentScalar(d + i, s + i, n - i, level);
+}
+
+// ---- alpha blend ----
+
+void BlendScalar(TRGBQuad* d, const TRGBQuad* s, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (d[i].A == 0) {
+      d[i] = s[i];
+    } else if (s[i].A != 0) {
+      const int a = s[i].A;
+      d[i].R = Mix8(d[i].R, s[i].R, a);
+      d[i].G = Mix8(d[i].G, s[i].G, a);
+      d[i].B = Mix8(d[i].B, s[i].B, a);
+      d[i].A = static_cast<std::uint8_t>(a + (((255 - a) * (d[i].A + 1)) >> 8));
+    }
+  }
+}
+
+void Blend(TRGBQuad* d, const TRGBQuad* s, int n) {
+  int i = 0;
+#if VC_ROWS_SSE2
+  // A transparent source leaves the destination as it is (the general formula agrees), unless
+  // the destination is transparent too, when the source replaces it.
+  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
+  const __m128i c255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = Load4(s + i), dv = Load4(d + i);
+    const __m128i clearSource = _mm_cmpeq_epi32(_mm_and_si128(sv, ab), z);
+    const __m128i clearDest = _mm_cmpeq_epi32(_mm_and_si128(dv, ab), z);
+    if (_mm_movemask_epi8(clearSource) == 0xFFFF && _mm_movemask_epi8(clearDest) == 0) continue;
+    const __m128i sl = _mm_unpacklo_epi8(sv, z), sh = _mm_unpackhi_epi8(sv, z);
+    const __m128i dl = _mm_unpacklo_epi8(dv, z), dh = _mm_unpackhi_epi8(dv, z);
+    const __m128i al = SpreadAlpha(sl), ah = SpreadAlpha(sh);
+    const __m128i cl = Mix16(dl, sl, al), ch = Mix16(dh, sh, ah);
+    const __m128i xl = _mm_add_epi16(
+        al, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, al), _mm_add_epi16(dl, one)), 8));
+    const __m128i xh = _mm_add_epi16(
+        ah, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, ah), _mm_add_epi16(dh, one)), 8));
+    const __m128i out = _mm_packus_epi16(Select(al16, xl, cl), Select(al16, xh, ch));
+    Store4(d + i, Select(clearDest, sv, out));
+  }
+#endif
+  BlendScalar(d + i, s + i, n - i);
+}
+
+// ---- alpha blend with level ----
+
+void BlendLevelScalar(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
+  for (int i = 0; i < n; ++i) {
+    const int a = (level * s[i].A) >> 8;
+    if (a == 0) continue;
+    d[i].R = Mix8(d[i].R, s[i].R, a);
+    d[i].G = Mix8(d[i].G, s[i].G, a);
+    d[i].B = Mix8(d[i].B, s[i].B, a);
+    d[i].A = static_cast<std::uint8_t>(((a + d[i].A) * 256 - a * d[i].A) >> 8);
+  }
+}
+
+void BlendLevel(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
+  int i = 0;
+#if VC_ROWS_SSE2
+  // a = 0 leaves the pixel unchanged through the general formulas too.
+  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
+  const __m128i lv = _mm_set1_epi16(level), c256 = _mm_set1_epi16(256);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = Load4(s + i);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, ab), z)) == 0xFFFF) continue;
+    const __m128i dv = Load4(d + i);
+    const __m128i sl = _mm_unpacklo_epi8(sv, z), sh = _mm_unpackhi_epi8(sv, z);
+    const __m128i dl = _mm_unpacklo_epi8(dv, z), dh = _mm_unpackhi_epi8(dv, z);
+    const __m128i al = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha(sl), lv), 8);
+    const __m128i ah = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha(sh), lv), 8);
+    // ((a + d) 256 - a d) >> 8 = a + (d (256 - a)) >> 8
+    const __m128i tl = _mm_mullo_epi16(dl, _mm_sub_epi16(c256, al));
+    const __m128i th = _mm_mullo_epi16(dh, _mm_sub_epi16(c256, ah));
+    const __m128i cl = _mm_srli_epi16(_mm_add_epi16(tl, _mm_mullo_epi16(sl, al)), 8);
+    const __m128i ch = _mm_srli_epi16(_mm_add_epi16(th, _mm_mullo_epi16(sh, ah)), 8);
+    const __m128i xl = _mm_add_epi16(al, _mm_srli_epi16(tl, 8));
+    const __m128i xh = _mm_add_epi16(ah, _mm_srli_epi16(th, 8));
+    Store4(d + i, _mm_packus_epi16(Select(al16, xl, cl), Select(al16, xh, ch)));
+  }
+#endif
+  BlendLevelScalar(d + i, s + i, n - i, level);
+}
+
+// ---- fills through a mask ----
+
+void MaskFillOpaqueScalar(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour) {
+  for (int i = 0; i < n; ++i) {
+    const int m = mask[i].A;
+    if (m == 255) {
+      d[i] = colour;
+    } else if (m != 0) {
+      d[i].R = Mix8(d[i].R, colour.R, m);
+      d[i].G = Mix8(d[i].G, colour.G, m);
+      d[i].B = Mix8(d[i].B, colour.B, m);
+    }
+  }
+}
+
+void MaskFillOpaque(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour) {
+  int i = 0;
+#if VC_ROWS_SSE2
+  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
+  const __m128i cv = Splat(colour), c16 = _mm_unpacklo_epi8(cv, z);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i mv = _mm_and_si128(Load4(mask + i), ab);
+    const __m128i full = _mm_cmpeq_epi32(mv, ab);
+    const int fullBits = _mm_movemask_epi8(full);
+    if (fullBits == 0xFFFF) {
+      Store4(d + i, cv);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(mv, z)) == 0xFFFF) continue;
+    const __m128i dv = Load4(d + i);
+    const __m128i ml = SpreadAlpha(_mm_unpacklo_epi8(mv, z));
+    const __m128i mh = SpreadAlpha(_mm_unpackhi_epi8(mv, z));
+    const __m128i dl = _mm_unpacklo_epi8(dv, z), dh = _mm_unpackhi_epi8(dv, z);
+    const __m128i out = _mm_packus_epi16(Select(al16, dl, Mix16(dl, c16, ml)),
+                                         Select(al16, dh, Mix16(dh, c16, mh)));
+    Store4(d + i, Select(full, cv, out));
+  }
+#endif
+  MaskFillOpaqueScalar(d + i, mask + i, n - i, colour);
+}
+
+void MaskFillScalar(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour, std::uint8_t a) {
+  for (int i = 0; i < n; ++i) {
+    const int m = (a * mask[i].A) >> 8;
+    if (m == 0) continue;
+    d[i].R = Mix8(d[i].R, colour.R, m);
+    d[i].G = Mix8(d[i].G, colour.G, m);
+    d[i].B = Mix8(d[i].B, colour.B, m);
+  }
+}
+
+void MaskFill(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour, std::uint8_t a) {
+  int i = 0;
+#if VC_ROWS_SSE2
+  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
+  const __m128i c16 = _mm_unpacklo_epi8(Splat(colour), z), av = _mm_set1_epi16(a);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i mv = _mm_and_si128(Load4(mask + i), ab);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(mv, z)) == 0xFFFF) continue;
+    const __m128i dv = Load4(d + i);
+    const __m128i ml =
+        _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha(_mm_unpacklo_epi8(mv, z)), av), 8);
+    const __m128i mh =
+        _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha(_mm_unpackhi_epi8(mv, z)), av), 8);
+    const __m128i dl = _mm_unpacklo_epi8(dv, z), dh = _mm_unpackhi_epi8(dv, z);
+    Store4(d + i, _mm_packus_epi16(Select(al16, dl, Mix16(dl, c16, ml)),
+                                   Select(al16, dh, Mix16(dh, c16, mh))));
+  }
+#endif
+  MaskFillScalar(d + i, mask + i, n - i, colour, a);
+}
+
+// ---- plain fills ----
+
+void Fill(TRGBQuad* d, int n, TRGBQuad colour) {
+  std::fill_n(d, n, colour);
+}
+
+void FillBlendScalar(TRGBQuad* d, int n, TRGBQuad colour, std::uint8_t a) {
+  const int k = 255 - a;
+  const int r = a * colour.R + 255, g = a * colour.G + 255, b = a * colour.B + 255;
+  for (int i = 0; i < n; ++i) {
+    d[i].R = static_cast<std::uint8_t>((r + k * d[i].R) >> 8);
+    d[i].G = static_cast<std::uint8_t>((g + k * d[i].G) >> 8);
+    d[i].B = static_cast<std::uint8_t>((b + k * d[i].B) >> 8);
+    d[i].A = std::max(d[i].A, a);
+  }
+}
+
+void FillBlend(TRGBQuad* d, int n, TRGBQuad colour, std::uint8_t a) {
+  int i = 0;
+#if VC_ROWS_SSE2
+  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), keep = ColourBytes();
+  const __m128i base = _mm_add_epi16(
+      _mm_mullo_epi16(_mm_unpacklo_epi8(Splat(colour), z), _mm_set1_epi16(a)), _mm_set1_epi16(255));
+  const __m128i k = _mm_set1_epi16(255 - a), av = _mm_set1_epi32(a);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dv = Load4(d + i);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(base, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, z), k)), 8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(base, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, z), k)), 8);
+    const __m128i alpha = _mm_and_si128(_mm_max_epu8(dv, av), ab);
+    Store4(d + i, _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep), alpha));
+  }
+#endif
+  FillBlendScalar(d + i, n - i, colour, a);
+}
+
+// ---- transforms ----
+
+void TransformNearestRow(TRGBQuad* d, int n, const TRGBQuad* const* rows, std::int32_t u,
+                         std::int32_t v, std::int32_t du, std::int32_t dv) {
+  // Positions step in unsigned arithmetic: the one past the run may leave the 32-bit range.
+  std::uint32_t uu = static_cast<std::uint32_t>(u), vv = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < n; ++i) {
+    d[i] = rows[static_cast<std::int32_t>(vv) >> 16][static_cast<std::int32_t>(uu) >> 16];
+    uu += static_cast<std::uint32_t>(du);
+    vv += static_cast<std::uint32_t>(dv);
+  }
+}
+
+namespace {
+
+// One bilinear sample whose neighbours may lie outside the source; those take the
+// destination's own pixel.
+inline void BilinearEdge(TRGBQuad& d, const TRGBQuad* const* rows, int ws, int hs, std::int32_t u,
+                         std::int32_t v) {
+  const int iu = u >> 16, iv = v >> 16;
+  const int fu = u & 0xFFFF, fv = v & 0xFFFF;
+  const TRGBQuad own = d;
+  auto at = [&](int x, int y) -> TRGBQuad {
+    return (x >= 0 && x < ws && y >= 0 && y < hs) ? rows[y][x] : own;
+  };
+  const TRGBQuad p00 = at(iu, iv), p10 = at(iu + 1, iv), p01 = at(iu, iv + 1),
+                 p11 = at(iu + 1, iv + 1);
+  auto channel = [&](int a, int b, int c, int e) -> std::uint8_t {
+    const int top = Lerp16(a, b, fu), bottom = Lerp16(c, e, fu);
+    return Lerp16(top, bottom, fv);
+  };
+  d.A = channel(p00.A, p10.A, p01.A, p11.A);
+  d.R = channel(p00.R, p10.R, p01.R, p11.R);
+  d.G = channel(p00.G, p10.G, p01.G, p11.G);
+  d.B = channel(p00.B, p10.B, p01.B, p11.B);
+}
+
+}  // namespace
+
+void TransformBilinearRowScalar(TRGBQuad* d, int n, const TRGBQuad* const* rows, int ws, int hs,
+                                std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv) {
+  std::uint32_t uu = static_cast<std::uint32_t>(u), vv = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < n; ++i) {
+    BilinearEdge(d[i], rows, ws, hs, static_cast<std::int32_t>(uu), static_cast<std::int32_t>(vv));
+    uu += static_cast<std::uint32_t>(du);
+    vv += static_cast<std::uint32_t>(dv);
+  }
+}
+
+void TransformBilinearRow(TRGBQuad* d, int n, const TRGBQuad* const* rows, int ws, int hs,
+                          std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv) {
+#if VC_ROWS_SSE2
+  // Inside, the two neighbours of a row are adjacent: one 8-byte load per row gives both, and
+  // top and bottom are interpolated together in one register.
+  std::uint32_t uu = static_cast<std::uint32_t>(u), vv = static_cast<std::uint32_t>(v);
+  const std::uint32_t lastU = static_cast<std::uint32_t>(ws - 1),
+                      lastV = static_cast<std::uint32_t>(hs - 1);
+  const __m128i z = _mm_setzero_si128();
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t su = static_cast<std::int32_t>(uu), sv = static_cast<std::int32_t>(vv);
+    const std::uint32_t iu = static_cast<std::uint32_t>(su >> 16),
+                        iv = static_cast<std::uint32_t>(sv >> 16);
+    if (iu < lastU && iv < lastV) {
+      const __m128i r0 =
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[iv] + iu)), z);
+      const __m128i r1 = _mm_unpacklo_epi8(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[iv + 1] + iu)), z);
+      const __m128i left = _mm_unpacklo_epi64(r0, r1), right = _mm_unpackhi_epi64(r0, r1);
+      const __m128i fu = _mm_set1_epi16(static_cast<short>(su & 0xFFFF));
+      const __m128i fv = _mm_set1_epi16(static_cast<short>(sv & 0xFFFF));
+      const __m128i tb = _mm_add_epi16(left, MulHiFraction(_mm_sub_epi16(right, left), fu));
+      const __m128i res =
+          _mm_add_epi16(tb, MulHiFraction(_mm_sub_epi16(_mm_srli_si128(tb, 8), tb), fv));
+      const int px = _mm_cvtsi128_si32(_mm_packus_epi16(res, res));
+      std::memcpy(static_cast<void*>(d + i), &px, 4);
+    } else {
+      BilinearEdge(d[i], rows, ws, hs, su, sv);
+    }
+    uu += static_cast<std::uint32_t>(du);
+    vv += static_cast<std::uint32_t>(dv);
+  }
+#else
+  TransformBilinearRowScalar(d, n, rows, ws, hs, u, v, du, dv);
+#endif
+}
+
+void DrawTransformedScalar(TRGBQuad* dst, int wd, int hd, const TRGBQuad* src, int ws, int hs,
+                           std::int32_t x, std::int32_t y, double angle, bool smooth,
+                           std::int32_t scale) {
+  const double radians = angle * std::numbers::pi / 180;
+  const std::int64_t c = static_cast<std::int64_t>(std::trunc(std::cos(radians) * scale));
+  const std::int64_t s = static_cast<std::int64_t>(std::trunc(std::sin(radians) * scale));
+  const std::int64_t ox = std::int64_t{ws - wd} * 65536 / 2;
+  const std::int64_t oy = std::int64_t{hs - hd} * 65536 / 2;
+  for (int py = 0; py < hd; ++py) {
+    for (int px = 0; px < wd; ++px) {
+      const std::int64_t dx = std::int64_t{px} - x, dy = std::int64_t{py} - y;
+      const std::int64_t u = ox + std::int64_t{x} * 65536 + dx * c - dy * s;
+      const std::int64_t v = oy + std::int64_t{y} * 65536 + dx * s + dy * c;
+      const std::int64_t iu = u >> 16, iv = v >> 16;
+      TRGBQuad& d = dst[std::size_t(py) * wd + px];
+      if (!smooth) {
+        if (iu >= 0 && iu < ws && iv >= 0 && iv < hs)
+          d = src[iv * ws + iu];
+        else
+          d.A = 0;
+        continue;
+      }
+      if (iu < -1 || iv < -1 || iu >= ws || iv >= hs) {
+        d.A = 0;
+        continue;
+      }
+      const int fu = static_cast<int>(u & 0xFFFF), fv = static_cast<int>(v & 0xFFFF);
+      const TRGBQuad own = d;
+      auto at = [&](std::int64_t sx, std::int64_t sy) -> TRGBQuad {
+        return (sx >= 0 && sx < ws && sy >= 0 && sy < hs) ? src[sy * ws + sx] : own;
+      };
+      const TRGBQuad p[4] = {at(iu, iv), at(iu + 1, iv), at(iu, iv + 1), at(iu + 1, iv + 1)};
+      auto channel = [&](std::uint8_t TRGBQuad::*ch) -> std::uint8_t {
+        const int top = p[0].*ch + ((fu * (p[1].*ch - p[0].*ch)) >> 16);
+        const int bottom = p[2].*ch + ((fu * (p[3].*ch - p[2].*ch)) >> 16);
+        return static_cast<std::uint8_t>(top + ((fv * (bottom - top)) >> 16));
+      };
+      d = TRGBQuad{channel(&TRGBQuad::A), channel(&TRGBQuad::R), channel(&TRGBQuad::G),
+                   channel(&TRGBQuad::B)};
+    }
+  }
+}
+
+}  // namespace vc::surface_rows
