@@ -1,14 +1,91 @@
 #include "foundation/GeneralClasses.h"
 
+#include "foundation/Params.h"
+#include "foundation/TMYCollection.h"
+
 namespace vc {
 
 namespace {
+
 long gLiveObjects = 0;
+
+// The class registry: factories keyed by type name, compared without regard to case.
+class TAbstractClasses {
+ public:
+  void RegisterClass(TObjectFactory factory, const std::string& name) {
+    if (factory) Classes.Add(name, std::move(factory));
+  }
+  TObjectFactory FindClass(const std::string& name) const { return Classes.Get(Variant(name)); }
+
+ private:
+  TPointerCollection<TObjectFactory> Classes;
+};
+
+TAbstractClasses& Registry() {
+  static TAbstractClasses registry;
+  return registry;
 }
 
-long LiveObjectCount() noexcept { return gLiveObjects; }
+}  // namespace
 
-TAbstractObject::TAbstractObject() noexcept { ++gLiveObjects; }
-TAbstractObject::~TAbstractObject() { --gLiveObjects; }
+long LiveObjectCount() noexcept {
+  return gLiveObjects;
+}
+
+TAbstractObject::TAbstractObject() noexcept {
+  ++gLiveObjects;
+}
+TAbstractObject::~TAbstractObject() {
+  --gLiveObjects;
+}
+
+Ref<TAbstractObject> Construct(TAbstractObject* fresh, const std::string& params) {
+  Ref<TAbstractObject> obj(fresh);
+  if (!obj) return obj;
+  obj->Initialize();
+  if (!params.empty()) {
+    TTwoArrayOfString pairs;
+    SplitNameValueList(params, pairs, '\\', '=');
+    for (const TNameValue& pair : pairs) obj->SetParam(pair.Name, pair.Value);
+  }
+  obj->AfterConstruction();
+  return obj;
+}
+
+void RegisterClass(TObjectFactory factory, const std::string& name) {
+  Registry().RegisterClass(std::move(factory), name);
+}
+
+TObjectFactory FindClass(const std::string& name) {
+  return Registry().FindClass(name);
+}
+
+Ref<TAbstractObject> CreateObjectByName(const std::string& params, const std::string& className) {
+  TObjectFactory factory = FindClass(className);
+  if (!factory) return nullptr;
+  return Construct(factory(), params);
+}
+
+Ref<TAbstractObject> CreateObjectByType(const std::string& typeString) {
+  const std::size_t brace = typeString.find('{');
+  if (brace == std::string::npos) return CreateObjectByName({}, typeString);
+  // The text after "{" less its last character, whatever that is: a closing "}" is assumed.
+  const std::size_t after = brace + 1;
+  const std::size_t length = typeString.size() - after;
+  const std::string params = length > 0 ? typeString.substr(after, length - 1) : std::string();
+  return CreateObjectByName(params, typeString.substr(0, brace));
+}
+
+Ref<INamedObject> CreateNamedObject(const std::string& typeString, const std::string& name) {
+  Ref<TAbstractObject> obj = CreateObjectByType(typeString);
+  Ref<INamedObject> named = QueryInterface<INamedObject>(obj);
+  if (!named) return nullptr;
+  if (!name.empty()) named->SetName(name);
+  return named;
+}
+
+void RegisterFoundationClasses() {
+  // The foundation's own classes are made directly (Create<T>); none is created by type name.
+}
 
 }  // namespace vc
