@@ -1,0 +1,296 @@
+#include "engine/ResourceReader.h"
+
+#include <unzip.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace vc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string gPackedFileExtension = ".zip";
+std::unique_ptr<TResourceReader> gCachedReader;
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return LowerAscii(c); });
+  return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> ReadLooseFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+// The search shared by the stream and byte forms: the cached root first, then every folder
+// prefix from the longest. A miss in the cached root goes on to the full search, so whether a
+// file is found never depends on what was read before.
+template <class Result, class Open>
+Result SearchResources(const std::string& fileName, Open open) {
+  std::string path = fileName;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.find('/') == std::string::npos) path = "./" + path;
+
+  std::optional<std::string> triedRoot;
+  if (gCachedReader) {
+    const std::string& root = gCachedReader->Path();
+    if (path.size() > root.size() && path[root.size()] == '/' &&
+        EqualNoCase(std::string_view(path).substr(0, root.size()), root)) {
+      if (Result r = open(*gCachedReader, path.substr(root.size() + 1))) return r;
+      triedRoot = root;
+    }
+  }
+
+  std::string rest = path;
+  std::string entry;
+  for (;;) {
+    const size_t slash = rest.rfind('/');
+    if (slash == std::string::npos) return Result{};
+    const std::string head = rest.substr(slash + 1);
+    entry = entry.empty() ? head : head + "/" + entry;
+    rest.resize(slash);
+    if (triedRoot && rest == *triedRoot) continue;
+    auto reader = std::make_unique<TResourceReader>(rest);
+    if (reader->RootType() == rtUnknown) continue;
+    if (Result r = open(*reader, entry)) {
+      gCachedReader = std::move(reader);
+      return r;
+    }
+  }
+}
+
+}  // namespace
+
+TResourceReader::TResourceReader(const std::string& path) : path_(path) {
+  std::string p = path;
+  if (!p.empty() && p.back() == '/') p.pop_back();
+  // "res:" names data built into the program file, which this platform does not have.
+  if (p.size() >= 4 && EqualNoCase(std::string_view(p).substr(0, 4), "res:")) {
+    path_.erase(0, 4);
+    return;
+  }
+  if (IsDirectory(p)) {
+    rootType_ = rtDirectory;
+    return;
+  }
+  std::string archive;
+  if (IsRegularFile(p)) {
+    archive = p;
+  } else if (IsRegularFile(p + gPackedFileExtension)) {
+    archive = p + gPackedFileExtension;
+  } else {
+    return;
+  }
+  unzFile zip = unzOpen64(archive.c_str());
+  if (!zip) return;
+  zipFile_ = zip;
+  rootType_ = rtStream;
+
+  // Index the central directory once, so that each lookup is one hash probe instead of a scan.
+  std::vector<char> name(65536);
+  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr,
+                                0) != UNZ_OK) {
+      break;
+    }
+    unz64_file_pos pos;
+    if (unzGetFilePos64(zip, &pos) != UNZ_OK) break;
+    const size_t length = std::min<size_t>(info.size_filename, name.size() - 1);
+    entries_.try_emplace(LowerAscii(std::string_view(name.data(), length)),
+                         EntryPos{pos.pos_in_zip_directory, pos.num_of_file});
+  }
+}
+
+TResourceReader::~TResourceReader() {
+  if (zipFile_) unzClose(static_cast<unzFile>(zipFile_));
+}
+
+std::optional<std::string> TResourceReader::ReadZipEntry(std::string entryName) {
+  std::replace(entryName.begin(), entryName.end(), '\\', '/');
+  const auto found = entries_.find(LowerAscii(entryName));
+  if (found == entries_.end()) return std::nullopt;
+
+  unzFile zip = static_cast<unzFile>(zipFile_);
+  unz64_file_pos pos{found->second.posInZipDirectory, found->second.numFile};
+  unz_file_info64 info;
+  if (unzGoToFilePos64(zip, &pos) != UNZ_OK ||
+      unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+      info.uncompressed_size > kMaxPackedEntrySize || unzOpenCurrentFile(zip) != UNZ_OK) {
+    return std::nullopt;
+  }
+  const size_t size = size_t(info.uncompressed_size);
+  std::string data;
+  // Grow with what is actually read rather than trusting the declared size up front.
+  data.reserve(std::min<size_t>(size, size_t(1) << 20));
+  bool ok = true;
+  char chunk[65536];
+  while (data.size() < size) {
+    const int n =
+        unzReadCurrentFile(zip, chunk, unsigned(std::min(sizeof chunk, size - data.size())));
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    data.append(chunk, size_t(n));
+  }
+  // Closing after the whole entry was read checks its CRC.
+  if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+  if (!ok) return std::nullopt;
+  return data;
+}
+
+std::optional<std::string> TResourceReader::ReadBytes(const std::string& entryName) {
+  try {
+    switch (rootType_) {
+      case rtDirectory: {
+        const std::string file = path_ + "/" + entryName;
+        if (!IsRegularFile(file)) return std::nullopt;
+        return ReadLooseFile(file);
+      }
+      case rtStream:
+        return ReadZipEntry(entryName);
+      default:
+        return std::nullopt;
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::unique_ptr<std::istream> TResourceReader::OpenStream(const std::string& entryName) {
+  try {
+    if (rootType_ == rtDirectory) {
+      const std::string file = path_ + "/" + entryName;
+      if (!IsRegularFile(file)) return nullptr;
+      auto in = std::make_unique<std::ifstream>(file, std::ios::binary);
+      if (!*in) return nullptr;
+      return in;
+    }
+    if (std::optional<std::string> data = ReadBytes(entryName)) {
+      return std::make_unique<std::istringstream>(std::move(*data), std::ios::binary);
+    }
+  } catch (const std::exception&) {
+  }
+  return nullptr;
+}
+
+std::string TResourceReader::ReadText(const std::string& entryName) {
+  return ReadBytes(entryName).value_or(std::string());
+}
+
+const std::string& PackedFileExtension() {
+  return gPackedFileExtension;
+}
+
+void SetPackedFileExtension(const std::string& extension) {
+  gPackedFileExtension = extension;
+}
+
+std::optional<std::string> ReadResourceBytes(const std::string& fileName) {
+  return SearchResources<std::optional<std::string>>(
+      fileName,
+      [](TResourceReader& reader, const std::string& entry) { return reader.ReadBytes(entry); });
+}
+
+std::unique_ptr<std::istream> OpenResourceStream(const std::string& fileName) {
+  return SearchResources<std::unique_ptr<std::istream>>(
+      fileName,
+      [](TResourceReader& reader, const std::string& entry) { return reader.OpenStream(entry); });
+}
+
+std::string LoadResourceText(const std::string& fileName) {
+  return ReadResourceBytes(fileName).value_or(std::string());
+}
+
+std::string StreamToText(std::istream* stream) {
+  if (!stream) return {};
+  std::string text((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
+  if (stream->bad()) return {};
+  return text;
+}
+
+void ClearResourceCache() {
+  gCachedReader.reset();
+}
+
+std::string PackFolder(const std::string& folder, const std::string& archive) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return "not a folder: " + folder;
+  std::vector<std::pair<std::string, fs::path>> files;
+  const fs::path out = fs::absolute(archive, ec);
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    if (fs::absolute(it->path(), ec) == out) continue;
+    files.emplace_back(it->path().lexically_relative(folder).generic_string(), it->path());
+  }
+  if (ec) return "cannot list " + folder + ": " + ec.message();
+  std::sort(files.begin(), files.end());
+
+  zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return "cannot create " + archive;
+  std::string error;
+  zip_fileinfo info{};
+  info.dosDate = 0x00210000;  // 1980-01-01 00:00, so builds are reproducible
+  std::vector<char> buffer(1 << 16);
+  for (const auto& [name, path] : files) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + path.string();
+      break;
+    }
+    const bool large = fs::file_size(path, ec) >= 0xFFFFFFFFull;
+    if (zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, large ? 1 : 0) != ZIP_OK) {
+      error = "cannot add " + name;
+      break;
+    }
+    while (in) {
+      in.read(buffer.data(), std::streamsize(buffer.size()));
+      if (in.gcount() > 0 &&
+          zipWriteInFileInZip(zip, buffer.data(), unsigned(in.gcount())) != ZIP_OK) {
+        error = "cannot write " + archive;
+        break;
+      }
+    }
+    if (in.bad() && error.empty()) error = "cannot read " + path.string();
+    if (zipCloseFileInZip(zip) != ZIP_OK && error.empty()) error = "cannot write " + archive;
+    if (!error.empty()) break;
+  }
+  if (zipClose(zip, nullptr) != ZIP_OK && error.empty()) error = "cannot write " + archive;
+  if (!error.empty()) fs::remove(archive, ec);
+  return error;
+}
+
+}  // namespace vc

@@ -1,0 +1,78 @@
+// Files of the resources folder, found loose in folders or as entries of packed files.
+//
+// A relative path such as data/images/ball.png is tried against each folder prefix, longest
+// first: the prefix as a folder, else the prefix plus the packed-file extension as a zip
+// archive, the rest of the path naming the file or entry. Archive entries match without regard
+// to ASCII case. The root that answered last stays open, so consecutive files of one archive do
+// not reopen it.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace vc {
+
+enum TRootType : uint8_t { rtUnknown = 0, rtDirectory = 1, rtStream = 2 };
+
+// Entries larger than this give no data, whatever the archive declares.
+constexpr uint64_t kMaxPackedEntrySize = uint64_t(256) << 20;
+
+// One opened root: a folder or a zip archive. Never raises.
+class TResourceReader {
+ public:
+  explicit TResourceReader(const std::string& path);
+  ~TResourceReader();
+  TResourceReader(const TResourceReader&) = delete;
+  TResourceReader& operator=(const TResourceReader&) = delete;
+
+  const std::string& Path() const { return path_; }
+  TRootType RootType() const { return rootType_; }
+
+  // The whole file or inflated entry; none when the root does not hold it or it cannot be read.
+  std::optional<std::string> ReadBytes(const std::string& entryName);
+  // A stream over the file or entry, positioned at 0; null when ReadBytes gives none (a folder
+  // file is opened as a file stream).
+  std::unique_ptr<std::istream> OpenStream(const std::string& entryName);
+  // The entry as text; empty when it cannot be opened.
+  std::string ReadText(const std::string& entryName);
+
+ private:
+  std::optional<std::string> ReadZipEntry(std::string entryName);
+
+  std::string path_;
+  TRootType rootType_ = rtUnknown;
+  void* zipFile_ = nullptr;  // unzFile
+  struct EntryPos {
+    uint64_t posInZipDirectory;
+    uint64_t numFile;
+  };
+  // Lower-cased entry name -> central directory position; the first entry of a name wins.
+  std::unordered_map<std::string, EntryPos> entries_;
+};
+
+// Extension appended to a folder prefix to name an archive; ".zip" until the program sets it.
+const std::string& PackedFileExtension();
+void SetPackedFileExtension(const std::string& extension);
+
+// Searches the resources for fileName ("\" and "/" both separate; a bare name is looked up in the
+// current folder). None when no root holds it.
+std::optional<std::string> ReadResourceBytes(const std::string& fileName);
+// The same search answered as a stream owned by the caller; null when nothing is found.
+std::unique_ptr<std::istream> OpenResourceStream(const std::string& fileName);
+// The file's bytes as text; empty when nothing is found.
+std::string LoadResourceText(const std::string& fileName);
+// The rest of the stream as text; empty on a read error or without a stream.
+std::string StreamToText(std::istream* stream);
+// Closes the root kept open by the last search (the next search opens it again).
+void ClearResourceCache();
+
+// Writes a zip archive of every regular file below folder, entries named by their paths relative
+// to it with "/" and deflated, in name order with a fixed time stamp so that equal input gives an
+// equal archive. Answers an error message, empty on success.
+std::string PackFolder(const std::string& folder, const std::string& archive);
+
+}  // namespace vc
