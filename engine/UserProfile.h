@@ -1,0 +1,64 @@
+// Player profiles: one per player, each a name, a parameter list (play mode, level reached ...)
+// and a free data text; all of them, and which one is current, are saved enciphered in
+// "users.dat".
+#pragma once
+
+#include <string>
+
+#include "foundation/EngineGeneralClasses.h"
+#include "foundation/Params.h"
+
+namespace vc {
+
+class IUserProfile : public virtual INamedObject {
+ public:
+  // The same list every time; changes to it are saved with the next save.
+  virtual Ref<IParamCollection> GetParams() const = 0;
+  virtual std::string GetDataStorage() const = 0;
+  virtual void SetDataStorage(const std::string& text) = 0;
+};
+
+class IUserProfileCollection : public virtual ICollection {
+ public:
+  // By name (any letter case) or by position; null when none.
+  virtual Ref<IUserProfile> FindProfile(const Variant& key) const = 0;
+  virtual Ref<IUserProfile> GetCurrentProfile() const = 0;
+  // A name that matches no profile leaves no current profile.
+  virtual void SelectProfile(const std::string& name) = 0;
+  // The existing profile of that name, unchanged, or a new one appended. A name made only of
+  // blanks (or empty) names no player: null, nothing added.
+  virtual Ref<IUserProfile> AddProfile(const std::string& name) = 0;
+};
+
+class TUserProfile : public TNamedObject, public virtual IUserProfile {
+ public:
+  void Initialize() override;
+  Ref<IParamCollection> GetParams() const override { return Params; }
+  std::string GetDataStorage() const override { return DataStorage; }
+  void SetDataStorage(const std::string& text) override { DataStorage = text; }
+
+  static constexpr const char* kTagName = "userprofile";
+
+  Ref<IParamCollection> Params;
+  std::string DataStorage;
+};
+
+class TUserProfileCollection : public TCollection, public virtual IUserProfileCollection {
+ public:
+  // Afterwards the current profile is found again by its name, so deleting it leaves none.
+  void Delete(const Variant& key) override;
+  void Clear() override;
+  Ref<IUserProfile> FindProfile(const Variant& key) const override;
+  Ref<IUserProfile> GetCurrentProfile() const override { return CurrentProfile; }
+  void SelectProfile(const std::string& name) override;
+  Ref<IUserProfile> AddProfile(const std::string& name) override;
+
+  static constexpr const char* kTagName = "userprofiles";
+
+  Ref<IUserProfile> CurrentProfile;
+};
+
+// Whether the name holds anything but blanks (bytes 0 to 32).
+bool IsUsableProfileName(const std::string& name);
+
+}  // namespace vc

@@ -1,0 +1,89 @@
+#include "engine/LevelRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vc {
+namespace {
+
+const char* const kDefinition =
+    "\\level_record_table={name=classic}\\level_record_table={name=relax}"
+    "\\level_record_table={name=CLASSIC}";
+
+Ref<IParamCollection> Values(std::initializer_list<std::pair<const char*, Variant>> values) {
+  Ref<IParamCollection> params = Create<TParamCollection>();
+  for (const auto& [name, value] : values) params->SetValue(name, value);
+  return params;
+}
+
+TEST(LevelRecordsTest, TablesComeOnlyFromTheDefinition) {
+  const Ref<TLevelRecords> records = Create<TLevelRecords>(kDefinition);
+  EXPECT_EQ(records->GetTables()->GetCount(), 2) << "a repeated name is refused";
+  EXPECT_FALSE(records->SetRecord(Values({{"best", 1}}), "missing", 1));
+
+  const Ref<TLevelRecords> empty = Create<TLevelRecords>();
+  EXPECT_EQ(empty->GetTables()->GetCount(), 0);
+  EXPECT_FALSE(empty->SetRecord(Values({{"best", 1}}), "classic", 1));
+}
+
+TEST(LevelRecordsTest, SetRecordMergesValuesWithoutComparing) {
+  const Ref<TLevelRecords> records = Create<TLevelRecords>(kDefinition);
+  const Ref<ILevelRecord> first =
+      records->SetRecord(Values({{"score", 900}, {"time", "61"}}), "Classic", 7);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetName(), "7");
+  EXPECT_EQ(first->GetLevel(), 7);
+
+  Ref<IParamCollection> second = Values({{"score", 100}, {"stars", "2"}});
+  second->SetValue("", "ignored");
+  const Ref<ILevelRecord> again = records->SetRecord(second, "classic", 7);
+  EXPECT_EQ(again, first) << "one record per level";
+  EXPECT_EQ(again->GetIntValue("score", -1, false), 100) << "the caller decides what is better";
+  EXPECT_EQ(again->GetValue("time", "", false), "61");
+  EXPECT_EQ(again->GetIntValue("stars", -1, false), 2);
+  EXPECT_FALSE(again->GetParams()->GetParam(Variant("")));
+
+  const Ref<ILevelRecordTable> table = records->GetTables()->FindTable(Variant("classic"));
+  EXPECT_EQ(table->GetRecord(7), first);
+  EXPECT_FALSE(table->GetRecord(8));
+  EXPECT_TRUE(table->SetRecord(8, nullptr)) << "no values still makes the record";
+  EXPECT_EQ(table->GetRecord(8)->GetParams()->GetCount(), 0);
+  EXPECT_FALSE(records->GetTables()->FindTable(Variant("relax"))->GetRecord(7));
+}
+
+TEST(LevelRecordsTest, ValuesReadBackWithDefaults) {
+  const Ref<TLevelRecord> record = Create<TLevelRecord>();
+  record->SetName("007");
+  EXPECT_EQ(record->GetLevel(), 7);
+  record->SetName("seven");
+  EXPECT_EQ(record->GetLevel(), -1);
+
+  record->SetIntValue("best", -12);
+  EXPECT_EQ(record->GetValue("best", "", false), "-12") << "stored as decimal text";
+  record->SetValue("note", "fast");
+  struct Case {
+    const char* name;
+    int32_t def;
+    bool add;
+    int32_t result;
+    bool storedAfter;
+  };
+  const Case cases[] = {
+      {"best", 5, false, -12, true},
+      {"note", 5, true, 5, true},  // no number: the default, and the value stays
+      {"missing", 3, false, 3, false},
+      {"added", 4, true, 4, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(record->GetIntValue(c.name, c.def, c.add), c.result) << c.name;
+    EXPECT_EQ(bool(record->GetParams()->GetParam(Variant(c.name))), c.storedAfter) << c.name;
+  }
+  EXPECT_EQ(record->GetValue("note", "", false), "fast");
+  EXPECT_EQ(record->GetValue("added", "", false), "4");
+  EXPECT_EQ(record->GetValue("text", "dflt", true), "dflt");
+  EXPECT_EQ(record->GetValue("text", "other", false), "dflt");
+}
+
+}  // namespace
+}  // namespace vc
