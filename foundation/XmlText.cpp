@@ -1,0 +1,411 @@
+// The XML text form: the reader that builds the node tree and the writer (AppendXml of each
+// node class).
+#include <cstring>
+
+#include "foundation/SimpleXML.h"
+
+namespace vc {
+
+namespace {
+
+inline bool IsNameStart(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+inline bool IsNameChar(unsigned char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+}
+inline bool IsBlank(unsigned char c) {
+  return c <= ' ';
+}
+
+class TXmlTextParser {
+ public:
+  TXmlTextParser(TXmlDocument& doc, std::string_view text)
+      : doc_(doc),
+        table_(doc.NameTable()),
+        preserve_(doc.GetPreserveWhiteSpace()),
+        begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()) {}
+
+  void Run() { ParseContent(doc_); }
+
+ private:
+  [[noreturn]] void Fail(TXmlErrorKind kind, std::initializer_list<std::string_view> args = {}) {
+    EXmlError error(kind, args);
+    int64_t line = 1;
+    const char* lineStart = begin_;
+    for (const char* q = begin_; q < p_; ++q)
+      if (*q == '\n') {
+        ++line;
+        lineStart = q + 1;
+      }
+    error.Line = line;
+    error.Column = int64_t(p_ - lineStart) + 1;
+    error.Offset = int64_t(p_ - begin_);
+    throw error;
+  }
+
+  bool AtEnd() const { return p_ >= end_; }
+  unsigned char Cur() const { return p_ < end_ ? static_cast<unsigned char>(*p_) : 0; }
+
+  void SkipBlanks() {
+    while (p_ < end_ && IsBlank(static_cast<unsigned char>(*p_))) ++p_;
+  }
+
+  void ExpectChar(char c) {
+    if (AtEnd() || *p_ != c) {
+      char s[2] = {c, 0};
+      Fail(TXmlErrorKind::SSimpleXmlError16, {s});
+    }
+    ++p_;
+  }
+
+  void ExpectText(std::string_view text) {
+    if (size_t(end_ - p_) < text.size() || std::memcmp(p_, text.data(), text.size()) != 0)
+      Fail(TXmlErrorKind::SSimpleXmlError17, {text});
+    p_ += text.size();
+  }
+
+  std::string_view ExpectName() {
+    if (!IsNameStart(Cur())) Fail(TXmlErrorKind::SSimpleXmlError11);
+    const char* start = p_++;
+    while (p_ < end_ && IsNameChar(static_cast<unsigned char>(*p_))) ++p_;
+    return std::string_view(start, size_t(p_ - start));
+  }
+
+  // Collects up to the terminator, which is consumed and not returned.
+  std::string_view CollectTo(std::string_view terminator) {
+    std::string_view rest(p_, size_t(end_ - p_));
+    size_t at = rest.find(terminator);
+    if (at == std::string_view::npos) {
+      p_ = end_;
+      Fail(TXmlErrorKind::SSimpleXmlError22, {terminator});
+    }
+    p_ += at + terminator.size();
+    return rest.substr(0, at);
+  }
+
+  // After "&": appends the character of the reference to out.
+  void ParseEntity(std::string& out) {
+    if (AtEnd()) Fail(TXmlErrorKind::SSimpleXmlError14);
+    if (*p_ == '#') {
+      ++p_;
+      bool hex = !AtEnd() && *p_ == 'x';
+      if (hex) ++p_;
+      TXmlErrorKind kind =
+          hex ? TXmlErrorKind::SSimpleXmlError13 : TXmlErrorKind::SSimpleXmlError12;
+      uint32_t value = 0;
+      const char* digits = p_;
+      while (!AtEnd()) {
+        unsigned char c = Cur();
+        uint32_t d;
+        if (c >= '0' && c <= '9')
+          d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+          d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+          d = c - 'A' + 10;
+        else
+          break;
+        value = value * (hex ? 16 : 10) + d;
+        if (value > 0x10FFFF) Fail(kind);
+        ++p_;
+      }
+      // No digits, NUL, and surrogate code points have no character to stand for.
+      if (p_ == digits || value == 0 || (value >= 0xD800 && value <= 0xDFFF)) Fail(kind);
+      ExpectChar(';');
+      AppendUtf8(out, value);
+      return;
+    }
+    std::string_view name = ExpectName();
+    char c;
+    if (name == "amp")
+      c = '&';
+    else if (name == "quot")
+      c = '"';
+    else if (name == "lt")
+      c = '<';
+    else if (name == "gt")
+      c = '>';
+    else if (name == "apos")
+      c = '\'';
+    else
+      Fail(TXmlErrorKind::SSimpleXmlError15);
+    ExpectChar(';');
+    out += c;
+  }
+
+  // Character data up to "<" or the end.
+  void ParseText(TXmlNode& parent) {
+    const char* start = p_;
+    bool blank = true;
+    bool hasEntity = false;
+    while (p_ < end_) {
+      char c = *p_;
+      if (c == '<') break;
+      if (c == '&') {
+        if (!hasEntity) {
+          token_.assign(start, size_t(p_ - start));
+          hasEntity = true;
+        } else {
+          token_.append(start, size_t(p_ - start));
+        }
+        ++p_;
+        ParseEntity(token_);
+        blank = false;
+        start = p_;
+        continue;
+      }
+      if (!IsBlank(static_cast<unsigned char>(c))) blank = false;
+      ++p_;
+    }
+    if (!preserve_ && blank) return;
+    std::string text;
+    if (hasEntity) {
+      token_.append(start, size_t(p_ - start));
+      text = token_;
+    } else {
+      text.assign(start, size_t(p_ - start));
+    }
+    parent.GetChilds()->AppendNew(Ref<TXmlNode>(new TXmlText(table_, Variant(std::move(text)))));
+  }
+
+  // A sequence of nodes, until the end of input or the start of an end tag ("</", left at "/").
+  void ParseContent(TXmlNode& parent) {
+    for (;;) {
+      ParseText(parent);
+      if (AtEnd()) return;
+      ++p_;  // "<"
+      if (AtEnd()) return;
+      switch (*p_) {
+        case '/':
+          return;
+        case '?':
+          ++p_;
+          ParseProcessingInstruction(parent);
+          break;
+        case '!':
+          ++p_;
+          if (Cur() == '-') {
+            ExpectText("--");
+            std::string_view data = CollectTo("-->");
+            parent.GetChilds()->AppendNew(
+                Ref<TXmlNode>(new TXmlComment(table_, std::string(data))));
+          } else if (Cur() == '[') {
+            ExpectText("[CDATA[");
+            std::string_view data = CollectTo("]]>");
+            parent.GetChilds()->AppendNew(
+                Ref<TXmlNode>(new TXmlCDATASection(table_, std::string(data))));
+          } else {
+            ExpectText("DOCTYPE");
+            CollectTo(">");
+          }
+          break;
+        default:
+          ParseElement(parent);
+          break;
+      }
+    }
+  }
+
+  void ParseAttrs(TXmlNode& node) {
+    SkipBlanks();
+    while (IsNameStart(Cur())) {
+      int32_t id = table_->GetID(ExpectName());
+      SkipBlanks();
+      ExpectChar('=');
+      SkipBlanks();
+      if (AtEnd()) Fail(TXmlErrorKind::SSimpleXmlError20);
+      char quote = *p_;
+      if (quote != '"' && quote != '\'') Fail(TXmlErrorKind::SSimpleXmlError21);
+      ++p_;
+      const char* start = p_;
+      bool hasEntity = false;
+      for (;;) {
+        if (AtEnd()) {
+          char s[2] = {quote, 0};
+          Fail(TXmlErrorKind::SSimpleXmlError19, {s});
+        }
+        char c = *p_;
+        if (c == quote) break;
+        if (c == '<') Fail(TXmlErrorKind::SSimpleXmlError18);
+        if (c == '&') {
+          if (!hasEntity)
+            token_.assign(start, size_t(p_ - start));
+          else
+            token_.append(start, size_t(p_ - start));
+          hasEntity = true;
+          ++p_;
+          ParseEntity(token_);
+          start = p_;
+          continue;
+        }
+        ++p_;
+      }
+      std::string value;
+      if (hasEntity) {
+        token_.append(start, size_t(p_ - start));
+        value = token_;
+      } else {
+        value.assign(start, size_t(p_ - start));
+      }
+      ++p_;  // closing quote
+      node.SetVarAttrByID(id, Variant(std::move(value)));
+      SkipBlanks();
+    }
+  }
+
+  void ParseElement(TXmlNode& parent) {
+    std::string_view name = ExpectName();
+    if (AtEnd()) Fail(TXmlErrorKind::SSimpleXmlError2);
+    unsigned char c = Cur();
+    if (!IsBlank(c) && c != '/' && c != '>') Fail(TXmlErrorKind::SSimpleXmlError3);
+    if (++depth_ > kXmlMaxDepth) Fail(TXmlErrorKind::SSimpleXmlError9);
+    Ref<TXmlNode> element(new TXmlElement(table_, table_->GetID(name)));
+    parent.GetChilds()->AppendNew(element);
+    ParseAttrs(*element);
+    if (Cur() == '/') {
+      ExpectText("/>");
+    } else {
+      ExpectChar('>');
+      ParseContent(*element);
+      ExpectChar('/');
+      ExpectText(name);
+      if (IsNameChar(Cur())) {
+        p_ -= name.size();
+        Fail(TXmlErrorKind::SSimpleXmlError17, {name});
+      }
+      SkipBlanks();
+      ExpectChar('>');
+    }
+    --depth_;
+  }
+
+  void ParseProcessingInstruction(TXmlNode& parent) {
+    std::string_view target = ExpectName();
+    int32_t id = table_->GetID(target);
+    Ref<TXmlProcessingInstruction> pi(new TXmlProcessingInstruction(table_, id, std::string()));
+    parent.GetChilds()->AppendNew(pi);
+    if (id == table_->IdXml) {
+      ParseAttrs(*pi);
+      ExpectText("?>");
+      return;
+    }
+    // The writer puts one blank between target and data; it is not part of the data.
+    if (!AtEnd() && IsBlank(Cur())) ++p_;
+    pi->Data() = std::string(CollectTo("?>"));
+  }
+
+  TXmlDocument& doc_;
+  TXmlNameTable* table_;
+  bool preserve_;
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  int depth_ = 0;
+  std::string token_;  // reused for texts that hold references
+};
+
+void CheckName(std::string_view name) {
+  if (!IsXmlName(name)) throw EXmlError(TXmlErrorKind::SSimpleXmlError11);
+}
+
+void AppendValueXml(std::string& out, const Variant& value) {
+  const Variant& v = FindVarData(value);
+  if (v.VarType() == varString)
+    AppendXmlEscaped(out, v.RawString());
+  else if (!v.IsEmpty())
+    AppendXmlEscaped(out, VarToXmlStr(v));
+}
+
+}  // namespace
+
+void ParseXmlText(TXmlDocument& doc, std::string_view text) {
+  TXmlTextParser(doc, text).Run();
+}
+
+// ---- Writer -------------------------------------------------------------------------------
+
+void TXmlNode::AppendAttrsXml(std::string& out) const {
+  for (const auto& attr : attrs_) {
+    const std::string& name = nameTable_->GetName(attr.NameID);
+    CheckName(name);
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendValueXml(out, attr.Value);
+    out += '"';
+  }
+}
+
+void TXmlElement::AppendXml(std::string& out) const {
+  const std::string& name = NameTable()->GetName(nameID_);
+  CheckName(name);
+  out += '<';
+  out += name;
+  AppendAttrsXml(out);
+  out += '>';
+  size_t contentStart = out.size();
+  if (HasChildren())
+    ChildsIfAny()->AppendXml(out);
+  else
+    AppendValueXml(out, value_);
+  if (out.size() == contentStart) {
+    out.back() = '/';
+    out += '>';
+    return;
+  }
+  out += "</";
+  out += name;
+  out += '>';
+}
+
+void TXmlText::AppendXml(std::string& out) const {
+  AppendValueXml(out, value_);
+}
+
+void TXmlCDATASection::AppendXml(std::string& out) const {
+  std::string_view rest = data_;
+  for (;;) {
+    size_t at = rest.find("]]>");
+    out += "<![CDATA[";
+    if (at == std::string_view::npos) {
+      out += rest;
+      out += "]]>";
+      return;
+    }
+    out += rest.substr(0, at + 1);
+    out += "]]>";
+    rest.remove_prefix(at + 1);
+  }
+}
+
+void TXmlComment::AppendXml(std::string& out) const {
+  if (data_.find("-->") != std::string::npos) throw EXmlError(TXmlErrorKind::SSimpleXmlError9);
+  out += "<!--";
+  out += data_;
+  out += "-->";
+}
+
+void TXmlProcessingInstruction::AppendXml(std::string& out) const {
+  const std::string& target = NameTable()->GetName(targetID_);
+  CheckName(target);
+  if (data_.find("?>") != std::string::npos || (!data_.empty() && targetID_ == NameTable()->IdXml))
+    throw EXmlError(TXmlErrorKind::SSimpleXmlError9);
+  out += "<?";
+  out += target;
+  if (!data_.empty()) {
+    out += ' ';
+    out += data_;
+  } else {
+    AppendAttrsXml(out);
+  }
+  out += "?>";
+}
+
+void TXmlDocument::AppendXml(std::string& out) const {
+  if (TXmlNodeList* childs = ChildsIfAny()) childs->AppendXml(out);
+}
+
+}  // namespace vc
