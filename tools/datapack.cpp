@@ -1,0 +1,86 @@
+// datapack: enciphers description files and packs folders into archives for the resources folder,
+// with the same code the engine reads them with.
+//
+//   datapack encipher --key KEY IN OUT   hexadecimal text of the enciphered file (empty key: copy)
+//   datapack decipher --key KEY IN OUT   the reverse
+//   datapack pack DIR OUT                zip archive of DIR's files, deflated
+//   datapack cat ROOT PATH               bytes the packed-file search finds for PATH under ROOT
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/ProductConstants.h"
+#include "engine/ResourceReader.h"
+#include "foundation/Cipher.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::cerr << "datapack: " << message << "\n";
+  return 1;
+}
+
+int Usage() {
+  return Fail("usage: datapack encipher|decipher --key KEY IN OUT | pack DIR OUT | cat ROOT PATH");
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), std::streamsize(data.size()));
+  out.close();
+  return bool(out);
+}
+
+int Code(const std::vector<std::string>& args, vc::TPAction action) {
+  if (args.size() != 5 || args[1] != "--key") return Usage();
+  const std::string& key = args[2];
+  std::string data;
+  if (!ReadFile(args[3], data)) return Fail("cannot read " + args[3]);
+  if (!key.empty()) data = vc::TCipher_Xtea(key).CodeString(data, action, vc::sfHex);
+  if (!WriteFile(args[4], data)) return Fail("cannot write " + args[4]);
+  return 0;
+}
+
+int Cat(const std::vector<std::string>& args) {
+  if (args.size() != 3) return Usage();
+  if (chdir(args[1].c_str()) != 0) return Fail("cannot enter " + args[1]);
+  vc::SetPackedFileExtension(vc::PackedResourceExtension);
+  const std::optional<std::string> data = vc::ReadResourceBytes(args[2]);
+  if (!data) return Fail("not found: " + args[2]);
+  std::cout.write(data->data(), std::streamsize(data->size()));
+  std::cout.flush();
+  if (!std::cout) return Fail("cannot write to standard output");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  try {
+    if (args[0] == "encipher") return Code(args, vc::paEncode);
+    if (args[0] == "decipher") return Code(args, vc::paDecode);
+    if (args[0] == "pack") {
+      if (args.size() != 3) return Usage();
+      const std::string error = vc::PackFolder(args[1], args[2]);
+      return error.empty() ? 0 : Fail(error);
+    }
+    if (args[0] == "cat") return Cat(args);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  return Usage();
+}
