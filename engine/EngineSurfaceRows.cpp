@@ -118,28 +118,48 @@ void BlendScalar(TRGBQuad* d, const TRGBQuad* s, int n) {
   }
 }
 
+#if VC_ROWS_SSE2
+namespace {
+
+// Four pixels of the alpha blend for a destination that is nowhere transparent. Colour lanes:
+// (d (256 - a) + s a) >> 8. The alpha lane uses the same two products with (d.A + 1),
+// (255 - a) and 256 in place of d.A, (256 - a) and s.A: (256 a + (255 - a)(d.A + 1)) >> 8
+// = a + ((255 - a)(d.A + 1)) >> 8. No sum exceeds 65280, so 16-bit lanes are exact.
+inline __m128i BlendHalf(__m128i d, __m128i s) {
+  const __m128i a = SpreadAlpha(s);
+  const __m128i weight = _mm_sub_epi16(_mm_set_epi16(256, 256, 256, 255, 256, 256, 256, 255), a);
+  const __m128i dd = _mm_add_epi16(d, _mm_set_epi16(0, 0, 0, 1, 0, 0, 0, 1));
+  const __m128i ss = _mm_max_epi16(s, _mm_set_epi16(0, 0, 0, 256, 0, 0, 0, 256));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dd, weight), _mm_mullo_epi16(ss, a)), 8);
+}
+
+}  // namespace
+#endif
+
 void Blend(TRGBQuad* d, const TRGBQuad* s, int n) {
   int i = 0;
 #if VC_ROWS_SSE2
   // A transparent source leaves the destination as it is (the general formula agrees), unless
-  // the destination is transparent too, when the source replaces it.
-  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
-  const __m128i c255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+  // the destination is transparent too, when the source replaces it. An opaque source gives
+  // (d + 255 s) >> 8 = s - (d < s) per colour byte and alpha 255.
+  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), ones = _mm_set1_epi32(0x01010100);
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = Load4(s + i), dv = Load4(d + i);
-    const __m128i clearSource = _mm_cmpeq_epi32(_mm_and_si128(sv, ab), z);
+    const __m128i sa = _mm_and_si128(sv, ab);
     const __m128i clearDest = _mm_cmpeq_epi32(_mm_and_si128(dv, ab), z);
-    if (_mm_movemask_epi8(clearSource) == 0xFFFF && _mm_movemask_epi8(clearDest) == 0) continue;
-    const __m128i sl = _mm_unpacklo_epi8(sv, z), sh = _mm_unpackhi_epi8(sv, z);
-    const __m128i dl = _mm_unpacklo_epi8(dv, z), dh = _mm_unpackhi_epi8(dv, z);
-    const __m128i al = SpreadAlpha(sl), ah = SpreadAlpha(sh);
-    const __m128i cl = Mix16(dl, sl, al), ch = Mix16(dh, sh, ah);
-    const __m128i xl = _mm_add_epi16(
-        al, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, al), _mm_add_epi16(dl, one)), 8));
-    const __m128i xh = _mm_add_epi16(
-        ah, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c255, ah), _mm_add_epi16(dh, one)), 8));
-    const __m128i out = _mm_packus_epi16(Select(al16, xl, cl), Select(al16, xh, ch));
-    Store4(d + i, Select(clearDest, sv, out));
+    const int clearDestBits = _mm_movemask_epi8(clearDest);
+    if (clearDestBits == 0) {
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, z)) == 0xFFFF) continue;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, ab)) == 0xFFFF) {
+        const __m128i notBelow = _mm_cmpeq_epi8(_mm_min_epu8(dv, sv), sv);
+        Store4(d + i, _mm_sub_epi8(sv, _mm_andnot_si128(notBelow, ones)));
+        continue;
+      }
+    }
+    const __m128i out =
+        _mm_packus_epi16(BlendHalf(_mm_unpacklo_epi8(dv, z), _mm_unpacklo_epi8(sv, z)),
+                         BlendHalf(_mm_unpackhi_epi8(dv, z), _mm_unpackhi_epi8(sv, z)));
+    Store4(d + i, clearDestBits ? Select(clearDest, sv, out) : out);
   }
 #endif
   BlendScalar(d + i, s + i, n - i);
@@ -161,25 +181,24 @@ void BlendLevelScalar(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level)
 void BlendLevel(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
   int i = 0;
 #if VC_ROWS_SSE2
-  // a = 0 leaves the pixel unchanged through the general formulas too.
-  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
+  // a = 0 leaves the pixel unchanged through the general formulas too. Alpha lane:
+  // ((a + d) 256 - a d) >> 8 = (d (256 - a) + 256 a) >> 8, the colour products with 256 in
+  // place of s.A.
+  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes();
   const __m128i lv = _mm_set1_epi16(level), c256 = _mm_set1_epi16(256);
+  const __m128i alpha256 = _mm_set_epi16(0, 0, 0, 256, 0, 0, 0, 256);
+  auto half = [&](__m128i dh, __m128i sh) {
+    const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha(sh), lv), 8);
+    const __m128i ss = _mm_max_epi16(sh, alpha256);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(dh, _mm_sub_epi16(c256, a)), _mm_mullo_epi16(ss, a)), 8);
+  };
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = Load4(s + i);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, ab), z)) == 0xFFFF) continue;
     const __m128i dv = Load4(d + i);
-    const __m128i sl = _mm_unpacklo_epi8(sv, z), sh = _mm_unpackhi_epi8(sv, z);
-    const __m128i dl = _mm_unpacklo_epi8(dv, z), dh = _mm_unpackhi_epi8(dv, z);
-    const __m128i al = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha(sl), lv), 8);
-    const __m128i ah = _mm_srli_epi16(_mm_mullo_epi16(SpreadAlpha(sh), lv), 8);
-    // ((a + d) 256 - a d) >> 8 = a + (d (256 - a)) >> 8
-    const __m128i tl = _mm_mullo_epi16(dl, _mm_sub_epi16(c256, al));
-    const __m128i th = _mm_mullo_epi16(dh, _mm_sub_epi16(c256, ah));
-    const __m128i cl = _mm_srli_epi16(_mm_add_epi16(tl, _mm_mullo_epi16(sl, al)), 8);
-    const __m128i ch = _mm_srli_epi16(_mm_add_epi16(th, _mm_mullo_epi16(sh, ah)), 8);
-    const __m128i xl = _mm_add_epi16(al, _mm_srli_epi16(tl, 8));
-    const __m128i xh = _mm_add_epi16(ah, _mm_srli_epi16(th, 8));
-    Store4(d + i, _mm_packus_epi16(Select(al16, xl, cl), Select(al16, xh, ch)));
+    Store4(d + i, _mm_packus_epi16(half(_mm_unpacklo_epi8(dv, z), _mm_unpacklo_epi8(sv, z)),
+                                   half(_mm_unpackhi_epi8(dv, z), _mm_unpackhi_epi8(sv, z))));
   }
 #endif
   BlendLevelScalar(d + i, s + i, n - i, level);
@@ -205,23 +224,29 @@ void MaskFillOpaque(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour) {
 #if VC_ROWS_SSE2
   const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
   const __m128i cv = Splat(colour), c16 = _mm_unpacklo_epi8(cv, z);
-  for (; i + 4 <= n; i += 4) {
-    const __m128i mv = _mm_and_si128(Load4(mask + i), ab);
+  auto four = [&](TRGBQuad* dp, __m128i mv) {
     const __m128i full = _mm_cmpeq_epi32(mv, ab);
-    const int fullBits = _mm_movemask_epi8(full);
-    if (fullBits == 0xFFFF) {
-      Store4(d + i, cv);
-      continue;
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(mv, z)) == 0xFFFF) continue;
-    const __m128i dv = Load4(d + i);
+    const __m128i dv = Load4(dp);
     const __m128i ml = SpreadAlpha(_mm_unpacklo_epi8(mv, z));
     const __m128i mh = SpreadAlpha(_mm_unpackhi_epi8(mv, z));
     const __m128i dl = _mm_unpacklo_epi8(dv, z), dh = _mm_unpackhi_epi8(dv, z);
     const __m128i out = _mm_packus_epi16(Select(al16, dl, Mix16(dl, c16, ml)),
                                          Select(al16, dh, Mix16(dh, c16, mh)));
-    Store4(d + i, Select(full, cv, out));
+    Store4(dp, Select(full, cv, out));
+  };
+  // Masks are mostly wholly opaque or wholly clear: decide eight pixels at once.
+  for (; i + 8 <= n; i += 8) {
+    const __m128i m0 = _mm_and_si128(Load4(mask + i), ab);
+    const __m128i m1 = _mm_and_si128(Load4(mask + i + 4), ab);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(m0, m1), ab)) == 0xFFFF) {
+      Store4(d + i, cv);
+      Store4(d + i + 4, cv);
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(m0, m1), z)) != 0xFFFF) {
+      four(d + i, m0);
+      four(d + i + 4, m1);
+    }
   }
+  for (; i + 4 <= n; i += 4) four(d + i, _mm_and_si128(Load4(mask + i), ab));
 #endif
   MaskFillOpaqueScalar(d + i, mask + i, n - i, colour);
 }
