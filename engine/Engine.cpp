@@ -1,0 +1,608 @@
+#include "engine/Engine.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <exception>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "engine/ProductConstants.h"
+#include "engine/ResourceReader.h"
+#include "foundation/Cipher.h"
+#include "foundation/SimpleXML.h"
+
+namespace vc {
+namespace {
+
+constexpr int32_t kMaxScreenSide = 16384;
+
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+// A whole decimal number, optionally signed; none for anything else.
+std::optional<int64_t> ParseInteger(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last || first == last) return std::nullopt;
+  return value;
+}
+
+// The setting as an integer; none when it holds no whole number.
+std::optional<int64_t> SettingInteger(const Variant& value) {
+  if (VarIsOrdinal(value)) return value.AsInt64();
+  if (!value.IsString()) return std::nullopt;
+  return ParseInteger(value.AsString());
+}
+
+// Creates the folder with mode 0700 when missing.
+bool MakePrivateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) == 0) return true;
+  struct stat st;
+  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FormatFrameRate(double rate) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, rate, std::chars_format::fixed, 2);
+  std::string number = ec == std::errc() ? std::string(buf, end) : std::string("0.00");
+  if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
+  return "FPS: " + number;
+}
+
+// Lines of the text, each ended by one line feed, whatever ended them before.
+std::string NormaliseLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += '\n';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  return out;
+}
+
+struct TGameDescription {
+  std::string Name, Type;
+  Ref<IXmlDocument> Document;
+};
+
+bool ParseGameDescription(const std::string& text, TGameDescription& description,
+                          std::string& error) {
+  try {
+    description.Document = LoadXmlDocumentFromXML(text);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  Ref<IXmlElement> root =
+      description.Document ? description.Document->GetDocumentElement() : nullptr;
+  if (!root) {
+    error = "no root element";
+    return false;
+  }
+  description.Name = root->GetAttr("name");
+  description.Type = root->GetAttr("type");
+  return true;
+}
+
+}  // namespace
+
+void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def) {
+  uint32_t value = def;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  int base = 10;
+  if (first != last && *first == '$') {
+    ++first;
+    base = 16;
+  } else if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
+    first += 2;
+    base = 16;
+  }
+  if (base == 16) {
+    uint32_t parsed = 0;
+    auto [end, ec] = std::from_chars(first, last, parsed, 16);
+    if (ec == std::errc() && end == last && first != last) value = parsed;
+  } else if (auto parsed = ParseInteger(text)) {
+    if (*parsed >= INT32_MIN && *parsed <= int64_t(UINT32_MAX)) value = uint32_t(*parsed);
+  }
+  colour = RGBQuadFromARGB(value);
+}
+
+void TEngine::Initialize() {
+  TAbstractObject::Initialize();
+  backBuffer_ = Create<TSurface>();
+  cursorVisible_ = true;
+}
+
+void TEngine::AttachPlatform(IHost& host, IVideo& video, IAudio& audio) {
+  host_ = &host;
+  video_ = &video;
+  audio_ = &audio;
+}
+
+Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio) {
+  Ref<TEngine> engine = Create<TEngine>();
+  engine->AttachPlatform(host, video, audio);
+  return engine;
+}
+
+// ---- start and end ----
+
+bool TEngine::Initialize(const std::string& configFileName) {
+  startError_.clear();
+  std::string dir = GetResourceDir();
+  // Every path of the resources is relative to their folder.
+  if (dir.empty() || chdir(dir.c_str()) != 0) {
+    startError_ = "the resources folder \"" + dir + "\" cannot be opened";
+    Finalize();
+    return false;
+  }
+  randomSeed_ = host_->GetRandomSeed();
+  SetDefaultSettings();
+  LoadAudioLibrary();
+  bool ok = CreateGame(configFileName);
+  if (!ok) Finalize();
+  return ok;
+}
+
+bool TEngine::CreateGame(const std::string& configFileName) {
+  std::string where = "game description \"" + configFileName + "\"";
+  std::unique_ptr<std::istream> stream = OpenStream(configFileName);
+  if (!stream) {
+    startError_ = where + " not found in " + GetResourceDir();
+    return false;
+  }
+  std::string text = NormaliseLines(StreamToText(stream.get()));
+  if (!ConfigurationKey.empty()) {
+    std::string plain = TCipher_Xtea(ConfigurationKey).CodeString(text, paDecode, sfHex);
+    if (plain.empty() && !text.empty()) {
+      startError_ = where + " cannot be deciphered";
+      return false;
+    }
+    text = std::move(plain);
+  }
+  TGameDescription description;
+  std::string parseError;
+  if (!ParseGameDescription(text, description, parseError)) {
+    startError_ = where + " cannot be read: " + parseError;
+    return false;
+  }
+  Ref<INamedObject> object = CreateNamedObject(description.Type, description.Name);
+  Ref<IGame> game = QueryInterface<IGame>(object);
+  if (!game) {
+    startError_ =
+        where + (description.Type.empty()
+                     ? std::string(" names no game type")
+                     : (object ? " names type \"" + description.Type + "\", not a game"
+                               : " names the unknown game type \"" + description.Type + "\""));
+    return false;
+  }
+  game_ = game;
+  // The game reads the rest of its description through the persistence service, which hands
+  // the root element to its LoadFromStorage once that service exists.
+  gameStarted_ = true;
+  game->Initialize(this);
+  return true;
+}
+
+void TEngine::Finalize() {
+  if (game_ && gameStarted_) {
+    gameStarted_ = false;
+    Ref<IGame> game = game_;
+    game->Finalize();
+  }
+  // Every resource is released here once the engine keeps a resource collection.
+  UnloadAudioLibrary();
+  RestoreDisplay();
+}
+
+int RunEngine(TEngine& engine, const std::string& configFileName, std::ostream& err) {
+  Ref<TEngine> hold(&engine);
+  try {
+    bool ok = engine.Initialize(configFileName);
+    if (ok) engine.Run();
+    engine.Finalize();
+    if (!ok) {
+      err << "vellichord: " << engine.StartError() << std::endl;
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    try {
+      engine.Finalize();
+    } catch (...) {
+    }
+    err << "vellichord: " << e.what() << std::endl;
+  } catch (...) {
+    try {
+      engine.Finalize();
+    } catch (...) {
+    }
+    err << "vellichord: unknown error" << std::endl;
+  }
+  return 1;
+}
+
+void TEngine::LoadAudioLibrary() {
+  if (audioLoaded_) return;
+  audioLoaded_ = audio_->Start();
+  if (!audioLoaded_) return;
+  // The stored volumes hold from the first sound on.
+  ApplyVolume(GetSetting("SoundVolume"), false);
+  ApplyVolume(GetSetting("MusicVolume"), true);
+}
+
+void TEngine::UnloadAudioLibrary() {
+  if (!audioLoaded_) return;
+  audioLoaded_ = false;
+  audio_->Stop();
+}
+
+void TEngine::ApplyVolume(const Variant& value, bool music) {
+  if (!audioLoaded_) return;
+  std::optional<int64_t> volume;
+  try {
+    volume = SettingInteger(value);
+  } catch (const std::exception&) {
+  }
+  if (!volume) return;
+  int v = int(std::clamp<int64_t>(*volume, 0, 100));
+  if (music)
+    audio_->SetMusicVolume(v);
+  else
+    audio_->SetSampleVolume(v);
+}
+
+// ---- the loop ----
+
+void TEngine::SetRunning(bool running) {
+  running_ = running;
+  lastTick_ = host_->GetTickMs();
+}
+
+void TEngine::SetActive(bool active) {
+  active_ = active;
+  if (active) SetRunning(true);
+  if (audioLoaded_) {
+    if (active)
+      audio_->Resume();
+    else
+      audio_->Pause();
+  }
+  if (Ref<IGame> game = game_) game->SetActive(active);
+}
+
+void TEngine::Run() {
+  SetRunning(true);
+  ApplySettings();
+  if (!displayReady_)
+    throw std::runtime_error("cannot open the display: " + video_->GetLastError());
+  quitting_ = false;
+  uint32_t next = host_->GetTickMs() + timerInterval_;
+  while (!quitting_) {
+    uint32_t now = host_->GetTickMs();
+    int32_t wait = int32_t(next - now);
+    if (wait > 0) {
+      // Input that arrives early waits in our queue, so the next wait sleeps again.
+      if (video_->WaitEvents(uint32_t(wait))) video_->PollEvents(pending_);
+      continue;
+    }
+    ProcessFrame();
+    next += timerInterval_;
+    // After a stall the ticks go on from now rather than catching up in a burst.
+    if (int32_t(host_->GetTickMs() - next) >= 0) next = host_->GetTickMs() + timerInterval_;
+  }
+}
+
+void TEngine::ProcessFrame() {
+  video_->PollEvents(pending_);
+  std::vector<TInputEvent> events;
+  events.swap(pending_);
+  for (size_t i = 0; i < events.size() && !quitting_; ++i) {
+    // Of consecutive moves only the last matters.
+    if (events[i].Kind == TInputKind::MouseMove && i + 1 < events.size() &&
+        events[i + 1].Kind == TInputKind::MouseMove)
+      continue;
+    Dispatch(events[i]);
+  }
+  if (quitting_ || !running_) return;
+  RunFrame();
+}
+
+void TEngine::RunFrame() {
+  uint32_t dt = host_->GetTickMs() - lastTick_;
+  lastTick_ = host_->GetTickMs();
+  Ref<IGame> game = game_;
+  if (!game) return;
+  game->Update(dt);
+  game->Render(backBuffer_.get());
+  if (showFps_) {
+    ++framesCounted_;
+    msCounted_ += dt;
+    // With no time elapsed the previous text stays.
+    if (framesCounted_ > 24 && msCounted_ > 0) {
+      fpsText_ = FormatFrameRate(double(framesCounted_) * 1000.0 / msCounted_);
+      framesCounted_ = 0;
+      msCounted_ = 0;
+    }
+  }
+  if (displayReady_ && backBuffer_->GetWidth() > 0 && backBuffer_->GetHeight() > 0)
+    video_->Present(reinterpret_cast<const uint8_t*>(backBuffer_->GetScanLine(0)),
+                    backBuffer_->GetWidth(), backBuffer_->GetHeight(),
+                    showFps_ ? fpsText_ : std::string());
+}
+
+void TEngine::Dispatch(const TInputEvent& e) {
+  switch (e.Kind) {
+    case TInputKind::MouseMove:
+      HandleMouseEvent(mkMove, e.X, e.Y, e.Buttons);
+      break;
+    case TInputKind::MouseDown:
+      HandleMouseEvent(e.Clicks <= 1 ? mkDown : mkMultiClick, e.X, e.Y, 0);
+      break;
+    case TInputKind::MouseUp:
+      HandleMouseEvent(mkUp, e.X, e.Y, 0);
+      break;
+    case TInputKind::KeyDown:
+    case TInputKind::KeyUp: {
+      uint32_t key = e.Key == kcEnter ? kcReturn : e.Key;
+      Ref<IGame> game = game_;
+      if (!game) break;
+      if (e.Kind == TInputKind::KeyDown) {
+        game->KeyEvent(kkDown, key, e.Modifiers);
+      } else {
+        game->KeyEvent(kkPressed, key, e.Modifiers);
+        game->KeyEvent(kkUp, key, e.Modifiers);
+      }
+      break;
+    }
+    case TInputKind::Activate:
+      SetActive(true);
+      if (e.Buttons & mbPrimary) HandleMouseEvent(mkDown, e.X, e.Y, 0);
+      if (e.Buttons & mbSecondary) HandleMouseEvent(mkSecondaryHeld, e.X, e.Y, 0);
+      if (e.Buttons & mbTertiary) HandleMouseEvent(mkTertiaryHeld, e.X, e.Y, 0);
+      break;
+    case TInputKind::Deactivate:
+      SetActive(false);
+      break;
+    case TInputKind::WindowClose:
+    case TInputKind::Quit:
+      CloseRequest();
+      break;
+  }
+}
+
+void TEngine::HandleMouseEvent(int kind, int x, int y, uint32_t buttons) {
+  if (kind == mkMove) {
+    // The game draws its own pointer over the window; the system's shows outside it.
+    if (!fullScreen_) SetCursorVisible(x < 0 || y < 0 || x >= screenWidth_ || y >= screenHeight_);
+  } else {
+    buttons = 0;
+  }
+  if (Ref<IGame> game = game_) game->MouseEvent(kind, x, y, buttons);
+}
+
+void TEngine::CloseRequest() {
+  Ref<IGame> game = game_;
+  if (running_ && game && !game->CloseQuery()) return;
+  quitting_ = true;
+}
+
+void TEngine::Terminate() {
+  Ref<IGame> game = game_;
+  if (game && game->CloseQuery()) quitting_ = true;
+}
+
+// ---- settings ----
+
+Variant* TEngine::FindSetting(const std::string& name) {
+  for (auto& [key, value] : settings_)
+    if (SameText(key, name)) return &value;
+  return nullptr;
+}
+
+void TEngine::SetDefaultSettings() {
+  static const char* const defaults[][2] = {{"ScreenWidth", "640"},
+                                            {"ScreenHeight", "480"},
+                                            {"ScreenBPP", "0"},
+                                            {"FullScreenMode", "no"},
+                                            {"ApplicationCaption", "PloftGames"},
+                                            {"SoundVolume", "70"},
+                                            {"MusicVolume", "30"}};
+  for (auto& [name, value] : defaults) {
+    if (Variant* v = FindSetting(name))
+      *v = Variant(value);
+    else
+      settings_.emplace_back(name, Variant(value));
+  }
+  timerInterval_ = 10;
+  SetSetting("ShowFPS", Variant("no"));
+  SetActive(true);
+}
+
+void TEngine::SetSetting(const std::string& name, const Variant& value) {
+  if (Variant* v = FindSetting(name))
+    *v = value;
+  else
+    settings_.emplace_back(name, value);
+  // Side effects follow the exact spelling only.
+  if (name == "MusicVolume") {
+    ApplyVolume(value, true);
+  } else if (name == "SoundVolume") {
+    ApplyVolume(value, false);
+  } else if (name == "ShowFPS") {
+    showFps_ = SameText(value.AsStringDef(""), "yes");
+  }
+}
+
+Variant TEngine::GetSetting(const std::string& name) {
+  Variant* v = FindSetting(name);
+  return v ? *v : Variant();
+}
+
+bool TEngine::ApplySettings() {
+  return ApplyDisplaySettings() && ApplyCaption();
+}
+
+// ---- display ----
+
+bool TEngine::ApplyDisplaySettings() {
+  bool rebuild = false, resize = false;
+  auto side = [&](const char* name, int32_t& field) {
+    try {
+      std::optional<int64_t> v = SettingInteger(GetSetting(name));
+      int64_t n = v ? *v : 0;
+      // A size the display cannot take keeps the display there is.
+      if (n <= 0 || n > kMaxScreenSide || n == field) return;
+      field = int32_t(n);
+      rebuild = resize = true;
+    } catch (const std::exception&) {
+    }
+  };
+  side("ScreenWidth", screenWidth_);
+  side("ScreenHeight", screenHeight_);
+  try {
+    bool full = GetSetting("FullScreenMode").AsStringDef("") == "yes";
+    if (full != fullScreen_) {
+      fullScreen_ = full;
+      rebuild = true;
+    }
+  } catch (const std::exception&) {
+  }
+  try {
+    std::optional<int64_t> v = SettingInteger(GetSetting("ScreenBPP"));
+    int32_t depth = v && *v >= INT32_MIN && *v <= INT32_MAX ? int32_t(*v) : 0;
+    if (depth != colourDepth_) {
+      colourDepth_ = depth;
+      if (fullScreen_) rebuild = true;
+    }
+  } catch (const std::exception&) {
+  }
+  bool answer = true;
+  if (rebuild) {
+    answer = RebuildDisplay();
+    // The rebuild's time is no frame time.
+    if (displayReady_) lastTick_ = host_->GetTickMs();
+  }
+  if (resize) backBuffer_->SetSize(screenWidth_, screenHeight_);
+  return answer;
+}
+
+bool TEngine::RebuildDisplay() {
+  RestoreDisplay();
+  displayReady_ = video_->Open(screenWidth_, screenHeight_, fullScreen_);
+  return displayReady_;
+}
+
+void TEngine::RestoreDisplay() {
+  if (video_) video_->Close();
+  displayReady_ = false;
+}
+
+bool TEngine::ApplyCaption() {
+  try {
+    caption_ = GetSetting("ApplicationCaption").AsStringDef("");
+    video_->SetCaption(caption_);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TEngine::SetCursorVisible(bool visible) {
+  if (visible == cursorVisible_) return;
+  cursorVisible_ = visible;
+  video_->ShowPointer(visible);
+}
+
+// ---- services ----
+
+std::string TEngine::GetResourceDir() {
+  std::string dir = host_ ? host_->GetResourcesDir() : std::string();
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string TEngine::GetUserDataDir() {
+  std::string answer = GetResourceDir();
+  std::string base = host_->GetDataHome();
+  if (base.empty()) return answer;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  MakePrivateFolder(base);
+  answer = base + "/";
+  std::string folder = answer + MakerFolder;
+  if (MakePrivateFolder(folder)) {
+    folder += "/" + ProductFolder;
+    if (MakePrivateFolder(folder)) answer = folder + "/";
+  }
+  return answer;
+}
+
+std::string TEngine::LoadTextFile(const std::string& fileName, const std::string& key) {
+  try {
+    std::unique_ptr<std::istream> stream = OpenStream(fileName);
+    if (!stream) return {};
+    std::string text = NormaliseLines(StreamToText(stream.get()));
+    if (!key.empty()) text = TCipher_Xtea(key).CodeString(text, paDecode, sfHex);
+    return text;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+TPoint TEngine::GetMousePos() {
+  TPoint p;
+  video_->GetMousePosition(p.X, p.Y);
+  return p;
+}
+
+void TEngine::OpenHomePage(const std::string& url) {
+  // The browser must not open behind a full-screen game.
+  if (fullScreen_) {
+    SetSetting("FullScreenMode", Variant("no"));
+    ApplySettings();
+  }
+  host_->OpenUrl(url);
+}
+
+Ref<ISurface> TEngine::CreateSurface() {
+  return Create<TSurface>();
+}
+
+std::unique_ptr<std::istream> TEngine::OpenStream(const std::string& fileName) {
+  try {
+    return OpenResourceStream(fileName);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+uint32_t TEngine::MapColor(uint32_t colour) {
+  if (!displayReady_) return 0;
+  auto pack = [](uint32_t c, const TEnginePixelFormat::TChannel& ch) {
+    int bits = std::min<int>(ch.BitCount, 8);
+    return ch.Shift < 32 ? ((c & 0xFF) >> (8 - bits)) << ch.Shift : 0u;
+  };
+  return pack(colour >> 16, pixelFormat_.Red) | pack(colour >> 8, pixelFormat_.Green) |
+         pack(colour, pixelFormat_.Blue);
+}
+
+}  // namespace vc

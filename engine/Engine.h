@@ -1,0 +1,188 @@
+// The engine object: program start, the 10 ms main loop, the frame clock, input translation,
+// the display, the settings and the services the game asks of the engine.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/EngineSurface.h"
+#include "engine/GameInterfaces.h"
+#include "engine/Platform.h"
+#include "foundation/GeneralClasses.h"
+#include "foundation/Variants.h"
+
+namespace vc {
+
+struct TPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+enum TLoadMode { lm_Synchronous = 0, lm_Asynchronous = 1 };
+
+// Where red, green and blue sit in a display pixel.
+struct TEnginePixelFormat {
+  struct TChannel {
+    uint32_t Mask = 0;
+    uint8_t Shift = 0;
+    uint8_t BitCount = 0;
+  };
+  TChannel Red, Green, Blue;
+};
+
+class IApp : public virtual IUnknown {
+ public:
+  // Reads the game description, creates and starts the game; false when that failed (the
+  // engine is then already finalised).
+  virtual bool Initialize(const std::string& configFileName) = 0;
+  // The main loop; returns when the program is to end.
+  virtual void Run() = 0;
+  // Ends the game, the sound and the display. Safe to call more than once.
+  virtual void Finalize() = 0;
+};
+
+class IEngine : public virtual IUnknown {
+ public:
+  // Both end in "/".
+  virtual std::string GetResourceDir() = 0;
+  virtual std::string GetUserDataDir() = 0;
+  // Stores a setting (names compare without regard to case) and applies its side effect.
+  virtual void SetSetting(const std::string& name, const Variant& value) = 0;
+  // The setting's value; an empty variant when the engine has no such setting.
+  virtual Variant GetSetting(const std::string& name) = 0;
+  // Rebuilds the display when its settings changed and sets the caption.
+  virtual bool ApplySettings() = 0;
+  // A file of the resources as text, each line ending in a line feed, deciphered with key when
+  // the key is not empty; empty when the file is missing or unreadable.
+  virtual std::string LoadTextFile(const std::string& fileName, const std::string& key) = 0;
+  // The pointer in back-buffer pixels.
+  virtual TPoint GetMousePos() = 0;
+  virtual void SetMousePos(int32_t x, int32_t y) = 0;
+  virtual void HideCursor() = 0;
+  virtual void ShowCursor() = 0;
+  // Ends the loop when the game's close query agrees.
+  virtual void Terminate() = 0;
+  virtual void OpenHomePage(const std::string& url) = 0;
+  virtual Ref<ISurface> CreateSurface() = 0;
+};
+
+// What resources ask of the engine while they load.
+class IResourceOwner : public virtual IUnknown {
+ public:
+  virtual std::unique_ptr<std::istream> OpenStream(const std::string& fileName) = 0;
+  virtual TEnginePixelFormat GetPixelFormat() = 0;
+  // A colour $00RRGGBB packed into the display's pixel format; 0 before the display exists.
+  virtual uint32_t MapColor(uint32_t colour) = 0;
+};
+
+class TEngine : public TAbstractObject,
+                public virtual IApp,
+                public virtual IEngine,
+                public virtual IResourceOwner {
+ public:
+  void Initialize() override;
+  // The host layer must be attached before IApp::Initialize and outlive the engine.
+  void AttachPlatform(IHost& host, IVideo& video, IAudio& audio);
+
+  // IApp
+  bool Initialize(const std::string& configFileName) override;
+  void Run() override;
+  void Finalize() override;
+
+  // IEngine
+  std::string GetResourceDir() override;
+  std::string GetUserDataDir() override;
+  void SetSetting(const std::string& name, const Variant& value) override;
+  Variant GetSetting(const std::string& name) override;
+  bool ApplySettings() override;
+  std::string LoadTextFile(const std::string& fileName, const std::string& key) override;
+  TPoint GetMousePos() override;
+  void SetMousePos(int32_t, int32_t) override {}
+  void HideCursor() override { SetCursorVisible(false); }
+  void ShowCursor() override { SetCursorVisible(true); }
+  void Terminate() override;
+  void OpenHomePage(const std::string& url) override;
+  Ref<ISurface> CreateSurface() override;
+
+  // IResourceOwner
+  std::unique_ptr<std::istream> OpenStream(const std::string& fileName) override;
+  TEnginePixelFormat GetPixelFormat() override { return pixelFormat_; }
+  uint32_t MapColor(uint32_t colour) override;
+
+  // One tick: every pending event, then one frame. Loading calls it between resources.
+  void ProcessFrame();
+  void SetRunning(bool running);
+  void SetActive(bool active);
+  void SetDefaultSettings();
+  bool ApplyDisplaySettings();
+  bool ApplyCaption();
+  void SetCursorVisible(bool visible);
+
+  // Why IApp::Initialize answered false, in one line; empty otherwise.
+  const std::string& StartError() const { return startError_; }
+  const Ref<IGame>& Game() const { return game_; }
+  const Ref<ISurface>& BackBuffer() const { return backBuffer_; }
+  uint32_t RandomSeed() const { return randomSeed_; }
+  const std::string& FrameRateText() const { return fpsText_; }
+  bool DisplayReady() const { return displayReady_; }
+  bool AudioLoaded() const { return audioLoaded_; }
+  bool Active() const { return active_; }
+
+ private:
+  bool CreateGame(const std::string& configFileName);
+  void LoadAudioLibrary();
+  void UnloadAudioLibrary();
+  void RestoreDisplay();
+  bool RebuildDisplay();
+  void ApplyVolume(const Variant& value, bool music);
+  void Dispatch(const TInputEvent& event);
+  void HandleMouseEvent(int kind, int x, int y, uint32_t buttons);
+  void CloseRequest();
+  void RunFrame();
+  Variant* FindSetting(const std::string& name);
+
+  IHost* host_ = nullptr;
+  IVideo* video_ = nullptr;
+  IAudio* audio_ = nullptr;
+
+  int32_t screenWidth_ = 0, screenHeight_ = 0, colourDepth_ = 0;
+  bool fullScreen_ = false;
+  std::string caption_;
+  Ref<IGame> game_;
+  bool gameStarted_ = false;  // IGame::Initialize ran and IGame::Finalize has not
+  Ref<ISurface> backBuffer_;
+  TEnginePixelFormat pixelFormat_;
+  std::vector<std::pair<std::string, Variant>> settings_;
+  bool running_ = false;
+  bool quitting_ = false;
+  bool displayReady_ = false;
+  bool audioLoaded_ = false;
+  uint32_t framesCounted_ = 0, msCounted_ = 0;
+  std::string fpsText_;
+  bool showFps_ = false;
+  uint32_t timerInterval_ = 10;
+  uint32_t lastTick_ = 0;
+  bool active_ = false;
+  bool cursorVisible_ = true;
+  uint32_t randomSeed_ = 0;
+  std::string startError_;
+  std::vector<TInputEvent> pending_;
+};
+
+// A new engine on the given host layer.
+Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio);
+
+// Starts the engine on the game description, runs it and finalises it in every case. Answers
+// the exit status; a failed start or an error that ends the program gives one line on `err`.
+int RunEngine(TEngine& engine, const std::string& configFileName, std::ostream& err);
+
+// Parses "$AARRGGBB" (hexadecimal after "$") or a decimal number into a colour; `def` when the
+// text is no number.
+void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def);
+
+}  // namespace vc

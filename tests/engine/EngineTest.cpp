@@ -1,0 +1,541 @@
+#include "engine/Engine.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/ProductConstants.h"
+#include "engine/ResourceReader.h"
+#include "foundation/Cipher.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace vc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game that writes every call it receives into a log the test reads.
+struct TTestGame : TNamedObject, IGame {
+  static inline std::vector<std::string>* Log = nullptr;
+  static inline std::vector<uint32_t>* Frames = nullptr;  // dt of each frame
+  static inline std::function<void(TTestGame&)> OnUpdate;
+  static inline bool CloseAnswer = true;
+  static inline TTestGame* Current = nullptr;
+
+  IEngine* Engine = nullptr;
+
+  TTestGame() { Current = this; }
+  ~TTestGame() override {
+    if (Current == this) Current = nullptr;
+  }
+  void Note(const std::string& line) {
+    if (Log) Log->push_back(line);
+  }
+  void Initialize(IEngine* engine) override {
+    Engine = engine;
+    Note("Initialize " + GetName());
+  }
+  void Finalize() override {
+    Note("Finalize");
+    Engine = nullptr;
+  }
+  void Update(uint32_t dt) override {
+    if (Frames) Frames->push_back(dt);
+    if (OnUpdate) OnUpdate(*this);
+  }
+  void Render(ISurface* surface) override {
+    if (surface->GetWidth() > 0) surface->SetPixel(0, 0, TRGBQuad{255, 10, 20, 30});
+  }
+  bool MouseEvent(int kind, int x, int y, uint32_t buttons) override {
+    Note("Mouse " + std::to_string(kind) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+         std::to_string(buttons));
+    return true;
+  }
+  bool KeyEvent(int kind, uint32_t key, uint32_t shift) override {
+    Note("Key " + std::to_string(kind) + " " + std::to_string(key) + " " + std::to_string(shift));
+    return true;
+  }
+  void SetActive(bool active) override { Note(active ? "Active" : "Inactive"); }
+  bool CloseQuery() override {
+    Note("CloseQuery");
+    return CloseAnswer;
+  }
+};
+
+struct TPlainObject : TNamedObject {};
+
+const std::string kDescription = "data\\ini\\vellichord.ini";
+
+class EngineTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    RegisterClass<TTestGame>("EngineTestGame");
+    RegisterClass<TPlainObject>("EngineTestPlain");
+    char tmpl[] = "/tmp/vc-engine-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs::create_directories(dir_ + "/data/ini");
+    host_.ResourcesDir = dir_ + "/";
+    oldCwd_ = fs::current_path();
+    ClearResourceCache();
+    TTestGame::Log = &log_;
+    TTestGame::Frames = &frames_;
+    TTestGame::OnUpdate = nullptr;
+    TTestGame::CloseAnswer = true;
+    engine_ = CreateEngine(host_, video_, audio_);
+  }
+  void TearDown() override {
+    engine_->Finalize();
+    engine_ = nullptr;
+    TTestGame::Log = nullptr;
+    TTestGame::Frames = nullptr;
+    TTestGame::OnUpdate = nullptr;
+    fs::current_path(oldCwd_);
+    ClearResourceCache();
+    fs::remove_all(dir_);
+  }
+
+  void WriteFile(const std::string& relative, const std::string& text) {
+    std::ofstream(dir_ + "/" + relative, std::ios::binary) << text;
+  }
+  void WriteDescription(const std::string& xml, bool encipher = true) {
+    WriteFile("data/ini/vellichord.ini",
+              encipher ? TCipher_Xtea(ConfigurationKey).CodeString(xml, paEncode, sfHex) : xml);
+  }
+  bool Start(const std::string& type = "EngineTestGame") {
+    WriteDescription("<game name=\"main\" type=\"" + type + "\"/>");
+    return engine_->Initialize(kDescription);
+  }
+  TInputEvent Event(TInputKind kind, int x = 0, int y = 0) {
+    TInputEvent e;
+    e.Kind = kind;
+    e.X = x;
+    e.Y = y;
+    return e;
+  }
+  // Runs the loop, which the scripted events or OnUpdate must end.
+  void RunUntilQuit() { engine_->Run(); }
+  std::vector<std::string> LogWith(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (auto& l : log_)
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
+
+  THeadlessHost host_;
+  THeadlessVideo video_{host_};
+  TRecordingAudio audio_;
+  Ref<TEngine> engine_;
+  std::string dir_;
+  fs::path oldCwd_;
+  std::vector<std::string> log_;
+  std::vector<uint32_t> frames_;
+};
+
+TEST_F(EngineTest, StartsRunsAndEndsInOrder) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(fs::current_path(), fs::path(dir_));
+  EXPECT_EQ(engine_->RandomSeed(), host_.Seed);
+  // The defaults reach the sound output as soon as it runs.
+  EXPECT_EQ(audio_.Calls, (std::vector<std::string>{"Start", "SampleVolume 70", "MusicVolume 30"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"Initialize main"}));
+  EXPECT_EQ(video_.Opens, 0);  // the display comes with the loop
+
+  video_.Script(host_.Now + 35, Event(TInputKind::Quit));
+  RunUntilQuit();
+  EXPECT_EQ(video_.Opens, 1);
+  EXPECT_EQ(video_.Width, 640);
+  EXPECT_EQ(video_.Height, 480);
+  EXPECT_FALSE(video_.FullScreen);
+  EXPECT_EQ(video_.Caption, "PloftGames");
+  EXPECT_EQ(frames_, (std::vector<uint32_t>{10, 10, 10}));
+  EXPECT_EQ(video_.Presents, 3);
+  EXPECT_EQ(video_.Frame[0], 255);  // the game's pixel, bytes A, R, G, B
+  EXPECT_EQ(video_.Frame[1], 10);
+
+  engine_->Finalize();
+  engine_->Finalize();  // a second call changes nothing
+  EXPECT_EQ(LogWith("Finalize").size(), 1u);
+  EXPECT_FALSE(video_.IsOpen);
+  EXPECT_EQ(audio_.Calls.back(), "Stop");
+  EXPECT_EQ(std::count(audio_.Calls.begin(), audio_.Calls.end(), "Stop"), 1);
+}
+
+TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(EngineTest&)> prepare;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing", [](EngineTest&) {}, "not found"},
+      {"plain text where a cipher is expected",
+       [](EngineTest& t) { t.WriteDescription("<game type=\"EngineTestGame\"/>", false); },
+       "cannot be read"},
+      {"not XML", [](EngineTest& t) { t.WriteDescription("<game type="); }, "cannot be read"},
+      {"no type", [](EngineTest& t) { t.WriteDescription("<game name=\"g\"/>"); },
+       "names no game type"},
+      {"unknown type",
+       [](EngineTest& t) { t.WriteDescription("<game type=\"NoSuchGameClass\"/>"); },
+       "unknown game type \"NoSuchGameClass\""},
+      {"not a game", [](EngineTest& t) { t.WriteDescription("<game type=\"EngineTestPlain\"/>"); },
+       "not a game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ + "/data/ini/vellichord.ini");
+    ClearResourceCache();
+    c.prepare(*this);
+    audio_.Calls.clear();
+    Ref<TEngine> engine = CreateEngine(host_, video_, audio_);
+    std::ostringstream err;
+    EXPECT_EQ(RunEngine(*engine, kDescription, err), 1);
+    std::string text = err.str();
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.rfind("vellichord: ", 0), 0u);
+    EXPECT_FALSE(engine->Game());
+    EXPECT_EQ(video_.Opens, 0);
+    EXPECT_EQ(audio_.Calls.back(), "Stop");
+    EXPECT_TRUE(log_.empty());
+  }
+}
+
+TEST_F(EngineTest, EventsOfATickAreHandledBeforeItsFrame) {
+  ASSERT_TRUE(Start());
+  uint32_t t0 = host_.Now;
+  // Three moves between two ticks arrive as one, with the buttons of the last.
+  TInputEvent move = Event(TInputKind::MouseMove, 5, 6);
+  video_.Script(t0 + 13, move);
+  move.X = 7;
+  video_.Script(t0 + 14, move);
+  move.X = 8;
+  move.Buttons = mbPrimary;
+  video_.Script(t0 + 15, move);
+  video_.Script(t0 + 25, Event(TInputKind::Quit));
+  TTestGame::OnUpdate = [&](TTestGame& g) { g.Note("Update"); };
+  RunUntilQuit();
+  EXPECT_EQ(log_, (std::vector<std::string>{"Initialize main", "Update", "Mouse 10 8,6 1", "Update",
+                                            "CloseQuery"}));
+}
+
+TEST_F(EngineTest, FrameClockCountsStallsAndRestartsOnActivation) {
+  ASSERT_TRUE(Start());
+  int frame = 0;
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    ++frame;
+    if (frame == 2) host_.Advance(500);  // a slow frame (a long load)
+    if (frame == 4) {
+      // An activation restarts the clock when its tick handles it.
+      TInputEvent off = Event(TInputKind::Deactivate);
+      video_.Script(host_.Now + 1, off);
+      video_.Script(host_.Now + 3, Event(TInputKind::Activate));
+    }
+    if (frame == 6) engine_->Terminate();
+  };
+  RunUntilQuit();
+  ASSERT_EQ(frames_.size(), 6u);
+  EXPECT_EQ(frames_[0], 10u);
+  EXPECT_EQ(frames_[1], 10u);
+  EXPECT_EQ(frames_[2], 510u);  // the whole stall, not clamped
+  EXPECT_EQ(frames_[3], 10u);
+  EXPECT_EQ(frames_[4], 0u);
+  EXPECT_EQ(frames_[5], 10u);
+  EXPECT_EQ(LogWith("Inactive").size(), 1u);
+  EXPECT_EQ(std::count(audio_.Calls.begin(), audio_.Calls.end(), "Pause"), 1);
+  EXPECT_EQ(audio_.Calls.back(), "Resume");
+}
+
+TEST_F(EngineTest, InputBecomesTheGamesKindsAndCodes) {
+  ASSERT_TRUE(Start());
+  struct Case {
+    TInputEvent event;
+    std::vector<std::string> expected;
+  };
+  auto ev = [](TInputKind kind, auto setup) {
+    TInputEvent e;
+    e.Kind = kind;
+    e.X = 3;
+    e.Y = 4;
+    setup(e);
+    return e;
+  };
+  auto none = [](TInputEvent&) {};
+  const Case cases[] = {
+      {ev(TInputKind::MouseDown, [](TInputEvent& e) { e.Button = mbPrimary, e.Buttons = 1; }),
+       {"Mouse 11 3,4 0"}},
+      {ev(TInputKind::MouseDown, [](TInputEvent& e) { e.Clicks = 2; }), {"Mouse 13 3,4 0"}},
+      {ev(TInputKind::MouseDown, [](TInputEvent& e) { e.Clicks = 3; }), {"Mouse 13 3,4 0"}},
+      {ev(TInputKind::MouseUp, none), {"Mouse 12 3,4 0"}},
+      {ev(TInputKind::MouseMove, [](TInputEvent& e) { e.Buttons = mbSecondary | mbTertiary; }),
+       {"Mouse 10 3,4 18"}},
+      {ev(TInputKind::KeyDown, [](TInputEvent& e) { e.Key = 'a', e.Modifiers = kmShift; }),
+       {"Key 1 97 512"}},
+      {ev(TInputKind::KeyDown, [](TInputEvent& e) { e.Key = 'a', e.Repeat = true; }),
+       {"Key 1 97 0"}},
+      {ev(TInputKind::KeyUp, [](TInputEvent& e) { e.Key = 'f', e.Modifiers = kmCommand; }),
+       {"Key 2 102 256", "Key 3 102 256"}},
+      {ev(TInputKind::KeyDown, [](TInputEvent& e) { e.Key = kcEnter; }), {"Key 1 13 0"}},
+      {ev(TInputKind::KeyUp, [](TInputEvent& e) { e.Key = kcEnter; }),
+       {"Key 2 13 0", "Key 3 13 0"}},
+      {ev(TInputKind::Deactivate, none), {"Inactive"}},
+      {ev(TInputKind::Activate,
+          [](TInputEvent& e) { e.Buttons = mbPrimary | mbSecondary | mbTertiary; }),
+       {"Active", "Mouse 11 3,4 0", "Mouse 17 3,4 0", "Mouse 14 3,4 0"}},
+      {ev(TInputKind::Activate, [](TInputEvent& e) { e.Buttons = mbSecondary; }),
+       {"Active", "Mouse 17 3,4 0"}},
+  };
+  for (const Case& c : cases) {
+    log_.clear();
+    video_.Push(c.event);
+    engine_->ProcessFrame();
+    EXPECT_EQ(log_, c.expected) << c.expected.front();
+  }
+}
+
+TEST_F(EngineTest, SystemPointerShowsOnlyOutsideTheWindow) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(engine_->ApplySettings());
+  video_.Push(Event(TInputKind::MouseMove, 10, 10));
+  engine_->ProcessFrame();
+  EXPECT_FALSE(video_.PointerVisible);
+  video_.Push(Event(TInputKind::MouseMove, 640, 10));
+  engine_->ProcessFrame();
+  EXPECT_TRUE(video_.PointerVisible);
+  video_.Push(Event(TInputKind::MouseMove, 20, -1));
+  engine_->ProcessFrame();
+  EXPECT_EQ(video_.PointerChanges, 2);
+  engine_->HideCursor();
+  engine_->HideCursor();  // balanced: one call reaches the platform
+  EXPECT_EQ(video_.PointerChanges, 3);
+  engine_->SetSetting("FullScreenMode", "yes");
+  engine_->ApplySettings();
+  engine_->ShowCursor();
+  video_.Push(Event(TInputKind::MouseMove, 10, 10));
+  engine_->ProcessFrame();
+  EXPECT_TRUE(video_.PointerVisible);  // full screen: the back end hides it itself
+}
+
+TEST_F(EngineTest, CloseAndQuitAskTheGameFirst) {
+  ASSERT_TRUE(Start());
+  for (TInputKind kind : {TInputKind::WindowClose, TInputKind::Quit}) {
+    log_.clear();
+    frames_.clear();
+    TTestGame::CloseAnswer = false;
+    video_.Script(host_.Now + 15, Event(kind));
+    TTestGame::OnUpdate = [&](TTestGame&) {
+      if (frames_.size() == 4) TTestGame::CloseAnswer = true, video_.Push(Event(kind));
+    };
+    RunUntilQuit();
+    EXPECT_EQ(LogWith("CloseQuery").size(), 2u);
+    EXPECT_EQ(frames_.size(), 4u);
+  }
+  // Terminate ends the loop only when the game agrees.
+  TTestGame::CloseAnswer = false;
+  engine_->Terminate();
+  frames_.clear();
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    if (frames_.size() == 3) TTestGame::CloseAnswer = true, engine_->Terminate();
+  };
+  RunUntilQuit();
+  EXPECT_EQ(frames_.size(), 3u);
+}
+
+TEST_F(EngineTest, SettingsStoreValuesAndTheirSideEffects) {
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(engine_->GetSetting("NoSuchSetting").IsEmpty());
+  EXPECT_EQ(engine_->GetSetting("screenwidth").AsString(), "640");
+  EXPECT_EQ(engine_->GetSetting("ShowFPS").AsString(), "no");
+  engine_->SetSetting("Custom", 5);
+  EXPECT_EQ(engine_->GetSetting("CUSTOM").AsInt(), 5);
+
+  audio_.Calls.clear();
+  const std::pair<Variant, const char*> volumes[] = {{Variant("55"), "SampleVolume 55"},
+                                                     {Variant(40), "SampleVolume 40"},
+                                                     {Variant("150"), "SampleVolume 100"},
+                                                     {Variant("abc"), nullptr},
+                                                     {Variant("12x"), nullptr},
+                                                     {Variant(), nullptr}};
+  for (auto& [value, call] : volumes) {
+    audio_.Calls.clear();
+    engine_->SetSetting("SoundVolume", value);
+    EXPECT_EQ(audio_.Calls, call ? std::vector<std::string>{call} : std::vector<std::string>{});
+  }
+  audio_.Calls.clear();
+  engine_->SetSetting("MusicVolume", "20");
+  engine_->SetSetting("musicvolume", "25");  // stored, but the side effect wants the exact name
+  EXPECT_EQ(audio_.Calls, std::vector<std::string>{"MusicVolume 20"});
+  EXPECT_EQ(engine_->GetSetting("MusicVolume").AsString(), "25");
+
+  ASSERT_TRUE(engine_->ApplySettings());
+  engine_->SetSetting("showfps", "yes");
+  for (int i = 0; i < 30; ++i) host_.Advance(10), engine_->ProcessFrame();
+  EXPECT_EQ(engine_->FrameRateText(), "");
+  engine_->SetSetting("ShowFPS", "YES");
+  for (int i = 0; i < 25; ++i) host_.Advance(10), engine_->ProcessFrame();
+  EXPECT_EQ(engine_->FrameRateText(), "FPS: 100.00");
+  EXPECT_EQ(video_.LastOverlay, "FPS: 100.00");
+  // Frames that take no time (loading calls them back to back) keep the text.
+  for (int i = 0; i < 30; ++i) engine_->ProcessFrame();
+  EXPECT_EQ(engine_->FrameRateText(), "FPS: 100.00");
+  host_.Advance(40);
+  engine_->ProcessFrame();
+  EXPECT_EQ(engine_->FrameRateText(), "FPS: 775.00");  // 31 frames over 40 ms
+}
+
+TEST_F(EngineTest, DisplayIsRebuiltOnlyWhenItsSettingsChange) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(engine_->ApplySettings());
+  ASSERT_EQ(video_.Opens, 1);
+  Ref<ISurface> back = engine_->BackBuffer();
+  EXPECT_EQ(back->GetWidth(), 640);
+  struct Step {
+    const char* name;
+    const char* value;
+    int opens;  // total rebuilds afterwards
+    int width, height;
+    bool full;
+  };
+  const Step steps[] = {
+      {"ScreenBPP", "16", 1, 640, 480, false},        // windowed: the depth chooses nothing
+      {"FullScreenMode", "YES", 1, 640, 480, false},  // only "yes" exactly
+      {"FullScreenMode", "yes", 2, 640, 480, true},
+      {"ScreenBPP", "32", 3, 640, 480, true},  // full screen: the same mode again
+      {"ScreenWidth", "800", 4, 800, 480, true},
+      {"ScreenWidth", "0", 4, 800, 480, true},
+      {"ScreenWidth", "-5", 4, 800, 480, true},
+      {"ScreenWidth", "20000", 4, 800, 480, true},
+      {"ScreenHeight", "abc", 4, 800, 480, true},
+      {"ScreenHeight", "600", 5, 800, 600, true},
+      {"FullScreenMode", "no", 6, 800, 600, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.name) + "=" + s.value);
+    const int oldWidth = back->GetWidth(), oldHeight = back->GetHeight();
+    back->SetPixel(1, 1, TRGBQuad{255, 1, 2, 3});
+    engine_->SetSetting(s.name, s.value);
+    EXPECT_TRUE(engine_->ApplySettings());
+    EXPECT_EQ(video_.Opens, s.opens);
+    EXPECT_EQ(video_.Width, s.width);
+    EXPECT_EQ(video_.Height, s.height);
+    EXPECT_EQ(video_.FullScreen, s.full);
+    EXPECT_EQ(back->GetWidth(), s.width);
+    EXPECT_EQ(back->GetHeight(), s.height);
+    // A resized back buffer comes back cleared; otherwise it keeps its picture.
+    bool resized = oldWidth != s.width || oldHeight != s.height;
+    EXPECT_EQ(back->GetPixel(1, 1) == TRGBQuad{}, resized);
+  }
+  engine_->SetSetting("ApplicationCaption", "Vellichord");
+  engine_->ApplySettings();
+  EXPECT_EQ(video_.Caption, "Vellichord");
+}
+
+TEST_F(EngineTest, RebuildRestartsTheFrameClock) {
+  ASSERT_TRUE(Start());
+  int frame = 0;
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    if (++frame == 2) {
+      engine_->SetSetting("ScreenWidth", "700");
+      host_.Advance(300);  // a slow display switch
+      engine_->ApplySettings();
+    }
+    if (frame == 3) engine_->Terminate();
+  };
+  RunUntilQuit();
+  EXPECT_EQ(frames_, (std::vector<uint32_t>{10, 10, 10}));
+}
+
+TEST_F(EngineTest, ErrorsEndTheProgramThroughFinalize) {
+  WriteDescription("<game name=\"main\" type=\"EngineTestGame\"/>");
+  TTestGame::OnUpdate = [](TTestGame&) { throw std::runtime_error("broken frame"); };
+  std::ostringstream err;
+  EXPECT_EQ(RunEngine(*engine_, kDescription, err), 1);
+  EXPECT_EQ(err.str(), "vellichord: broken frame\n");
+  EXPECT_FALSE(video_.IsOpen);
+  EXPECT_EQ(LogWith("Finalize").size(), 1u);
+
+  // A display that cannot be opened ends the start the same way.
+  Ref<TEngine> engine = CreateEngine(host_, video_, audio_);
+  TTestGame::OnUpdate = nullptr;
+  video_.FailOpen = true;
+  std::ostringstream err2;
+  EXPECT_EQ(RunEngine(*engine, kDescription, err2), 1);
+  EXPECT_NE(err2.str().find("cannot open the display"), std::string::npos);
+  EXPECT_EQ(LogWith("Finalize").size(), 2u);
+
+  // A clean run answers 0.
+  Ref<TEngine> engine3 = CreateEngine(host_, video_, audio_);
+  TTestGame::OnUpdate = [&](TTestGame&) { engine3->Terminate(); };
+  std::ostringstream err3;
+  EXPECT_EQ(RunEngine(*engine3, kDescription, err3), 0);
+  EXPECT_EQ(err3.str(), "");
+}
+
+TEST_F(EngineTest, HomePageLeavesFullScreenFirst) {
+  ASSERT_TRUE(Start());
+  engine_->SetSetting("FullScreenMode", "yes");
+  ASSERT_TRUE(engine_->ApplySettings());
+  ASSERT_TRUE(video_.FullScreen);
+  engine_->OpenHomePage("https://example.org/");
+  EXPECT_FALSE(video_.FullScreen);
+  EXPECT_TRUE(video_.IsOpen);
+  EXPECT_EQ(engine_->GetSetting("FullScreenMode").AsString(), "no");
+  EXPECT_EQ(host_.OpenedUrls, std::vector<std::string>{"https://example.org/"});
+}
+
+TEST_F(EngineTest, UserDataFolderIsPrivateAndFallsBack) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(engine_->GetUserDataDir(), dir_ + "/");  // no data home: the resources
+  host_.DataHome = dir_ + "/home/share";
+  fs::create_directories(dir_ + "/home");
+  std::string answer = engine_->GetUserDataDir();
+  EXPECT_EQ(answer, dir_ + "/home/share/" + MakerFolder + "/" + ProductFolder + "/");
+  struct stat st;
+  ASSERT_EQ(stat(answer.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A maker folder that cannot be made leaves the base folder.
+  host_.DataHome = dir_ + "/other";
+  fs::create_directories(dir_ + "/other");
+  WriteFile("other/" + MakerFolder, "in the way");
+  EXPECT_EQ(engine_->GetUserDataDir(), dir_ + "/other/");
+}
+
+TEST_F(EngineTest, TextFilesAreReadAsLinesAndDeciphered) {
+  ASSERT_TRUE(Start());
+  WriteFile("data/a.txt", "one\r\ntwo\rthree");
+  EXPECT_EQ(engine_->LoadTextFile("data\\a.txt", ""), "one\ntwo\nthree\n");
+  WriteFile("data/b.txt", TCipher_Xtea("secret").CodeString("hidden text", paEncode, sfHex));
+  EXPECT_EQ(engine_->LoadTextFile("data/b.txt", "secret"), "hidden text");
+  EXPECT_EQ(engine_->LoadTextFile("data/missing.txt", ""), "");
+  EXPECT_EQ(engine_->LoadTextFile("data/missing.txt", "secret"), "");
+}
+
+TEST(StrToColorDef, ReadsHexAndDecimalWithDefault) {
+  struct Case {
+    const char* text;
+    uint32_t def;
+    TRGBQuad expected;
+  };
+  const Case cases[] = {
+      {"$80FF0000", 0, {128, 255, 0, 0}}, {"$FF0000FF", 0, {255, 0, 0, 255}},
+      {"0x01020304", 0, {1, 2, 3, 4}},    {"16909060", 0, {1, 2, 3, 4}},
+      {"-1", 0, {255, 255, 255, 255}},    {"no number", 0, {0, 0, 0, 0}},
+      {"", 0xFF000000, {255, 0, 0, 0}},   {"$", 7, {0, 0, 0, 7}},
+      {"$1FFFFFFFF", 7, {0, 0, 0, 7}},
+  };
+  for (const Case& c : cases) {
+    TRGBQuad colour{9, 9, 9, 9};
+    StrToColorDef(colour, c.text, c.def);
+    EXPECT_EQ(colour, c.expected) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace vc
