@@ -295,22 +295,39 @@ std::vector<uint8_t> Compose(const std::vector<Glyph>& glyphs, int cellHeight, i
       }
   }
 
+  std::vector<uint8_t> grown;
   for (const Glyph& g : glyphs) {
-    for (int y = 0; y < cellHeight; ++y) {
+    auto cover = [&](int x, int y) {
+      bool inside = x >= 0 && x < g.width && y >= 0 && y < cellHeight;
+      return inside ? int(g.cover[static_cast<size_t>(y) * g.width + x]) : 0;
+    };
+    grown.assign(g.cover.size(), 0);
+    // Spread each covered pixel over the disc. A fully covered pixel whose four neighbours are
+    // fully covered too adds nothing: a fully covered edge pixel is never farther away.
+    for (int y = 0; y < cellHeight && outline > 0; ++y) {
       for (int x = 0; x < g.width; ++x) {
-        int glyphA = g.cover[static_cast<size_t>(y) * g.width + x];
-        int outlineA = 0;
-        for (int dy = -outline; dy <= outline && outline > 0; ++dy) {
-          int sy = y + dy;
-          if (sy < 0 || sy >= cellHeight) continue;
+        int c = cover(x, y);
+        if (c == 0) continue;
+        if (c == 255 && cover(x - 1, y) == 255 && cover(x + 1, y) == 255 &&
+            cover(x, y - 1) == 255 && cover(x, y + 1) == 255)
+          continue;
+        for (int dy = -outline; dy <= outline; ++dy) {
+          int ty = y + dy;
+          if (ty < 0 || ty >= cellHeight) continue;
           for (int dx = -outline; dx <= outline; ++dx) {
-            int sx = x + dx;
-            if (sx < 0 || sx >= g.width) continue;
-            int c = g.cover[static_cast<size_t>(sy) * g.width + sx];
+            int tx = x + dx;
+            if (tx < 0 || tx >= g.width) continue;
             int w = weight[(dy + outline) * span + dx + outline];
-            outlineA = std::max(outlineA, (c * w + 127) / 255);
+            uint8_t& o = grown[static_cast<size_t>(ty) * g.width + tx];
+            o = static_cast<uint8_t>(std::max<int>(o, (c * w + 127) / 255));
           }
         }
+      }
+    }
+    for (int y = 0; y < cellHeight; ++y) {
+      for (int x = 0; x < g.width; ++x) {
+        int glyphA = cover(x, y);
+        int outlineA = grown[static_cast<size_t>(y) * g.width + x];
         // White glyph over the black outline, kept as straight colour and alpha.
         int a = glyphA + (outlineA * (255 - glyphA) + 127) / 255;
         int c = a > 0 ? (glyphA * 255 + a / 2) / a : background;
