@@ -1,5 +1,7 @@
 #include "foundation/Params.h"
 
+#include "foundation/SimpleXML.h"
+
 namespace vc {
 
 namespace {
@@ -120,6 +122,26 @@ void TParamCollection::SetValue(const std::string& name, const Variant& value) {
   param->SetName(name);
   param->SetValue(value);
   AddParam(param);
+}
+
+void TParamCollection::LoadFromXml(IXmlNode& section) {
+  Ref<IXmlNodeList> children = section.GetChildNodes();
+  if (!children) return;
+  for (int32_t i = 0; i < children->GetCount(); ++i) {
+    Ref<IXmlNode> node = children->GetItem(i);
+    if (!node || node->GetNodeType() != xnt_Element || node->GetNodeName() != "param") continue;
+    SetValue(node->GetAttr("name"), Variant(node->GetAttr("value")));
+  }
+}
+
+void TParamCollection::SaveToXml(IXmlNode& section) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    Ref<IParam> param = GetParam(Variant(i));
+    if (!param) continue;
+    Ref<IXmlElement> node = section.AppendElement("param");
+    node->SetAttr("name", param->GetName());
+    node->SetVarAttr("value", param->GetValue());
+  }
 }
 
 }  // namespace vc

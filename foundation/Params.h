@@ -44,6 +44,8 @@ std::size_t FindClosingBrace(std::string_view text, std::size_t start);
 std::string StripBraces(std::string_view text);
 int CountChar(char c, std::string_view text);
 
+class IXmlNode;
+
 class IParam : public virtual INamedObject {
  public:
   virtual Variant GetValue() const = 0;
@@ -78,6 +80,13 @@ class TParamCollection : public TCollection, public virtual IParamCollection {
 
   static constexpr const char* kTagName = "params";
   std::string GetTagName() const { return kTagName; }
+
+  // Merges the "param" children of section (the "params" element): a name already listed keeps
+  // its place and takes the stored value, a new name is appended; every value read is text.
+  // A missing attribute reads as empty text. Nothing is cleared first.
+  void LoadFromXml(IXmlNode& section);
+  // Appends one "param" child (attributes "name", "value") per parameter, in list order.
+  void SaveToXml(IXmlNode& section) const;
 };
 
 }  // namespace vc

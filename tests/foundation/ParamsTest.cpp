@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/Params.h"
+#include "foundation/SimpleXML.h"
 
 namespace vc {
 namespace {
@@ -185,6 +186,56 @@ TEST(ParamCollection, FreesItsParameters) {
     EXPECT_EQ(LiveObjectCount(), before + 3);
   }
   EXPECT_EQ(LiveObjectCount(), before);
+}
+
+TEST(ParamCollection, LoadsFromXmlByMerging) {
+  Ref<IXmlDocument> doc = LoadXmlDocumentFromXML(
+      "<params><param name='PlayMode' value='classic'/><other name='x' value='y'/>"
+      "<param name='level' value='3'/><param value='nameless'/><param name='Empty'/></params>");
+  Ref<IXmlElement> root = doc->GetDocumentElement();
+  ASSERT_TRUE(root);
+  Ref<TParamCollection> list = Create<TParamCollection>();
+  list->SetValue("LEVEL", Variant(9));
+  for (int pass = 0; pass < 2; ++pass) {
+    list->LoadFromXml(*root);
+    struct Row {
+      const char* name;
+      const char* value;
+    };
+    const Row rows[] = {{"LEVEL", "3"}, {"PlayMode", "classic"}, {"", "nameless"}, {"Empty", ""}};
+    ASSERT_EQ(list->GetCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      Ref<IParam> p = list->GetParam(Variant(i));
+      EXPECT_EQ(p->GetName(), rows[i].name);
+      EXPECT_EQ(p->GetValue().VarType(), varString) << rows[i].name;
+      EXPECT_EQ(p->GetValue().AsString(), rows[i].value);
+    }
+  }
+}
+
+TEST(ParamCollection, SavesAndReadsBackAsText) {
+  Ref<TParamCollection> list = Create<TParamCollection>();
+  list->SetValue("PlayMode", Variant("classic"));
+  list->SetValue("level", Variant(3));
+  list->SetValue("text", Variant("a<b & \"c\""));
+  Ref<IXmlDocument> doc = CreateXmlDocument(list->GetTagName());
+  list->SaveToXml(*doc->GetDocumentElement());
+
+  Ref<IXmlDocument> back = LoadXmlDocumentFromXML(doc->GetXML());
+  Ref<IXmlElement> root = back->GetDocumentElement();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->GetNodeName(), "params");
+  Ref<TParamCollection> copy = Create<TParamCollection>();
+  copy->LoadFromXml(*root);
+  const std::pair<const char*, const char*> rows[] = {
+      {"PlayMode", "classic"}, {"level", "3"}, {"text", "a<b & \"c\""}};
+  ASSERT_EQ(copy->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    Ref<IParam> p = copy->GetParam(Variant(i));
+    EXPECT_EQ(p->GetName(), rows[i].first);
+    EXPECT_EQ(p->GetValue().VarType(), varString);
+    EXPECT_EQ(p->GetValue().AsString(), rows[i].second);
+  }
 }
 
 }  // namespace
