@@ -1,0 +1,118 @@
+#include "platform/PlatformLinux.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/PlatformOverlay.h"
+
+namespace vc {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(OpenUrl, OnlyWebAndMailAddressesAreOpened) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://example.org/", true},
+      {"HTTPS://example.org/a?b=c", true},
+      {"mailto:someone@example.org", true},
+      {"https://", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://a.org/ x", false},
+      {"https://a.org/\nx", false},
+      {"-https://a.org", false},
+      {"", false},
+  };
+  for (auto& [url, ok] : cases) EXPECT_EQ(IsOpenableUrl(url), ok) << url;
+  TLinuxHost host("M", "P");
+  EXPECT_FALSE(host.OpenUrl("ftp://example.org"));
+}
+
+class LinuxHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vc-host-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME", "VELLICHORD_RESOURCES"}) {
+      const char* old = getenv(v);
+      saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    fs::remove_all(dir_);
+  }
+  static unsigned Mode(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+  }
+  std::string dir_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(LinuxHostTest, PreferencesSurviveInPrivateFolders) {
+  setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+  {
+    TLinuxHost host("Maker", "Product");
+    EXPECT_FALSE(host.GetPreference("options"));
+    EXPECT_TRUE(host.SetPreference("options", "first"));
+    EXPECT_TRUE(host.SetPreference("options", "second"));
+    EXPECT_FALSE(host.SetPreference("../escape", "x"));
+    EXPECT_FALSE(host.SetPreference("", "x"));
+  }
+  TLinuxHost later("Maker", "Product");  // a later run
+  EXPECT_EQ(later.GetPreference("options"), "second");
+  std::string folder = dir_ + "/config/Maker/Product";
+  EXPECT_EQ(later.PreferencesDir(), folder);
+  EXPECT_EQ(Mode(dir_ + "/config/Maker"), 0700u);
+  EXPECT_EQ(Mode(folder), 0700u);
+  std::ifstream bak(folder + "/options.bak");
+  std::string old((std::istreambuf_iterator<char>(bak)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(old, "first");
+  EXPECT_FALSE(fs::exists(folder + "/options.tmp"));
+}
+
+TEST_F(LinuxHostTest, FoldersComeFromTheEnvironment) {
+  setenv("HOME", dir_.c_str(), 1);
+  setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+  setenv("XDG_CONFIG_HOME", "", 1);
+  TLinuxHost host("Maker", "Product");
+  EXPECT_EQ(host.GetDataHome(), dir_ + "/.local/share");
+  EXPECT_EQ(host.PreferencesDir(), dir_ + "/.config/Maker/Product");
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(host.GetDataHome(), "/data/home");
+  setenv("VELLICHORD_RESOURCES", "/opt/res", 1);
+  EXPECT_EQ(host.GetResourcesDir(), "/opt/res/");
+  unsetenv("VELLICHORD_RESOURCES");
+  std::string beside = host.GetResourcesDir();
+  EXPECT_EQ(beside.substr(beside.size() - std::string("/resources/").size()), "/resources/");
+  EXPECT_NE(host.GetTickMs() + 1, 0u);
+}
+
+TEST(Overlay, DrawsTheTextWithAShadowInsideThePicture) {
+  const int w = 200, h = 100;
+  std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);
+  DrawOverlayText(pixels.data(), w, h, "FPS: 99.50");
+  int white = 0, grey = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    if (pixels[i + 1] == 255) ++white;
+    if (pixels[i + 1] == 128) ++grey;
+  }
+  EXPECT_GT(white, 100);
+  EXPECT_GT(grey, 10);
+  std::vector<uint8_t> tiny(3 * 2 * 4, 0);
+  DrawOverlayText(tiny.data(), 3, 2, "FPS: 1.00?");  // clipped, no crash
+}
+
+}  // namespace
+}  // namespace vc

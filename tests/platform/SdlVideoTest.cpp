@@ -1,0 +1,185 @@
+#include "platform/sdl/SdlVideo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vc {
+namespace {
+
+// Runs under SDL's dummy video driver: no display needed.
+class SdlVideoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    video_ = std::make_unique<TSdlVideo>();
+    ASSERT_TRUE(video_->Open(320, 240, false)) << video_->GetLastError();
+    std::vector<TInputEvent> startup;
+    video_->PollEvents(startup);
+  }
+  void TearDown() override { video_.reset(); }
+
+  std::vector<TInputEvent> Deliver(std::vector<SDL_Event> batch) {
+    for (SDL_Event& e : batch) EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    std::vector<TInputEvent> out;
+    video_->PollEvents(out);
+    return out;
+  }
+  static SDL_Event Key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+  }
+  static SDL_Event Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    return e;
+  }
+  SDL_Event Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(video_->Window());
+    return e;
+  }
+
+  std::unique_ptr<TSdlVideo> video_;
+};
+
+TEST_F(SdlVideoTest, MouseEventsCarryPositionButtonAndClicks) {
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 5;
+  move.motion.y = 6;
+  move.motion.state = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK;
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  down.button.clicks = 2;
+  down.button.x = 7;
+  down.button.y = 8;
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.button = SDL_BUTTON_RIGHT;
+  SDL_Event side = down;
+  side.button.button = SDL_BUTTON_X1;  // no such button in the game
+  auto events = Deliver({move, down, up, side});
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].Kind, TInputKind::MouseMove);
+  EXPECT_EQ(events[0].X, 5);
+  EXPECT_EQ(events[0].Y, 6);
+  EXPECT_EQ(events[0].Buttons, mbPrimary | mbTertiary);
+  EXPECT_EQ(events[1].Kind, TInputKind::MouseDown);
+  EXPECT_EQ(events[1].Button, mbPrimary);
+  EXPECT_EQ(events[1].Clicks, 2);
+  EXPECT_EQ(events[1].X, 7);
+  EXPECT_EQ(events[2].Kind, TInputKind::MouseUp);
+  EXPECT_EQ(events[2].Button, mbSecondary);
+}
+
+TEST_F(SdlVideoTest, KeysBecomeCharacterCodesAndModifierBits) {
+  struct Case {
+    std::vector<SDL_Event> batch;
+    std::vector<std::tuple<TInputKind, int, uint32_t>> expected;  // kind, key, modifiers
+  };
+  const auto D = TInputKind::KeyDown;
+  const auto U = TInputKind::KeyUp;
+  const Case cases[] = {
+      {{Key(SDL_KEYDOWN, SDLK_a), Text("a"), Key(SDL_KEYUP, SDLK_a)}, {{D, 'a', 0}, {U, 'a', 0}}},
+      {{Key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT)}, {{D, 'A', kmShift}}},
+      {{Key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT | KMOD_CAPS)}, {{D, 'a', kmShift | kmCapsLock}}},
+      {{Key(SDL_KEYDOWN, SDLK_1, KMOD_RSHIFT)}, {{D, '!', kmShift}}},
+      // Ctrl stands for the command key; no text follows it.
+      {{Key(SDL_KEYDOWN, SDLK_f, KMOD_LCTRL)}, {{D, 'f', kmCommand}}},
+      {{Key(SDL_KEYDOWN, SDLK_m, KMOD_RCTRL | KMOD_LALT)}, {{D, 'm', kmCommand | kmOption}}},
+      // The layout's text corrects the character, also for the release.
+      {{Key(SDL_KEYDOWN, SDLK_2), Text("\xC3\xA9"), Key(SDL_KEYUP, SDLK_2)},
+       {{D, 0xE9, 0}, {U, 0xE9, 0}}},
+      {{Key(SDL_KEYDOWN, SDLK_KP_ENTER)}, {{D, kcEnter, 0}}},
+      {{Key(SDL_KEYDOWN, SDLK_RETURN)}, {{D, kcReturn, 0}}},
+      {{Key(SDL_KEYDOWN, SDLK_BACKSPACE), Key(SDL_KEYUP, SDLK_BACKSPACE)},
+       {{D, kcBackspace, 0}, {U, kcBackspace, 0}}},
+      {{Key(SDL_KEYDOWN, SDLK_LEFT), Key(SDL_KEYDOWN, SDLK_ESCAPE), Key(SDL_KEYDOWN, SDLK_F5)},
+       {{D, kcLeft, 0}, {D, kcEscape, 0}, {D, kcFunction, 0}}},
+      {{Key(SDL_KEYDOWN, SDLK_KP_7)}, {{D, '7', 0}}},
+      // Text of an input method, without a key: a press and a release per character.
+      {{Text("\xC3\xBC\xE2\x82\xAC")}, {{D, 0xFC, 0}, {U, 0xFC, 0}}},
+  };
+  for (const Case& c : cases) {
+    auto events = Deliver(c.batch);
+    ASSERT_EQ(events.size(), c.expected.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(events[i].Kind, std::get<0>(c.expected[i]));
+      EXPECT_EQ(events[i].Key, std::get<1>(c.expected[i]));
+      EXPECT_EQ(events[i].Modifiers, std::get<2>(c.expected[i]));
+    }
+  }
+  auto repeat = Deliver({Key(SDL_KEYDOWN, SDLK_b, 0, 1)});
+  ASSERT_EQ(repeat.size(), 1u);
+  EXPECT_TRUE(repeat[0].Repeat);
+}
+
+TEST_F(SdlVideoTest, WindowEventsBecomeActivationCloseAndQuit) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  auto events = Deliver({Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_MINIMIZED),
+                         Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_FOCUS_GAINED),
+                         Window(SDL_WINDOWEVENT_CLOSE), quit});
+  std::vector<TInputKind> kinds;
+  for (auto& e : events) kinds.push_back(e.Kind);
+  // Each change of state once, however many window events announce it.
+  EXPECT_EQ(kinds, (std::vector<TInputKind>{TInputKind::Deactivate, TInputKind::Activate,
+                                            TInputKind::WindowClose, TInputKind::Quit}));
+}
+
+TEST_F(SdlVideoTest, PresentsBytesARGBAndSkipsUnchangedFrames) {
+  ASSERT_TRUE(video_->Open(4, 2, false));
+  std::vector<uint8_t> pixels(4 * 2 * 4, 0);
+  const uint8_t first[4] = {255, 200, 100, 50};  // A, R, G, B
+  std::memcpy(pixels.data(), first, 4);
+  video_->Present(pixels.data(), 4, 2, "");
+  EXPECT_EQ(video_->PresentedFrames(), 1);
+  SDL_Renderer* renderer = SDL_GetRenderer(video_->Window());
+  ASSERT_NE(renderer, nullptr);
+  uint32_t shown[8] = {};
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown, 16), 0)
+      << SDL_GetError();
+  EXPECT_EQ(shown[0] & 0xFFFFFF, 0xC86432u);
+
+  video_->Present(pixels.data(), 4, 2, "");
+  EXPECT_EQ(video_->PresentedFrames(), 1);  // the same picture is not sent again
+  Deliver({Window(SDL_WINDOWEVENT_EXPOSED)});
+  video_->Present(pixels.data(), 4, 2, "");
+  EXPECT_EQ(video_->PresentedFrames(), 2);
+  pixels[5] = 1;
+  video_->Present(pixels.data(), 4, 2, "");
+  EXPECT_EQ(video_->PresentedFrames(), 3);
+  video_->Present(pixels.data(), 3, 2, "");  // not the display's size: ignored
+  EXPECT_EQ(video_->PresentedFrames(), 3);
+}
+
+TEST_F(SdlVideoTest, ReopeningKeepsTheWindowWhereItWas) {
+  ASSERT_TRUE(video_->Open(200, 100, false));
+  SDL_SetWindowPosition(video_->Window(), 40, 30);
+  ASSERT_TRUE(video_->Open(200, 100, true));
+  ASSERT_TRUE(video_->Open(200, 100, false));
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(video_->Window(), &x, &y);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+  video_->Close();
+  video_->Close();
+  EXPECT_EQ(video_->Window(), nullptr);
+  EXPECT_FALSE(video_->Open(0, 100, false));
+}
+
+}  // namespace
+}  // namespace vc
