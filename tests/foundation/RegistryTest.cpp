@@ -46,6 +46,7 @@ class Registry : public ::testing::Test {
   static void SetUpTestSuite() {
     RegisterFoundationClasses();
     RegisterClass<Recorder>("SoundResource");
+    RegisterClass<Recorder>("Foo");
     RegisterClass<Faulty>("Faulty");
     RegisterClass<Unnamed>("Unnamed");
     RegisterClass<Shape>("Shape");
@@ -81,6 +82,9 @@ TEST_F(Registry, TypeStringsRunTheCreationStepsInOrder) {
   const std::string I = "Initialize", A = "AfterConstruction";
   const Case cases[] = {
       {"SoundResource", {I, A}},
+      {"Foo{a=1\\b={x=2\\y=3}}", {I, "SetParam(a,1)", "SetParam(b,x=2\\y=3)", A}},
+      {"FOO{a=1\\b={x=2\\y=3}}", {I, "SetParam(a,1)", "SetParam(b,x=2\\y=3)", A}},
+      {"Foo{a=1\\b={x=2\\y=3}", {I, "SetParam(a,1)", "SetParam(b,{x=2)", "SetParam(y,3)", A}},
       {"soundresource{a=1\\b={x=2\\y=3}}", {I, "SetParam(a,1)", "SetParam(b,x=2\\y=3)", A}},
       {"SoundResource{", {I, A}},
       {"SoundResource{}", {I, A}},
