@@ -117,8 +117,16 @@ TSdlVideo::TSdlVideo() {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // nested frames while loading must not wait
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (!videoInit_) lastError_ = SDL_GetError();
+}
+
+bool TSdlVideo::EnsureVideo() {
+  // Started with the first window, so that a program that ends before it touches no display.
+  if (!videoInit_ && !videoFailed_) {
+    videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    videoFailed_ = !videoInit_;
+    if (videoFailed_) lastError_ = SDL_GetError();
+  }
+  return videoInit_;
 }
 
 TSdlVideo::~TSdlVideo() {
@@ -128,7 +136,7 @@ TSdlVideo::~TSdlVideo() {
 
 bool TSdlVideo::Open(int width, int height, bool fullScreen) {
   Close();
-  if (!videoInit_) return false;
+  if (!EnsureVideo()) return false;
   if (width <= 0 || height <= 0) {
     lastError_ = "no screen size";
     return false;

@@ -35,11 +35,12 @@ class TSdlVideo : public IVideo {
   int PresentedFrames() const { return presented_; }
 
  private:
+  bool EnsureVideo();
   void ApplyPointer();
   void LogicalPoint(int wx, int wy, int& x, int& y);
   void HeldState(TInputEvent& event);
 
-  bool videoInit_ = false;
+  bool videoInit_ = false, videoFailed_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
