@@ -41,28 +41,36 @@ bool ClipCopy(std::int64_t ws, std::int64_t hs, std::int64_t wd, std::int64_t hd
 }
 
 // Source rows of a clipped copy. Drawing a surface onto itself reads from a copy of the
-// rectangle, so that overlapping parts are not read after they were written.
+// rectangle, so that overlapping parts are not read after they were written. Rows of our own
+// surfaces are reached by stride; other implementations are asked row by row.
 class TSourceRows {
  public:
   TSourceRows(ISurface* source, const ISurface* self, const TClippedCopy& c) : Clip(c) {
     if (source == self) {
       Copy.resize(std::size_t(c.w) * c.h);
       for (int j = 0; j < c.h; ++j)
-        std::memcpy(&Copy[std::size_t(j) * c.w], source->GetScanLine(c.sy + j) + c.sx,
-                    std::size_t(c.w) * sizeof(TRGBQuad));
+        std::memcpy(static_cast<void*>(&Copy[std::size_t(j) * c.w]),
+                    source->GetScanLine(c.sy + j) + c.sx, std::size_t(c.w) * sizeof(TRGBQuad));
+      First = Copy.data();
+      Stride = c.w;
+    } else if (auto* own = dynamic_cast<TSurface*>(source)) {
+      First = own->GetScanLine(c.sy) + c.sx;
+      Stride = own->GetWidth();
     } else {
       Source = source;
     }
   }
   // Row j of the rectangle, or null when the source has no such row.
   const TRGBQuad* Row(int j) const {
-    if (!Source) return &Copy[std::size_t(j) * Clip.w];
+    if (First) return First + std::ptrdiff_t(j) * Stride;
     const TRGBQuad* line = Source->GetScanLine(Clip.sy + j);
     return line ? line + Clip.sx : nullptr;
   }
 
  private:
   TClippedCopy Clip;
+  const TRGBQuad* First = nullptr;
+  std::ptrdiff_t Stride = 0;
   ISurface* Source = nullptr;
   std::vector<TRGBQuad> Copy;
 };

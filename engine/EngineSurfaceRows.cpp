@@ -6,8 +6,11 @@
 #include <numbers>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define VC_ROWS_SSE2 1
+// AVX2 kernels are compiled for their functions only and chosen at run time.
+#define VC_ROWS_AVX2 1
+#define VC_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace vc::surface_rows {
@@ -136,30 +139,159 @@ inline __m128i BlendHalf(__m128i d, __m128i s) {
 }  // namespace
 #endif
 
+#if VC_ROWS_AVX2
+namespace {
+
+// -1 until the processor was asked.
+int gAvx2 = -1;
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+inline bool Avx2On() {
+  if (gAvx2 < 0) gAvx2 = ProcessorHasAvx2();
+  return gAvx2;
+}
+
+VC_AVX2 inline __m256i Load8(const TRGBQuad* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+VC_AVX2 inline void Store8(TRGBQuad* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+VC_AVX2 inline __m256i SpreadAlpha8(__m256i v) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0), 0);
+}
+// A 16-bit pattern for the four lanes of one pixel, lane 0 (alpha) first, in every pixel.
+VC_AVX2 inline __m256i PixelLanes(std::uint16_t a, std::uint16_t c) {
+  return _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{c} << 48 | std::uint64_t{c} << 32 |
+                                                   std::uint64_t{c} << 16 | a));
+}
+// As BlendHalf, for four pixels in each 128-bit half.
+VC_AVX2 inline __m256i BlendLanes8(__m256i d, __m256i s) {
+  const __m256i a = SpreadAlpha8(s);
+  const __m256i weight = _mm256_sub_epi16(PixelLanes(255, 256), a);
+  const __m256i dd = _mm256_add_epi16(d, PixelLanes(1, 0));
+  const __m256i ss = _mm256_max_epi16(s, PixelLanes(256, 0));
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(dd, weight), _mm256_mullo_epi16(ss, a)), 8);
+}
+
+// Each AVX2 kernel handles whole groups of eight pixels and answers how many it did.
+VC_AVX2 int BlendAvx2(TRGBQuad* d, const TRGBQuad* s, int n) {
+  const __m256i z = _mm256_setzero_si256(), ab = _mm256_set1_epi32(0xFF);
+  const __m256i ones = _mm256_set1_epi32(0x01010100);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = Load8(s + i);
+    if (_mm256_testc_si256(sv, ab)) {  // all opaque: s - (d < s), or s over transparent
+      const __m256i dv = Load8(d + i);
+      const __m256i clearDest = _mm256_cmpeq_epi32(_mm256_and_si256(dv, ab), z);
+      Store8(d + i, _mm256_sub_epi8(sv, _mm256_min_epu8(_mm256_subs_epu8(sv, dv),
+                                                        _mm256_andnot_si256(clearDest, ones))));
+      continue;
+    }
+    const __m256i dv = Load8(d + i);
+    const __m256i clearDest = _mm256_cmpeq_epi32(_mm256_and_si256(dv, ab), z);
+    const bool anyClearDest = !_mm256_testz_si256(clearDest, clearDest);
+    if (_mm256_testz_si256(sv, ab)) {  // all transparent
+      if (anyClearDest) Store8(d + i, _mm256_blendv_epi8(dv, sv, clearDest));
+      continue;
+    }
+    __m256i out =
+        _mm256_packus_epi16(BlendLanes8(_mm256_unpacklo_epi8(dv, z), _mm256_unpacklo_epi8(sv, z)),
+                            BlendLanes8(_mm256_unpackhi_epi8(dv, z), _mm256_unpackhi_epi8(sv, z)));
+    if (anyClearDest) out = _mm256_blendv_epi8(out, sv, clearDest);
+    Store8(d + i, out);
+  }
+  return i;
+}
+
+VC_AVX2 int BlendLevelAvx2(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
+  const __m256i z = _mm256_setzero_si256(), ab = _mm256_set1_epi32(0xFF);
+  const __m256i lv = _mm256_set1_epi16(level), c256 = _mm256_set1_epi16(256);
+  const __m256i alpha256 = PixelLanes(256, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = Load8(s + i);
+    if (_mm256_testz_si256(sv, ab)) continue;
+    const __m256i dv = Load8(d + i);
+    __m256i half[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m256i dh = k ? _mm256_unpackhi_epi8(dv, z) : _mm256_unpacklo_epi8(dv, z);
+      const __m256i sh = k ? _mm256_unpackhi_epi8(sv, z) : _mm256_unpacklo_epi8(sv, z);
+      const __m256i a = _mm256_srli_epi16(_mm256_mullo_epi16(SpreadAlpha8(sh), lv), 8);
+      const __m256i ss = _mm256_max_epi16(sh, alpha256);
+      half[k] =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(c256, a)),
+                                             _mm256_mullo_epi16(ss, a)),
+                            8);
+    }
+    Store8(d + i, _mm256_packus_epi16(half[0], half[1]));
+  }
+  return i;
+}
+
+VC_AVX2 int MaskFillOpaqueAvx2(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour) {
+  std::uint32_t word;
+  std::memcpy(&word, &colour, 4);
+  const __m256i z = _mm256_setzero_si256(), ab = _mm256_set1_epi32(0xFF);
+  const __m256i cv = _mm256_set1_epi32(static_cast<int>(word)), c16 = _mm256_unpacklo_epi8(cv, z);
+  const __m256i alphaLanes = PixelLanes(0xFFFF, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i raw = Load8(mask + i);
+    if (_mm256_testc_si256(raw, ab)) {
+      Store8(d + i, cv);
+      continue;
+    }
+    if (_mm256_testz_si256(raw, ab)) continue;
+    const __m256i mv = _mm256_and_si256(raw, ab);
+    const __m256i full = _mm256_cmpeq_epi32(mv, ab);
+    const __m256i dv = Load8(d + i);
+    __m256i half[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m256i dh = k ? _mm256_unpackhi_epi8(dv, z) : _mm256_unpacklo_epi8(dv, z);
+      const __m256i m = SpreadAlpha8(k ? _mm256_unpackhi_epi8(mv, z) : _mm256_unpacklo_epi8(mv, z));
+      const __m256i mix = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(_mm256_set1_epi16(256), m)),
+                           _mm256_mullo_epi16(c16, m)),
+          8);
+      half[k] = _mm256_blendv_epi8(mix, dh, alphaLanes);
+    }
+    Store8(d + i, _mm256_blendv_epi8(_mm256_packus_epi16(half[0], half[1]), cv, full));
+  }
+  return i;
+}
+
+}  // namespace
+#endif
+
 void Blend(TRGBQuad* d, const TRGBQuad* s, int n) {
   int i = 0;
+#if VC_ROWS_AVX2
+  if (Avx2On()) i = BlendAvx2(d, s, n);
+#endif
 #if VC_ROWS_SSE2
   // A transparent source leaves the destination as it is (the general formula agrees), unless
   // the destination is transparent too, when the source replaces it. An opaque source gives
-  // (d + 255 s) >> 8 = s - (d < s) per colour byte and alpha 255.
-  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), ones = _mm_set1_epi32(0x01010100);
+  // (d + 255 s) >> 8 = s - (d < s) per colour byte, and alpha 255.
+  const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), ff = _mm_set1_epi8(-1);
+  const __m128i ones = _mm_set1_epi32(0x01010100);
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = Load4(s + i), dv = Load4(d + i);
-    const __m128i sa = _mm_and_si128(sv, ab);
-    const __m128i clearDest = _mm_cmpeq_epi32(_mm_and_si128(dv, ab), z);
-    const int clearDestBits = _mm_movemask_epi8(clearDest);
-    if (clearDestBits == 0) {
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, z)) == 0xFFFF) continue;
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, ab)) == 0xFFFF) {
-        const __m128i notBelow = _mm_cmpeq_epi8(_mm_min_epu8(dv, sv), sv);
-        Store4(d + i, _mm_sub_epi8(sv, _mm_andnot_si128(notBelow, ones)));
+    const int clearDest = _mm_movemask_epi8(_mm_cmpeq_epi8(dv, z)) & 0x1111;
+    if (!clearDest) {
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, z)) & 0x1111) == 0x1111) continue;
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, ff)) & 0x1111) == 0x1111) {
+        Store4(d + i, _mm_sub_epi8(sv, _mm_min_epu8(_mm_subs_epu8(sv, dv), ones)));
         continue;
       }
     }
     const __m128i out =
         _mm_packus_epi16(BlendHalf(_mm_unpacklo_epi8(dv, z), _mm_unpacklo_epi8(sv, z)),
                          BlendHalf(_mm_unpackhi_epi8(dv, z), _mm_unpackhi_epi8(sv, z)));
-    Store4(d + i, clearDestBits ? Select(clearDest, sv, out) : out);
+    Store4(d + i, clearDest ? Select(_mm_cmpeq_epi32(_mm_and_si128(dv, ab), z), sv, out) : out);
   }
 #endif
   BlendScalar(d + i, s + i, n - i);
@@ -180,6 +312,9 @@ void BlendLevelScalar(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level)
 
 void BlendLevel(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
   int i = 0;
+#if VC_ROWS_AVX2
+  if (Avx2On()) i = BlendLevelAvx2(d, s, n, level);
+#endif
 #if VC_ROWS_SSE2
   // a = 0 leaves the pixel unchanged through the general formulas too. Alpha lane:
   // ((a + d) 256 - a d) >> 8 = (d (256 - a) + 256 a) >> 8, the colour products with 256 in
@@ -221,6 +356,9 @@ void MaskFillOpaqueScalar(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad col
 
 void MaskFillOpaque(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour) {
   int i = 0;
+#if VC_ROWS_AVX2
+  if (Avx2On()) i = MaskFillOpaqueAvx2(d, mask, n, colour);
+#endif
 #if VC_ROWS_SSE2
   const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
   const __m128i cv = Splat(colour), c16 = _mm_unpacklo_epi8(cv, z);
@@ -446,6 +584,17 @@ void DrawTransformedScalar(TRGBQuad* dst, int wd, int hd, const TRGBQuad* src, i
                    channel(&TRGBQuad::B)};
     }
   }
+}
+
+bool EnableAvx2(bool on) {
+#if VC_ROWS_AVX2
+  const bool was = Avx2On();
+  gAvx2 = on && ProcessorHasAvx2();
+  return was;
+#else
+  (void)on;
+  return false;
+#endif
 }
 
 }  // namespace vc::surface_rows

@@ -1,6 +1,6 @@
 // Row kernels of the drawing surfaces. Each mode has a plain per-pixel version that states the
-// formula and is the reference, and an optimised version (SSE2 on x86-64) that must give the
-// same bytes; the surfaces call the optimised ones.
+// formula and is the reference, and an optimised version (SSE2 on x86-64, AVX2 where the
+// processor has it) that must give the same bytes; the surfaces call the optimised ones.
 #pragma once
 
 #include <cstdint>
@@ -51,5 +51,9 @@ void TransformBilinearRow(TRGBQuad* d, int n, const TRGBQuad* const* rows, int w
 void DrawTransformedScalar(TRGBQuad* dst, int wd, int hd, const TRGBQuad* src, int ws, int hs,
                            std::int32_t x, std::int32_t y, double angle, bool smooth,
                            std::int32_t scale);
+
+// Allows or forbids the AVX2 kernels (allowed by default where the processor has them), so that
+// tests can check the SSE2 ones too; answers the previous setting.
+bool EnableAvx2(bool on);
 
 }  // namespace vc::surface_rows

@@ -369,7 +369,20 @@ TEST(SurfaceFill, RectangleEdges) {
 
 // ---- optimised rows against the plain versions ----
 
-TEST(SurfaceRows, OptimisedMatchPlain) {
+// Both vector widths are checked where the processor has AVX2; without it both runs take SSE2.
+class SurfaceRows : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { previous_ = surface_rows::EnableAvx2(GetParam()); }
+  void TearDown() override { surface_rows::EnableAvx2(previous_); }
+
+ private:
+  bool previous_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(VectorWidths, SurfaceRows, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Avx2" : "Sse2"; });
+
+TEST_P(SurfaceRows, OptimisedMatchPlain) {
   namespace sr = surface_rows;
   std::mt19937 rng(12345);
   std::vector<TRGBQuad> src(80), dst(80), a(80), b(80);
