@@ -147,18 +147,14 @@ int Floor26(FT_Pos v) {
 class FontBaker {
  public:
   explicit FontBaker(const Options& o) : o_(o) {
-    if (FT_Init_FreeType(&library_)) Fail("cannot start FreeType");
-    if (FT_New_Face(library_, o.fontPath.c_str(), 0, &face_))
+    if (FT_Init_FreeType(&ft_.library)) Fail("cannot start FreeType");
+    if (FT_New_Face(ft_.library, o.fontPath.c_str(), 0, &ft_.face))
       Fail("cannot open font '" + o.fontPath + "'");
-    if (!FT_IS_SCALABLE(face_)) Fail("font '" + o.fontPath + "' has no outlines");
-    if (FT_Set_Pixel_Sizes(face_, 0, o.size)) Fail("cannot set size " + std::to_string(o.size));
+    if (!FT_IS_SCALABLE(ft_.face)) Fail("font '" + o.fontPath + "' has no outlines");
+    if (FT_Set_Pixel_Sizes(ft_.face, 0, o.size)) Fail("cannot set size " + std::to_string(o.size));
     // The common synthetic-bold weight: 1/24 em, widening each stroke by half of it per side.
     emboldenStrength_ =
-        o.bold ? FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24 : 0;
-  }
-  ~FontBaker() {
-    if (face_) FT_Done_Face(face_);
-    if (library_) FT_Done_FreeType(library_);
+        o.bold ? FT_MulFix(ft_.face->units_per_EM, ft_.face->size->metrics.y_scale) / 24 : 0;
   }
   FontBaker(const FontBaker&) = delete;
   FontBaker& operator=(const FontBaker&) = delete;
@@ -172,12 +168,12 @@ class FontBaker {
       std::vector<uint8_t> pixels;
     };
     std::vector<Rendered> rendered;
-    int ascent = Ceil26(face_->size->metrics.ascender);
-    int descent = -Floor26(face_->size->metrics.descender);
+    int ascent = Ceil26(ft_.face->size->metrics.ascender);
+    int descent = -Floor26(ft_.face->size->metrics.descender);
     missing = 0;
-    FT_UInt spaceIndex = FT_Get_Char_Index(face_, 32);
+    FT_UInt spaceIndex = FT_Get_Char_Index(ft_.face, 32);
     for (int code : codes) {
-      FT_UInt index = FT_Get_Char_Index(face_, code);
+      FT_UInt index = FT_Get_Char_Index(ft_.face, code);
       if (index == 0 && code == 160) index = spaceIndex;  // a no-break space looks like a space
       if (index == 0) {
         ++missing;
@@ -219,9 +215,9 @@ class FontBaker {
  private:
   void Render(FT_UInt index, int& advance, int& left, int& top, int& width, int& rows,
               std::vector<uint8_t>& pixels) {
-    if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT))
+    if (FT_Load_Glyph(ft_.face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT))
       Fail("cannot load glyph " + std::to_string(index));
-    FT_GlyphSlot slot = face_->glyph;
+    FT_GlyphSlot slot = ft_.face->glyph;
     FT_Pos advance26 = slot->advance.x;
     if (emboldenStrength_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
       FT_Outline_Embolden(&slot->outline, emboldenStrength_);
@@ -245,8 +241,15 @@ class FontBaker {
   }
 
   const Options& o_;
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
+  // Released by a member of its own, so a constructor that fails half-way still frees it.
+  struct Handles {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Handles() {
+      if (face) FT_Done_Face(face);
+      if (library) FT_Done_FreeType(library);
+    }
+  } ft_;
   FT_Pos emboldenStrength_ = 0;
 };
 
