@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -41,8 +42,9 @@ bool ClipCopy(std::int64_t ws, std::int64_t hs, std::int64_t wd, std::int64_t hd
 }
 
 // Source rows of a clipped copy. Drawing a surface onto itself reads from a copy of the
-// rectangle, so that overlapping parts are not read after they were written. Rows of our own
-// surfaces are reached by stride; other implementations are asked row by row.
+// rectangle, so that overlapping parts are not read after they were written. Rows that lie at
+// the source's width from each other (any single pixel buffer) are reached by stride; other
+// sources are asked row by row.
 class TSourceRows {
  public:
   TSourceRows(ISurface* source, const ISurface* self, const TClippedCopy& c) : Clip(c) {
@@ -53,11 +55,17 @@ class TSourceRows {
                     source->GetScanLine(c.sy + j) + c.sx, std::size_t(c.w) * sizeof(TRGBQuad));
       First = Copy.data();
       Stride = c.w;
-    } else if (auto* own = dynamic_cast<TSurface*>(source)) {
-      First = own->GetScanLine(c.sy) + c.sx;
-      Stride = own->GetWidth();
-    } else {
-      Source = source;
+      return;
+    }
+    Source = source;
+    const TRGBQuad* first = source->GetScanLine(c.sy);
+    const TRGBQuad* last = source->GetScanLine(c.sy + c.h - 1);
+    const std::ptrdiff_t width = source->GetWidth();
+    if (first && last &&
+        reinterpret_cast<std::uintptr_t>(last) - reinterpret_cast<std::uintptr_t>(first) ==
+            std::uintptr_t((c.h - 1) * width) * sizeof(TRGBQuad)) {
+      First = first + c.sx;
+      Stride = width;
     }
   }
   // Row j of the rectangle, or null when the source has no such row.
@@ -66,6 +74,8 @@ class TSourceRows {
     const TRGBQuad* line = Source->GetScanLine(Clip.sy + j);
     return line ? line + Clip.sx : nullptr;
   }
+  // The whole rectangle when its rows follow each other without gaps, else null.
+  const TRGBQuad* Block() const { return Stride == Clip.w ? First : nullptr; }
 
  private:
   TClippedCopy Clip;
@@ -74,6 +84,20 @@ class TSourceRows {
   ISurface* Source = nullptr;
   std::vector<TRGBQuad> Copy;
 };
+
+// Hands the rows of a clipped copy to run(dest, source, count); when both sides are gapless
+// blocks, as in copies of whole surfaces, the block is one run.
+template <class Run>
+void ForEachRun(TRGBQuad* pixels, int width, const TClippedCopy& c, const TSourceRows& src,
+                Run&& run) {
+  TRGBQuad* d = pixels + std::size_t(c.dy) * width + c.dx;
+  if (width == c.w && src.Block()) {
+    run(d, src.Block(), c.w * c.h);
+    return;
+  }
+  for (int j = 0; j < c.h; ++j, d += width)
+    if (const TRGBQuad* s = src.Row(j)) run(d, s, c.w);
+}
 
 using i128 = __int128;
 
@@ -146,19 +170,22 @@ bool TSurface::Draw(ISurface* source, const TRect& sourceRect, const TRect& dest
   if (!ClipCopy(source->GetWidth(), source->GetHeight(), Width, Height, sourceRect, destRect, c))
     return false;
   const TSourceRows src(source, this, c);
-  const bool alpha = source->GetUseAlphaChannel();
-  for (int j = 0; j < c.h; ++j) {
-    const TRGBQuad* s = src.Row(j);
-    if (!s) continue;
-    TRGBQuad* d = Pixels.get() + std::size_t(c.dy + j) * Width + c.dx;
-    if (!alpha && level == 255)
-      std::memcpy(d, s, std::size_t(c.w) * sizeof(TRGBQuad));
-    else if (!alpha)
-      rows::Translucent(d, s, c.w, level);
-    else if (level == 255)
-      rows::Blend(d, s, c.w);
+  TRGBQuad* const pixels = Pixels.get();
+  if (!source->GetUseAlphaChannel()) {
+    if (level == 255)
+      ForEachRun(pixels, Width, c, src, [](TRGBQuad* d, const TRGBQuad* s, int n) {
+        std::memcpy(static_cast<void*>(d), s, std::size_t(n) * sizeof(TRGBQuad));
+      });
     else
-      rows::BlendLevel(d, s, c.w, level);
+      ForEachRun(pixels, Width, c, src, [level](TRGBQuad* d, const TRGBQuad* s, int n) {
+        rows::Translucent(d, s, n, level);
+      });
+  } else if (level == 255) {
+    ForEachRun(pixels, Width, c, src, rows::Blend);
+  } else {
+    ForEachRun(pixels, Width, c, src, [level](TRGBQuad* d, const TRGBQuad* s, int n) {
+      rows::BlendLevel(d, s, n, level);
+    });
   }
   return true;
 }
@@ -174,27 +201,29 @@ bool TSurface::FillColor(TRGBQuad colour, ISurface* mask, const TRect& maskRect,
       return false;
     if (a == 0) return true;  // every pixel stays as it is
     const TSourceRows src(mask, this, c);
-    for (int j = 0; j < c.h; ++j) {
-      const TRGBQuad* m = src.Row(j);
-      if (!m) continue;
-      TRGBQuad* d = Pixels.get() + std::size_t(c.dy + j) * Width + c.dx;
-      if (a == 255)
-        rows::MaskFillOpaque(d, m, c.w, colour);
-      else
-        rows::MaskFill(d, m, c.w, colour, a);
-    }
+    if (a == 255)
+      ForEachRun(Pixels.get(), Width, c, src, [colour](TRGBQuad* d, const TRGBQuad* m, int n) {
+        rows::MaskFillOpaque(d, m, n, colour);
+      });
+    else
+      ForEachRun(Pixels.get(), Width, c, src, [colour, a](TRGBQuad* d, const TRGBQuad* m, int n) {
+        rows::MaskFill(d, m, n, colour, a);
+      });
     return true;
   }
   // Without a mask the right and bottom edges belong to the rectangle.
   const int x0 = std::max(destRect.Left, 0), x1 = std::min(destRect.Right, Width - 1);
   const int y0 = std::max(destRect.Top, 0), y1 = std::min(destRect.Bottom, Height - 1);
   if (x0 > x1 || y0 > y1) return false;
-  for (int y = y0; y <= y1; ++y) {
+  // Full-width rows are one run.
+  const bool block = x0 == 0 && x1 == Width - 1;
+  const int n = block ? Width * (y1 - y0 + 1) : x1 - x0 + 1;
+  for (int y = y0; y <= (block ? y0 : y1); ++y) {
     TRGBQuad* d = Pixels.get() + std::size_t(y) * Width + x0;
     if (a == 255)
-      rows::Fill(d, x1 - x0 + 1, colour);
+      rows::Fill(d, n, colour);
     else
-      rows::FillBlend(d, x1 - x0 + 1, colour, a);
+      rows::FillBlend(d, n, colour, a);
   }
   return true;
 }

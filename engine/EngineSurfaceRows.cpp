@@ -68,77 +68,6 @@ inline __m128i MulHiFraction(__m128i x, __m128i f) {
 
 }  // namespace
 
-// ---- translucent copy ----
-
-void TranslucentScalar(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
-  const int l = level, k = 255 - level;
-  for (int i = 0; i < n; ++i) {
-    d[i].R = static_cast<std::uint8_t>((k * d[i].R + l * s[i].R + 255) >> 8);
-    d[i].G = static_cast<std::uint8_t>((k * d[i].G + l * s[i].G + 255) >> 8);
-    d[i].B = static_cast<std::uint8_t>((k * d[i].B + l * s[i].B + 255) >> 8);
-    d[i].A = level;
-  }
-}
-
-void Translucent(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
-  int i = 0;
-#if VC_ROWS_SSE2
-  const __m128i z = _mm_setzero_si128();
-  const __m128i wl = _mm_set1_epi16(level), wd = _mm_set1_epi16(255 - level);
-  const __m128i round = _mm_set1_epi16(255), alpha = _mm_set1_epi32(level);
-  const __m128i keep = ColourBytes();
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sv = Load4(s + i), dv = Load4(d + i);
-    const __m128i lo =
-        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, z), wd),
-                                                   _mm_mullo_epi16(_mm_unpacklo_epi8(sv, z), wl)),
-                                     round),
-                       8);
-    const __m128i hi =
-        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, z), wd),
-                                                   _mm_mullo_epi16(_mm_unpackhi_epi8(sv, z), wl)),
-                                     round),
-                       8);
-    Store4(d + i, _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep), alpha));
-  }
-#endif
-  TranslucentScalar(d + i, s + i, n - i, level);
-}
-
-// ---- alpha blend ----
-
-void BlendScalar(TRGBQuad* d, const TRGBQuad* s, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (d[i].A == 0) {
-      d[i] = s[i];
-    } else if (s[i].A != 0) {
-      const int a = s[i].A;
-      d[i].R = Mix8(d[i].R, s[i].R, a);
-      d[i].G = Mix8(d[i].G, s[i].G, a);
-      d[i].B = Mix8(d[i].B, s[i].B, a);
-      d[i].A = static_cast<std::uint8_t>(a + (((255 - a) * (d[i].A + 1)) >> 8));
-    }
-  }
-}
-
-#if VC_ROWS_SSE2
-namespace {
-
-// Four pixels of the alpha blend for a destination that is nowhere transparent. Colour lanes:
-// (d (256 - a) + s a) >> 8. The alpha lane uses the same two products with (d.A + 1),
-// (255 - a) and 256 in place of d.A, (256 - a) and s.A: (256 a + (255 - a)(d.A + 1)) >> 8
-// = a + ((255 - a)(d.A + 1)) >> 8. No sum exceeds 65280, so 16-bit lanes are exact.
-inline __m128i BlendHalf(__m128i d, __m128i s) {
-  const __m128i a = SpreadAlpha(s);
-  const __m128i weight = _mm_sub_epi16(_mm_set_epi16(256, 256, 256, 255, 256, 256, 256, 255), a);
-  const __m128i dd = _mm_add_epi16(d, _mm_set_epi16(0, 0, 0, 1, 0, 0, 0, 1));
-  const __m128i ss = _mm_max_epi16(s, _mm_set_epi16(0, 0, 0, 256, 0, 0, 0, 256));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dd, weight), _mm_mullo_epi16(ss, a)), 8);
-}
-
-}  // namespace
-#endif
-
 #if VC_ROWS_AVX2
 namespace {
 
@@ -207,6 +136,29 @@ VC_AVX2 int BlendAvx2(TRGBQuad* d, const TRGBQuad* s, int n) {
   return i;
 }
 
+VC_AVX2 int TranslucentAvx2(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i wl = _mm256_set1_epi16(level), wd = _mm256_set1_epi16(255 - level);
+  const __m256i round = _mm256_set1_epi16(255), alpha = _mm256_set1_epi32(level);
+  const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = Load8(s + i), dv = Load8(d + i);
+    const __m256i lo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), wd),
+                                          _mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, z), wl)),
+                         round),
+        8);
+    const __m256i hi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), wd),
+                                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, z), wl)),
+                         round),
+        8);
+    Store8(d + i, _mm256_or_si256(_mm256_and_si256(_mm256_packus_epi16(lo, hi), keep), alpha));
+  }
+  return i;
+}
+
 VC_AVX2 int BlendLevelAvx2(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
   const __m256i z = _mm256_setzero_si256(), ab = _mm256_set1_epi32(0xFF);
   const __m256i lv = _mm256_set1_epi16(level), c256 = _mm256_set1_epi16(256);
@@ -262,6 +214,80 @@ VC_AVX2 int MaskFillOpaqueAvx2(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQua
     Store8(d + i, _mm256_blendv_epi8(_mm256_packus_epi16(half[0], half[1]), cv, full));
   }
   return i;
+}
+
+}  // namespace
+#endif
+
+// ---- translucent copy ----
+
+void TranslucentScalar(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
+  const int l = level, k = 255 - level;
+  for (int i = 0; i < n; ++i) {
+    d[i].R = static_cast<std::uint8_t>((k * d[i].R + l * s[i].R + 255) >> 8);
+    d[i].G = static_cast<std::uint8_t>((k * d[i].G + l * s[i].G + 255) >> 8);
+    d[i].B = static_cast<std::uint8_t>((k * d[i].B + l * s[i].B + 255) >> 8);
+    d[i].A = level;
+  }
+}
+
+void Translucent(TRGBQuad* d, const TRGBQuad* s, int n, std::uint8_t level) {
+  int i = 0;
+#if VC_ROWS_AVX2
+  if (Avx2On()) i = TranslucentAvx2(d, s, n, level);
+#endif
+#if VC_ROWS_SSE2
+  const __m128i z = _mm_setzero_si128();
+  const __m128i wl = _mm_set1_epi16(level), wd = _mm_set1_epi16(255 - level);
+  const __m128i round = _mm_set1_epi16(255), alpha = _mm_set1_epi32(level);
+  const __m128i keep = ColourBytes();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = Load4(s + i), dv = Load4(d + i);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, z), wd),
+                                                   _mm_mullo_epi16(_mm_unpacklo_epi8(sv, z), wl)),
+                                     round),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, z), wd),
+                                                   _mm_mullo_epi16(_mm_unpackhi_epi8(sv, z), wl)),
+                                     round),
+                       8);
+    Store4(d + i, _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep), alpha));
+  }
+#endif
+  TranslucentScalar(d + i, s + i, n - i, level);
+}
+
+// ---- alpha blend ----
+
+void BlendScalar(TRGBQuad* d, const TRGBQuad* s, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (d[i].A == 0) {
+      d[i] = s[i];
+    } else if (s[i].A != 0) {
+      const int a = s[i].A;
+      d[i].R = Mix8(d[i].R, s[i].R, a);
+      d[i].G = Mix8(d[i].G, s[i].G, a);
+      d[i].B = Mix8(d[i].B, s[i].B, a);
+      d[i].A = static_cast<std::uint8_t>(a + (((255 - a) * (d[i].A + 1)) >> 8));
+    }
+  }
+}
+
+#if VC_ROWS_SSE2
+namespace {
+
+// Four pixels of the alpha blend for a destination that is nowhere transparent. Colour lanes:
+// (d (256 - a) + s a) >> 8. The alpha lane uses the same two products with (d.A + 1),
+// (255 - a) and 256 in place of d.A, (256 - a) and s.A: (256 a + (255 - a)(d.A + 1)) >> 8
+// = a + ((255 - a)(d.A + 1)) >> 8. No sum exceeds 65280, so 16-bit lanes are exact.
+inline __m128i BlendHalf(__m128i d, __m128i s) {
+  const __m128i a = SpreadAlpha(s);
+  const __m128i weight = _mm_sub_epi16(_mm_set_epi16(256, 256, 256, 255, 256, 256, 256, 255), a);
+  const __m128i dd = _mm_add_epi16(d, _mm_set_epi16(0, 0, 0, 1, 0, 0, 0, 1));
+  const __m128i ss = _mm_max_epi16(s, _mm_set_epi16(0, 0, 0, 256, 0, 0, 0, 256));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dd, weight), _mm_mullo_epi16(ss, a)), 8);
 }
 
 }  // namespace

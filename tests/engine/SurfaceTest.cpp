@@ -166,11 +166,11 @@ const ModeCase kModeCases[] = {
 TEST(SurfaceDraw, ModesPerPixel) {
   for (const ModeCase& c : kModeCases) {
     for (int width : {1, 11}) {
-      Ref<TSurface> d = MakeSurface(width, 1, c.dest);
-      Ref<TSurface> s = MakeSurface(width, 1, c.source, c.sourceAlpha);
-      const TRect r{0, 0, width, 1};
+      Ref<TSurface> d = MakeSurface(width, 3, c.dest);
+      Ref<TSurface> s = MakeSurface(width, 3, c.source, c.sourceAlpha);
+      const TRect r{0, 0, width, 3};
       EXPECT_TRUE(d->Draw(s.get(), r, r, std::uint8_t(c.level))) << c.name;
-      EXPECT_EQ(Pixels(d.get()), std::vector<TRGBQuad>(width, c.expected))
+      EXPECT_EQ(Pixels(d.get()), std::vector<TRGBQuad>(width * 3, c.expected))
           << c.name << ", width " << width;
     }
   }
@@ -263,6 +263,35 @@ TEST(SurfaceDraw, Clipping) {
           ASSERT_EQ(dst->GetPixel(x, y), want) << c.name << " at " << x << "," << y;
         }
     }
+  }
+}
+
+// A surface whose rows are not back to back (a padded buffer) is read row by row.
+class TPaddedSurface : public TSurface {
+ public:
+  PPixelLine GetScanLine(std::int32_t y) override {
+    if (y < 0 || y >= GetHeight()) return nullptr;
+    return Padded.data() + std::size_t(y) * (GetWidth() + 3);
+  }
+  std::vector<TRGBQuad> Padded;
+};
+
+TEST(SurfaceDraw, SourceRowsWithGaps) {
+  std::mt19937 rng(8);
+  Ref<TSurface> plain = RandomSurface(7, 5, rng);
+  Ref<TPaddedSurface> padded = Create<TPaddedSurface>();
+  padded->SetSize(7, 5);
+  padded->SetUseAlphaChannel(true);
+  padded->Padded.resize(10 * 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) padded->GetScanLine(y)[x] = plain->GetPixel(x, y);
+  for (int level : {255, 90}) {
+    Ref<TSurface> want = RandomSurface(7, 5, rng);
+    Ref<TSurface> got = Clone(want.get());
+    const TRect all{0, 0, 7, 5};
+    EXPECT_TRUE(want->Draw(plain.get(), all, all, std::uint8_t(level)));
+    EXPECT_TRUE(got->Draw(padded.get(), all, all, std::uint8_t(level)));
+    EXPECT_EQ(Pixels(got.get()), Pixels(want.get()));
   }
 }
 
