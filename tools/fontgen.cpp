@@ -152,7 +152,8 @@ class FontBaker {
       Fail("cannot open font '" + o.fontPath + "'");
     if (!FT_IS_SCALABLE(ft_.face)) Fail("font '" + o.fontPath + "' has no outlines");
     if (FT_Set_Pixel_Sizes(ft_.face, 0, o.size)) Fail("cannot set size " + std::to_string(o.size));
-    // The common synthetic-bold weight: 1/24 em, widening each stroke by half of it per side.
+    // Synthetic bold as FreeType's own emboldening does it: the outline grows 1/24 em wider
+    // and taller.
     emboldenStrength_ =
         o.bold ? FT_MulFix(ft_.face->units_per_EM, ft_.face->size->metrics.y_scale) / 24 : 0;
   }
