@@ -107,32 +107,43 @@ VC_AVX2 inline __m256i BlendLanes8(__m256i d, __m256i s) {
 }
 
 // Each AVX2 kernel handles whole groups of eight pixels and answers how many it did.
+// Eight pixels of the blend.
+VC_AVX2 inline void Blend8(TRGBQuad* dp, __m256i sv) {
+  const __m256i z = _mm256_setzero_si256(), ab = _mm256_set1_epi32(0xFF);
+  const __m256i dv = Load8(dp);
+  const __m256i clearDest = _mm256_cmpeq_epi32(_mm256_and_si256(dv, ab), z);
+  if (_mm256_testc_si256(sv, ab)) {  // all opaque: s - (d < s), or s over transparent
+    const __m256i ones = _mm256_andnot_si256(clearDest, _mm256_set1_epi32(0x01010100));
+    Store8(dp, _mm256_sub_epi8(sv, _mm256_min_epu8(_mm256_subs_epu8(sv, dv), ones)));
+    return;
+  }
+  const bool anyClearDest = !_mm256_testz_si256(clearDest, clearDest);
+  if (_mm256_testz_si256(sv, ab)) {  // all transparent
+    if (anyClearDest) Store8(dp, _mm256_blendv_epi8(dv, sv, clearDest));
+    return;
+  }
+  __m256i out =
+      _mm256_packus_epi16(BlendLanes8(_mm256_unpacklo_epi8(dv, z), _mm256_unpacklo_epi8(sv, z)),
+                          BlendLanes8(_mm256_unpackhi_epi8(dv, z), _mm256_unpackhi_epi8(sv, z)));
+  if (anyClearDest) out = _mm256_blendv_epi8(out, sv, clearDest);
+  Store8(dp, out);
+}
+
 VC_AVX2 int BlendAvx2(TRGBQuad* d, const TRGBQuad* s, int n) {
   const __m256i z = _mm256_setzero_si256(), ab = _mm256_set1_epi32(0xFF);
-  const __m256i ones = _mm256_set1_epi32(0x01010100);
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i sv = Load8(s + i);
-    if (_mm256_testc_si256(sv, ab)) {  // all opaque: s - (d < s), or s over transparent
-      const __m256i dv = Load8(d + i);
-      const __m256i clearDest = _mm256_cmpeq_epi32(_mm256_and_si256(dv, ab), z);
-      Store8(d + i, _mm256_sub_epi8(sv, _mm256_min_epu8(_mm256_subs_epu8(sv, dv),
-                                                        _mm256_andnot_si256(clearDest, ones))));
-      continue;
+  // Transparent stretches leave the destination alone unless it is transparent somewhere
+  // (the lowest alpha of two pixels is 0 when either is): sixteen pixels decided at once.
+  for (; i + 16 <= n; i += 16) {
+    const __m256i s0 = Load8(s + i), s1 = Load8(s + i + 8);
+    if (_mm256_testz_si256(_mm256_or_si256(s0, s1), ab)) {
+      const __m256i lowest = _mm256_min_epu8(Load8(d + i), Load8(d + i + 8));
+      if (_mm256_testz_si256(_mm256_cmpeq_epi8(lowest, z), ab)) continue;
     }
-    const __m256i dv = Load8(d + i);
-    const __m256i clearDest = _mm256_cmpeq_epi32(_mm256_and_si256(dv, ab), z);
-    const bool anyClearDest = !_mm256_testz_si256(clearDest, clearDest);
-    if (_mm256_testz_si256(sv, ab)) {  // all transparent
-      if (anyClearDest) Store8(d + i, _mm256_blendv_epi8(dv, sv, clearDest));
-      continue;
-    }
-    __m256i out =
-        _mm256_packus_epi16(BlendLanes8(_mm256_unpacklo_epi8(dv, z), _mm256_unpacklo_epi8(sv, z)),
-                            BlendLanes8(_mm256_unpackhi_epi8(dv, z), _mm256_unpackhi_epi8(sv, z)));
-    if (anyClearDest) out = _mm256_blendv_epi8(out, sv, clearDest);
-    Store8(d + i, out);
+    Blend8(d + i, s0);
+    Blend8(d + i + 8, s1);
   }
+  for (; i + 8 <= n; i += 8) Blend8(d + i, Load8(s + i));
   return i;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -421,6 +422,8 @@ TEST_P(SurfaceRows, OptimisedMatchPlain) {
     Randomise(dst.data(), 80, rng);
     if (round % 5 == 0)  // runs of one alpha, for the skipping paths
       for (auto& p : src) p.A = (round / 5) % 2 ? 0 : 255;
+    if (round % 3 == 0)  // no transparent destination pixel, for the same
+      for (auto& p : dst) p.A = std::max<std::uint8_t>(p.A, 1);
     std::uint8_t level = std::uint8_t(rng());
     if (round % 7 == 0) level = 0;
     if (round % 11 == 0) level = 255;
