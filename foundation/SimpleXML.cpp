@@ -284,6 +284,86 @@ bool IsXmlName(std::string_view name) {
   return true;
 }
 
+// ---- Node storage -------------------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VC_XML_PLAIN_ALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VC_XML_PLAIN_ALLOC 1
+#endif
+#endif
+
+namespace {
+#ifndef VC_XML_PLAIN_ALLOC
+// Free lists by size in steps of 16 bytes up to 512; larger objects use the general allocator.
+// Freed blocks are kept for the next nodes, never handed back. Single-threaded, as the library.
+constexpr size_t kPoolStep = 16;
+constexpr size_t kPoolClasses = 32;
+constexpr size_t kPoolChunk = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+FreeBlock* gFree[kPoolClasses];
+char* gChunkPos = nullptr;
+char* gChunkEnd = nullptr;
+
+void* PoolAlloc(size_t size) {
+  if (size == 0) size = 1;
+  size_t cls = (size + kPoolStep - 1) / kPoolStep - 1;
+  if (cls >= kPoolClasses) return ::operator new(size);
+  if (FreeBlock* b = gFree[cls]) {
+    gFree[cls] = b->next;
+    return b;
+  }
+  size_t bytes = (cls + 1) * kPoolStep;
+  if (size_t(gChunkEnd - gChunkPos) < bytes) {
+    gChunkPos = static_cast<char*>(::operator new(kPoolChunk));
+    gChunkEnd = gChunkPos + kPoolChunk;
+  }
+  void* p = gChunkPos;
+  gChunkPos += bytes;
+  return p;
+}
+
+void PoolFree(void* p, size_t size) noexcept {
+  if (!p) return;
+  if (size == 0) size = 1;
+  size_t cls = (size + kPoolStep - 1) / kPoolStep - 1;
+  if (cls >= kPoolClasses) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(p);
+  b->next = gFree[cls];
+  gFree[cls] = b;
+}
+#else
+void* PoolAlloc(size_t size) {
+  if (size == 0) size = 1;
+  return ::operator new(size);
+}
+void PoolFree(void* p, size_t) noexcept {
+  ::operator delete(p);
+}
+#endif
+}  // namespace
+
+void* XmlPoolAlloc(size_t size) {
+  return PoolAlloc(size);
+}
+void XmlPoolFree(void* p, size_t size) noexcept {
+  PoolFree(p, size);
+}
+
+void* TXmlBase::operator new(size_t size) {
+  return PoolAlloc(size);
+}
+void TXmlBase::operator delete(void* p, size_t size) noexcept {
+  PoolFree(p, size);
+}
+
 // ---- Name table ---------------------------------------------------------------------------
 
 namespace {
@@ -361,8 +441,11 @@ TXmlNameTable* DefaultNameTable() {
 // ---- Node list ----------------------------------------------------------------------------
 
 TXmlNodeList::~TXmlNodeList() {
-  for (auto& node : items_)
-    if (node->parent_ == owner_ && owner_) node->parent_ = nullptr;
+  // Children that live on elsewhere lose their parent; the others go with the list.
+  for (auto& node : items_) {
+    if (node->RefCount() > 1 && node->parent_ == owner_) node->parent_ = nullptr;
+    node.reset();
+  }
 }
 
 Ref<IXmlNode> TXmlNodeList::GetItem(int32_t index) const {
@@ -425,7 +508,7 @@ void TXmlNodeList::RemoveAt(size_t index) {
 }
 
 void TXmlNodeList::Clear() {
-  std::vector<Ref<TXmlNode>> old;
+  Nodes old;
   old.swap(items_);
   for (auto& node : old)
     if (owner_ && node->parent_ == owner_) node->parent_ = nullptr;

@@ -331,9 +331,32 @@ class IXmlDocument : public virtual IXmlNode {
 
 // ---- Classes ------------------------------------------------------------------------------
 
+// Documents are made of many small pieces: nodes, attribute arrays and child arrays come from
+// per-size free lists, which spares the general allocator most of the work of building and
+// freeing a tree. Single-threaded, as the library.
+void* XmlPoolAlloc(size_t size);
+void XmlPoolFree(void* p, size_t size) noexcept;
+
+template <class T>
+struct TXmlAllocator {
+  using value_type = T;
+  TXmlAllocator() noexcept = default;
+  template <class U>
+  TXmlAllocator(const TXmlAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(XmlPoolAlloc(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { XmlPoolFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const TXmlAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 class TXmlBase : public TAbstractObject, public virtual IXmlBase {
  public:
   TXmlBase* GetObject() override { return this; }
+
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
 };
 
 class TXmlNameTable : public TXmlBase, public virtual IXmlNameTable {
@@ -365,6 +388,8 @@ TXmlNameTable* DefaultNameTable();
 
 class TXmlNodeList : public TXmlBase, public virtual IXmlNodeList {
  public:
+  using Nodes = std::vector<Ref<TXmlNode>, TXmlAllocator<Ref<TXmlNode>>>;
+
   explicit TXmlNodeList(TXmlNode* owner = nullptr) : owner_(owner) {}
   ~TXmlNodeList() override;
 
@@ -375,8 +400,9 @@ class TXmlNodeList : public TXmlBase, public virtual IXmlNodeList {
   TXmlNode* Owner() const { return owner_; }
   TXmlNode* Item(size_t index) const { return items_[index].get(); }
   size_t Count() const { return items_.size(); }
-  const std::vector<Ref<TXmlNode>>& Items() const { return items_; }
+  const Nodes& Items() const { return items_; }
   int32_t IndexOf(const TXmlNode* node) const;
+  void Reserve(size_t count) { items_.reserve(count); }
   // The edits: the list holds one reference per node; an owned list sets and clears parents
   // and moves nodes to the owner's name table.
   void Insert(Ref<TXmlNode> node, size_t position);
@@ -391,13 +417,14 @@ class TXmlNodeList : public TXmlBase, public virtual IXmlNodeList {
 
  private:
   TXmlNode* owner_;
-  std::vector<Ref<TXmlNode>> items_;
+  Nodes items_;
 };
 
 struct TXmlAttrData {
   int32_t NameID;
   Variant Value;
 };
+using TXmlAttrs = std::vector<TXmlAttrData, TXmlAllocator<TXmlAttrData>>;
 
 class TXmlNode : public TXmlBase, public virtual IXmlNode {
  public:
@@ -407,8 +434,8 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
   // Library access to the fields.
   TXmlNode* Parent() const { return parent_; }
   TXmlNameTable* NameTable() const { return nameTable_.get(); }
-  std::vector<TXmlAttrData>& Attrs() { return attrs_; }
-  const std::vector<TXmlAttrData>& Attrs() const { return attrs_; }
+  TXmlAttrs& Attrs() { return attrs_; }
+  const TXmlAttrs& Attrs() const { return attrs_; }
   // The child list, or null when none was ever made (no children then).
   TXmlNodeList* ChildsIfAny() const { return childs_.get(); }
   // The child list, made on first use (an element first moves its own value into a text child).
@@ -477,7 +504,7 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
 
   TXmlNode* parent_ = nullptr;
   Ref<TXmlNameTable> nameTable_;
-  std::vector<TXmlAttrData> attrs_;
+  TXmlAttrs attrs_;
   Ref<TXmlNodeList> childs_;
 };
 

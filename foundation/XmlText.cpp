@@ -137,7 +137,7 @@ class TXmlTextParser {
   }
 
   // Character data up to "<" or the end.
-  void ParseText(TXmlNode& parent) {
+  void ParseText() {
     const char* start = p_;
     bool blank = true;
     bool hasEntity = false;
@@ -168,13 +168,39 @@ class TXmlTextParser {
     } else {
       text.assign(start, size_t(p_ - start));
     }
-    parent.GetChilds()->AppendNew(Ref<TXmlNode>(new TXmlText(table_, Variant(std::move(text)))));
+    Add(Ref<TXmlNode>(new TXmlText(table_, Variant(std::move(text)))));
   }
+
+  // Children are gathered per nesting level and handed to their parent in one piece when its
+  // content ends, also when an error ends it, so that the nodes read so far stay in the tree.
+  class Level {
+   public:
+    Level(TXmlTextParser& parser, TXmlNode& parent)
+        : parser_(parser), parent_(parent), index_(size_t(parser.depth_)) {
+      if (parser.levels_.size() <= index_) parser.levels_.resize(index_ + 1);
+    }
+    ~Level() {
+      auto& nodes = parser_.levels_[index_];
+      if (nodes.empty()) return;
+      TXmlNodeList* list = parent_.GetChilds();
+      list->Reserve(list->Count() + nodes.size());
+      for (auto& node : nodes) list->AppendNew(std::move(node));
+      nodes.clear();
+    }
+
+   private:
+    TXmlTextParser& parser_;
+    TXmlNode& parent_;
+    size_t index_;
+  };
+
+  void Add(Ref<TXmlNode> node) { levels_[size_t(depth_)].push_back(std::move(node)); }
 
   // A sequence of nodes, until the end of input or the start of an end tag ("</", left at "/").
   void ParseContent(TXmlNode& parent) {
+    Level level(*this, parent);
     for (;;) {
-      ParseText(parent);
+      ParseText();
       if (AtEnd()) return;
       ++p_;  // "<"
       if (AtEnd()) return;
@@ -183,33 +209,32 @@ class TXmlTextParser {
           return;
         case '?':
           ++p_;
-          ParseProcessingInstruction(parent);
+          ParseProcessingInstruction();
           break;
         case '!':
           ++p_;
           if (Cur() == '-') {
             ExpectText("--");
             std::string_view data = CollectTo("-->");
-            parent.GetChilds()->AppendNew(
-                Ref<TXmlNode>(new TXmlComment(table_, std::string(data))));
+            Add(Ref<TXmlNode>(new TXmlComment(table_, std::string(data))));
           } else if (Cur() == '[') {
             ExpectText("[CDATA[");
             std::string_view data = CollectTo("]]>");
-            parent.GetChilds()->AppendNew(
-                Ref<TXmlNode>(new TXmlCDATASection(table_, std::string(data))));
+            Add(Ref<TXmlNode>(new TXmlCDATASection(table_, std::string(data))));
           } else {
             ExpectText("DOCTYPE");
             CollectTo(">");
           }
           break;
         default:
-          ParseElement(parent);
+          ParseElement();
           break;
       }
     }
   }
 
   void ParseAttrs(TXmlNode& node) {
+    attrs_.clear();
     SkipBlanks();
     while (IsNameStart(Cur())) {
       int32_t id = table_->GetID(ExpectName());
@@ -251,25 +276,41 @@ class TXmlTextParser {
         value.assign(start, size_t(p_ - start));
       }
       ++p_;  // closing quote
-      node.SetVarAttrByID(id, Variant(std::move(value)));
+      SetAttr(id, std::move(value));
       SkipBlanks();
     }
+    // One allocation of the exact size for the node's attributes.
+    if (!attrs_.empty())
+      node.Attrs().assign(std::make_move_iterator(attrs_.begin()),
+                          std::make_move_iterator(attrs_.end()));
   }
 
-  void ParseElement(TXmlNode& parent) {
+  // A repeated name replaces the earlier value in its place.
+  void SetAttr(int32_t id, std::string value) {
+    for (auto& attr : attrs_)
+      if (attr.NameID == id) {
+        attr.Value = Variant(std::move(value));
+        return;
+      }
+    attrs_.push_back({id, Variant(std::move(value))});
+  }
+
+  void ParseElement() {
     std::string_view name = ExpectName();
     if (AtEnd()) Fail(TXmlErrorKind::SSimpleXmlError2);
     unsigned char c = Cur();
     if (!IsBlank(c) && c != '/' && c != '>') Fail(TXmlErrorKind::SSimpleXmlError3);
-    if (++depth_ > kXmlMaxDepth) Fail(TXmlErrorKind::SSimpleXmlError9);
+    if (depth_ >= kXmlMaxDepth) Fail(TXmlErrorKind::SSimpleXmlError9);
     Ref<TXmlNode> element(new TXmlElement(table_, table_->GetID(name)));
-    parent.GetChilds()->AppendNew(element);
+    Add(element);
     ParseAttrs(*element);
     if (Cur() == '/') {
       ExpectText("/>");
     } else {
       ExpectChar('>');
+      ++depth_;
       ParseContent(*element);
+      --depth_;
       ExpectChar('/');
       ExpectText(name);
       if (IsNameChar(Cur())) {
@@ -279,14 +320,13 @@ class TXmlTextParser {
       SkipBlanks();
       ExpectChar('>');
     }
-    --depth_;
   }
 
-  void ParseProcessingInstruction(TXmlNode& parent) {
+  void ParseProcessingInstruction() {
     std::string_view target = ExpectName();
     int32_t id = table_->GetID(target);
     Ref<TXmlProcessingInstruction> pi(new TXmlProcessingInstruction(table_, id, std::string()));
-    parent.GetChilds()->AppendNew(pi);
+    Add(pi);
     if (id == table_->IdXml) {
       ParseAttrs(*pi);
       ExpectText("?>");
@@ -305,6 +345,8 @@ class TXmlTextParser {
   const char* end_;
   int depth_ = 0;
   std::string token_;  // reused for texts that hold references
+  std::vector<TXmlAttrData> attrs_;
+  std::vector<std::vector<Ref<TXmlNode>>> levels_;
 };
 
 void CheckName(std::string_view name) {
