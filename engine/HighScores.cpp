@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/Engine.h"
 #include "engine/TextCase.h"
 
 namespace vc {
@@ -10,6 +11,11 @@ namespace {
 
 // Every record of the program gets the next number; record names are never stored.
 std::atomic<long> recordCounter{0};
+
+// A value as the text stored for it; empty for values that have none.
+std::string ValueText(const Variant& value) {
+  return value.AsStringDef(std::string());
+}
 
 }  // namespace
 
@@ -128,6 +134,37 @@ void TRecordTable::Clear() {
   Records->Clear();
 }
 
+void TRecordTable::LoadFromStorage(const Ref<IXmlNode>& element) {
+  for (const Ref<IXmlNode>& recordElement :
+       ChildElements(FirstChildElement(element, "records"), TRecord::kTagName)) {
+    Ref<TRecord> record = NewRecord();
+    for (const Ref<IXmlNode>& value :
+         ChildElements(FirstChildElement(recordElement, "params"), "param")) {
+      if (!value->AttrExists("name")) continue;
+      if (const Ref<IParam> param = record->Params->GetParam(Variant(value->GetAttr("name"))))
+        param->SetValue(Variant(value->GetText()));
+    }
+    PutRecord(record);
+  }
+  LastAddedIndex = -1;
+}
+
+void TRecordTable::SaveToStorage(const Ref<IXmlNode>& element) const {
+  element->SetAttr("name", Name);
+  const Ref<IXmlElement> records = element->AppendElement("records");
+  for (int i = 0; i < Records->GetCount(); ++i) {
+    const Ref<IXmlElement> params =
+        records->AppendElement(TRecord::kTagName)->AppendElement("params");
+    const Ref<IParamCollection> values = Records->FindRecord(Variant(i))->GetParams();
+    for (int j = 0; j < values->GetCount(); ++j) {
+      const Ref<IParam> value = values->GetParam(Variant(j));
+      const Ref<IXmlElement> param = params->AppendElement("param");
+      param->SetAttr("name", value->GetName());
+      param->SetText(ValueText(value->GetValue()));
+    }
+  }
+}
+
 // --- TRecordTableCollection ---
 
 Ref<IRecordTable> TRecordTableCollection::FindRecordTable(const Variant& key) const {
@@ -168,6 +205,53 @@ void THighScores::ClearAll() {
 void THighScores::ClearLastAdded() {
   for (int i = 0; i < RecordTables->GetCount(); ++i)
     RecordTables->FindRecordTable(Variant(i))->ClearLastAdded();
+}
+
+void THighScores::Load(IEngine& engine) {
+  LoadFromFolder(engine.GetUserDataDir(), engine.GetResourceDir());
+}
+
+bool THighScores::Save(IEngine& engine) {
+  return SaveToFolder(engine.GetUserDataDir());
+}
+
+TLoadResult THighScores::LoadFromFolder(const std::string& userDataDir,
+                                        const std::string& resourceDir) {
+  Ref<IXmlDocument> document;
+  const TLoadResult result =
+      LoadStoreDocument(PathInFolder(userDataDir, HighScoresFile), Key, document);
+  if (!document) {
+    // The shipped default table is not the player's file: it is only read, never moved.
+    std::string text;
+    if (ReadWholeFile(PathInFolder(resourceDir, HighScoresFile), text) == TReadResult::rrRead)
+      document = ParseStoreText(text, Key);
+  }
+  if (document) LoadFromStorage(document->GetDocumentElement());
+  return result;
+}
+
+bool THighScores::SaveToFolder(const std::string& userDataDir) const {
+  const Ref<IXmlDocument> document = CreateXmlDocument(kRootName);
+  SaveToStorage(document->GetDocumentElement());
+  return SaveStoreDocument(PathInFolder(userDataDir, HighScoresFile), Key, document);
+}
+
+void THighScores::LoadFromStorage(const Ref<IXmlNode>& root) {
+  for (const Ref<IXmlNode>& element :
+       ChildElements(FirstChildElement(root, "recordtables"), TRecordTable::kTagName)) {
+    const Ref<IRecordTable> table =
+        RecordTables->FindRecordTable(Variant(element->GetAttr("name")));
+    if (auto* known = dynamic_cast<TRecordTable*>(table.get())) known->LoadFromStorage(element);
+  }
+}
+
+void THighScores::SaveToStorage(const Ref<IXmlNode>& root) const {
+  const Ref<IXmlElement> tables = root->AppendElement("recordtables");
+  for (int i = 0; i < RecordTables->GetCount(); ++i) {
+    const Ref<IRecordTable> table = RecordTables->FindRecordTable(Variant(i));
+    if (auto* known = dynamic_cast<TRecordTable*>(table.get()))
+      known->SaveToStorage(tables->AppendElement(TRecordTable::kTagName));
+  }
 }
 
 }  // namespace vc

@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ProductConstants.h"
+#include "engine/SaveFile.h"
 #include "foundation/EngineGeneralClasses.h"
 #include "foundation/Params.h"
+#include "foundation/SimpleXML.h"
 
 namespace vc {
+
+class IEngine;
 
 class IRecord : public virtual INamedObject {
  public:
@@ -53,6 +58,11 @@ class IHighScores : public virtual IUnknown {
                                  const std::string& tableName) = 0;
   virtual void ClearAll() = 0;
   virtual void ClearLastAdded() = 0;
+  // Adds the records of "highscores.dat" in the user data folder, or of the default copy in the
+  // resources folder when the user has none or it is damaged beyond its backup.
+  virtual void Load(IEngine& engine) = 0;
+  // False after a failed write (reported on standard error); the tables stay as they are.
+  virtual bool Save(IEngine& engine) = 0;
 };
 
 class TRecord : public TNamedObject, public virtual IRecord {
@@ -63,7 +73,7 @@ class TRecord : public TNamedObject, public virtual IRecord {
 
   static constexpr const char* kTagName = "record";
 
-  Ref<IParamCollection> Params;
+  Ref<TParamCollection> Params;
 };
 
 class TRecordCollection : public TCollection, public virtual IRecordCollection {
@@ -85,6 +95,10 @@ class TRecordTable : public TNamedObject, public virtual IRecordTable {
   bool IsHighScore(int32_t score) const override;
   Ref<IRecord> AddRecord(const Ref<IParamCollection>& params) override;
   void Clear() override;
+
+  // Puts every "record" of the element's first "records", then forgets the last added index.
+  void LoadFromStorage(const Ref<IXmlNode>& element);
+  void SaveToStorage(const Ref<IXmlNode>& element) const;
 
   // A new record holding an empty value for each "param" of the record structure, in order.
   Ref<TRecord> NewRecord() const;
@@ -120,8 +134,21 @@ class THighScores : public TAbstractObject, public virtual IHighScores {
                          const std::string& tableName) override;
   void ClearAll() override;
   void ClearLastAdded() override;
+  void Load(IEngine& engine) override;
+  bool Save(IEngine& engine) override;
+
+  // The work of Load and Save on given folders.
+  TLoadResult LoadFromFolder(const std::string& userDataDir, const std::string& resourceDir);
+  bool SaveToFolder(const std::string& userDataDir) const;
+  // Tables named in the document element's first "recordtables" load their records; others
+  // are ignored.
+  void LoadFromStorage(const Ref<IXmlNode>& root);
+  void SaveToStorage(const Ref<IXmlNode>& root) const;
+
+  static constexpr const char* kRootName = "highscores";
 
   Ref<IRecordTableCollection> RecordTables;
+  std::string Key = HighScoresKey;
 };
 
 }  // namespace vc

@@ -1,5 +1,7 @@
 #include "engine/LevelRecords.h"
 
+#include "engine/Engine.h"
+
 namespace vc {
 
 // --- TLevelRecord ---
@@ -76,6 +78,31 @@ Ref<ILevelRecord> TLevelRecordTable::SetRecord(int32_t level, const Ref<IParamCo
   return record;
 }
 
+void TLevelRecordTable::LoadFromStorage(const Ref<IXmlNode>& element) {
+  for (const Ref<IXmlNode>& recordElement :
+       ChildElements(FirstChildElement(element, "levelrecords"), TLevelRecord::kTagName)) {
+    if (!recordElement->AttrExists("name")) continue;
+    Ref<TLevelRecord> record = Create<TLevelRecord>();
+    record->SetName(recordElement->GetAttr("name"));
+    if (const Ref<IXmlNode> params = FirstChildElement(recordElement, "params"))
+      record->Params->LoadFromXml(*params);
+    Records->AddRecord(record);  // a level already present is refused and keeps its values
+  }
+}
+
+void TLevelRecordTable::SaveToStorage(const Ref<IXmlNode>& element) const {
+  element->SetAttr("name", Name);
+  const Ref<IXmlElement> records = element->AppendElement("levelrecords");
+  for (int i = 0; i < Records->GetCount(); ++i) {
+    const Ref<ILevelRecord> record = Records->FindRecord(Variant(i));
+    const auto* known = dynamic_cast<const TLevelRecord*>(record.get());
+    if (!known) continue;
+    const Ref<IXmlElement> recordElement = records->AppendElement(TLevelRecord::kTagName);
+    recordElement->SetAttr("name", known->Name);
+    known->Params->SaveToXml(*recordElement->AppendElement(TParamCollection::kTagName));
+  }
+}
+
 // --- TLevelRecordTableCollection ---
 
 Ref<ILevelRecordTable> TLevelRecordTableCollection::FindTable(const Variant& key) const {
@@ -101,6 +128,46 @@ Ref<ILevelRecord> TLevelRecords::SetRecord(const Ref<IParamCollection>& params,
                                            const std::string& tableName, int32_t level) {
   const Ref<ILevelRecordTable> table = Tables->FindTable(Variant(tableName));
   return table ? table->SetRecord(level, params) : nullptr;
+}
+
+void TLevelRecords::LoadFromFile(IEngine& engine) {
+  LoadFromFolder(engine.GetUserDataDir());
+}
+
+bool TLevelRecords::SaveToFile(IEngine& engine) {
+  return SaveToFolder(engine.GetUserDataDir());
+}
+
+TLoadResult TLevelRecords::LoadFromFolder(const std::string& userDataDir) {
+  Ref<IXmlDocument> document;
+  const TLoadResult result =
+      LoadStoreDocument(PathInFolder(userDataDir, LevelRecordsFile), Key, document);
+  if (document) LoadFromStorage(document->GetDocumentElement());
+  return result;
+}
+
+bool TLevelRecords::SaveToFolder(const std::string& userDataDir) const {
+  const Ref<IXmlDocument> document = CreateXmlDocument(kRootName);
+  SaveToStorage(document->GetDocumentElement());
+  return SaveStoreDocument(PathInFolder(userDataDir, LevelRecordsFile), Key, document);
+}
+
+void TLevelRecords::LoadFromStorage(const Ref<IXmlNode>& root) {
+  for (const Ref<IXmlNode>& element :
+       ChildElements(FirstChildElement(root, "levelrecordtables"), TLevelRecordTable::kTagName)) {
+    const Ref<ILevelRecordTable> table = Tables->FindTable(Variant(element->GetAttr("name")));
+    if (auto* known = dynamic_cast<TLevelRecordTable*>(table.get()))
+      known->LoadFromStorage(element);
+  }
+}
+
+void TLevelRecords::SaveToStorage(const Ref<IXmlNode>& root) const {
+  const Ref<IXmlElement> tables = root->AppendElement("levelrecordtables");
+  for (int i = 0; i < Tables->GetCount(); ++i) {
+    const Ref<ILevelRecordTable> table = Tables->FindTable(Variant(i));
+    if (auto* known = dynamic_cast<TLevelRecordTable*>(table.get()))
+      known->SaveToStorage(tables->AppendElement(TLevelRecordTable::kTagName));
+  }
 }
 
 }  // namespace vc

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ProductConstants.h"
+#include "engine/SaveFile.h"
 #include "engine/TextCase.h"
 #include "foundation/EngineGeneralClasses.h"
 #include "foundation/Params.h"
+#include "foundation/SimpleXML.h"
 
 namespace vc {
+
+class IEngine;
 
 class ILevelRecord : public virtual INamedObject {
  public:
@@ -53,6 +58,11 @@ class ILevelRecords : public virtual IUnknown {
   // Null, and nothing changes, when there is no table of that name.
   virtual Ref<ILevelRecord> SetRecord(const Ref<IParamCollection>& params,
                                       const std::string& tableName, int32_t level) = 0;
+  // Adds the records of "records.dat" in the user data folder to the defined tables; a record
+  // already present keeps its values.
+  virtual void LoadFromFile(IEngine& engine) = 0;
+  // False after a failed write (reported on standard error); the records stay as they are.
+  virtual bool SaveToFile(IEngine& engine) = 0;
 };
 
 class TLevelRecord : public TNamedObject, public virtual ILevelRecord {
@@ -67,7 +77,7 @@ class TLevelRecord : public TNamedObject, public virtual ILevelRecord {
 
   static constexpr const char* kTagName = "levelrecord";
 
-  Ref<IParamCollection> Params;
+  Ref<TParamCollection> Params;
 };
 
 class TLevelRecordCollection : public TCollection, public virtual ILevelRecordCollection {
@@ -83,6 +93,9 @@ class TLevelRecordTable : public TNamedObject, public virtual ILevelRecordTable 
   void SetParam(const std::string& name, const std::string& value) override;
   Ref<ILevelRecord> GetRecord(int32_t level) const override;
   Ref<ILevelRecord> SetRecord(int32_t level, const Ref<IParamCollection>& params) override;
+
+  void LoadFromStorage(const Ref<IXmlNode>& element);
+  void SaveToStorage(const Ref<IXmlNode>& element) const;
 
   static constexpr const char* kTagName = "levelrecordtable";
 
@@ -104,8 +117,21 @@ class TLevelRecords : public TAbstractObject, public virtual ILevelRecords {
   Ref<ILevelRecordTableCollection> GetTables() const override { return Tables; }
   Ref<ILevelRecord> SetRecord(const Ref<IParamCollection>& params, const std::string& tableName,
                               int32_t level) override;
+  void LoadFromFile(IEngine& engine) override;
+  bool SaveToFile(IEngine& engine) override;
+
+  TLoadResult LoadFromFolder(const std::string& userDataDir);
+  bool SaveToFolder(const std::string& userDataDir) const;
+  // The document element, whatever its name: its first "levelrecordtables".
+  void LoadFromStorage(const Ref<IXmlNode>& root);
+  void SaveToStorage(const Ref<IXmlNode>& root) const;
+
+  // The same root name as the high-score file.
+  static constexpr const char* kRootName = "highscores";
 
   Ref<ILevelRecordTableCollection> Tables;
+  // Empty: the file is plain XML. A key enciphers it like the other stores.
+  std::string Key;
 };
 
 }  // namespace vc

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
+
+#include "foundation/Cipher.h"
 
 namespace vc {
 
@@ -253,6 +256,77 @@ TLoadResult LoadFileSafely(const std::string& path, const TFileCheck& check) {
   if (accepted(readBackup)) return TLoadResult::lrLoadedBackup;
   if (readBackup != TReadResult::rrMissing) setAside(backup);
   return TLoadResult::lrDamaged;
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// --- Store documents ---
+
+Ref<IXmlDocument> ParseStoreText(const std::string& text, const std::string& key) {
+  try {
+    const std::string xml =
+        key.empty() ? text : TCipher_Xtea(key).CodeString(text, paDecode, sfHex);
+    if (xml.empty()) return nullptr;
+    Ref<IXmlDocument> document = LoadXmlDocumentFromXML(xml);
+    if (!document || !document->GetDocumentElement()) return nullptr;
+    return document;
+  } catch (const std::exception&) {
+    return nullptr;  // a wrong key or a damaged file: the caller keeps the file aside
+  }
+}
+
+std::string StoreTextOf(const Ref<IXmlDocument>& document, const std::string& key) {
+  std::string text = document->GetXML();
+  if (!key.empty()) text = TCipher_Xtea(key).CodeString(text, paEncode, sfHex);
+  if (text.empty() || text.back() != '\n') text += '\n';
+  return text;
+}
+
+TLoadResult LoadStoreDocument(const std::string& path, const std::string& key,
+                              Ref<IXmlDocument>& document) {
+  document = nullptr;
+  return LoadFileSafely(path, [&](const std::string& text) {
+    document = ParseStoreText(text, key);
+    return bool(document);
+  });
+}
+
+bool SaveStoreDocument(const std::string& path, const std::string& key,
+                       const Ref<IXmlDocument>& document) {
+  std::string text;
+  try {
+    text = StoreTextOf(document, key);
+  } catch (const std::exception& error) {
+    ReportLine("cannot save \"" + path + "\": " + error.what());
+    return false;
+  }
+  return SaveFileSafely(path, text,
+                        [&](const std::string& old) { return bool(ParseStoreText(old, key)); });
+}
+
+std::vector<Ref<IXmlNode>> ChildElements(const Ref<IXmlNode>& node, std::string_view name) {
+  std::vector<Ref<IXmlNode>> result;
+  if (!node) return result;
+  const Ref<IXmlNodeList> children = node->GetChildNodes();
+  for (int32_t i = 0; children && i < children->GetCount(); ++i) {
+    Ref<IXmlNode> child = children->GetItem(i);
+    if (child->GetNodeType() == xnt_Element && child->GetNodeName() == name)
+      result.push_back(std::move(child));
+  }
+  return result;
+}
+
+Ref<IXmlNode> FirstChildElement(const Ref<IXmlNode>& node, std::string_view name) {
+  if (!node) return nullptr;
+  const Ref<IXmlNodeList> children = node->GetChildNodes();
+  for (int32_t i = 0; children && i < children->GetCount(); ++i) {
+    Ref<IXmlNode> child = children->GetItem(i);
+    if (child->GetNodeType() == xnt_Element && child->GetNodeName() == name) return child;
+  }
+  return nullptr;
 }
 
 }  // namespace vc

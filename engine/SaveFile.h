@@ -14,6 +14,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "foundation/SimpleXML.h"
 
 namespace vc {
 
@@ -50,9 +53,31 @@ TLoadResult LoadFileSafely(const std::string& path, const TFileCheck& check);
 // "-2" ... when that name is taken. Answers the new name, or empty when the rename failed.
 std::string MoveAsideAsCorrupt(const std::string& path);
 
+// folder + "/" + name, without doubling a "/" the folder ends in.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // The backup's name.
 inline std::string BackupPathOf(const std::string& path) {
   return path + ".bak";
 }
+
+// --- Store documents: the XML of a store file, enciphered in hexadecimal text under a key ---
+
+// The document a store file's text holds: deciphered with key when the key is not empty, then
+// parsed. Null when the text is empty, does not parse, or has no root element.
+Ref<IXmlDocument> ParseStoreText(const std::string& text, const std::string& key);
+// The file text of a document: enciphered as one line when the key is not empty, else the XML
+// itself; a line feed ends it.
+std::string StoreTextOf(const Ref<IXmlDocument>& document, const std::string& key);
+// LoadFileSafely with ParseStoreText as the check; document holds what was accepted.
+TLoadResult LoadStoreDocument(const std::string& path, const std::string& key,
+                              Ref<IXmlDocument>& document);
+// SaveFileSafely of StoreTextOf; the previous file becomes the backup only when it parses.
+bool SaveStoreDocument(const std::string& path, const std::string& key,
+                       const Ref<IXmlDocument>& document);
+
+// The child elements of that name, in order, and the first of them (null when none).
+std::vector<Ref<IXmlNode>> ChildElements(const Ref<IXmlNode>& node, std::string_view name);
+Ref<IXmlNode> FirstChildElement(const Ref<IXmlNode>& node, std::string_view name);
 
 }  // namespace vc

@@ -5,10 +5,15 @@
 
 #include <string>
 
+#include "engine/ProductConstants.h"
+#include "engine/SaveFile.h"
 #include "foundation/EngineGeneralClasses.h"
 #include "foundation/Params.h"
+#include "foundation/SimpleXML.h"
 
 namespace vc {
+
+class IEngine;
 
 class IUserProfile : public virtual INamedObject {
  public:
@@ -28,6 +33,11 @@ class IUserProfileCollection : public virtual ICollection {
   // The existing profile of that name, unchanged, or a new one appended. A name made only of
   // blanks (or empty) names no player: null, nothing added.
   virtual Ref<IUserProfile> AddProfile(const std::string& name) = 0;
+  // Merges the profiles of "users.dat" in the user data folder into those in memory and selects
+  // the current one named there.
+  virtual void LoadProfiles(IEngine& engine) = 0;
+  // False after a failed write (reported on standard error); the profiles stay as they are.
+  virtual bool SaveProfiles(IEngine& engine) = 0;
 };
 
 class TUserProfile : public TNamedObject, public virtual IUserProfile {
@@ -37,9 +47,12 @@ class TUserProfile : public TNamedObject, public virtual IUserProfile {
   std::string GetDataStorage() const override { return DataStorage; }
   void SetDataStorage(const std::string& text) override { DataStorage = text; }
 
+  void LoadFromStorage(const Ref<IXmlNode>& element);
+  void SaveToStorage(const Ref<IXmlNode>& element) const;
+
   static constexpr const char* kTagName = "userprofile";
 
-  Ref<IParamCollection> Params;
+  Ref<TParamCollection> Params;
   std::string DataStorage;
 };
 
@@ -52,10 +65,18 @@ class TUserProfileCollection : public TCollection, public virtual IUserProfileCo
   Ref<IUserProfile> GetCurrentProfile() const override { return CurrentProfile; }
   void SelectProfile(const std::string& name) override;
   Ref<IUserProfile> AddProfile(const std::string& name) override;
+  void LoadProfiles(IEngine& engine) override;
+  bool SaveProfiles(IEngine& engine) override;
+
+  TLoadResult LoadFromFolder(const std::string& userDataDir);
+  bool SaveToFolder(const std::string& userDataDir) const;
+  void LoadFromStorage(const Ref<IXmlNode>& root);
+  void SaveToStorage(const Ref<IXmlNode>& root) const;
 
   static constexpr const char* kTagName = "userprofiles";
 
   Ref<IUserProfile> CurrentProfile;
+  std::string Key = UsersKey;
 };
 
 // Whether the name holds anything but blanks (bytes 0 to 32).

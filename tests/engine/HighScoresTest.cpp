@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "foundation/Cipher.h"
 
 namespace vc {
 namespace {
@@ -143,6 +148,121 @@ TEST(HighScoresTest, OnlyValuesTheStructureNamesAreKept) {
   EXPECT_FALSE(params->GetParam(Variant("Cheat")));
   EXPECT_EQ(params->GetParam(Variant(1))->GetValue().AsString(), "Ann");
   EXPECT_EQ(params->GetParam(Variant("Level"))->GetValue().AsInt(), 7);
+}
+
+class HighScoresFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vc-hs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    user_ = root_ + "/user/";
+    resources_ = root_ + "/resources/";
+    std::filesystem::create_directories(user_);
+    std::filesystem::create_directories(resources_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  // Writes an XML text as the store writes its file.
+  static void WriteStore(const std::string& path, const std::string& xml) {
+    std::ofstream(path, std::ios::binary)
+        << TCipher_Xtea(HighScoresKey).CodeString(xml, paEncode, sfHex) << '\n';
+  }
+  static std::string ReadDeciphered(const std::string& path) {
+    std::string text;
+    EXPECT_EQ(ReadWholeFile(path, text), TReadResult::rrRead);
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line ending in a line feed";
+    return TCipher_Xtea(HighScoresKey).CodeString(text, paDecode, sfHex);
+  }
+
+  std::string root_, user_, resources_;
+};
+
+TEST_F(HighScoresFileTest, SavedTablesLoadBackSortedWithoutALastAddedRecord) {
+  const Ref<THighScores> scores = Create<THighScores>(kDefinition);
+  scores->AddRecord(Values({{"Score", 40}, {"Player", "Zoë <&>"}, {"Level", 2}}), "kingdom");
+  scores->AddRecord(Values({{"Score", 90}, {"Player", " Al "}}), "kingdom");
+  ASSERT_TRUE(scores->SaveToFolder(user_));
+  EXPECT_EQ(ReadDeciphered(user_ + "highscores.dat"),
+            "<highscores><recordtables><recordtable name=\"kingdom\"><records>"
+            "<record><params><param name=\"Score\">90</param><param name=\"Player\"> Al </param>"
+            "<param name=\"Level\"/></params></record>"
+            "<record><params><param name=\"Score\">40</param>"
+            "<param name=\"Player\">Zoë &lt;&amp;&gt;</param><param name=\"Level\">2</param>"
+            "</params></record></records></recordtable></recordtables></highscores>");
+
+  const Ref<THighScores> loaded = Create<THighScores>(kDefinition);
+  EXPECT_EQ(loaded->LoadFromFolder(user_, resources_), TLoadResult::lrLoaded);
+  EXPECT_EQ(Listing(Kingdom(loaded)), "90: Al  40:Zoë <&>");
+  EXPECT_EQ(Kingdom(loaded)->GetLastAddedIndex(), -1);
+  // Loading adds to what is there.
+  loaded->LoadFromFolder(user_, resources_);
+  EXPECT_EQ(Listing(Kingdom(loaded)), "90: Al  90: Al  40:Zoë <&> 40:Zoë <&>");
+}
+
+TEST_F(HighScoresFileTest, LoadingSortsTrimsAndKeepsOnlyKnownTablesAndValues) {
+  std::string records;
+  for (int score : {5, 30, 10, 20, 60, 50, 40, 70, 80, 90, 100, 15})
+    records += "<record><params><param name=\"Score\">" + std::to_string(score) +
+               "</param><param name=\"Extra\">x</param><param>unnamed</param>"
+               "<param name=\"player\">p" +
+               std::to_string(score) + "</param></params></record>";
+  WriteStore(user_ + "highscores.dat",
+             "<highscores><recordtables><recordtable name=\"other\"><records><record><params>"
+             "<param name=\"Score\">999</param></params></record></records></recordtable>"
+             "<recordtable name=\"KINGDOM\"><records>" +
+                 records + "</records></recordtable></recordtables></highscores>");
+  const Ref<THighScores> scores = Create<THighScores>(kDefinition);
+  EXPECT_EQ(scores->LoadFromFolder(user_, resources_), TLoadResult::lrLoaded);
+  EXPECT_EQ(scores->GetRecordTables()->GetCount(), 1);
+  const Ref<IRecordTable> table = Kingdom(scores);
+  EXPECT_EQ(Listing(table),
+            "100:p100 90:p90 80:p80 70:p70 60:p60 50:p50 40:p40 30:p30 20:p20 15:p15");
+  EXPECT_EQ(table->GetLastAddedIndex(), -1);
+  const Ref<IParamCollection> first = table->GetRecords()->FindRecord(Variant(0))->GetParams();
+  EXPECT_EQ(first->GetCount(), 3);
+  EXPECT_FALSE(first->GetParam(Variant("Extra")));
+  EXPECT_TRUE(first->GetParam(Variant("Level"))->GetValue().IsEmpty());
+}
+
+TEST_F(HighScoresFileTest, WithoutAUsableUserFileTheShippedDefaultIsLoaded) {
+  WriteStore(resources_ + "highscores.dat",
+             "<highscores><recordtables><recordtable name=\"kingdom\"><records><record><params>"
+             "<param name=\"Score\">500</param><param name=\"Player\">Ship</param></params>"
+             "</record></records></recordtable></recordtables></highscores>");
+  const std::string shipped = ReadDeciphered(resources_ + "highscores.dat");
+  for (const char* userFile : {static_cast<const char*>(nullptr), "not enciphered xml"}) {
+    SCOPED_TRACE(userFile ? userFile : "no user file");
+    if (userFile) std::ofstream(user_ + "highscores.dat") << userFile;
+    const Ref<THighScores> scores = Create<THighScores>(kDefinition);
+    scores->LoadFromFolder(user_, resources_);
+    EXPECT_EQ(Listing(Kingdom(scores)), "500:Ship");
+    EXPECT_EQ(ReadDeciphered(resources_ + "highscores.dat"), shipped) << "the default is untouched";
+    EXPECT_FALSE(std::filesystem::exists(user_ + "highscores.dat"))
+        << "a damaged file is set aside";
+  }
+
+  // The player's own file wins over the default.
+  const Ref<THighScores> own = Create<THighScores>(kDefinition);
+  own->AddRecord(Values({{"Score", 7}, {"Player", "Me"}}), "kingdom");
+  ASSERT_TRUE(own->SaveToFolder(user_));
+  const Ref<THighScores> scores = Create<THighScores>(kDefinition);
+  scores->LoadFromFolder(user_, resources_);
+  EXPECT_EQ(Listing(Kingdom(scores)), "7:Me");
+
+  // No file anywhere: empty tables.
+  std::filesystem::remove_all(user_);
+  std::filesystem::remove_all(resources_);
+  const Ref<THighScores> none = Create<THighScores>(kDefinition);
+  EXPECT_EQ(none->LoadFromFolder(user_, resources_), TLoadResult::lrMissing);
+  EXPECT_EQ(Kingdom(none)->GetRecords()->GetCount(), 0);
+}
+
+TEST_F(HighScoresFileTest, AFailedSaveAnswersFalseAndKeepsTheTables) {
+  const Ref<THighScores> scores = Create<THighScores>(kDefinition);
+  scores->AddRecord(Values({{"Score", 7}}), "kingdom");
+  EXPECT_FALSE(scores->SaveToFolder(root_ + "/missing-folder/"));
+  EXPECT_EQ(Kingdom(scores)->GetRecords()->GetCount(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#include "engine/GlobalOptions.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/SaveFile.h"
+
+namespace vc {
+
+namespace {
+
+constexpr const char* kRootName = "options";
+
+std::unique_ptr<TGlobalOptions>& GlobalInstance() {
+  static std::unique_ptr<TGlobalOptions> instance;
+  if (!instance) instance = std::make_unique<TGlobalOptions>(DefaultOptionsFilePath());
+  return instance;
+}
+
+}  // namespace
+
+void TGlobalOptions::EnsureLoaded() {
+  if (document_) return;
+  LoadStoreDocument(filePath_, key_, document_);
+  if (!document_) document_ = CreateXmlDocument(kRootName);
+}
+
+bool TGlobalOptions::GetOption(const std::string& name, std::string& value) {
+  value.clear();
+  try {
+    EnsureLoaded();
+    if (const Ref<IXmlNode> option = FirstChildElement(document_->GetDocumentElement(), name))
+      value = option->GetText();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TGlobalOptions::SetOption(const std::string& name, const std::string& value) {
+  // The name becomes an element; one that is no XML name would make the whole file unreadable.
+  if (!IsXmlName(name)) return false;
+  try {
+    EnsureLoaded();
+    const Ref<IXmlElement> root = document_->GetDocumentElement();
+    Ref<IXmlNode> option = FirstChildElement(root, name);
+    if (!option) option = root->AppendElement(name);
+    option->SetText(value);
+  } catch (const std::exception&) {
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(filePath_).parent_path(), error);
+  return SaveStoreDocument(filePath_, key_, document_);
+}
+
+std::string DefaultOptionsFilePath() {
+  std::string base;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
+    base = config;
+  } else if (const char* home = std::getenv("HOME"); home && home[0]) {
+    base = std::string(home) + "/.config";
+  } else {
+    base = ".";
+  }
+  return PathInFolder(PathInFolder(PathInFolder(base, MakerFolder), ProductFolder), OptionsName);
+}
+
+bool GetGlobalOption(const std::string& name, std::string& value) {
+  return GlobalInstance()->GetOption(name, value);
+}
+
+bool SetGlobalOption(const std::string& name, const std::string& value) {
+  return GlobalInstance()->SetOption(name, value);
+}
+
+void SetGlobalOptionsFile(const std::string& filePath) {
+  GlobalInstance() = std::make_unique<TGlobalOptions>(filePath);
+}
+
+}  // namespace vc
