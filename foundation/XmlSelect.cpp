@@ -83,8 +83,10 @@ Ref<IXmlNode> TXmlNode::SelectSingleNode(std::string_view expression) {
 
 Ref<IXmlNode> TXmlNode::FindElement(std::string_view name) {
   if (!IsXmlName(name)) return nullptr;
-  return Ref<IXmlNode>(FirstChildElement(
-      *this, [&](const TXmlNode& c) { return EqualsNoCase(c.GetNodeName(), name); }));
+  const TXmlNameTable& table = *NameTable();
+  return Ref<IXmlNode>(FirstChildElement(*this, [&](const TXmlNode& c) {
+    return EqualsNoCase(table.GetName(c.GetNodeNameID()), name);
+  }));
 }
 
 Ref<IXmlElement> TXmlNode::FindElementByAttr(std::string_view name, std::string_view attrName,
