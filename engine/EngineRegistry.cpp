@@ -1,0 +1,17 @@
+#include "engine/EngineRegistry.h"
+
+#include "engine/EngineFonts.h"
+#include "engine/ImageDecoders.h"
+#include "foundation/GeneralClasses.h"
+
+namespace vc {
+
+void RegisterEngineClasses() {
+  RegisterClass<TImageResource>("ImageResource");
+  RegisterClass<TFontResource>("FontResource");
+  RegisterClass<TFontSubstituteResource>("FontSubstituteResource");
+  // A glyph of a font, not a resource: a "resource" element of this type loads nothing.
+  RegisterClass<TSymbol>("Symbol");
+}
+
+}  // namespace vc
