@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/XMLStorage.h"
+
 namespace vc {
 
 namespace fs = std::filesystem;

@@ -67,6 +67,8 @@ std::unique_ptr<std::istream> OpenResourceStream(const std::string& fileName);
 std::string LoadResourceText(const std::string& fileName);
 // The rest of the stream as text; empty on a read error or without a stream.
 std::string StreamToText(std::istream* stream);
+// Makes the persistence service read its files through this search; called once at start-up.
+void InstallResourceFileReader();
 // Closes the root kept open by the last search (the next search opens it again).
 void ClearResourceCache();
 

@@ -1,0 +1,443 @@
+#include "foundation/XMLStorage.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "foundation/Errors.h"
+#include "foundation/Params.h"
+
+namespace vc {
+
+namespace {
+
+// Deeper chains of "_outstorage" files are not followed: no data set needs more than a few.
+constexpr size_t kMaxOuterDepth = 16;
+
+// Data files name their paths with "\" as well as "/".
+std::optional<std::string> ReadPlainFile(const std::string& fileName) {
+  std::string path = fileName;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+TStorageFileReader& FileReader() {
+  static TStorageFileReader reader = ReadPlainFile;
+  return reader;
+}
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+// The key under which a file is remembered in a chain of "_outstorage" files: separators unified,
+// "." steps dropped, ASCII lower case (archives match names that way). Empty for a path that
+// leaves the resources folder: absolute, with a drive or scheme, or with a ".." step.
+std::string NormaliseStoragePath(const std::string& fileName) {
+  std::string path = fileName;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos) return {};
+  std::string out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view step = std::string_view(path).substr(start, end - start);
+    if (step == "..") return {};
+    if (!step.empty() && step != ".") {
+      if (!out.empty()) out += '/';
+      for (char c : step) out += LowerAscii(c);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n;
+    uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (char c : bytes) AppendUtf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+// True unless an "xml" declaration names an encoding other than UTF-8.
+bool DeclaresUtf8(const std::string& text) {
+  const size_t open = text.find("<?");
+  if (open == std::string::npos) return true;
+  const size_t close = text.find("?>", open + 2);
+  if (close == std::string::npos) return true;
+  try {
+    Ref<IXmlDocument> piece =
+        LoadXmlDocumentFromXML(std::string_view(text).substr(open, close + 2 - open));
+    Ref<IXmlNodeList> nodes = piece->GetChildNodes();
+    if (!nodes || nodes->GetCount() == 0) return true;
+    Ref<IXmlNode> first = nodes->GetItem(0);
+    if (!EqualNoCase(first->GetNodeName(), "xml")) return true;
+    return EqualNoCase(first->GetAttr("encoding", "utf-8"), "utf-8");
+  } catch (const std::exception&) {
+    return true;  // a declaration that does not parse leaves the text as UTF-8
+  }
+}
+
+bool SameNode(IXmlNode* a, IXmlNode* b) {
+  return a && b && TXmlNode::FromInterface(a) == TXmlNode::FromInterface(b);
+}
+
+Ref<TXMLStorage> StorageOnDocument(const Ref<IXmlDocument>& document, bool outerStorage,
+                                   std::vector<std::string> chain);
+
+// OpenStorageFile with the chain of files the caller was reached through.
+Ref<IHierStorage> OpenStorageFileInChain(const std::string& fileName, bool outerStorage,
+                                         std::vector<std::string> chain) {
+  try {
+    Ref<IXmlDocument> document = LoadXmlFile(fileName);
+    if (!document) return nullptr;
+    return StorageOnDocument(document, outerStorage, std::move(chain));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+// Sets the fields a storage made by the free functions starts with.
+class TXMLStorageAccess {
+ public:
+  static void Prepare(TXMLStorage& storage, bool outerStorage, std::vector<std::string> chain);
+};
+
+namespace {
+
+Ref<TXMLStorage> StorageOnDocument(const Ref<IXmlDocument>& document, bool outerStorage,
+                                   std::vector<std::string> chain) {
+  Ref<IXmlElement> root = document ? document->GetDocumentElement() : nullptr;
+  if (!root) return nullptr;
+  Ref<TXMLStorage> storage = Create<TXMLStorage>();
+  TXMLStorageAccess::Prepare(*storage, outerStorage, std::move(chain));
+  storage->Attach(Ref<IXmlNode>(root), document);
+  return storage;
+}
+
+}  // namespace
+
+TXMLStorage::~TXMLStorage() = default;
+
+std::string TXMLStorage::GetName() const {
+  return element_ ? element_->GetNodeName() : "";
+}
+
+Variant TXMLStorage::ReadValue(const std::string& name, const Variant& def) {
+  const std::string defText = def.AsStringDef("");
+  if (element_ && !name.empty()) {
+    const int32_t id = element_->GetNameTable()->FindID(name);
+    if (id >= 0 && element_->FindAttrByID(id)) return Variant(element_->GetAttrByID(id));
+  }
+  if (outerStorage_) return outerStorage_->ReadValue(name, Variant(defText));
+  return Variant(defText);
+}
+
+void TXMLStorage::WriteValue(const std::string& name, const Variant& value) {
+  if (element_ && !name.empty()) element_->SetAttr(name, value.AsStringDef(""));
+}
+
+Ref<TXMLStorage> TXMLStorage::MakeSection(const Ref<IXmlNode>& child) const {
+  Ref<TXMLStorage> section = Create<TXMLStorage>();
+  section->outerEnabled_ = outerEnabled_;
+  section->fileChain_ = fileChain_;
+  section->Attach(child, document_);
+  return section;
+}
+
+Ref<IHierStorage> TXMLStorage::AddSection(const std::string& name) {
+  if (!element_) return nullptr;
+  Ref<IXmlElement> child = element_->AppendElement(name);
+  return MakeSection(Ref<IXmlNode>(child));
+}
+
+// Children are looked up afresh on every call rather than from a remembered list, so that no
+// answer is ever a child that was removed or misses one that was appended meanwhile.
+Ref<IXmlNode> TXMLStorage::FindChild(const std::string& name, int index, int* count) const {
+  if (count) *count = 0;
+  if (!element_ || name.empty()) return nullptr;
+  const int32_t id = element_->GetNameTable()->FindID(name);
+  TXmlNode* self = TXmlNode::FromInterface(element_.get());
+  if (id < 0 || !self || !self->ChildsIfAny()) return nullptr;
+  int seen = 0;
+  for (const Ref<TXmlNode>& child : self->ChildsIfAny()->Items()) {
+    if (child->GetNodeType() != xnt_Element || child->GetNodeNameID() != id) continue;
+    if (seen == index && !count) return Ref<IXmlNode>(child.get());
+    ++seen;
+  }
+  if (count) *count = seen;
+  return nullptr;
+}
+
+int TXMLStorage::GetSectionCount(const std::string& name) {
+  if (!element_ || name.empty()) return 0;
+  int count = 0;
+  FindChild(name, -1, &count);
+  if (count == 0 && outerStorage_) return outerStorage_->GetSectionCount(name);
+  return count;
+}
+
+Ref<IHierStorage> TXMLStorage::GetSection(const std::string& name, int index) {
+  if (!element_ || name.empty()) return nullptr;
+  if (index >= 0) {
+    if (Ref<IXmlNode> child = FindChild(name, index, nullptr)) return MakeSection(child);
+  }
+  return outerStorage_ ? outerStorage_->GetSection(name, index) : nullptr;
+}
+
+Variant TXMLStorage::ReadText() {
+  return Variant(element_ ? element_->GetText() : std::string());
+}
+
+void TXMLStorage::WriteText(const Variant& value) {
+  if (element_) element_->SetText(value.AsStringDef(""));
+}
+
+std::string TXMLStorage::ReadSectionText(const std::string& name) {
+  Ref<IHierStorage> section = GetSection(name, 0);
+  return section ? section->ReadText().AsStringDef("") : std::string();
+}
+
+void TXMLStorage::WriteSectionText(const std::string& name, const Variant& value) {
+  if (!element_ || name.empty()) return;
+  // Always the element's own child: text written into a borrowed section would never be saved.
+  Ref<IXmlNode> child = FindChild(name, 0, nullptr);
+  if (!child) child = Ref<IXmlNode>(element_->AppendElement(name));
+  child->SetText(value.AsStringDef(""));
+}
+
+bool TXMLStorage::AppendSection(const Ref<IHierStorage>& section) {
+  Ref<IXMLStorageSlave> slave = QueryInterface<IXMLStorageSlave>(section);
+  if (!slave || !element_) return false;
+  Ref<IXmlNode> node = slave->GetNode();
+  if (!node) return false;
+  element_->AppendChild(node->CloneNode(true));
+  return true;
+}
+
+void TXMLStorage::RemoveSection(const Ref<IHierStorage>& section) {
+  Ref<IXMLStorageSlave> slave = QueryInterface<IXMLStorageSlave>(section);
+  if (!slave || !element_) return;
+  Ref<IXmlNode> node = slave->GetNode();
+  if (node && SameNode(node->GetParentNode().get(), element_.get())) element_->RemoveChild(node);
+}
+
+void TXMLStorage::Attach(const Ref<IXmlNode>& element, const Ref<IXmlDocument>& document) {
+  element_ = element;
+  document_ = document;
+  ReadOuterStorage();
+}
+
+void TXMLStorage::Detach() {
+  document_ = nullptr;
+  element_ = nullptr;
+  outerFileName_.clear();
+  if (Ref<IHierStorage> outer = std::move(outerStorage_)) outer->Detach();
+  outerStorage_ = nullptr;
+}
+
+void TXMLStorage::ReadOuterStorage() {
+  outerFileName_.clear();
+  outerStorage_ = nullptr;
+  if (!outerEnabled_ || !element_) return;
+  const int32_t id = element_->GetNameTable()->FindID("_outstorage");
+  if (id < 0 || !element_->FindAttrByID(id)) return;
+  std::string file;
+  if (!GetParamValue(element_->GetAttrByID(id), "file", file) || file.empty()) return;
+  const std::string key = NormaliseStoragePath(file);
+  if (key.empty() || fileChain_.size() >= kMaxOuterDepth ||
+      std::find(fileChain_.begin(), fileChain_.end(), key) != fileChain_.end()) {
+    return;
+  }
+  outerFileName_ = file;
+  std::vector<std::string> chain = fileChain_;
+  chain.push_back(key);
+  outerStorage_ = OpenStorageFileInChain(file, true, std::move(chain));
+}
+
+bool TXMLStorage::CreateNew(const std::string& rootName) {
+  Detach();
+  fileChain_.clear();
+  if (!IsXmlName(rootName)) return false;
+  try {
+    Ref<IXmlDocument> document = CreateXmlDocument();
+    Ref<IXmlElement> root = document->NewDocument("1.0", "UTF-8", rootName);
+    if (!root) return false;
+    Attach(Ref<IXmlNode>(root), document);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TXMLStorage::LoadFromFile(const std::string& fileName) {
+  try {
+    Ref<IXmlDocument> document = LoadXmlFile(fileName);
+    Ref<IXmlElement> root = document ? document->GetDocumentElement() : nullptr;
+    if (!root) return false;
+    fileChain_.clear();
+    if (std::string key = NormaliseStoragePath(fileName); !key.empty()) fileChain_.push_back(key);
+    Attach(Ref<IXmlNode>(root), document);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TXMLStorage::LoadFromString(const std::string& text) {
+  try {
+    Ref<IXmlDocument> document = LoadXmlTextDocument(text);
+    Ref<IXmlElement> root = document ? document->GetDocumentElement() : nullptr;
+    if (!root) return false;
+    fileChain_.clear();
+    Attach(Ref<IXmlNode>(root), document);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TXMLStorage::LoadObject(IPersistObject* object) {
+  if (object) object->LoadFromStorage(this);
+  return true;
+}
+
+bool TXMLStorage::SaveObject(IPersistObject* object) {
+  if (object) object->SaveToStorage(this);
+  return true;
+}
+
+bool TXMLStorage::SaveToFile(const std::string& fileName) {
+  if (!document_) return true;
+  const std::string xml = document_->GetXML();
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw EFoundationError("Cannot create file \"" + fileName + "\".");
+  out.write(xml.data(), std::streamsize(xml.size()));
+  out.close();
+  if (!out) throw EFoundationError("Cannot write file \"" + fileName + "\".");
+  return true;
+}
+
+std::string TXMLStorage::SaveToString() {
+  return document_ ? document_->GetXML() : std::string();
+}
+
+void TXMLStorageAccess::Prepare(TXMLStorage& storage, bool outerStorage,
+                                std::vector<std::string> chain) {
+  storage.SetOuterStorageEnabled(outerStorage);
+  storage.fileChain_ = std::move(chain);
+}
+
+void SetStorageFileReader(TStorageFileReader reader) {
+  FileReader() = reader ? std::move(reader) : TStorageFileReader(ReadPlainFile);
+}
+
+Ref<IXmlDocument> LoadXmlTextDocument(const std::string& text) {
+  if (IsBinaryXml(text)) return LoadXmlDocumentFromBinaryXML(text);
+  if (!DeclaresUtf8(text)) return LoadXmlDocumentFromXML(Latin1ToUtf8(text));
+  // Malformed sequences become U+FFFD, so that every text handed on is valid UTF-8.
+  if (!IsValidUtf8(text)) return LoadXmlDocumentFromXML(Utf8EncodeStr(Utf8DecodeStr(text)));
+  return LoadXmlDocumentFromXML(text);
+}
+
+Ref<IXmlDocument> LoadXmlFile(const std::string& fileName) {
+  std::optional<std::string> data = FileReader()(fileName);
+  if (!data) return nullptr;
+  // The binary form holds zero bytes, so it is recognised before the text is cut at the first.
+  if (IsBinaryXml(*data)) return LoadXmlDocumentFromBinaryXML(*data);
+  const size_t zero = data->find('\0');
+  if (zero != std::string::npos) data->resize(zero);
+  return LoadXmlTextDocument(*data);
+}
+
+Ref<IHierStorage> OpenStorageFile(const std::string& fileName, bool outerStorage) {
+  std::vector<std::string> chain;
+  if (std::string key = NormaliseStoragePath(fileName); !key.empty()) chain.push_back(key);
+  return OpenStorageFileInChain(fileName, outerStorage, std::move(chain));
+}
+
+Ref<IHierStorage> LoadStorageFromString(const std::string& text, bool outerStorage) {
+  try {
+    return StorageOnDocument(LoadXmlTextDocument(text), outerStorage, {});
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+Ref<IHierStorage> LoadStorageFromWideString(const std::u16string& text, bool outerStorage) {
+  try {
+    return StorageOnDocument(LoadXmlDocumentFromXML(Utf8EncodeStr(text)), outerStorage, {});
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+Ref<IHierStorageRoot> CreateStorage(const std::string& rootName) {
+  Ref<TXMLStorage> storage = Create<TXMLStorage>();
+  if (!storage->CreateNew(rootName)) return nullptr;
+  return storage;
+}
+
+std::u16string AnsiToWide(const std::string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char c : text) out += char16_t(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::string WideToAnsi(const std::u16string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t c : text) out += char(c);
+  return out;
+}
+
+}  // namespace vc

@@ -1,0 +1,165 @@
+// Persistence service: a hierarchical storage of named sections, attribute values and text over
+// XML documents. One storage object stands for one element; sections are cheap views that keep
+// their document alive. Every persistent object reads and writes itself through IHierStorage.
+//
+// An element may borrow the attributes and child lists it lacks from another file, named by the
+// "file" entry of its "_outstorage" attribute (a parameter string). Only relative paths inside
+// the resources folder are followed, never one with ".."; a file that names itself, or a cycle
+// of files, is not followed again. Loads of player data switch the borrowing off.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/GeneralClasses.h"
+#include "foundation/SimpleXML.h"
+#include "foundation/Variants.h"
+
+namespace vc {
+
+class IHierStorage;
+
+class IPersistObject : public virtual IUnknown {
+ public:
+  virtual void LoadFromStorage(IHierStorage* storage) = 0;
+  // The caller made the section, named by GetTagName.
+  virtual void SaveToStorage(IHierStorage* storage) = 0;
+  virtual std::string GetTagName() const = 0;
+  virtual bool CheckStorage() { return false; }
+  virtual bool GetPersistent() const { return true; }
+  virtual void SetPersistent(bool persistent) { (void)persistent; }
+};
+
+class IHierStorage : public virtual IUnknown {
+ public:
+  // The element's name; empty when detached.
+  virtual std::string GetName() const = 0;
+  // The attribute's text (UTF-8) as a string variant; when the element lacks the attribute, the
+  // outer storage's value, else the default converted to text.
+  virtual Variant ReadValue(const std::string& name, const Variant& def) = 0;
+  virtual void WriteValue(const std::string& name, const Variant& value) = 0;
+  // Appends a new child element and answers its section.
+  virtual Ref<IHierStorage> AddSection(const std::string& name) = 0;
+  // Children of that name; when there are none, the outer storage's count.
+  virtual int GetSectionCount(const std::string& name) = 0;
+  // The index-th child of that name (0-based); else the outer storage's; null when none.
+  virtual Ref<IHierStorage> GetSection(const std::string& name, int index) = 0;
+  virtual Variant ReadText() = 0;
+  virtual void WriteText(const Variant& value) = 0;
+  // ReadText of the first section of that name; empty when there is none.
+  virtual std::string ReadSectionText(const std::string& name) = 0;
+  // Writes the text of the element's own first child of that name, adding it when missing.
+  virtual void WriteSectionText(const std::string& name, const Variant& value) = 0;
+  // Appends a deep copy of the section's element; false unless it is a section of this kind.
+  virtual bool AppendSection(const Ref<IHierStorage>& section) = 0;
+  // Removes the section's element when it is a child of this element.
+  virtual void RemoveSection(const Ref<IHierStorage>& section) = 0;
+  virtual void Attach(const Ref<IXmlNode>& element, const Ref<IXmlDocument>& document) = 0;
+  virtual void Detach() = 0;
+  virtual Ref<IXmlNode> GetNode() const = 0;
+};
+
+// Recognises a section of this implementation.
+class IXMLStorageSlave : public virtual IHierStorage {};
+
+class IHierStorageRoot : public virtual IUnknown {
+ public:
+  // A new document holding only a root element of that name; false on error.
+  virtual bool CreateNew(const std::string& rootName) = 0;
+  // The file through the resource file reader; false (binding unchanged) when it cannot be read
+  // or parsed.
+  virtual bool LoadFromFile(const std::string& fileName) = 0;
+  virtual bool LoadFromString(const std::string& text) = 0;
+  // Calls the object's LoadFromStorage / SaveToStorage with this section; true, also for null.
+  virtual bool LoadObject(IPersistObject* object) = 0;
+  virtual bool SaveObject(IPersistObject* object) = 0;
+  // Writes the document's XML text (UTF-8) to a plain file; raises EFoundationError when the
+  // file cannot be written. True, also without a document.
+  virtual bool SaveToFile(const std::string& fileName) = 0;
+  // The document's XML text; empty without a document.
+  virtual std::string SaveToString() = 0;
+  // Whether later loads follow "_outstorage" (on by default).
+  virtual void SetOuterStorageEnabled(bool enabled) = 0;
+};
+
+class TXMLStorage : public TAbstractObject,
+                    public virtual IXMLStorageSlave,
+                    public virtual IHierStorageRoot {
+ public:
+  TXMLStorage() = default;
+  ~TXMLStorage() override;
+
+  std::string GetName() const override;
+  Variant ReadValue(const std::string& name, const Variant& def) override;
+  void WriteValue(const std::string& name, const Variant& value) override;
+  Ref<IHierStorage> AddSection(const std::string& name) override;
+  int GetSectionCount(const std::string& name) override;
+  Ref<IHierStorage> GetSection(const std::string& name, int index) override;
+  Variant ReadText() override;
+  void WriteText(const Variant& value) override;
+  std::string ReadSectionText(const std::string& name) override;
+  void WriteSectionText(const std::string& name, const Variant& value) override;
+  bool AppendSection(const Ref<IHierStorage>& section) override;
+  void RemoveSection(const Ref<IHierStorage>& section) override;
+  void Attach(const Ref<IXmlNode>& element, const Ref<IXmlDocument>& document) override;
+  void Detach() override;
+  Ref<IXmlNode> GetNode() const override { return element_; }
+
+  bool CreateNew(const std::string& rootName) override;
+  bool LoadFromFile(const std::string& fileName) override;
+  bool LoadFromString(const std::string& text) override;
+  bool LoadObject(IPersistObject* object) override;
+  bool SaveObject(IPersistObject* object) override;
+  bool SaveToFile(const std::string& fileName) override;
+  std::string SaveToString() override;
+  void SetOuterStorageEnabled(bool enabled) override { outerEnabled_ = enabled; }
+
+  // The file name taken from "_outstorage", empty when none is followed.
+  const std::string& OuterFileName() const { return outerFileName_; }
+  Ref<IHierStorage> OuterStorage() const { return outerStorage_; }
+
+ private:
+  friend class TXMLStorageAccess;
+  // A fresh section on a child element, sharing the document and the outer-storage rules.
+  Ref<TXMLStorage> MakeSection(const Ref<IXmlNode>& child) const;
+  // The index-th child element of that name, or null.
+  Ref<IXmlNode> FindChild(const std::string& name, int index, int* count) const;
+  void ReadOuterStorage();
+
+  Ref<IXmlDocument> document_;
+  Ref<IXmlNode> element_;
+  std::string outerFileName_;
+  Ref<IHierStorage> outerStorage_;
+  bool outerEnabled_ = true;
+  // Normalised names of the files this document was reached through, outermost first.
+  std::vector<std::string> fileChain_;
+};
+
+// Reads a whole file for the service; none when it cannot be opened. The default reads plain
+// files; the engine installs its packed-resource search.
+using TStorageFileReader = std::function<std::optional<std::string>(const std::string&)>;
+void SetStorageFileReader(TStorageFileReader reader);
+
+// Parses an XML text: the binary form when it starts with the binary signature; else UTF-8
+// unless its "xml" declaration names another encoding, in which case each byte is one character.
+// Raises EXmlError on text that does not parse.
+Ref<IXmlDocument> LoadXmlTextDocument(const std::string& text);
+// The document of a file read through the file reader (text up to the first zero byte, or the
+// binary form); null when it cannot be opened. Raises EXmlError when it does not parse.
+Ref<IXmlDocument> LoadXmlFile(const std::string& fileName);
+// A storage on the document element of the file; null when it cannot be read or parsed.
+Ref<IHierStorage> OpenStorageFile(const std::string& fileName, bool outerStorage = true);
+// A storage on the document element of the text; null when it does not parse.
+Ref<IHierStorage> LoadStorageFromString(const std::string& text, bool outerStorage = true);
+Ref<IHierStorage> LoadStorageFromWideString(const std::u16string& text, bool outerStorage = true);
+// A new document with that root element; null when it cannot be made.
+Ref<IHierStorageRoot> CreateStorage(const std::string& rootName);
+
+// Character-for-character conversions between 8-bit and 16-bit text (Latin-1).
+std::u16string AnsiToWide(const std::string& text);
+std::string WideToAnsi(const std::u16string& text);
+
+}  // namespace vc
