@@ -1,7 +1,7 @@
 // Drawing surfaces against the well-known software blitters doing the same job, in pixels per
 // second: BM_Surface/<op>/<size>/<alpha>/<library>.
 //
-// copy        plain copy of rows, against memcpy of the same rows
+// copy        plain copy, against memcpy of the same rows (one call: they are back to back)
 // translucent copy at level 128, against pixman OVER of an opaque source through a solid mask
 // blend       alpha blend, against pixman OVER of the premultiplied source and SDL's blended blit
 // blendlevel  alpha blend at level 160, against pixman OVER through a solid mask and SDL's
@@ -160,9 +160,10 @@ void RegisterCase(int w, int h) {
       Count(st, *c);
     });
     Register("copy" + tail + "memcpy", [c](benchmark::State& st) {
+      // The rows are back to back on both sides, so one call copies them all.
       for (auto _ : st) {
-        for (int y = 0; y < c->h; ++y)
-          std::memcpy(c->dest->GetScanLine(y), c->source->GetScanLine(y), std::size_t(c->w) * 4);
+        std::memcpy(c->dest->GetScanLine(0), c->source->GetScanLine(0),
+                    std::size_t(c->w) * c->h * 4);
         benchmark::ClobberMemory();
       }
       Count(st, *c);
