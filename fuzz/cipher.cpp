@@ -1,6 +1,6 @@
-// Hexadecimal decoding and deciphering of untrusted save-file text, then XML parsing of the
-// result. Input: one byte giving the key length (0 to 25), the key, then the text. Oracles: the
-// transformations invert each other, and XML parsing fails only with the library's own errors.
+// Hexadecimal decoding and deciphering of untrusted save-file text, then loading the result as
+// a storage. Input: one byte giving the key length (0 to 25), the key, then the text. Oracles: the
+// transformations invert each other, and a text that does not parse gives no storage (no throw).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "foundation/Cipher.h"
-#include "foundation/SimpleXML.h"
+#include "foundation/XMLStorage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vc;
@@ -28,14 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (hex.Decode(hex.Encode(bytes)) != bytes) abort();
   if (!hex.IsValid(hex.Encode(bytes), true)) abort();
 
-  // The deciphered text goes to the XML reader, as a loaded save file does; so does the
-  // decoded text itself, which a save file written with an empty key would hold.
+  // The deciphered text goes through the persistence service, as a loaded save file does; so
+  // does the decoded text itself, which a save file written with an empty key would hold.
   for (const std::string* xml : {&plain, &bytes}) {
-    try {
-      LoadXmlDocumentFromXML(*xml);
-    } catch (const EFoundationError&) {
-    } catch (const EConvertError&) {
+    Ref<IHierStorage> storage = LoadStorageFromString(*xml, false);
+    if (!storage) continue;
+    storage->ReadValue("name", "");
+    for (int i = 0, n = std::min(storage->GetSectionCount("user"), 8); i < n; ++i) {
+      if (!storage->GetSection("user", i)) abort();
     }
+    QueryInterface<IHierStorageRoot>(storage)->SaveToString();
   }
   return 0;
 }
