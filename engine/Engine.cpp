@@ -14,7 +14,7 @@
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
-#include "foundation/SimpleXML.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 namespace {
@@ -78,28 +78,14 @@ std::string NormaliseLines(const std::string& text) {
   return out;
 }
 
-struct TGameDescription {
-  std::string Name, Type;
-  Ref<IXmlDocument> Document;
-};
-
-bool ParseGameDescription(const std::string& text, TGameDescription& description,
-                          std::string& error) {
+// Why a description text does not parse, in one line.
+std::string ParseError(const std::string& text) {
   try {
-    description.Document = LoadXmlDocumentFromXML(text);
+    LoadXmlTextDocument(text);
   } catch (const std::exception& e) {
-    error = e.what();
-    return false;
+    return e.what();
   }
-  Ref<IXmlElement> root =
-      description.Document ? description.Document->GetDocumentElement() : nullptr;
-  if (!root) {
-    error = "no root element";
-    return false;
-  }
-  description.Name = root->GetAttr("name");
-  description.Type = root->GetAttr("type");
-  return true;
+  return "no root element";
 }
 
 }  // namespace
@@ -155,6 +141,8 @@ bool TEngine::Initialize(const std::string& configFileName) {
     Finalize();
     return false;
   }
+  // Files that descriptions borrow from are resources too.
+  SetStorageFileReader([](const std::string& fileName) { return ReadResourceBytes(fileName); });
   randomSeed_ = host_->GetRandomSeed();
   SetDefaultSettings();
   LoadAudioLibrary();
@@ -179,25 +167,24 @@ bool TEngine::CreateGame(const std::string& configFileName) {
     }
     text = std::move(plain);
   }
-  TGameDescription description;
-  std::string parseError;
-  if (!ParseGameDescription(text, description, parseError)) {
-    startError_ = where + " cannot be read: " + parseError;
+  Ref<IHierStorage> storage = LoadStorageFromString(text);
+  if (!storage) {
+    startError_ = where + " cannot be read: " + ParseError(text);
     return false;
   }
-  Ref<INamedObject> object = CreateNamedObject(description.Type, description.Name);
+  std::string name = storage->ReadValue("name", Variant("")).AsStringDef("");
+  std::string type = storage->ReadValue("type", Variant("")).AsStringDef("");
+  Ref<INamedObject> object = CreateNamedObject(type, name);
   Ref<IGame> game = QueryInterface<IGame>(object);
   if (!game) {
-    startError_ =
-        where + (description.Type.empty()
-                     ? std::string(" names no game type")
-                     : (object ? " names type \"" + description.Type + "\", not a game"
-                               : " names the unknown game type \"" + description.Type + "\""));
+    startError_ = where + (type.empty() ? std::string(" names no game type")
+                           : object     ? " names type \"" + type + "\", not a game"
+                                        : " names the unknown game type \"" + type + "\"");
     return false;
   }
   game_ = game;
-  // The game reads the rest of its description through the persistence service, which hands
-  // the root element to its LoadFromStorage once that service exists.
+  if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(object))
+    persist->LoadFromStorage(storage.get());
   gameStarted_ = true;
   game->Initialize(this);
   return true;

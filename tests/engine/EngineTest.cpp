@@ -14,6 +14,7 @@
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
+#include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace vc {
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A game that writes every call it receives into a log the test reads.
-struct TTestGame : TNamedObject, IGame {
+struct TTestGame : TNamedObject, IGame, IPersistObject {
   static inline std::vector<std::string>* Log = nullptr;
   static inline std::vector<uint32_t>* Frames = nullptr;  // dt of each frame
   static inline std::function<void(TTestGame&)> OnUpdate;
@@ -38,6 +39,11 @@ struct TTestGame : TNamedObject, IGame {
   void Note(const std::string& line) {
     if (Log) Log->push_back(line);
   }
+  void LoadFromStorage(IHierStorage* storage) override {
+    Note("Load " + storage->ReadValue("maings", Variant("")).AsString());
+  }
+  void SaveToStorage(IHierStorage*) override {}
+  std::string GetTagName() const override { return "Game"; }
   void Initialize(IEngine* engine) override {
     Engine = engine;
     Note("Initialize " + GetName());
@@ -110,7 +116,7 @@ class EngineTest : public ::testing::Test {
               encipher ? TCipher_Xtea(ConfigurationKey).CodeString(xml, paEncode, sfHex) : xml);
   }
   bool Start(const std::string& type = "EngineTestGame") {
-    WriteDescription("<game name=\"main\" type=\"" + type + "\"/>");
+    WriteDescription("<game name=\"main\" type=\"" + type + "\" maings=\"GS_Main\"/>");
     return engine_->Initialize(kDescription);
   }
   TInputEvent Event(TInputKind kind, int x = 0, int y = 0) {
@@ -145,7 +151,7 @@ TEST_F(EngineTest, StartsRunsAndEndsInOrder) {
   EXPECT_EQ(engine_->RandomSeed(), host_.Seed);
   // The defaults reach the sound output as soon as it runs.
   EXPECT_EQ(audio_.Calls, (std::vector<std::string>{"Start", "SampleVolume 70", "MusicVolume 30"}));
-  EXPECT_EQ(log_, (std::vector<std::string>{"Initialize main"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"Load GS_Main", "Initialize main"}));
   EXPECT_EQ(video_.Opens, 0);  // the display comes with the loop
 
   video_.Script(host_.Now + 35, Event(TInputKind::Quit));
@@ -222,8 +228,8 @@ TEST_F(EngineTest, EventsOfATickAreHandledBeforeItsFrame) {
   video_.Script(t0 + 25, Event(TInputKind::Quit));
   TTestGame::OnUpdate = [&](TTestGame& g) { g.Note("Update"); };
   RunUntilQuit();
-  EXPECT_EQ(log_, (std::vector<std::string>{"Initialize main", "Update", "Mouse 10 8,6 1", "Update",
-                                            "CloseQuery"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"Load GS_Main", "Initialize main", "Update",
+                                            "Mouse 10 8,6 1", "Update", "CloseQuery"}));
 }
 
 TEST_F(EngineTest, FrameClockCountsStallsAndRestartsOnActivation) {
@@ -251,6 +257,19 @@ TEST_F(EngineTest, FrameClockCountsStallsAndRestartsOnActivation) {
   EXPECT_EQ(LogWith("Inactive").size(), 1u);
   EXPECT_EQ(std::count(audio_.Calls.begin(), audio_.Calls.end(), "Pause"), 1);
   EXPECT_EQ(audio_.Calls.back(), "Resume");
+}
+
+TEST_F(EngineTest, FramesRunInTheBackground) {
+  ASSERT_TRUE(Start());
+  video_.Script(host_.Now + 5, Event(TInputKind::Deactivate));
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    if (frames_.size() == 4) engine_->Terminate();
+  };
+  RunUntilQuit();
+  EXPECT_FALSE(engine_->Active());
+  EXPECT_EQ(frames_.size(), 4u);
+  EXPECT_EQ(video_.Presents, 4);
+  EXPECT_EQ(audio_.Calls.back(), "Pause");
 }
 
 TEST_F(EngineTest, InputBecomesTheGamesKindsAndCodes) {
