@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace vc {
@@ -83,6 +86,96 @@ TEST(LevelRecordsTest, ValuesReadBackWithDefaults) {
   EXPECT_EQ(record->GetValue("added", "", false), "4");
   EXPECT_EQ(record->GetValue("text", "dflt", true), "dflt");
   EXPECT_EQ(record->GetValue("text", "other", false), "dflt");
+}
+
+Ref<ILevelRecordCollection> RecordsOf(const Ref<ILevelRecordTable>& table) {
+  return dynamic_cast<TLevelRecordTable&>(*table).Records;
+}
+
+class LevelRecordsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vc-lr-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string ReadFile() const {
+    std::string text;
+    EXPECT_EQ(ReadWholeFile(dir_ + "records.dat", text), TReadResult::rrRead);
+    return text;
+  }
+  std::string dir_;
+};
+
+TEST_F(LevelRecordsFileTest, RecordsSaveAsPlainXmlAndLoadBack) {
+  const Ref<TLevelRecords> records = Create<TLevelRecords>(kDefinition);
+  records->SetRecord(Values({{"score", 900}, {"time", "61"}}), "classic", 7);
+  records->SetRecord(Values({{"score", 5}}), "classic", 2);
+  // A default stored on reading is saved like any value.
+  EXPECT_EQ(records->GetTables()
+                ->FindTable(Variant("relax"))
+                ->SetRecord(1, nullptr)
+                ->GetIntValue("tries", 3, true),
+            3);
+  ASSERT_TRUE(records->SaveToFolder(dir_));
+  EXPECT_EQ(ReadFile(),
+            "<highscores><levelrecordtables>"
+            "<levelrecordtable name=\"classic\"><levelrecords>"
+            "<levelrecord name=\"7\"><params><param name=\"score\" value=\"900\"/>"
+            "<param name=\"time\" value=\"61\"/></params></levelrecord>"
+            "<levelrecord name=\"2\"><params><param name=\"score\" value=\"5\"/></params>"
+            "</levelrecord></levelrecords></levelrecordtable>"
+            "<levelrecordtable name=\"relax\"><levelrecords><levelrecord name=\"1\"><params>"
+            "<param name=\"tries\" value=\"3\"/></params></levelrecord></levelrecords>"
+            "</levelrecordtable></levelrecordtables></highscores>\n");
+
+  const Ref<TLevelRecords> loaded = Create<TLevelRecords>(kDefinition);
+  EXPECT_EQ(loaded->LoadFromFolder(dir_), TLoadResult::lrLoaded);
+  const Ref<ILevelRecordTable> classic = loaded->GetTables()->FindTable(Variant("classic"));
+  EXPECT_EQ(classic->GetRecord(7)->GetIntValue("score", -1, false), 900);
+  EXPECT_EQ(classic->GetRecord(7)->GetValue("time", "", false), "61");
+  EXPECT_EQ(loaded->GetTables()
+                ->FindTable(Variant("relax"))
+                ->GetRecord(1)
+                ->GetIntValue("tries", 0, false),
+            3);
+
+  // A second load of the same file changes nothing: every record is already there.
+  classic->GetRecord(7)->SetIntValue("score", 950);
+  loaded->LoadFromFolder(dir_);
+  EXPECT_EQ(RecordsOf(classic)->GetCount(), 2);
+  EXPECT_EQ(classic->GetRecord(7)->GetIntValue("score", -1, false), 950);
+
+  // A store defined without tables keeps nothing of the file.
+  const Ref<TLevelRecords> none = Create<TLevelRecords>();
+  none->LoadFromFolder(dir_);
+  EXPECT_EQ(none->GetTables()->GetCount(), 0);
+}
+
+TEST_F(LevelRecordsFileTest, LoadingSkipsUnnamedAndRepeatedLevelsAndUnknownTables) {
+  std::ofstream(dir_ + "records.dat")
+      << "<anyroot><levelrecordtables>"
+         "<levelrecordtable name=\"unknown\"><levelrecords><levelrecord name=\"1\"/>"
+         "</levelrecords></levelrecordtable>"
+         "<levelrecordtable name=\"Classic\"><levelrecords>"
+         "<levelrecord><params><param name=\"score\" value=\"1\"/></params></levelrecord>"
+         "<levelrecord name=\"007\"><params><param name=\"score\" value=\"70\"/></params>"
+         "</levelrecord>"
+         "<levelrecord name=\"3\"><params><param name=\"score\" value=\"30\"/></params>"
+         "</levelrecord>"
+         "<levelrecord name=\"3\"><params><param name=\"score\" value=\"31\"/></params>"
+         "</levelrecord>"
+         "</levelrecords></levelrecordtable></levelrecordtables></anyroot>";
+  const Ref<TLevelRecords> records = Create<TLevelRecords>(kDefinition);
+  EXPECT_EQ(records->LoadFromFolder(dir_), TLoadResult::lrLoaded);
+  const Ref<ILevelRecordTable> classic = records->GetTables()->FindTable(Variant("classic"));
+  EXPECT_EQ(RecordsOf(classic)->GetCount(), 2);
+  EXPECT_FALSE(classic->GetRecord(7)) << "007 is not the name 7";
+  const Ref<ILevelRecord> seven = RecordsOf(classic)->FindRecord(Variant("007"));
+  ASSERT_TRUE(seven);
+  EXPECT_EQ(seven->GetLevel(), 7);
+  EXPECT_EQ(classic->GetRecord(3)->GetIntValue("score", -1, false), 30) << "the first one stays";
 }
 
 }  // namespace

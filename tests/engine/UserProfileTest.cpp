@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "foundation/Cipher.h"
 
 #include "foundation/Errors.h"
 
@@ -62,6 +67,90 @@ TEST(UserProfileTest, SelectionFollowsSelectAndDelete) {
   EXPECT_EQ(profiles->GetCurrentProfile()->GetName(), "Dee");
   profiles->Clear();
   EXPECT_FALSE(profiles->GetCurrentProfile());
+}
+
+class UserProfileFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vc-up-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string ReadDeciphered() const {
+    std::string text;
+    EXPECT_EQ(ReadWholeFile(dir_ + "users.dat", text), TReadResult::rrRead);
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line ending in a line feed";
+    return TCipher_Xtea(UsersKey).CodeString(text, paDecode, sfHex);
+  }
+  void WriteEnciphered(const std::string& xml) const {
+    std::ofstream(dir_ + "users.dat") << TCipher_Xtea(UsersKey).CodeString(xml, paEncode, sfHex);
+  }
+  std::string dir_;
+};
+
+TEST_F(UserProfileFileTest, ProfilesAndTheCurrentOneSurviveASaveAndALoad) {
+  const Ref<TUserProfileCollection> profiles = Create<TUserProfileCollection>();
+  const Ref<IUserProfile> ann = profiles->AddProfile("Ann");
+  ann->GetParams()->SetValue("PlayMode", "classic");
+  ann->GetParams()->SetValue("level", 3);
+  ann->SetDataStorage(" map=1;\nstars=2 ");
+  profiles->AddProfile("Bob");
+  profiles->SelectProfile("bob");
+  ASSERT_TRUE(profiles->SaveToFolder(dir_));
+  EXPECT_EQ(ReadDeciphered(),
+            "<userprofiles current_user_profile_name=\"Bob\">"
+            "<userprofile name=\"Ann\"><params><param name=\"PlayMode\" value=\"classic\"/>"
+            "<param name=\"level\" value=\"3\"/></params>"
+            "<datastorage> map=1;\nstars=2 </datastorage></userprofile>"
+            "<userprofile name=\"Bob\"><params/><datastorage/></userprofile></userprofiles>");
+
+  const Ref<TUserProfileCollection> loaded = Create<TUserProfileCollection>();
+  EXPECT_EQ(loaded->LoadFromFolder(dir_), TLoadResult::lrLoaded);
+  ASSERT_EQ(loaded->GetCount(), 2);
+  EXPECT_EQ(loaded->GetCurrentProfile(), loaded->FindProfile(Variant(1)));
+  const Ref<IUserProfile> annAgain = loaded->FindProfile(Variant("ann"));
+  const Ref<IParamCollection> params = annAgain->GetParams();
+  ASSERT_EQ(params->GetCount(), 2);
+  EXPECT_EQ(params->GetParam(Variant(0))->GetName(), "PlayMode");
+  EXPECT_EQ(params->GetParam(Variant(1))->GetValue().VarType(), varString)
+      << "values come back as text";
+  EXPECT_EQ(params->GetParam(Variant(1))->GetValue().AsString(), "3");
+  EXPECT_EQ(annAgain->GetDataStorage(), " map=1;\nstars=2 ");
+
+  // Without a current profile no attribute is written, and none is selected on loading.
+  loaded->SelectProfile("");
+  ASSERT_TRUE(loaded->SaveToFolder(dir_));
+  EXPECT_EQ(ReadDeciphered().find("current_user_profile_name"), std::string::npos);
+  const Ref<TUserProfileCollection> again = Create<TUserProfileCollection>();
+  again->LoadFromFolder(dir_);
+  EXPECT_FALSE(again->GetCurrentProfile());
+}
+
+TEST_F(UserProfileFileTest, LoadingMergesIntoTheProfilesInMemory) {
+  WriteEnciphered(
+      "<userprofiles current_user_profile_name=\"CID\">"
+      "<userprofile name=\"ann\"><params><param name=\"level\" value=\"9\"/></params></userprofile>"
+      "<userprofile name=\"  \"><datastorage>blank name</datastorage></userprofile>"
+      "<userprofile name=\"Cid\"><params><param name=\"a\" value=\"1\"/></params>"
+      "<datastorage>first</datastorage></userprofile>"
+      "<userprofile name=\"CID\"><params><param name=\"b\" value=\"2\"/></params></userprofile>"
+      "</userprofiles>");
+  const Ref<TUserProfileCollection> profiles = Create<TUserProfileCollection>();
+  const Ref<IUserProfile> ann = profiles->AddProfile("Ann");
+  ann->GetParams()->SetValue("PlayMode", "relax");
+  ann->GetParams()->SetValue("level", 1);
+  EXPECT_EQ(profiles->LoadFromFolder(dir_), TLoadResult::lrLoaded);
+
+  ASSERT_EQ(profiles->GetCount(), 2) << "the blank name is skipped, the two Cids are one";
+  EXPECT_EQ(profiles->FindProfile(Variant("ANN")), ann);
+  EXPECT_EQ(ann->GetParams()->GetParam(Variant("PlayMode"))->GetValue().AsString(), "relax");
+  EXPECT_EQ(ann->GetParams()->GetParam(Variant(1))->GetValue().AsString(), "9");
+  const Ref<IUserProfile> cid = profiles->GetCurrentProfile();
+  ASSERT_TRUE(cid);
+  EXPECT_EQ(cid->GetName(), "CID");
+  EXPECT_EQ(cid->GetParams()->GetCount(), 2);
+  EXPECT_EQ(cid->GetDataStorage(), "first");
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "engine/GlobalOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/SaveFile.h"
+#include "foundation/Cipher.h"
+
+namespace vc {
+namespace {
+
+class GlobalOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vc-opt-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/PloftGames/vavavedazarer/options";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string ReadDeciphered() const {
+    std::string text;
+    EXPECT_EQ(ReadWholeFile(path_, text), TReadResult::rrRead);
+    return TCipher_Xtea(OptionsKey).CodeString(text, paDecode, sfHex);
+  }
+  std::string dir_, path_;
+};
+
+TEST_F(GlobalOptionsTest, OptionsAreWrittenOnEverySetAndReadInALaterRun) {
+  {
+    TGlobalOptions options(path_);
+    std::string value = "stale";
+    EXPECT_TRUE(options.GetOption("SoundVolume", value));
+    EXPECT_EQ(value, "");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/PloftGames")) << "reading stores nothing";
+
+    EXPECT_TRUE(options.SetOption("SoundVolume", "70"));
+    EXPECT_TRUE(options.SetOption("FullScreenMode", "no"));
+    EXPECT_TRUE(options.SetOption("SoundVolume", "40"));
+    EXPECT_EQ(ReadDeciphered(),
+              "<options><SoundVolume>40</SoundVolume><FullScreenMode>no</FullScreenMode>"
+              "</options>");
+  }
+  TGlobalOptions nextRun(path_);
+  std::string value;
+  EXPECT_TRUE(nextRun.GetOption("SoundVolume", value));
+  EXPECT_EQ(value, "40");
+  EXPECT_TRUE(nextRun.GetOption("soundvolume", value));
+  EXPECT_EQ(value, "") << "names compare exactly";
+}
+
+TEST_F(GlobalOptionsTest, NamesThatAreNoXmlNamesAreRefused) {
+  TGlobalOptions options(path_);
+  for (const char* name : {"", "9lives", "has space", "a<b", "x/y", "-dash"}) {
+    EXPECT_FALSE(options.SetOption(name, "1")) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  EXPECT_TRUE(options.SetOption("show_how_to_play", "yes"));
+  std::string value;
+  EXPECT_TRUE(TGlobalOptions(path_).GetOption("show_how_to_play", value));
+  EXPECT_EQ(value, "yes");
+}
+
+TEST_F(GlobalOptionsTest, AFailedSaveAnswersFalseAndKeepsTheValueForTheNextSave) {
+  std::ofstream(dir_ + "/PloftGames") << "a file where the folder should be";
+  TGlobalOptions options(path_);
+  EXPECT_FALSE(options.SetOption("MusicVolume", "10"));
+  std::string value;
+  EXPECT_TRUE(options.GetOption("MusicVolume", value));
+  EXPECT_EQ(value, "10");
+
+  std::filesystem::remove(dir_ + "/PloftGames");
+  EXPECT_TRUE(options.SetOption("ShowHints", "no"));
+  EXPECT_EQ(ReadDeciphered(),
+            "<options><MusicVolume>10</MusicVolume><ShowHints>no</ShowHints></options>");
+}
+
+TEST_F(GlobalOptionsTest, TheProgramStoreLivesInTheConfigFolder) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  EXPECT_EQ(DefaultOptionsFilePath(), path_);
+  if (saved)
+    ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+
+  SetGlobalOptionsFile(path_);
+  EXPECT_TRUE(SetGlobalOption("show_intro", "no"));
+  std::string value;
+  EXPECT_TRUE(TGlobalOptions(path_).GetOption("show_intro", value));
+  EXPECT_EQ(value, "no");
+  EXPECT_TRUE(GetGlobalOption("show_intro", value));
+  EXPECT_EQ(value, "no");
+  SetGlobalOptionsFile(dir_ + "/elsewhere/options");
+  EXPECT_TRUE(GetGlobalOption("show_intro", value));
+  EXPECT_EQ(value, "");
+}
+
+}  // namespace
+}  // namespace vc
