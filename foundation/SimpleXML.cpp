@@ -518,7 +518,14 @@ void TXmlNodeList::Clear() {
 
 TXmlNode::TXmlNode(TXmlNameTable* table) : nameTable_(table ? table : DefaultNameTable()) {}
 
-TXmlNode::~TXmlNode() = default;
+TXmlNode::~TXmlNode() {
+  // A child list still held by someone outlives its owner: it becomes a free list.
+  if (childs_ && childs_->RefCount() > 1) {
+    for (const auto& node : childs_->items_)
+      if (node->parent_ == this) node->parent_ = nullptr;
+    childs_->owner_ = nullptr;
+  }
+}
 
 TXmlNode* TXmlNode::FromInterface(IXmlNode* node) {
   return node ? dynamic_cast<TXmlNode*>(node->GetObject()) : nullptr;

@@ -387,6 +387,8 @@ Ref<TXmlNameTable> CreateNameTable(int32_t hashSize = 4096);
 TXmlNameTable* DefaultNameTable();
 
 class TXmlNodeList : public TXmlBase, public virtual IXmlNodeList {
+  friend class TXmlNode;
+
  public:
   using Nodes = std::vector<Ref<TXmlNode>, TXmlAllocator<Ref<TXmlNode>>>;
 

@@ -186,6 +186,19 @@ TEST(XmlModel, NavigatesChildrenAndParents) {
   EXPECT_EQ(root->GetXML(), "<root><c/><other/><fresh>v</fresh></root>");
 }
 
+TEST(XmlModel, ChildListOutlivingItsNodeBecomesFree) {
+  Ref<IXmlNodeList> list;
+  Ref<IXmlNode> child;
+  {
+    Ref<IXmlElement> e = CreateXmlElement("e");
+    child = Ref<IXmlNode>(e->AppendElement("c").get());
+    list = e->GetChildNodes();
+  }
+  EXPECT_FALSE(child->GetParentNode());
+  EXPECT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetXML(), "<c/>");
+}
+
 TEST(XmlModel, ClonesDeepAndShallow) {
   Ref<IXmlDocument> doc = CreateXmlDocument("r");
   Ref<IXmlElement> r = doc->GetDocumentElement();
