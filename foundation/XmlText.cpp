@@ -152,8 +152,11 @@ class TXmlTextParser {
           token_.append(start, size_t(p_ - start));
         }
         ++p_;
+        size_t before = token_.size();
         ParseEntity(token_);
-        blank = false;
+        // Blank-only text is judged on the characters it stands for, references included.
+        if (token_.size() - before != 1 || !IsBlank(static_cast<unsigned char>(token_.back())))
+          blank = false;
         start = p_;
         continue;
       }

@@ -56,6 +56,7 @@ const Accepted kAccepted[] = {
     {"<a/>", "Doc{E(a)}", "<a/>"},
     {"<a>  \n\t </a>", "Doc{E(a)}", "<a/>"},
     {"<a> x </a>", "Doc{E(a){T( x )}}", "<a> x </a>"},
+    {"<a>&#32;&#10;</a>", "Doc{E(a)}", "<a/>"},
     {"<a x='1' x=\"2\"/>", "Doc{E(a)[x=2]}", "<a x=\"2\"/>"},
     {"<a>&#65;&#x42;&lt;&amp;&gt;&quot;&apos;</a>", "Doc{E(a){T(AB<&>\"')}}",
      "<a>AB&lt;&amp;&gt;&quot;'</a>"},
