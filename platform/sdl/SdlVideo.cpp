@@ -131,7 +131,8 @@ bool TSdlVideo::EnsureVideo() {
 
 TSdlVideo::~TSdlVideo() {
   Close();
-  if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!videoInit_) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool TSdlVideo::Open(int width, int height, bool fullScreen) {

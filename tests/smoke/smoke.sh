@@ -5,13 +5,28 @@
 set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
   smoke="$2"; work="$3"; idle="$4"
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$smoke" "$work/res" >"$work/out" 2>&1 &
+  # Leaks are checked by the other tests; here the GL driver that SDL loads and unloads leaves
+  # allocations a sanitizer cannot attribute.
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$smoke" "$work/res" >"$work/out" 2>&1 &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "Vellichord smoke" | head -n1) || {
-    echo "no window appeared"; cat "$work/out"; kill "$pid" 2>/dev/null; exit 1; }
-  sleep 1
-  xwd -silent -id "$wid" -out "$work/shot.xwd"
-  "$smoke" --check-xwd "$work/shot.xwd"
+  # Polled: a search can fail while SDL creates and drops helper windows.
+  wid=""
+  for try in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name "Vellichord smoke" 2>/dev/null | head -n1) || true
+    [ -n "$wid" ] && break
+    sleep 0.2
+  done
+  if [ -z "$wid" ]; then
+    echo "no window appeared"; cat "$work/out"; kill "$pid" 2>/dev/null; exit 1
+  fi
+  # The first frames may take a moment (a sanitizer build is slow).
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 1
+    xwd -silent -id "$wid" -out "$work/shot.xwd"
+    if "$smoke" --check-xwd "$work/shot.xwd" 2>"$work/check"; then break; fi
+    if [ "$try" = 10 ]; then cat "$work/check"; kill "$pid"; exit 1; fi
+  done
   if [ "$idle" -gt 0 ]; then
     ticks=$(getconf CLK_TCK)
     cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
