@@ -247,6 +247,10 @@ void ClearResourceCache() {
   gCachedReader.reset();
 }
 
+void InstallResourceFileReader() {
+  SetStorageFileReader(ReadResourceBytes);
+}
+
 std::string PackFolder(const std::string& folder, const std::string& archive) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return "not a folder: " + folder;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ResourceReader.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 namespace {
@@ -297,6 +298,18 @@ TEST_F(ResourceReaderTest, PackFolderGivesAnArchiveTheSearchReads) {
 
   EXPECT_NE(PackFolder("nowhere", "x.qdf"), "");
   EXPECT_FALSE(fs::exists("x.qdf"));
+}
+
+// With the search installed, every file name the persistence service takes may lead into an
+// archive, also one named by "_outstorage".
+TEST_F(ResourceReaderTest, PersistenceReadsThroughTheSearch) {
+  Lay({{"data.qdf", MakeZip({{"ini/base.xml", "<base color=\"red\"/>"},
+                             {"ini/w.xml", "<w _outstorage=\"file=data/ini/base.xml\"/>"}})}});
+  InstallResourceFileReader();
+  Ref<IHierStorage> s = OpenStorageFile("data\\ini\\w.xml");
+  SetStorageFileReader(nullptr);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->ReadValue("color", "").AsStringDef(""), "red");
 }
 
 }  // namespace

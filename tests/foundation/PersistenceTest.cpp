@@ -304,5 +304,31 @@ TEST_F(PersistenceFiles, FilesLoadAndSave) {
   EXPECT_FALSE(OpenStorageFile("virtual.xml"));
 }
 
+// The binary form holds zero bytes; every load recognises it before treating input as text.
+TEST_F(PersistenceFiles, BinaryDocumentsLoadThroughEveryLoad) {
+  const std::string binary =
+      LoadXmlDocumentFromXML("<doc v=\"b\"><item n=\"1\"/><item n=\"2\"/></doc>")->GetBinaryXML(0);
+  ASSERT_TRUE(IsBinaryXml(binary));
+  ASSERT_NE(binary.find('\0'), std::string::npos);
+  Write("data/doc.bin", binary);
+
+  auto check = [](const Ref<IHierStorage>& s) {
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->GetName(), "doc");
+    EXPECT_EQ(Text(s->ReadValue("v", "")), "b");
+    EXPECT_EQ(s->GetSectionCount("item"), 2);
+  };
+  check(LoadStorageFromString(binary));
+  check(OpenStorageFile("data/doc.bin"));
+  Ref<TXMLStorage> root = Create<TXMLStorage>();
+  ASSERT_TRUE(root->LoadFromFile("data/doc.bin"));
+  check(root);
+  ASSERT_TRUE(root->LoadFromString(binary));
+  check(root);
+  EXPECT_EQ(LoadXmlFile("data/doc.bin")->GetDocumentElement()->GetNodeName(), "doc");
+  EXPECT_EQ(LoadXmlTextDocument(binary)->GetDocumentElement()->GetNodeName(), "doc");
+  check(LoadStorageFromString("<doc _outstorage=\"file=data/doc.bin\"/>"));  // borrowed
+}
+
 }  // namespace
 }  // namespace vc
