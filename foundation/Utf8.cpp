@@ -239,7 +239,8 @@ TDateTime EncodeDateTimeParts(uint16_t year, uint16_t month, uint16_t day, uint1
 
 TDateTimeParts DecodeDateTimeParts(TDateTime value) {
   TDateTimeParts parts;
-  if (!std::isfinite(value)) return parts;
+  // Outside years 1 to 9999 there are no parts to give.
+  if (!std::isfinite(value) || std::fabs(value) > 3.0e6) return parts;
   double whole = std::trunc(value);
   int64_t ms = int64_t(std::llround(std::fabs(value - whole) * kMsPerDay));
   int64_t days = int64_t(whole);

@@ -8,7 +8,12 @@
 namespace vc {
 
 int64_t RoundHalfUp(double value) noexcept {
-  return int64_t(std::floor(value + 0.5));
+  // Saturates instead of overflowing; NaN gives 0.
+  if (!(value == value)) return 0;
+  double r = std::floor(value + 0.5);
+  if (r >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (r <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return int64_t(r);
 }
 
 namespace {

@@ -133,7 +133,8 @@ bool VarIsNumeric(const Variant& v) noexcept;
 const Variant& FindVarData(const Variant& v) noexcept;
 bool VarSameValue(const Variant& a, const Variant& b);
 
-// Nearest integer, halves toward positive infinity (2.5 -> 3, -2.5 -> -2).
+// Nearest integer, halves toward positive infinity (2.5 -> 3, -2.5 -> -2); saturates outside
+// the 64-bit range, NaN gives 0.
 int64_t RoundHalfUp(double value) noexcept;
 
 }  // namespace vc

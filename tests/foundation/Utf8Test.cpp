@@ -94,7 +94,8 @@ TEST(DateTimeParts, EncodeAndDecode) {
   EXPECT_THROW(EncodeDateTimeParts(2023, 2, 29, 0, 0, 0, 0), EConvertError);
   EXPECT_THROW(EncodeDateTimeParts(2024, 13, 1, 0, 0, 0, 0), EConvertError);
   EXPECT_THROW(EncodeDateTimeParts(2024, 1, 1, 24, 0, 0, 0), EConvertError);
-  EXPECT_EQ(DecodeDateTimeParts(std::nan("")), TDateTimeParts{});
+  for (double outside : {std::nan(""), 1e300, -1e300, 2958466.0, -693594.0})
+    EXPECT_EQ(DecodeDateTimeParts(outside), TDateTimeParts{}) << outside;
 }
 
 }  // namespace

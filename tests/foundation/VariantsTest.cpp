@@ -83,6 +83,13 @@ TEST(Variant, StringForms) {
   EXPECT_DOUBLE_EQ(Variant("2024-02-29T13-05-09").AsDateTime(), dt);
 }
 
+TEST(Variant, RoundHalfUp) {
+  const std::pair<double, int64_t> cases[] = {
+      {2.5, 3}, {-2.5, -2},        {2.4999, 2},        {-0.5, 0},          {-0.51, -1},
+      {0.0, 0}, {std::nan(""), 0}, {1e300, INT64_MAX}, {-1e300, INT64_MIN}};
+  for (const auto& [value, expected] : cases) EXPECT_EQ(RoundHalfUp(value), expected) << value;
+}
+
 TEST(Variant, TypeTestsUseLowByte) {
   for (TVarType t :
        {varSmallint, varInteger, varBoolean, varShortInt, varByte, varWord, varLongWord, varInt64})
