@@ -84,8 +84,8 @@ class IHost {
 class IVideo {
  public:
   virtual ~IVideo() = default;
-  // Tears down the current display and opens a window of the given size, or the whole screen
-  // showing that size scaled and letterboxed. False when nothing could be opened.
+  // Rebuilds the display as a window of the given size, or as the whole screen showing that
+  // size scaled and letterboxed. False when nothing could be opened.
   virtual bool Open(int width, int height, bool fullScreen) = 0;
   // Restores the display: closes the window or leaves full screen. Safe to call repeatedly.
   virtual void Close() = 0;

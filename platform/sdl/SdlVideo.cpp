@@ -136,6 +136,15 @@ TSdlVideo::~TSdlVideo() {
 }
 
 bool TSdlVideo::Open(int width, int height, bool fullScreen) {
+  // Between window and full screen at the same size the window only changes its mode: no new
+  // renderer, and the window comes back where it was.
+  if (window_ && width == width_ && height == height_ &&
+      SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    fullScreen_ = fullScreen;
+    dirty_ = true;
+    ApplyPointer();
+    return true;
+  }
   Close();
   if (!EnsureVideo()) return false;
   if (width <= 0 || height <= 0) {

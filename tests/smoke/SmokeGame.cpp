@@ -1,7 +1,7 @@
 // A tiny game on the engine and the SDL2 host layer, for the window smoke test:
-//   vellichord_smoke RESOURCES [--fps]   writes a game description into RESOURCES and runs it;
-//                                        prints the number of frames when it ends
-//   vellichord_smoke --check-xwd FILE    answers 0 when the window dump shows the game's picture
+//   vellichord_smoke RESOURCES         writes a game description into RESOURCES and runs it;
+//                                      prints the number of frames when it ends
+//   vellichord_smoke --check-xwd FILE  answers 0 when the window dump shows the game's picture
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -27,14 +27,12 @@ namespace {
 // Top half red, bottom half blue, a white square in the middle: a wrong byte order or a blank
 // window cannot pass for it.
 struct TSmokeGame : TNamedObject, IGame {
-  static inline bool ShowFps = false;
   static inline long Frames = 0;
   IEngine* Engine = nullptr;
 
   void Initialize(IEngine* engine) override {
     Engine = engine;
     engine->SetSetting("ApplicationCaption", "Vellichord smoke");
-    if (ShowFps) engine->SetSetting("ShowFPS", "yes");
   }
   void Finalize() override { Engine = nullptr; }
   void Update(uint32_t) override { ++Frames; }
@@ -96,7 +94,10 @@ int CheckXwd(const std::string& file) {
   uint32_t bpp = field(11), bytesPerLine = field(12);
   uint32_t redMask = field(14), greenMask = field(15), blueMask = field(16), ncolors = field(19);
   size_t start = size_t(headerSize) + size_t(ncolors) * 12;
-  if (bpp != 32 || width == 0 || height == 0 || start + size_t(bytesPerLine) * height > d.size())
+  const uint32_t bytesPerPixel = bpp / 8;
+  if ((bpp != 24 && bpp != 32) || width == 0 || height == 0 ||
+      size_t(width) * bytesPerPixel > bytesPerLine ||
+      start + size_t(bytesPerLine) * height > d.size())
     return std::cerr << "unexpected dump format (" << bpp << " bits per pixel)\n", 1;
   auto channel = [](uint32_t v, uint32_t mask) {
     while (mask && !(mask & 1)) mask >>= 1, v >>= 1;
@@ -106,9 +107,10 @@ int CheckXwd(const std::string& file) {
   std::unordered_map<uint32_t, long> colours;
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
-      const unsigned char* p = d.data() + start + size_t(y) * bytesPerLine + x * 4;
-      uint32_t v = byteOrder == 0 ? uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24
-                                  : Big32(p);
+      const unsigned char* p = d.data() + start + size_t(y) * bytesPerLine + x * bytesPerPixel;
+      uint32_t v = 0;
+      for (uint32_t i = 0; i < bytesPerPixel; ++i)
+        v |= uint32_t(p[i]) << (8 * (byteOrder == 0 ? i : bytesPerPixel - 1 - i));
       int r = channel(v, redMask), g = channel(v, greenMask), b = channel(v, blueMask);
       ++colours[v & (redMask | greenMask | blueMask)];
       if (r > 150 && g < 90 && b < 90) ++red;
@@ -129,10 +131,9 @@ int CheckXwd(const std::string& file) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--check-xwd") == 0) return vc::CheckXwd(argv[2]);
-  if (argc < 2 || argv[1][0] == '-') {
-    std::cerr << "usage: vellichord_smoke RESOURCES [--fps] | --check-xwd FILE\n";
+  if (argc != 2 || argv[1][0] == '-') {
+    std::cerr << "usage: vellichord_smoke RESOURCES | --check-xwd FILE\n";
     return 2;
   }
-  vc::TSmokeGame::ShowFps = argc > 2 && std::strcmp(argv[2], "--fps") == 0;
   return vc::RunSmoke(argv[1]);
 }
