@@ -178,6 +178,10 @@ TEST_F(SdlVideoTest, ReopeningKeepsTheWindowWhereItWas) {
   video_->Close();
   video_->Close();
   EXPECT_EQ(video_->Window(), nullptr);
+  ASSERT_TRUE(video_->Open(300, 200, false));  // a new window opens where the last one was
+  SDL_GetWindowPosition(video_->Window(), &x, &y);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
   EXPECT_FALSE(video_->Open(0, 100, false));
 }
 
