@@ -47,7 +47,8 @@ bool ClipCopy(std::int64_t ws, std::int64_t hs, std::int64_t wd, std::int64_t hd
 // sources are asked row by row.
 class TSourceRows {
  public:
-  TSourceRows(ISurface* source, const ISurface* self, const TClippedCopy& c) : Clip(c) {
+  TSourceRows(ISurface* source, std::ptrdiff_t width, const ISurface* self, const TClippedCopy& c)
+      : Clip(c) {
     if (source == self) {
       Copy.resize(std::size_t(c.w) * c.h);
       for (int j = 0; j < c.h; ++j)
@@ -59,8 +60,7 @@ class TSourceRows {
     }
     Source = source;
     const TRGBQuad* first = source->GetScanLine(c.sy);
-    const TRGBQuad* last = source->GetScanLine(c.sy + c.h - 1);
-    const std::ptrdiff_t width = source->GetWidth();
+    const TRGBQuad* last = c.h > 1 ? source->GetScanLine(c.sy + c.h - 1) : first;
     if (first && last &&
         reinterpret_cast<std::uintptr_t>(last) - reinterpret_cast<std::uintptr_t>(first) ==
             std::uintptr_t((c.h - 1) * width) * sizeof(TRGBQuad)) {
@@ -167,9 +167,9 @@ bool TSurface::Draw(ISurface* source, const TRect& sourceRect, const TRect& dest
                     std::uint8_t level) {
   if (!Pixels || !source) return false;
   TClippedCopy c;
-  if (!ClipCopy(source->GetWidth(), source->GetHeight(), Width, Height, sourceRect, destRect, c))
-    return false;
-  const TSourceRows src(source, this, c);
+  const int ws = source->GetWidth();
+  if (!ClipCopy(ws, source->GetHeight(), Width, Height, sourceRect, destRect, c)) return false;
+  const TSourceRows src(source, ws, this, c);
   TRGBQuad* const pixels = Pixels.get();
   if (!source->GetUseAlphaChannel()) {
     if (level == 255)
@@ -197,10 +197,10 @@ bool TSurface::FillColor(TRGBQuad colour, ISurface* mask, const TRect& maskRect,
   const auto a = static_cast<std::uint8_t>(level * colour.A / 255);
   if (mask && mask->GetUseAlphaChannel()) {
     TClippedCopy c;
-    if (!ClipCopy(mask->GetWidth(), mask->GetHeight(), Width, Height, maskRect, destRect, c))
-      return false;
+    const int ws = mask->GetWidth();
+    if (!ClipCopy(ws, mask->GetHeight(), Width, Height, maskRect, destRect, c)) return false;
     if (a == 0) return true;  // every pixel stays as it is
-    const TSourceRows src(mask, this, c);
+    const TSourceRows src(mask, ws, this, c);
     if (a == 255)
       ForEachRun(Pixels.get(), Width, c, src, [colour](TRGBQuad* d, const TRGBQuad* m, int n) {
         rows::MaskFillOpaque(d, m, n, colour);
