@@ -1,12 +1,14 @@
 #include "engine/EngineRegistry.h"
 
 #include "engine/EngineFonts.h"
+#include "engine/EngineSounds.h"
 #include "engine/ImageDecoders.h"
 #include "foundation/GeneralClasses.h"
 
 namespace vc {
 
 void RegisterEngineClasses() {
+  RegisterSoundClasses();
   RegisterClass<TImageResource>("ImageResource");
   RegisterClass<TFontResource>("FontResource");
   RegisterClass<TFontSubstituteResource>("FontSubstituteResource");

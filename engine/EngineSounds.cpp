@@ -1,0 +1,216 @@
+#include "engine/EngineSounds.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace vc {
+
+namespace {
+
+Ref<IResourceServices> ServicesOf(IResourceOwner* owner) {
+  return owner ? QueryInterface<IResourceServices>(owner) : Ref<IResourceServices>();
+}
+
+// A decimal attribute; def when absent or not a 32-bit number.
+int32_t ReadInteger(IHierStorage* storage, const std::string& name, int32_t def) {
+  try {
+    return storage->ReadValue(name, Variant()).AsIntDef(def);
+  } catch (const std::exception&) {
+    return def;
+  }
+}
+
+std::optional<int32_t> ToInteger(const Variant& value) {
+  try {
+    return value.AsInt();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void TSoundResource::Attach(IResourceOwner* owner) {
+  TResource::Attach(owner);
+  if (!owner) return;
+  if (MaxPlaybacks == 0) MaxPlaybacks = 1;
+  if (Ref<IResourceServices> services = ServicesOf(owner))
+    Handle = services->LoadSample(FileName, MaxPlaybacks);
+}
+
+void TSoundResource::Detach() {
+  if (Handle != 0)
+    if (Ref<IResourceServices> services = ServicesOf(Owner)) services->FreeSample(Handle);
+  Handle = 0;
+  TResource::Detach();
+}
+
+void TSoundResource::LoadFromStorage(IHierStorage* storage) {
+  TResource::LoadFromStorage(storage);
+  const int32_t count = ReadInteger(storage, "maxplaybacks", 0);
+  MaxPlaybacks = count < 0 ? 0 : uint16_t(std::min<int32_t>(count, UINT16_MAX));
+}
+
+void TMusicResource::Attach(IResourceOwner* owner) {
+  TResource::Attach(owner);
+  if (Ref<IResourceServices> services = ServicesOf(owner)) Handle = services->LoadMusic(FileName);
+}
+
+void TMusicResource::Detach() {
+  if (Handle != 0)
+    if (Ref<IResourceServices> services = ServicesOf(Owner)) services->FreeMusic(Handle);
+  Handle = 0;
+  TResource::Detach();
+}
+
+Variant TSound::GetPropertyValue(const std::string& name) {
+  if (name == "resourcename") return Variant(ResourceName);
+  if (name == "volume") return Variant(Volume);
+  if (name == "pan") return Variant(Pan);
+  return TPropertyObject::GetPropertyValue(name);
+}
+
+void TSound::SetPropertyValue(const std::string& name, const Variant& value) {
+  if (name == "volume") {
+    if (std::optional<int32_t> v = ToInteger(value)) Volume = *v;
+  } else if (name == "pan") {
+    if (std::optional<int32_t> v = ToInteger(value)) Pan = *v;
+  } else {
+    TPropertyObject::SetPropertyValue(name, value);
+  }
+}
+
+void TSound::LoadFromStorage(IHierStorage* storage) {
+  ResourceName = storage->ReadValue("resourcename", Variant("")).AsStringDef("");
+  Volume = ReadInteger(storage, "volume", kSoundDefaultVolume);
+  Pan = ReadInteger(storage, "pan", kSoundDefaultPan);
+}
+
+void TSound::SaveToStorage(IHierStorage* storage) {
+  storage->WriteValue("resourcename", Variant(ResourceName));
+  storage->WriteValue("volume", Variant(Volume));
+  storage->WriteValue("pan", Variant(Pan));
+}
+
+Variant TMusic::GetPropertyValue(const std::string& name) {
+  if (name == "resourcename") return Variant(ResourceName);
+  return TPropertyObject::GetPropertyValue(name);
+}
+
+void TMusic::LoadFromStorage(IHierStorage* storage) {
+  ResourceName = storage->ReadValue("resourcename", Variant("")).AsStringDef("");
+}
+
+void TMusic::SaveToStorage(IHierStorage* storage) {
+  storage->WriteValue("resourcename", Variant(ResourceName));
+}
+
+Ref<ISound> TSoundCollection::FindSound(const Variant& key) const {
+  return QueryInterface<ISound>(Items.Get(key));
+}
+
+bool TSoundCollection::AddSound(const Ref<ISound>& sound) {
+  if (!sound) return false;
+  return bool(Items.Add(sound->GetName(), Ref<IUnknown>(sound)));
+}
+
+Ref<IMusic> TMusicCollection::FindMusic(const Variant& key) const {
+  return QueryInterface<IMusic>(Items.Get(key));
+}
+
+bool TMusicCollection::AddMusic(const Ref<IMusic>& music) {
+  if (!music) return false;
+  return bool(Items.Add(music->GetName(), Ref<IUnknown>(music)));
+}
+
+TEngineAudio::TEngineAudio(TFindResource find, TReadFile read)
+    : find_(std::move(find)), read_(std::move(read)) {}
+
+void TEngineAudio::SetOutput(IAudio* audio) {
+  audio_ = audio;
+  musicStack_.clear();
+}
+
+template <class TResourceInterface>
+uint32_t TEngineAudio::HandleOf(const std::string& resourceName) {
+  if (!audio_ || !find_) return 0;
+  Ref<TResourceInterface> resource = QueryInterface<TResourceInterface>(find_(resourceName));
+  return resource ? resource->GetHandle() : 0;
+}
+
+uint32_t TEngineAudio::PlaySound(ISound* sound) {
+  if (!sound) return 0;
+  const uint32_t sample = HandleOf<ISoundResource>(sound->GetResourceName());
+  if (sample == 0) return 0;
+  // The defaults (and anything outside the output's range) stand for a fresh channel's own
+  // full volume and centred pan.
+  const int32_t volume = sound->GetVolume();
+  const int32_t pan = sound->GetPan();
+  return audio_->PlaySample(sample, volume < 0 ? 100 : std::min(volume, 100),
+                            pan < -100 ? 0 : std::min(pan, 100));
+}
+
+void TEngineAudio::StopSound(ISound* sound) {
+  if (!sound) return;
+  if (const uint32_t sample = HandleOf<ISoundResource>(sound->GetResourceName()))
+    audio_->StopSample(sample);
+}
+
+void TEngineAudio::PlayMusic(IMusic* music) {
+  if (!music) return;
+  const uint32_t handle = HandleOf<IMusicResource>(music->GetResourceName());
+  if (handle == 0) return;
+  if (!musicStack_.empty()) audio_->PauseMusic(musicStack_.back());
+  musicStack_.push_back(handle);
+  audio_->PlayMusic(handle, true);
+}
+
+void TEngineAudio::StopMusic(IMusic* music) {
+  if (!music) return;
+  const uint32_t handle = HandleOf<IMusicResource>(music->GetResourceName());
+  if (handle == 0 || musicStack_.empty() || musicStack_.back() != handle) return;
+  audio_->PauseMusic(handle);
+  musicStack_.pop_back();
+  if (!musicStack_.empty()) audio_->PlayMusic(musicStack_.back(), false);
+}
+
+uint32_t TEngineAudio::LoadSample(const std::string& fileName, uint16_t maxPlaybacks) {
+  if (!audio_ || !read_) return 0;
+  try {
+    std::optional<std::string> data = read_(fileName);
+    if (!data) return 0;
+    return audio_->LoadSample(data->data(), data->size(), std::max<int>(maxPlaybacks, 1));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void TEngineAudio::FreeSample(uint32_t handle) {
+  if (audio_ && handle != 0) audio_->FreeSample(handle);
+}
+
+uint32_t TEngineAudio::LoadMusic(const std::string& fileName) {
+  if (!audio_ || !read_) return 0;
+  try {
+    std::optional<std::string> data = read_(fileName);
+    if (!data) return 0;
+    return audio_->LoadMusic(data->data(), data->size());
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void TEngineAudio::FreeMusic(uint32_t handle) {
+  if (!audio_ || handle == 0) return;
+  std::erase(musicStack_, handle);
+  audio_->FreeMusic(handle);
+}
+
+void RegisterSoundClasses() {
+  RegisterClass<TMusicResource>("MusicResource");
+  RegisterClass<TSoundResource>("SoundResource");
+  RegisterClass<TSound>("Sound");
+  RegisterClass<TMusic>("Music");
+}
+
+}  // namespace vc
