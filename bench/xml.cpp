@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <tinyxml2.h>
+
 #include <pugixml.hpp>
+#include "foundation/SimpleXML.h"
 
 #include <malloc.h>
 
@@ -181,6 +183,47 @@ size_t ParseTiny(const std::string& text) {
   return WalkTiny(&doc);
 }
 
+size_t ValueSize(const vc::Variant& v) {
+  if (v.VarType() == vc::varString) return v.RawString().size();
+  return v.IsEmpty() ? 0 : vc::VarToXmlStr(v).size();
+}
+
+size_t WalkOurs(const vc::TXmlNode& node) {
+  size_t sum = 0;
+  const vc::TXmlNodeList* childs = node.ChildsIfAny();
+  if (!childs) return 0;
+  const vc::TXmlNameTable& table = *node.NameTable();
+  for (const auto& child : childs->Items()) {
+    switch (child->GetNodeType()) {
+      case vc::xnt_Element:
+        sum += table.GetName(child->GetNodeNameID()).size();
+        sum += ValueSize(static_cast<const vc::TXmlElement&>(*child).InlineValue());
+        break;
+      case vc::xnt_Text:
+        sum += ValueSize(static_cast<const vc::TXmlText&>(*child).Value());
+        break;
+      case vc::xnt_CDATASection:
+      case vc::xnt_Comment:
+        sum += static_cast<const vc::TXmlCharacterData&>(*child).Data().size();
+        break;
+      case vc::xnt_ProcessingInstruction:
+        sum += table.GetName(child->GetNodeNameID()).size();
+        sum += static_cast<const vc::TXmlProcessingInstruction&>(*child).Data().size();
+        break;
+    }
+    for (const vc::TXmlAttrData& a : child->Attrs())
+      sum += table.GetName(a.NameID).size() + ValueSize(a.Value);
+    sum += WalkOurs(*child);
+  }
+  return sum;
+}
+
+size_t ParseOurs(const std::string& text) {
+  vc::Ref<vc::IXmlDocument> doc = vc::CreateXmlDocument();
+  doc->LoadXML(text);
+  return WalkOurs(*static_cast<const vc::TXmlDocument*>(doc->GetObject()));
+}
+
 template <size_t (*Parse)(const std::string&)>
 void RunOne(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(Parse(text));
@@ -208,17 +251,22 @@ void BenchBigText(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BenchWidgets<ParseOurs>)->Name("BM_XmlParse/widgets/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BenchWidgets<ParsePugi>)
     ->Name("BM_XmlParse/widgets/pugixml")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BenchWidgets<ParseTiny>)
     ->Name("BM_XmlParse/widgets/tinyxml2")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchBigText<ParseOurs>)->Name("BM_XmlParse/bigtext/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BenchBigText<ParsePugi>)
     ->Name("BM_XmlParse/bigtext/pugixml")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BenchBigText<ParseTiny>)
     ->Name("BM_XmlParse/bigtext/tinyxml2")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunTemplates<ParseOurs>)
+    ->Name("BM_XmlParse/templates/ours")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(RunTemplates<ParsePugi>)
     ->Name("BM_XmlParse/templates/pugixml")

@@ -382,6 +382,20 @@ TEST(XmlBinary, ValueAndChildrenBothKept) {
   EXPECT_EQ(doc->GetXML(), "<a>t<b/></a>");
 }
 
+TEST(XmlBinary, DatesOutsideTheCalendarStillWriteAsText) {
+  // Found by fuzzing: such a date once overflowed an integer conversion in the text writer.
+  for (std::string bits : {Bytes({0x7E, 0x37, 0xE4, 0x3C, 0x88, 0x00, 0x75, 0x9C}),  // 1e300
+                           Bytes({0xC9, 0x1A, 0xF8, 0xD5, 0x84, 0xC7, 0xC8, 0xA3}),
+                           Bytes({0x7F, 0xF8, 0, 0, 0, 0, 0, 0})}) {  // NaN
+    std::string data = TBin().Names({"a", "d"}).Int(0).Int(1).Raw(Bytes({1, 0, 0, 1, 1, 7})).data;
+    data += bits + Bytes({0});
+    Ref<IXmlDocument> doc = LoadXmlDocumentFromBinaryXML(data);
+    EXPECT_EQ(doc->GetDocumentElement()->GetAttrType("d"), varDate);
+    std::string text = doc->GetXML();
+    EXPECT_EQ(LoadXmlDocumentFromXML(text)->GetXML(), text);
+  }
+}
+
 TEST(XmlBinary, NamesOutsideTheTableAreNotWritten) {
   Ref<IXmlDocument> doc = CreateXmlDocument("a");
   doc->GetDocumentElement()->AppendElementByID(-1);
