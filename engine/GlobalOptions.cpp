@@ -25,15 +25,14 @@ std::unique_ptr<TGlobalOptions>& GlobalInstance() {
 void TGlobalOptions::EnsureLoaded() {
   if (document_) return;
   LoadStoreDocument(filePath_, key_, document_);
-  if (!document_) document_ = CreateXmlDocument(kRootName);
+  if (!document_) document_ = QueryInterface<IHierStorage>(CreateStorage(kRootName));
 }
 
 bool TGlobalOptions::GetOption(const std::string& name, std::string& value) {
   value.clear();
   try {
     EnsureLoaded();
-    if (const Ref<IXmlNode> option = FirstChildElement(document_->GetDocumentElement(), name))
-      value = option->GetText();
+    value = document_->ReadSectionText(name);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -45,16 +44,14 @@ bool TGlobalOptions::SetOption(const std::string& name, const std::string& value
   if (!IsXmlName(name)) return false;
   try {
     EnsureLoaded();
-    const Ref<IXmlElement> root = document_->GetDocumentElement();
-    Ref<IXmlNode> option = FirstChildElement(root, name);
-    if (!option) option = root->AppendElement(name);
-    option->SetText(value);
+    document_->WriteSectionText(name, Variant(value));
   } catch (const std::exception&) {
     return false;
   }
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(filePath_).parent_path(), error);
-  return SaveStoreDocument(filePath_, key_, document_);
+  const Ref<IHierStorageRoot> root = QueryInterface<IHierStorageRoot>(document_);
+  return root && SaveStoreDocument(filePath_, key_, *root);
 }
 
 std::string DefaultOptionsFilePath() {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/ProductConstants.h"
-#include "foundation/SimpleXML.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -30,7 +30,7 @@ class TGlobalOptions {
 
   std::string filePath_;
   std::string key_;
-  Ref<IXmlDocument> document_;
+  Ref<IHierStorage> document_;
 };
 
 // $XDG_CONFIG_HOME (else $HOME/.config) / MakerFolder / ProductFolder / OptionsName.

@@ -12,11 +12,6 @@ namespace {
 // Every record of the program gets the next number; record names are never stored.
 std::atomic<long> recordCounter{0};
 
-// A value as the text stored for it; empty for values that have none.
-std::string ValueText(const Variant& value) {
-  return value.AsStringDef(std::string());
-}
-
 }  // namespace
 
 // --- TRecord ---
@@ -32,6 +27,26 @@ int32_t TRecord::GetScore() const {
   const Ref<IParam> param = Params->GetParam(Variant("Score"));
   if (param && TryVariantToInteger(param->GetValue(), score)) return score;
   return -1;
+}
+
+void TRecord::LoadFromStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> params = storage->GetSection("params", 0);
+  for (const Ref<IHierStorage>& section : ChildSections(params.get(), "param")) {
+    const std::string name = section->ReadValue("name", Variant()).AsString();
+    if (name.empty()) continue;
+    if (const Ref<IParam> param = Params->GetParam(Variant(name)))
+      param->SetValue(section->ReadText());
+  }
+}
+
+void TRecord::SaveToStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> params = storage->AddSection("params");
+  for (int i = 0; i < Params->GetCount(); ++i) {
+    const Ref<IParam> param = Params->GetParam(Variant(i));
+    const Ref<IHierStorage> section = params->AddSection("param");
+    section->WriteValue("name", param->GetName());
+    section->WriteText(param->GetValue());
+  }
 }
 
 // --- TRecordCollection ---
@@ -134,34 +149,23 @@ void TRecordTable::Clear() {
   Records->Clear();
 }
 
-void TRecordTable::LoadFromStorage(const Ref<IXmlNode>& element) {
-  for (const Ref<IXmlNode>& recordElement :
-       ChildElements(FirstChildElement(element, "records"), TRecord::kTagName)) {
-    Ref<TRecord> record = NewRecord();
-    for (const Ref<IXmlNode>& value :
-         ChildElements(FirstChildElement(recordElement, "params"), "param")) {
-      if (!value->AttrExists("name")) continue;
-      if (const Ref<IParam> param = record->Params->GetParam(Variant(value->GetAttr("name"))))
-        param->SetValue(Variant(value->GetText()));
-    }
+void TRecordTable::LoadFromStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> records = storage->GetSection("records", 0);
+  for (const Ref<IHierStorage>& section : ChildSections(records.get(), TRecord::kTagName)) {
+    const Ref<TRecord> record = NewRecord();
+    record->LoadFromStorage(section.get());
     PutRecord(record);
   }
   LastAddedIndex = -1;
 }
 
-void TRecordTable::SaveToStorage(const Ref<IXmlNode>& element) const {
-  element->SetAttr("name", Name);
-  const Ref<IXmlElement> records = element->AppendElement("records");
+void TRecordTable::SaveToStorage(IHierStorage* storage) {
+  storage->WriteValue("name", Name);
+  const Ref<IHierStorage> records = storage->AddSection("records");
   for (int i = 0; i < Records->GetCount(); ++i) {
-    const Ref<IXmlElement> params =
-        records->AppendElement(TRecord::kTagName)->AppendElement("params");
-    const Ref<IParamCollection> values = Records->FindRecord(Variant(i))->GetParams();
-    for (int j = 0; j < values->GetCount(); ++j) {
-      const Ref<IParam> value = values->GetParam(Variant(j));
-      const Ref<IXmlElement> param = params->AppendElement("param");
-      param->SetAttr("name", value->GetName());
-      param->SetText(ValueText(value->GetValue()));
-    }
+    const Ref<IPersistObject> record =
+        QueryInterface<IPersistObject>(Records->FindRecord(Variant(i)));
+    if (record) record->SaveToStorage(records->AddSection(TRecord::kTagName).get());
   }
 }
 
@@ -217,40 +221,42 @@ bool THighScores::Save(IEngine& engine) {
 
 TLoadResult THighScores::LoadFromFolder(const std::string& userDataDir,
                                         const std::string& resourceDir) {
-  Ref<IXmlDocument> document;
+  Ref<IHierStorage> storage;
   const TLoadResult result =
-      LoadStoreDocument(PathInFolder(userDataDir, HighScoresFile), Key, document);
-  if (!document) {
+      LoadStoreDocument(PathInFolder(userDataDir, HighScoresFile), Key, storage);
+  if (!storage) {
     // The shipped default table is not the player's file: it is only read, never moved.
     std::string text;
     if (ReadWholeFile(PathInFolder(resourceDir, HighScoresFile), text) == TReadResult::rrRead)
-      document = ParseStoreText(text, Key);
+      storage = ParseStoreText(text, Key);
   }
-  if (document) LoadFromStorage(document->GetDocumentElement());
+  if (storage) LoadFromStorage(storage.get());
   return result;
 }
 
-bool THighScores::SaveToFolder(const std::string& userDataDir) const {
-  const Ref<IXmlDocument> document = CreateXmlDocument(kRootName);
-  SaveToStorage(document->GetDocumentElement());
-  return SaveStoreDocument(PathInFolder(userDataDir, HighScoresFile), Key, document);
+bool THighScores::SaveToFolder(const std::string& userDataDir) {
+  const Ref<IHierStorageRoot> storage = CreateStorage(kRootName);
+  if (!storage) return false;
+  storage->SaveObject(this);
+  return SaveStoreDocument(PathInFolder(userDataDir, HighScoresFile), Key, *storage);
 }
 
-void THighScores::LoadFromStorage(const Ref<IXmlNode>& root) {
-  for (const Ref<IXmlNode>& element :
-       ChildElements(FirstChildElement(root, "recordtables"), TRecordTable::kTagName)) {
-    const Ref<IRecordTable> table =
-        RecordTables->FindRecordTable(Variant(element->GetAttr("name")));
-    if (auto* known = dynamic_cast<TRecordTable*>(table.get())) known->LoadFromStorage(element);
+void THighScores::LoadFromStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> tables = storage->GetSection("recordtables", 0);
+  for (const Ref<IHierStorage>& section : ChildSections(tables.get(), TRecordTable::kTagName)) {
+    const std::string name = section->ReadValue("name", Variant()).AsString();
+    const Ref<IPersistObject> table =
+        QueryInterface<IPersistObject>(RecordTables->FindRecordTable(Variant(name)));
+    if (table) table->LoadFromStorage(section.get());
   }
 }
 
-void THighScores::SaveToStorage(const Ref<IXmlNode>& root) const {
-  const Ref<IXmlElement> tables = root->AppendElement("recordtables");
+void THighScores::SaveToStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> tables = storage->AddSection("recordtables");
   for (int i = 0; i < RecordTables->GetCount(); ++i) {
-    const Ref<IRecordTable> table = RecordTables->FindRecordTable(Variant(i));
-    if (auto* known = dynamic_cast<TRecordTable*>(table.get()))
-      known->SaveToStorage(tables->AppendElement(TRecordTable::kTagName));
+    const Ref<IPersistObject> table =
+        QueryInterface<IPersistObject>(RecordTables->FindRecordTable(Variant(i)));
+    if (table) table->SaveToStorage(tables->AddSection(TRecordTable::kTagName).get());
   }
 }
 

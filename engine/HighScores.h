@@ -9,7 +9,7 @@
 #include "engine/SaveFile.h"
 #include "foundation/EngineGeneralClasses.h"
 #include "foundation/Params.h"
-#include "foundation/SimpleXML.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -65,11 +65,17 @@ class IHighScores : public virtual IUnknown {
   virtual bool Save(IEngine& engine) = 0;
 };
 
-class TRecord : public TNamedObject, public virtual IRecord {
+class TRecord : public TNamedObject, public virtual IRecord, public virtual IPersistObject {
  public:
   void Initialize() override;
   Ref<IParamCollection> GetParams() const override { return Params; }
   int32_t GetScore() const override;
+
+  // Each "param" of the first "params" sets the value of its "name" when the record has one;
+  // the element's text is the value.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return kTagName; }
 
   static constexpr const char* kTagName = "record";
 
@@ -83,7 +89,9 @@ class TRecordCollection : public TCollection, public virtual IRecordCollection {
   void InsertRecord(const Ref<IRecord>& record, const Variant& position) override;
 };
 
-class TRecordTable : public TNamedObject, public virtual IRecordTable {
+class TRecordTable : public TNamedObject,
+                     public virtual IRecordTable,
+                     public virtual IPersistObject {
  public:
   void Initialize() override;
   // "name", "max_records" (no number gives 10), "record_structure".
@@ -96,9 +104,11 @@ class TRecordTable : public TNamedObject, public virtual IRecordTable {
   Ref<IRecord> AddRecord(const Ref<IParamCollection>& params) override;
   void Clear() override;
 
-  // Puts every "record" of the element's first "records", then forgets the last added index.
-  void LoadFromStorage(const Ref<IXmlNode>& element);
-  void SaveToStorage(const Ref<IXmlNode>& element) const;
+  // Puts every "record" of the first "records", then forgets the last added index. Loading
+  // adds to the records present.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return kTagName; }
 
   // A new record holding an empty value for each "param" of the record structure, in order.
   Ref<TRecord> NewRecord() const;
@@ -123,7 +133,9 @@ class TRecordTableCollection : public TCollection, public virtual IRecordTableCo
 // Created from a definition string: each "record_table" item, a nested parameter string, makes
 // one table, for example "\record_table={name=kingdom\max_records=10\record_structure={param=
 // Score\param=Player\param=Level}}".
-class THighScores : public TAbstractObject, public virtual IHighScores {
+class THighScores : public TAbstractObject,
+                    public virtual IHighScores,
+                    public virtual IPersistObject {
  public:
   void Initialize() override;
   void SetParam(const std::string& name, const std::string& value) override;
@@ -139,11 +151,12 @@ class THighScores : public TAbstractObject, public virtual IHighScores {
 
   // The work of Load and Save on given folders.
   TLoadResult LoadFromFolder(const std::string& userDataDir, const std::string& resourceDir);
-  bool SaveToFolder(const std::string& userDataDir) const;
-  // Tables named in the document element's first "recordtables" load their records; others
-  // are ignored.
-  void LoadFromStorage(const Ref<IXmlNode>& root);
-  void SaveToStorage(const Ref<IXmlNode>& root) const;
+  bool SaveToFolder(const std::string& userDataDir);
+  // Tables named in the first "recordtables" load their records; others are ignored.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return {}; }
+  bool GetPersistent() const override { return false; }
 
   static constexpr const char* kRootName = "highscores";
 

@@ -36,6 +36,15 @@ std::string TLevelRecord::GetValue(const std::string& name, const std::string& d
   return def;
 }
 
+void TLevelRecord::LoadFromStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> params = storage->GetSection(TParamCollection::kTagName, 0);
+  if (params) Params->LoadFromXml(*params->GetNode());
+}
+
+void TLevelRecord::SaveToStorage(IHierStorage* storage) {
+  Params->SaveToXml(*storage->AddSection(TParamCollection::kTagName)->GetNode());
+}
+
 // --- TLevelRecordCollection ---
 
 Ref<ILevelRecord> TLevelRecordCollection::FindRecord(const Variant& key) const {
@@ -78,28 +87,27 @@ Ref<ILevelRecord> TLevelRecordTable::SetRecord(int32_t level, const Ref<IParamCo
   return record;
 }
 
-void TLevelRecordTable::LoadFromStorage(const Ref<IXmlNode>& element) {
-  for (const Ref<IXmlNode>& recordElement :
-       ChildElements(FirstChildElement(element, "levelrecords"), TLevelRecord::kTagName)) {
-    if (!recordElement->AttrExists("name")) continue;
-    Ref<TLevelRecord> record = Create<TLevelRecord>();
-    record->SetName(recordElement->GetAttr("name"));
-    if (const Ref<IXmlNode> params = FirstChildElement(recordElement, "params"))
-      record->Params->LoadFromXml(*params);
-    Records->AddRecord(record);  // a level already present is refused and keeps its values
+void TLevelRecordTable::LoadFromStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> records = storage->GetSection("levelrecords", 0);
+  for (const Ref<IHierStorage>& section : ChildSections(records.get(), TLevelRecord::kTagName)) {
+    if (!section->GetNode()->AttrExists("name")) continue;
+    const Ref<TLevelRecord> record = Create<TLevelRecord>();
+    record->SetName(section->ReadValue("name", Variant()).AsString());
+    record->LoadFromStorage(section.get());
+    Records->AddRecord(record);
   }
 }
 
-void TLevelRecordTable::SaveToStorage(const Ref<IXmlNode>& element) const {
-  element->SetAttr("name", Name);
-  const Ref<IXmlElement> records = element->AppendElement("levelrecords");
+void TLevelRecordTable::SaveToStorage(IHierStorage* storage) {
+  storage->WriteValue("name", Name);
+  const Ref<IHierStorage> records = storage->AddSection("levelrecords");
   for (int i = 0; i < Records->GetCount(); ++i) {
     const Ref<ILevelRecord> record = Records->FindRecord(Variant(i));
-    const auto* known = dynamic_cast<const TLevelRecord*>(record.get());
-    if (!known) continue;
-    const Ref<IXmlElement> recordElement = records->AppendElement(TLevelRecord::kTagName);
-    recordElement->SetAttr("name", known->Name);
-    known->Params->SaveToXml(*recordElement->AppendElement(TParamCollection::kTagName));
+    const Ref<IPersistObject> persist = QueryInterface<IPersistObject>(record);
+    if (!persist) continue;
+    const Ref<IHierStorage> section = records->AddSection(TLevelRecord::kTagName);
+    section->WriteValue("name", record->GetName());
+    persist->SaveToStorage(section.get());
   }
 }
 
@@ -139,34 +147,36 @@ bool TLevelRecords::SaveToFile(IEngine& engine) {
 }
 
 TLoadResult TLevelRecords::LoadFromFolder(const std::string& userDataDir) {
-  Ref<IXmlDocument> document;
+  Ref<IHierStorage> storage;
   const TLoadResult result =
-      LoadStoreDocument(PathInFolder(userDataDir, LevelRecordsFile), Key, document);
-  if (document) LoadFromStorage(document->GetDocumentElement());
+      LoadStoreDocument(PathInFolder(userDataDir, LevelRecordsFile), Key, storage);
+  if (storage) LoadFromStorage(storage.get());
   return result;
 }
 
-bool TLevelRecords::SaveToFolder(const std::string& userDataDir) const {
-  const Ref<IXmlDocument> document = CreateXmlDocument(kRootName);
-  SaveToStorage(document->GetDocumentElement());
-  return SaveStoreDocument(PathInFolder(userDataDir, LevelRecordsFile), Key, document);
+bool TLevelRecords::SaveToFolder(const std::string& userDataDir) {
+  const Ref<IHierStorageRoot> storage = CreateStorage(kRootName);
+  if (!storage) return false;
+  storage->SaveObject(this);
+  return SaveStoreDocument(PathInFolder(userDataDir, LevelRecordsFile), Key, *storage);
 }
 
-void TLevelRecords::LoadFromStorage(const Ref<IXmlNode>& root) {
-  for (const Ref<IXmlNode>& element :
-       ChildElements(FirstChildElement(root, "levelrecordtables"), TLevelRecordTable::kTagName)) {
-    const Ref<ILevelRecordTable> table = Tables->FindTable(Variant(element->GetAttr("name")));
-    if (auto* known = dynamic_cast<TLevelRecordTable*>(table.get()))
-      known->LoadFromStorage(element);
+void TLevelRecords::LoadFromStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> tables = storage->GetSection("levelrecordtables", 0);
+  for (const Ref<IHierStorage>& section :
+       ChildSections(tables.get(), TLevelRecordTable::kTagName)) {
+    const std::string name = section->ReadValue("name", Variant()).AsString();
+    const Ref<IPersistObject> table =
+        QueryInterface<IPersistObject>(Tables->FindTable(Variant(name)));
+    if (table) table->LoadFromStorage(section.get());
   }
 }
 
-void TLevelRecords::SaveToStorage(const Ref<IXmlNode>& root) const {
-  const Ref<IXmlElement> tables = root->AppendElement("levelrecordtables");
+void TLevelRecords::SaveToStorage(IHierStorage* storage) {
+  const Ref<IHierStorage> tables = storage->AddSection("levelrecordtables");
   for (int i = 0; i < Tables->GetCount(); ++i) {
-    const Ref<ILevelRecordTable> table = Tables->FindTable(Variant(i));
-    if (auto* known = dynamic_cast<TLevelRecordTable*>(table.get()))
-      known->SaveToStorage(tables->AppendElement(TLevelRecordTable::kTagName));
+    const Ref<IPersistObject> table = QueryInterface<IPersistObject>(Tables->FindTable(Variant(i)));
+    if (table) table->SaveToStorage(tables->AddSection(TLevelRecordTable::kTagName).get());
   }
 }
 

@@ -11,7 +11,7 @@
 #include "engine/TextCase.h"
 #include "foundation/EngineGeneralClasses.h"
 #include "foundation/Params.h"
-#include "foundation/SimpleXML.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -65,7 +65,9 @@ class ILevelRecords : public virtual IUnknown {
   virtual bool SaveToFile(IEngine& engine) = 0;
 };
 
-class TLevelRecord : public TNamedObject, public virtual ILevelRecord {
+class TLevelRecord : public TNamedObject,
+                     public virtual ILevelRecord,
+                     public virtual IPersistObject {
  public:
   void Initialize() override;
   void SetIntValue(const std::string& name, int32_t value) override;
@@ -74,6 +76,11 @@ class TLevelRecord : public TNamedObject, public virtual ILevelRecord {
   std::string GetValue(const std::string& name, const std::string& def, bool addIfMissing) override;
   int32_t GetLevel() const override { return ParseIntegerDef(Name, -1); }
   Ref<IParamCollection> GetParams() const override { return Params; }
+
+  // The values of the first "params"; the owner names the section.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return {}; }
 
   static constexpr const char* kTagName = "levelrecord";
 
@@ -86,7 +93,9 @@ class TLevelRecordCollection : public TCollection, public virtual ILevelRecordCo
   void AddRecord(const Ref<ILevelRecord>& record) override;
 };
 
-class TLevelRecordTable : public TNamedObject, public virtual ILevelRecordTable {
+class TLevelRecordTable : public TNamedObject,
+                          public virtual ILevelRecordTable,
+                          public virtual IPersistObject {
  public:
   void Initialize() override;
   // "name".
@@ -94,8 +103,11 @@ class TLevelRecordTable : public TNamedObject, public virtual ILevelRecordTable 
   Ref<ILevelRecord> GetRecord(int32_t level) const override;
   Ref<ILevelRecord> SetRecord(int32_t level, const Ref<IParamCollection>& params) override;
 
-  void LoadFromStorage(const Ref<IXmlNode>& element);
-  void SaveToStorage(const Ref<IXmlNode>& element) const;
+  // Adds every named "levelrecord" of the first "levelrecords"; a level already present is
+  // refused and keeps its values.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return kTagName; }
 
   static constexpr const char* kTagName = "levelrecordtable";
 
@@ -110,7 +122,9 @@ class TLevelRecordTableCollection : public TCollection, public virtual ILevelRec
 
 // Created from a definition string: each "level_record_table" item, a nested parameter string
 // whose only item is "name", makes one table. Only these tables are ever filled.
-class TLevelRecords : public TAbstractObject, public virtual ILevelRecords {
+class TLevelRecords : public TAbstractObject,
+                      public virtual ILevelRecords,
+                      public virtual IPersistObject {
  public:
   void Initialize() override;
   void SetParam(const std::string& name, const std::string& value) override;
@@ -121,10 +135,12 @@ class TLevelRecords : public TAbstractObject, public virtual ILevelRecords {
   bool SaveToFile(IEngine& engine) override;
 
   TLoadResult LoadFromFolder(const std::string& userDataDir);
-  bool SaveToFolder(const std::string& userDataDir) const;
-  // The document element, whatever its name: its first "levelrecordtables".
-  void LoadFromStorage(const Ref<IXmlNode>& root);
-  void SaveToStorage(const Ref<IXmlNode>& root) const;
+  bool SaveToFolder(const std::string& userDataDir);
+  // On the document element, whatever its name: tables named in its first "levelrecordtables"
+  // load; others are ignored.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return {}; }
 
   // The same root name as the high-score file.
   static constexpr const char* kRootName = "highscores";

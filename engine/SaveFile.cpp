@@ -265,40 +265,38 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
 
 // --- Store documents ---
 
-Ref<IXmlDocument> ParseStoreText(const std::string& text, const std::string& key) {
+Ref<IHierStorage> ParseStoreText(const std::string& text, const std::string& key) {
   try {
     const std::string xml =
         key.empty() ? text : TCipher_Xtea(key).CodeString(text, paDecode, sfHex);
     if (xml.empty()) return nullptr;
-    Ref<IXmlDocument> document = LoadXmlDocumentFromXML(xml);
-    if (!document || !document->GetDocumentElement()) return nullptr;
-    return document;
+    // The player's files never borrow from other files.
+    return LoadStorageFromString(xml, false);
   } catch (const std::exception&) {
     return nullptr;  // a wrong key or a damaged file: the caller keeps the file aside
   }
 }
 
-std::string StoreTextOf(const Ref<IXmlDocument>& document, const std::string& key) {
-  std::string text = document->GetXML();
+std::string StoreTextOf(IHierStorageRoot& storage, const std::string& key) {
+  std::string text = storage.SaveToString();
   if (!key.empty()) text = TCipher_Xtea(key).CodeString(text, paEncode, sfHex);
   if (text.empty() || text.back() != '\n') text += '\n';
   return text;
 }
 
 TLoadResult LoadStoreDocument(const std::string& path, const std::string& key,
-                              Ref<IXmlDocument>& document) {
-  document = nullptr;
+                              Ref<IHierStorage>& storage) {
+  storage = nullptr;
   return LoadFileSafely(path, [&](const std::string& text) {
-    document = ParseStoreText(text, key);
-    return bool(document);
+    storage = ParseStoreText(text, key);
+    return bool(storage);
   });
 }
 
-bool SaveStoreDocument(const std::string& path, const std::string& key,
-                       const Ref<IXmlDocument>& document) {
+bool SaveStoreDocument(const std::string& path, const std::string& key, IHierStorageRoot& storage) {
   std::string text;
   try {
-    text = StoreTextOf(document, key);
+    text = StoreTextOf(storage, key);
   } catch (const std::exception& error) {
     ReportLine("cannot save \"" + path + "\": " + error.what());
     return false;
@@ -307,26 +305,21 @@ bool SaveStoreDocument(const std::string& path, const std::string& key,
                         [&](const std::string& old) { return bool(ParseStoreText(old, key)); });
 }
 
-std::vector<Ref<IXmlNode>> ChildElements(const Ref<IXmlNode>& node, std::string_view name) {
-  std::vector<Ref<IXmlNode>> result;
-  if (!node) return result;
+std::vector<Ref<IHierStorage>> ChildSections(IHierStorage* storage, const std::string& name) {
+  std::vector<Ref<IHierStorage>> sections;
+  const Ref<IXmlNode> node = storage ? storage->GetNode() : nullptr;
+  if (!node) return sections;
+  const Ref<IXmlDocument> document = node->GetOwnerDocument();
   const Ref<IXmlNodeList> children = node->GetChildNodes();
   for (int32_t i = 0; children && i < children->GetCount(); ++i) {
-    Ref<IXmlNode> child = children->GetItem(i);
-    if (child->GetNodeType() == xnt_Element && child->GetNodeName() == name)
-      result.push_back(std::move(child));
+    const Ref<IXmlNode> child = children->GetItem(i);
+    if (child->GetNodeType() != xnt_Element || child->GetNodeName() != name) continue;
+    Ref<TXMLStorage> section = Create<TXMLStorage>();
+    section->SetOuterStorageEnabled(false);
+    section->Attach(child, document);
+    sections.push_back(section);
   }
-  return result;
-}
-
-Ref<IXmlNode> FirstChildElement(const Ref<IXmlNode>& node, std::string_view name) {
-  if (!node) return nullptr;
-  const Ref<IXmlNodeList> children = node->GetChildNodes();
-  for (int32_t i = 0; children && i < children->GetCount(); ++i) {
-    Ref<IXmlNode> child = children->GetItem(i);
-    if (child->GetNodeType() == xnt_Element && child->GetNodeName() == name) return child;
-  }
-  return nullptr;
+  return sections;
 }
 
 }  // namespace vc

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/SimpleXML.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -63,21 +63,21 @@ inline std::string BackupPathOf(const std::string& path) {
 
 // --- Store documents: the XML of a store file, enciphered in hexadecimal text under a key ---
 
-// The document a store file's text holds: deciphered with key when the key is not empty, then
-// parsed. Null when the text is empty, does not parse, or has no root element.
-Ref<IXmlDocument> ParseStoreText(const std::string& text, const std::string& key);
-// The file text of a document: enciphered as one line when the key is not empty, else the XML
-// itself; a line feed ends it.
-std::string StoreTextOf(const Ref<IXmlDocument>& document, const std::string& key);
-// LoadFileSafely with ParseStoreText as the check; document holds what was accepted.
+// The storage on the document element of a store file's text: deciphered with key when the key
+// is not empty, then parsed with outer-storage references switched off. Null when the text is
+// empty, does not parse, or has no root element.
+Ref<IHierStorage> ParseStoreText(const std::string& text, const std::string& key);
+// The file text of a storage's document: enciphered as one line when the key is not empty, else
+// the XML itself; a line feed ends it.
+std::string StoreTextOf(IHierStorageRoot& storage, const std::string& key);
+// LoadFileSafely with ParseStoreText as the check; storage holds what was accepted.
 TLoadResult LoadStoreDocument(const std::string& path, const std::string& key,
-                              Ref<IXmlDocument>& document);
+                              Ref<IHierStorage>& storage);
 // SaveFileSafely of StoreTextOf; the previous file becomes the backup only when it parses.
-bool SaveStoreDocument(const std::string& path, const std::string& key,
-                       const Ref<IXmlDocument>& document);
+bool SaveStoreDocument(const std::string& path, const std::string& key, IHierStorageRoot& storage);
 
-// The child elements of that name, in order, and the first of them (null when none).
-std::vector<Ref<IXmlNode>> ChildElements(const Ref<IXmlNode>& node, std::string_view name);
-Ref<IXmlNode> FirstChildElement(const Ref<IXmlNode>& node, std::string_view name);
+// The child sections of that name, in order, found in one pass over the children. The
+// sections follow no outer storage.
+std::vector<Ref<IHierStorage>> ChildSections(IHierStorage* storage, const std::string& name);
 
 }  // namespace vc

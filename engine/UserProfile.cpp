@@ -17,18 +17,18 @@ void TUserProfile::Initialize() {
   Params = Create<TParamCollection>();
 }
 
-void TUserProfile::LoadFromStorage(const Ref<IXmlNode>& element) {
-  SetName(element->GetAttr("name"));
-  if (const Ref<IXmlNode> params = FirstChildElement(element, TParamCollection::kTagName))
-    Params->LoadFromXml(*params);
-  if (const Ref<IXmlNode> data = FirstChildElement(element, "datastorage"))
-    DataStorage = data->GetText();
+void TUserProfile::LoadFromStorage(IHierStorage* storage) {
+  SetName(storage->ReadValue("name", Variant()).AsString());
+  if (const Ref<IHierStorage> params = storage->GetSection(TParamCollection::kTagName, 0))
+    Params->LoadFromXml(*params->GetNode());
+  if (storage->GetSectionCount("datastorage") > 0)
+    DataStorage = storage->ReadSectionText("datastorage");
 }
 
-void TUserProfile::SaveToStorage(const Ref<IXmlNode>& element) const {
-  element->SetAttr("name", Name);
-  Params->SaveToXml(*element->AppendElement(TParamCollection::kTagName));
-  element->AppendElement("datastorage")->SetText(DataStorage);
+void TUserProfile::SaveToStorage(IHierStorage* storage) {
+  storage->WriteValue("name", Name);
+  Params->SaveToXml(*storage->AddSection(TParamCollection::kTagName)->GetNode());
+  storage->WriteSectionText("datastorage", DataStorage);
 }
 
 // --- TUserProfileCollection ---
@@ -69,33 +69,34 @@ bool TUserProfileCollection::SaveProfiles(IEngine& engine) {
 }
 
 TLoadResult TUserProfileCollection::LoadFromFolder(const std::string& userDataDir) {
-  Ref<IXmlDocument> document;
-  const TLoadResult result = LoadStoreDocument(PathInFolder(userDataDir, UsersFile), Key, document);
-  if (document) LoadFromStorage(document->GetDocumentElement());
+  Ref<IHierStorage> storage;
+  const TLoadResult result = LoadStoreDocument(PathInFolder(userDataDir, UsersFile), Key, storage);
+  if (storage) LoadFromStorage(storage.get());
   return result;
 }
 
-bool TUserProfileCollection::SaveToFolder(const std::string& userDataDir) const {
-  const Ref<IXmlDocument> document = CreateXmlDocument(kTagName);
-  SaveToStorage(document->GetDocumentElement());
-  return SaveStoreDocument(PathInFolder(userDataDir, UsersFile), Key, document);
+bool TUserProfileCollection::SaveToFolder(const std::string& userDataDir) {
+  const Ref<IHierStorageRoot> storage = CreateStorage(kTagName);
+  if (!storage) return false;
+  storage->SaveObject(this);
+  return SaveStoreDocument(PathInFolder(userDataDir, UsersFile), Key, *storage);
 }
 
-void TUserProfileCollection::LoadFromStorage(const Ref<IXmlNode>& root) {
-  for (const Ref<IXmlNode>& element : ChildElements(root, TUserProfile::kTagName)) {
-    const Ref<IUserProfile> profile = AddProfile(element->GetAttr("name"));
-    if (auto* known = dynamic_cast<TUserProfile*>(profile.get())) known->LoadFromStorage(element);
+void TUserProfileCollection::LoadFromStorage(IHierStorage* storage) {
+  for (const Ref<IHierStorage>& section : ChildSections(storage, TUserProfile::kTagName)) {
+    const Ref<IUserProfile> profile = AddProfile(section->ReadValue("name", Variant()).AsString());
+    if (const Ref<IPersistObject> persist = QueryInterface<IPersistObject>(profile))
+      persist->LoadFromStorage(section.get());
   }
-  SelectProfile(root->GetAttr("current_user_profile_name"));
+  SelectProfile(storage->ReadValue("current_user_profile_name", Variant()).AsString());
 }
 
-void TUserProfileCollection::SaveToStorage(const Ref<IXmlNode>& root) const {
+void TUserProfileCollection::SaveToStorage(IHierStorage* storage) {
   for (int i = 0; i < GetCount(); ++i) {
-    const Ref<IUserProfile> profile = FindProfile(Variant(i));
-    if (auto* known = dynamic_cast<TUserProfile*>(profile.get()))
-      known->SaveToStorage(root->AppendElement(TUserProfile::kTagName));
+    if (const Ref<IPersistObject> persist = QueryInterface<IPersistObject>(FindProfile(Variant(i))))
+      persist->SaveToStorage(storage->AddSection(TUserProfile::kTagName).get());
   }
-  if (CurrentProfile) root->SetAttr("current_user_profile_name", CurrentProfile->GetName());
+  if (CurrentProfile) storage->WriteValue("current_user_profile_name", CurrentProfile->GetName());
 }
 
 }  // namespace vc

@@ -9,7 +9,7 @@
 #include "engine/SaveFile.h"
 #include "foundation/EngineGeneralClasses.h"
 #include "foundation/Params.h"
-#include "foundation/SimpleXML.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -40,15 +40,19 @@ class IUserProfileCollection : public virtual ICollection {
   virtual bool SaveProfiles(IEngine& engine) = 0;
 };
 
-class TUserProfile : public TNamedObject, public virtual IUserProfile {
+class TUserProfile : public TNamedObject,
+                     public virtual IUserProfile,
+                     public virtual IPersistObject {
  public:
   void Initialize() override;
   Ref<IParamCollection> GetParams() const override { return Params; }
   std::string GetDataStorage() const override { return DataStorage; }
   void SetDataStorage(const std::string& text) override { DataStorage = text; }
 
-  void LoadFromStorage(const Ref<IXmlNode>& element);
-  void SaveToStorage(const Ref<IXmlNode>& element) const;
+  // Name, then the first "params" (merged into the list) and the first "datastorage" text.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return kTagName; }
 
   static constexpr const char* kTagName = "userprofile";
 
@@ -56,7 +60,9 @@ class TUserProfile : public TNamedObject, public virtual IUserProfile {
   std::string DataStorage;
 };
 
-class TUserProfileCollection : public TCollection, public virtual IUserProfileCollection {
+class TUserProfileCollection : public TCollection,
+                               public virtual IUserProfileCollection,
+                               public virtual IPersistObject {
  public:
   // Afterwards the current profile is found again by its name, so deleting it leaves none.
   void Delete(const Variant& key) override;
@@ -69,9 +75,12 @@ class TUserProfileCollection : public TCollection, public virtual IUserProfileCo
   bool SaveProfiles(IEngine& engine) override;
 
   TLoadResult LoadFromFolder(const std::string& userDataDir);
-  bool SaveToFolder(const std::string& userDataDir) const;
-  void LoadFromStorage(const Ref<IXmlNode>& root);
-  void SaveToStorage(const Ref<IXmlNode>& root) const;
+  bool SaveToFolder(const std::string& userDataDir);
+  // Merges each "userprofile" into the profile of its name (a blank name is skipped), then
+  // selects the profile named by "current_user_profile_name".
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return kTagName; }
 
   static constexpr const char* kTagName = "userprofiles";
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/Cipher.h"
+#include "foundation/XMLStorage.h"
 
 #include "foundation/Errors.h"
 
@@ -151,6 +152,25 @@ TEST_F(UserProfileFileTest, LoadingMergesIntoTheProfilesInMemory) {
   EXPECT_EQ(cid->GetName(), "CID");
   EXPECT_EQ(cid->GetParams()->GetCount(), 2);
   EXPECT_EQ(cid->GetDataStorage(), "first");
+}
+
+TEST_F(UserProfileFileTest, ASaveFileNeverBorrowsFromOtherFiles) {
+  std::vector<std::string> asked;
+  SetStorageFileReader([&](const std::string& name) -> std::optional<std::string> {
+    asked.push_back(name);
+    return "<userprofiles current_user_profile_name=\"Eve\"><userprofile name=\"Eve\"/>"
+           "<params><param name=\"cheat\" value=\"1\"/></params></userprofiles>";
+  });
+  WriteEnciphered(
+      "<userprofiles _outstorage=\"file=other.xml\"><userprofile name=\"Ann\" "
+      "_outstorage=\"file=other.xml\"/></userprofiles>");
+  const Ref<TUserProfileCollection> profiles = Create<TUserProfileCollection>();
+  profiles->LoadFromFolder(dir_);
+  SetStorageFileReader(nullptr);
+  EXPECT_TRUE(asked.empty());
+  ASSERT_EQ(profiles->GetCount(), 1);
+  EXPECT_FALSE(profiles->GetCurrentProfile());
+  EXPECT_EQ(profiles->FindProfile(Variant("Ann"))->GetParams()->GetCount(), 0);
 }
 
 }  // namespace
