@@ -4,6 +4,7 @@
 #include <cstdio>
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <png.h>
 
@@ -122,6 +123,13 @@ struct JpegState {
   longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->Jump, 1);
 }
 void JpegQuiet(j_common_ptr) {}
+// libjpeg pads a picture whose data runs out (the file ends, or a marker comes early) with grey
+// and only warns. Refusing it keeps a few bytes under a huge header from costing a whole huge
+// picture's decoding, and treats a cut JPEG like a cut PNG.
+void JpegMessage(j_common_ptr info, int level) {
+  if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER))
+    JpegFail(info);
+}
 void JpegProgress(j_common_ptr info) {
   if (info->is_decompressor &&
       reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
@@ -133,6 +141,7 @@ bool JpegStart(JpegState* s, const unsigned char* data, size_t size) {
   s->Info.err = jpeg_std_error(&s->Error.Pub);
   s->Error.Pub.error_exit = JpegFail;
   s->Error.Pub.output_message = JpegQuiet;
+  s->Error.Pub.emit_message = JpegMessage;
   if (setjmp(s->Error.Jump)) return false;
   jpeg_create_decompress(&s->Info);
   s->Progress.progress_monitor = JpegProgress;

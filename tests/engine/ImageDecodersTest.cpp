@@ -208,6 +208,14 @@ TEST(ImageDecoders, SidesAndSizesBeyondTheLimitsAreRefused) {
   PngSpec big = Spec(8192, 8193, PNG_COLOR_TYPE_GRAY, 1, {});
   EXPECT_FALSE(Png(WritePng(big)));
 
+  // A few rows of data under a header that claims a huge picture: refused, not padded out.
+  std::string tall = WriteJpeg(4096, 8, 1, {});
+  const size_t frame = tall.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  tall[frame + 5] = char(0x40);  // height 0x4000 = 16384
+  tall[frame + 6] = 0;
+  EXPECT_FALSE(Jpeg(tall));
+
   EXPECT_TRUE(Jpeg(WriteJpeg(kMaxImageSide, 8, 1, {})));
   EXPECT_FALSE(Jpeg(WriteJpeg(kMaxImageSide + 1, 8, 1, {})));
   EXPECT_FALSE(Jpeg(WriteJpeg(8, kMaxImageSide + 1, 1, {})));
@@ -225,12 +233,9 @@ TEST(ImageDecoders, TruncatedDamagedAndForeignFilesGiveNoSurface) {
   EXPECT_FALSE(Png(badCrc));
 
   const std::string jpeg = WriteSolidJpeg(32, 32, 1, 2, 3);
-  // libjpeg pads a picture cut inside its data; a cut header is a failure. Neither may crash.
-  for (size_t n = 0; n < jpeg.size(); ++n) {
-    Ref<ISurface> s = Jpeg(jpeg.substr(0, n));
-    if (n < 200) ASSERT_FALSE(s) << n;
-    if (s) ASSERT_EQ(s->GetWidth(), 32);
-  }
+  // A JPEG cut anywhere before its end marker fails too, instead of being padded with grey.
+  for (size_t n = 0; n + 2 < jpeg.size(); ++n) ASSERT_FALSE(Jpeg(jpeg.substr(0, n))) << n;
+  ASSERT_TRUE(Jpeg(jpeg));
 
   // Flipped bytes all over: any answer but a crash; a surface is whole. (A flipped JPEG frame
   // header may change the size; the PNG header is guarded by its CRC.)
