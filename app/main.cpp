@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "engine/Engine.h"
+#include "engine/EngineRegistry.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/GeneralClasses.h"
@@ -12,6 +13,7 @@ int main() {
   using namespace vc;
   // In dependency order; each library adds its call here once it registers classes.
   RegisterFoundationClasses();
+  RegisterEngineClasses();
 
   SetPackedFileExtension(PackedResourceExtension);
   // The default language file is selected here once the language texts exist.

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "engine/EngineResources.h"
+#include "engine/EngineSounds.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
@@ -88,6 +90,36 @@ std::string ParseError(const std::string& text) {
   return "no root element";
 }
 
+// What the engine's resources are attached to: file access and the pixel format from the
+// engine, other resources by name, and samples and music through the engine's audio services.
+class TEngineResourceOwner : public TAbstractObject, public virtual IResourceServices {
+ public:
+  std::unique_ptr<std::istream> OpenStream(const std::string& fileName) override {
+    return Engine->OpenStream(fileName);
+  }
+  TEnginePixelFormat GetPixelFormat() override { return Engine->GetPixelFormat(); }
+  uint32_t MapColor(uint32_t colour) override { return Engine->MapColor(colour); }
+  Ref<IResource> GetResource(const std::string& name) override { return Engine->GetResource(name); }
+  uint32_t LoadSample(const std::string& fileName, uint16_t maxPlaybacks) override {
+    return Engine->AudioServices().LoadSample(fileName, maxPlaybacks);
+  }
+  void FreeSample(uint32_t handle) override { Engine->AudioServices().FreeSample(handle); }
+  uint32_t LoadMusic(const std::string& fileName) override {
+    return Engine->AudioServices().LoadMusic(fileName);
+  }
+  void FreeMusic(uint32_t handle) override { Engine->AudioServices().FreeMusic(handle); }
+
+  TEngine* Engine = nullptr;  // the owner of this object
+};
+
+std::optional<std::string> ReadResourceFile(const std::string& fileName) {
+  try {
+    return ReadResourceBytes(fileName);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def) {
@@ -112,8 +144,23 @@ void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def) {
   colour = RGBQuadFromARGB(value);
 }
 
+TEngine::TEngine() = default;
+TEngine::~TEngine() {
+  // Resources free their data through the audio services, which go with the members below.
+  try {
+    ReleaseResources("");
+  } catch (...) {
+  }
+}
+
 void TEngine::Initialize() {
   TAbstractObject::Initialize();
+  resources_ = Create<TResourceCollection>();
+  Ref<TEngineResourceOwner> owner = Create<TEngineResourceOwner>();
+  owner->Engine = this;
+  resourceOwner_ = owner;
+  audioServices_ = std::make_unique<TEngineAudio>(
+      [this](const std::string& name) { return GetResource(name); }, ReadResourceFile);
   backBuffer_ = Create<TSurface>();
   cursorVisible_ = true;
 }
@@ -196,7 +243,7 @@ void TEngine::Finalize() {
     Ref<IGame> game = game_;
     game->Finalize();
   }
-  // Every resource is released here once the engine keeps a resource collection.
+  ReleaseResources("");
   UnloadAudioLibrary();
   RestoreDisplay();
 }
@@ -232,6 +279,7 @@ void TEngine::LoadAudioLibrary() {
   if (audioLoaded_) return;
   audioLoaded_ = audio_->Start();
   if (!audioLoaded_) return;
+  audioServices_->SetOutput(audio_);
   // The stored volumes hold from the first sound on.
   ApplyVolume(GetSetting("SoundVolume"), false);
   ApplyVolume(GetSetting("MusicVolume"), true);
@@ -240,6 +288,7 @@ void TEngine::LoadAudioLibrary() {
 void TEngine::UnloadAudioLibrary() {
   if (!audioLoaded_) return;
   audioLoaded_ = false;
+  audioServices_->SetOutput(nullptr);
   audio_->Stop();
 }
 
@@ -553,6 +602,39 @@ std::string TEngine::LoadTextFile(const std::string& fileName, const std::string
   } catch (const std::exception&) {
     return {};
   }
+}
+
+void TEngine::LoadResources(IHierStorage* storage, const std::string& resourceFileName,
+                            TLoadMode mode) {
+  ::vc::LoadResources(storage, resourceFileName, mode, resourceOwner_.get(), resources_.get(),
+                      [this] { ProcessFrame(); });
+}
+
+void TEngine::LoadResourceFile(const std::string& fileName, const std::string& resourceFileName,
+                               TLoadMode mode) {
+  LoadResourcesFromText(LoadTextFile(fileName, ConfigurationKey), resourceFileName, mode,
+                        resourceOwner_.get(), resources_.get(), [this] { ProcessFrame(); });
+}
+
+void TEngine::ReleaseResources(const std::string& resourceFileName) {
+  if (resources_) resources_->RemoveResources(resourceFileName);
+}
+
+Ref<IResource> TEngine::GetResource(const std::string& name) {
+  return resources_ ? resources_->FindResource(Variant(name)) : nullptr;
+}
+
+void TEngine::PlayMusic(IMusic* music) {
+  audioServices_->PlayMusic(music);
+}
+void TEngine::StopMusic(IMusic* music) {
+  audioServices_->StopMusic(music);
+}
+uint32_t TEngine::PlaySound(ISound* sound) {
+  return audioServices_->PlaySound(sound);
+}
+void TEngine::StopSound(ISound* sound) {
+  audioServices_->StopSound(sound);
 }
 
 TPoint TEngine::GetMousePos() {

@@ -14,6 +14,7 @@
 #include "engine/Platform.h"
 #include "foundation/GeneralClasses.h"
 #include "foundation/Variants.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -24,6 +25,12 @@ struct TPoint {
 };
 
 enum TLoadMode { lm_Synchronous = 0, lm_Asynchronous = 1 };
+
+class IResource;
+class IResourceCollection;
+class ISound;
+class IMusic;
+class TEngineAudio;
 
 // Where red, green and blue sit in a display pixel.
 struct TEnginePixelFormat {
@@ -60,11 +67,29 @@ class IEngine : public virtual IUnknown {
   // A file of the resources as text, each line ending in a line feed, deciphered with key when
   // the key is not empty; empty when the file is missing or unreadable.
   virtual std::string LoadTextFile(const std::string& fileName, const std::string& key) = 0;
+  // Loads the resources declared in a description under the group resourceFileName; in
+  // lm_Asynchronous mode one frame runs before each, so the screen keeps moving.
+  virtual void LoadResources(IHierStorage* storage, const std::string& resourceFileName,
+                             TLoadMode mode) = 0;
+  // The same for a description file of the resources, enciphered with the configuration key.
+  virtual void LoadResourceFile(const std::string& fileName, const std::string& resourceFileName,
+                                TLoadMode mode) = 0;
+  // Releases the resources of a group, last to first; every resource for an empty name.
+  virtual void ReleaseResources(const std::string& resourceFileName) = 0;
+  // By name; null when there is none.
+  virtual Ref<IResource> GetResource(const std::string& name) = 0;
   // The pointer in back-buffer pixels.
   virtual TPoint GetMousePos() = 0;
   virtual void SetMousePos(int32_t x, int32_t y) = 0;
   virtual void HideCursor() = 0;
   virtual void ShowCursor() = 0;
+  // Plays the music on top of the music stack, pausing the one below.
+  virtual void PlayMusic(IMusic* music) = 0;
+  // Stops the music when it is on top and resumes the one below where it was.
+  virtual void StopMusic(IMusic* music) = 0;
+  // One more copy of the sound; its channel, 0 when nothing plays.
+  virtual uint32_t PlaySound(ISound* sound) = 0;
+  virtual void StopSound(ISound* sound) = 0;
   // Ends the loop when the game's close query agrees.
   virtual void Terminate() = 0;
   virtual void OpenHomePage(const std::string& url) = 0;
@@ -85,6 +110,8 @@ class TEngine : public TAbstractObject,
                 public virtual IEngine,
                 public virtual IResourceOwner {
  public:
+  TEngine();
+  ~TEngine() override;
   void Initialize() override;
   // The host layer must be attached before IApp::Initialize and outlive the engine.
   void AttachPlatform(IHost& host, IVideo& video, IAudio& audio);
@@ -101,10 +128,20 @@ class TEngine : public TAbstractObject,
   Variant GetSetting(const std::string& name) override;
   bool ApplySettings() override;
   std::string LoadTextFile(const std::string& fileName, const std::string& key) override;
+  void LoadResources(IHierStorage* storage, const std::string& resourceFileName,
+                     TLoadMode mode) override;
+  void LoadResourceFile(const std::string& fileName, const std::string& resourceFileName,
+                        TLoadMode mode) override;
+  void ReleaseResources(const std::string& resourceFileName) override;
+  Ref<IResource> GetResource(const std::string& name) override;
   TPoint GetMousePos() override;
   void SetMousePos(int32_t, int32_t) override {}
   void HideCursor() override { SetCursorVisible(false); }
   void ShowCursor() override { SetCursorVisible(true); }
+  void PlayMusic(IMusic* music) override;
+  void StopMusic(IMusic* music) override;
+  uint32_t PlaySound(ISound* sound) override;
+  void StopSound(ISound* sound) override;
   void Terminate() override;
   void OpenHomePage(const std::string& url) override;
   Ref<ISurface> CreateSurface() override;
@@ -132,6 +169,9 @@ class TEngine : public TAbstractObject,
   bool DisplayReady() const { return displayReady_; }
   bool AudioLoaded() const { return audioLoaded_; }
   bool Active() const { return active_; }
+  // What resources are attached to: the engine's services for them (IResourceServices).
+  IResourceOwner* ResourceOwner() const { return resourceOwner_.get(); }
+  TEngineAudio& AudioServices() const { return *audioServices_; }
 
  private:
   bool CreateGame(const std::string& configFileName);
@@ -156,6 +196,9 @@ class TEngine : public TAbstractObject,
   Ref<IGame> game_;
   bool gameStarted_ = false;  // IGame::Initialize ran and IGame::Finalize has not
   Ref<ISurface> backBuffer_;
+  Ref<IResourceCollection> resources_;
+  Ref<IResourceOwner> resourceOwner_;
+  std::unique_ptr<TEngineAudio> audioServices_;
   TEnginePixelFormat pixelFormat_;
   std::vector<std::pair<std::string, Variant>> settings_;
   bool running_ = false;

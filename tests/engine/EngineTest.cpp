@@ -11,6 +11,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/EngineRegistry.h"
+#include "engine/EngineResources.h"
+#include "engine/EngineSounds.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
@@ -82,6 +85,8 @@ const std::string kDescription = "data\\ini\\vellichord.ini";
 class EngineTest : public ::testing::Test {
  public:
   void SetUp() override {
+    RegisterFoundationClasses();
+    RegisterEngineClasses();
     RegisterClass<TTestGame>("EngineTestGame");
     RegisterClass<TPlainObject>("EngineTestPlain");
     char tmpl[] = "/tmp/vc-engine-XXXXXX";
@@ -534,6 +539,49 @@ TEST_F(EngineTest, TextFilesAreReadAsLinesAndDeciphered) {
   EXPECT_EQ(engine_->LoadTextFile("data/b.txt", "secret"), "hidden text");
   EXPECT_EQ(engine_->LoadTextFile("data/missing.txt", ""), "");
   EXPECT_EQ(engine_->LoadTextFile("data/missing.txt", "secret"), "");
+}
+
+TEST_F(EngineTest, ResourcesLoadBetweenFramesAndPlayThroughTheAudio) {
+  ASSERT_TRUE(Start());
+  WriteFile("data/menu.xm", std::string(30, 'm'));
+  WriteFile("data/click.wav", std::string(10, 'c'));
+  WriteFile("data/res.xml",
+            TCipher_Xtea(ConfigurationKey)
+                .CodeString("<resources><content>"
+                            "<resource type=\"MusicResource\" name=\"menu\" file=\"data/menu.xm\"/>"
+                            "<resource type=\"SoundResource\" name=\"click\" "
+                            "file=\"data/click.wav\" maxplaybacks=\"2\"/>"
+                            "</content></resources>",
+                            paEncode, sfHex));
+  audio_.Calls.clear();
+  engine_->LoadResourceFile("data\\res.xml", "menus", lm_Asynchronous);
+  EXPECT_EQ(frames_.size(), 2u);  // one frame before each resource
+  EXPECT_EQ(audio_.Calls, (std::vector<std::string>{"LoadMusic 30", "LoadSample 10 2"}));
+  ASSERT_TRUE(engine_->GetResource("MENU"));
+  EXPECT_FALSE(engine_->GetResource("nothing"));
+
+  Ref<TMusic> music = Create<TMusic>();
+  music->ResourceName = "menu";
+  Ref<TSound> sound = Create<TSound>();
+  sound->ResourceName = "click";
+  audio_.Calls.clear();
+  engine_->PlayMusic(music.get());
+  EXPECT_NE(engine_->PlaySound(sound.get()), 0u);
+  EXPECT_EQ(audio_.Calls.front(), "PlayMusic 1 restart");
+
+  engine_->ReleaseResources("other");
+  EXPECT_TRUE(engine_->GetResource("menu"));
+  engine_->ReleaseResources("menus");
+  EXPECT_FALSE(engine_->GetResource("menu"));
+  EXPECT_FALSE(engine_->GetResource("click"));
+
+  frames_.clear();
+  engine_->LoadResourceFile("data/res.xml", "again", lm_Synchronous);
+  EXPECT_TRUE(frames_.empty());
+  EXPECT_TRUE(engine_->GetResource("click"));
+  audio_.Calls.clear();
+  engine_->Finalize();  // every resource goes, before the sound output stops
+  EXPECT_EQ(audio_.Calls, (std::vector<std::string>{"FreeSample 5", "FreeMusic 4", "Stop"}));
 }
 
 TEST(StrToColorDef, ReadsHexAndDecimalWithDefault) {

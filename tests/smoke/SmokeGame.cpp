@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/EngineRegistry.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
@@ -68,6 +69,7 @@ int RunSmoke(const std::string& resources) {
              .CodeString("<game name=\"smoke\" type=\"SmokeGame\"/>", paEncode, sfHex);
   setenv("VELLICHORD_RESOURCES", resources.c_str(), 1);
   RegisterFoundationClasses();
+  RegisterEngineClasses();
   RegisterClass<TSmokeGame>("SmokeGame");
   SetPackedFileExtension(PackedResourceExtension);
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
