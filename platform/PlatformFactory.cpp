@@ -2,6 +2,7 @@
 
 #include "platform/PlatformLinux.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlVideo.h"
 
 namespace vc {
@@ -16,7 +17,7 @@ TPlatform CreatePlatform(TBackEnd backEnd, const std::string& maker, const std::
   } else {
     p.Host = std::make_unique<TLinuxHost>(maker, product);
     p.Video = std::make_unique<TSdlVideo>();
-    p.Audio = std::make_unique<TNullAudio>();
+    p.Audio = std::make_unique<TSdlAudio>();
   }
   return p;
 }

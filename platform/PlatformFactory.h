@@ -19,23 +19,4 @@ struct TPlatform {
 // `maker` and `product` name the per-user folders of the host's preferences.
 TPlatform CreatePlatform(TBackEnd backEnd, const std::string& maker, const std::string& product);
 
-// Sound output that plays nothing and always starts; the program's audio until the mixer comes.
-class TNullAudio : public IAudio {
- public:
-  bool Start() override { return true; }
-  void Stop() override {}
-  void Pause() override {}
-  void Resume() override {}
-  void SetSampleVolume(int) override {}
-  void SetMusicVolume(int) override {}
-  uint32_t LoadSample(const void*, size_t, int) override { return 0; }
-  void FreeSample(uint32_t) override {}
-  uint32_t PlaySample(uint32_t, int, int) override { return 0; }
-  void StopSample(uint32_t) override {}
-  uint32_t LoadMusic(const void*, size_t) override { return 0; }
-  void FreeMusic(uint32_t) override {}
-  void PlayMusic(uint32_t, bool) override {}
-  void PauseMusic(uint32_t) override {}
-};
-
 }  // namespace vc
