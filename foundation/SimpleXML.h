@@ -331,7 +331,7 @@ class IXmlDocument : public virtual IXmlNode {
 
 // ---- Classes ------------------------------------------------------------------------------
 
-// Documents are made of many small pieces: nodes, attribute arrays and child arrays come from
+// Documents are made of many small objects: nodes, attribute arrays and child arrays come from
 // per-size free lists, which spares the general allocator most of the work of building and
 // freeing a tree. Single-threaded, as the library.
 void* XmlPoolAlloc(size_t size);

@@ -174,7 +174,7 @@ class TXmlTextParser {
     Add(Ref<TXmlNode>(new TXmlText(table_, Variant(std::move(text)))));
   }
 
-  // Children are gathered per nesting level and handed to their parent in one piece when its
+  // Children are gathered per nesting level and handed to their parent all at once when its
   // content ends, also when an error ends it, so that the nodes read so far stay in the tree.
   class Level {
    public:
