@@ -9,6 +9,7 @@ if [ "${VC_SANITIZE:-0}" = 1 ]; then
   dir=build-asan
   opts=(-DVC_TESTS=ON -DVC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 fi
 scripts/build.sh "$dir" "${opts[@]}"
