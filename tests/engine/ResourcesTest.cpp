@@ -9,6 +9,7 @@
 
 #include "engine/EngineFonts.h"
 #include "engine/EngineRegistry.h"
+#include "engine/EngineSounds.h"
 #include "tests/engine/ResourceFixtures.h"
 
 namespace vc {
@@ -20,8 +21,7 @@ using testing::WriteSolidJpeg;
 
 std::vector<std::string>* gDetached = nullptr;
 
-// Stands for an audio resource: takes a sample handle when attached and frees it when detached;
-// a "file" of "throw" fails its attach.
+// Records the order of detaches; a "file" of "throw" fails its attach.
 class TCountingResource : public TResource {
  public:
   void Attach(IResourceOwner* owner) override {
@@ -57,6 +57,7 @@ class ResourcesTest : public ::testing::Test {
     owner->Files["img/small.jpg"] = WriteSolidJpeg(6, 5, 9, 8, 7);
     owner->Files["fonts/a.png"] = WriteRgbaPng(8, 8, [](int, int) { return 0xFFFFFFFFu; });
     owner->Files["snd/click.wav"] = "RIFF";
+    owner->Files["snd/theme.xm"] = "Extended Module";
   }
   void TearDown() override { gDetached = nullptr; }
 
@@ -81,12 +82,14 @@ const char* const kEveryKind =
          <symbols><symbol scancode="65" left="0" top="0" width="3" height="4"/></symbols>
        </resource>
        <resource type="FontSubstituteResource" name="text" fonts="font_a"/>
-       <resource type="CountingResource" name="click" file="snd/click.wav"/>)";
+       <resource type="SoundResource" name="click" file="snd/click.wav" maxplaybacks="3"/>
+       <resource type="SoundResource" name="ding" file="snd/click.wav"/>
+       <resource type="MusicResource" name="theme" file="snd/theme.xm"/>)";
 
 TEST_F(ResourcesTest, EveryKindLoadsSynchronouslyUnderItsGroup) {
   Load(kEveryKind, "menu");
   EXPECT_TRUE(frameCounts.empty());
-  ASSERT_EQ(owner->Resources->GetCount(), 6);
+  ASSERT_EQ(owner->Resources->GetCount(), 8);
 
   auto ball = QueryInterface<IImageResource>(Find("BALL"));  // names ignore letter case
   ASSERT_TRUE(ball);
@@ -105,8 +108,18 @@ TEST_F(ResourcesTest, EveryKindLoadsSynchronouslyUnderItsGroup) {
   ASSERT_TRUE(glyph.Symbol);
   EXPECT_EQ(glyph.Surface, QueryInterface<IFontResource>(Find("font_a"))->GetSurface());
 
-  EXPECT_EQ(owner->LiveHandles, 1);
-  EXPECT_EQ(owner->SampleLoads, std::vector<std::string>{"snd/click.wav/1"});
+  auto click = QueryInterface<ISoundResource>(Find("click"));
+  auto theme = QueryInterface<IMusicResource>(Find("theme"));
+  ASSERT_TRUE(click && theme);
+  EXPECT_NE(click->GetHandle(), 0u);
+  EXPECT_NE(theme->GetHandle(), 0u);
+  EXPECT_EQ(owner->LiveHandles, 3);
+  // A missing "maxplaybacks" asks for one playback.
+  EXPECT_EQ(owner->SampleLoads, (std::vector<std::string>{"snd/click.wav/3", "snd/click.wav/1"}));
+
+  owner->Resources->RemoveResources("menu");
+  EXPECT_EQ(owner->LiveHandles, 0);
+  EXPECT_EQ(click->GetHandle(), 0u);
 }
 
 TEST_F(ResourcesTest, AsynchronousModeRunsOneFrameBeforeEachDeclaration) {
@@ -114,8 +127,8 @@ TEST_F(ResourcesTest, AsynchronousModeRunsOneFrameBeforeEachDeclaration) {
   Load(std::string(kEveryKind) + R"(<resource type="Nothing" name="x"/>
                                     <resource type="ImageResource" name="Ball" file="img/ball.png"/>)",
        "menu", lm_Asynchronous);
-  EXPECT_EQ(frameCounts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 6}));
-  EXPECT_EQ(owner->Resources->GetCount(), 6);
+  EXPECT_EQ(frameCounts, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 8}));
+  EXPECT_EQ(owner->Resources->GetCount(), 8);
 }
 
 TEST_F(ResourcesTest, OnlyTheFirstContentCountsAndUnknownTypesAreSkipped) {
@@ -142,17 +155,17 @@ TEST_F(ResourcesTest, OnlyTheFirstContentCountsAndUnknownTypesAreSkipped) {
 }
 
 TEST_F(ResourcesTest, ADuplicateNameIsRefusedBeforeItLoadsAnything) {
-  Load(R"(<resource type="CountingResource" name="click" file="snd/click.wav"/>
+  Load(R"(<resource type="SoundResource" name="click" file="snd/click.wav"/>
           <resource type="ImageResource" name="ball" file="img/ball.png" format="png"/>)",
        "first");
   auto firstBall = Find("ball");
   const int opens = owner->Opens;
-  Load(R"(<resource type="CountingResource" name="CLICK" file="snd/click.wav"/>
+  Load(R"(<resource type="MusicResource" name="CLICK" file="snd/theme.xm"/>
           <resource type="ImageResource" name="Ball" file="img/ball.png" format="png"/>
           <resource type="ImageResource" name="photo" file="img/photo.jpg" format="jpeg"/>)",
        "second");
-  EXPECT_EQ(owner->SampleLoads.size(), 1u);  // no handle for the refused sound
-  EXPECT_EQ(owner->LiveHandles, 1);
+  EXPECT_EQ(owner->SampleLoads.size(), 1u);
+  EXPECT_EQ(owner->LiveHandles, 1);    // the refused music took no handle
   EXPECT_EQ(owner->Opens, opens + 1);  // only the photo was read
   EXPECT_EQ(Find("ball"), firstBall);
   EXPECT_EQ(Find("ball")->GetFileName(), "first");
