@@ -255,6 +255,7 @@ TSdlAudio::TMusicPosition TSdlAudio::MusicPosition(uint32_t music) {
   position.Order = info.pos;
   position.Row = info.row;
   position.TimeMs = info.time;
+  position.Loops = info.loop_count;
 #endif
   position.Frames = it->second->Frames;
   return position;

@@ -39,10 +39,11 @@ class TSdlAudio : public IAudio {
   void PlayMusic(uint32_t music, bool restart) override;
   void PauseMusic(uint32_t music) override;
 
-  // Where a music's player stands: its order and row, its module time, and the frames rendered
-  // since it last started from the beginning. All zero for an unknown music.
+  // Where a music's player stands: its order and row, its module time, how often it wrapped to
+  // its restart position, and the frames rendered since it last started from the beginning.
+  // All zero for an unknown music.
   struct TMusicPosition {
-    int Order = 0, Row = 0, TimeMs = 0;
+    int Order = 0, Row = 0, TimeMs = 0, Loops = 0;
     uint64_t Frames = 0;
   };
   TMusicPosition MusicPosition(uint32_t music);

@@ -58,6 +58,44 @@ std::string SineWav(int ms, double hz = 440.0, int rate = 44100) {
   return out;
 }
 
+// A four-channel module of one pattern: a looped square wave held on channel 1 from the first
+// row, at speed 1 and tempo 255, so the whole song lasts about 0.6 s before it wraps.
+std::string TinyMod() {
+  std::string out(20, '\0');  // title
+  auto u16be = [&](unsigned v) {
+    out += char((v >> 8) & 0xFF);
+    out += char(v & 0xFF);
+  };
+  const unsigned sampleWords = 32;
+  for (int i = 0; i < 31; ++i) {
+    out += std::string(22, '\0');
+    u16be(i == 0 ? sampleWords : 0);  // length
+    out += '\0';                      // finetune
+    out += char(i == 0 ? 64 : 0);     // volume
+    u16be(0);                         // loop start
+    u16be(i == 0 ? sampleWords : 1);  // loop length
+  }
+  out += char(1);    // song length
+  out += char(127);  // restart
+  out += std::string(128, '\0');
+  out += "M.K.";
+  std::string pattern(64 * 4 * 4, '\0');
+  const unsigned period = 428, sample = 1;
+  auto cell = [&](int row, int channel, unsigned effect, unsigned param) {
+    const size_t at = size_t(row * 4 + channel) * 4;
+    pattern[at + 2] = char((pattern[at + 2] & 0xF0) | effect);
+    pattern[at + 3] = char(param);
+  };
+  pattern[0] = char((sample & 0xF0) | (period >> 8));
+  pattern[1] = char(period & 0xFF);
+  pattern[2] = char((sample & 0x0F) << 4);
+  cell(0, 1, 0xF, 0x01);  // speed 1
+  cell(0, 2, 0xF, 0xFF);  // tempo 255
+  out += pattern;
+  for (unsigned i = 0; i < sampleWords * 2; ++i) out += char(i < sampleWords ? 100 : -100);
+  return out;
+}
+
 // The loudest value of a stream of 16-bit samples.
 int Peak(const std::string& raw) {
   int peak = 0;
@@ -122,6 +160,21 @@ TEST_F(SdlAudioTest, GeneratedClickAndModuleAreHeard) {
   Wait(400);
   EXPECT_GT(audio.MusicPosition(music).Frames, 0u);
   EXPECT_GT(Peak(Mixed()), 1000);
+}
+
+TEST_F(SdlAudioTest, AModuleLoopsWhenItEnds) {
+  ASSERT_TRUE(audio.Start()) << audio.LastError();
+  const std::string mod = TinyMod();
+  const uint32_t music = audio.LoadMusic(mod.data(), mod.size());
+  ASSERT_NE(music, 0u);
+  audio.PlayMusic(music, true);
+  Wait(1500);
+  EXPECT_GE(audio.MusicPosition(music).Loops, 1);
+  const std::string mixed = Mixed();
+  // Still heard after the first pass: the last quarter second of the output.
+  const size_t quarter = 44100 / 4 * 4;
+  ASSERT_GT(mixed.size(), quarter);
+  EXPECT_GT(Peak(mixed.substr(mixed.size() - quarter)), 1000);
 }
 
 TEST_F(SdlAudioTest, CopiesOfASampleAreCappedAndAFullMixerRefusesQuietly) {
