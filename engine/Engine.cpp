@@ -192,33 +192,38 @@ bool TEngine::Initialize(const std::string& configFileName) {
   SetStorageFileReader([](const std::string& fileName) { return ReadResourceBytes(fileName); });
   randomSeed_ = host_->GetRandomSeed();
   SetDefaultSettings();
-  LoadAudioLibrary();
-  bool ok = CreateGame(configFileName);
+  // The description is read before the sound starts, so that a start without one says only
+  // what is missing.
+  Ref<IHierStorage> description = ReadGameDescription(configFileName);
+  if (description) LoadAudioLibrary();
+  bool ok = description && CreateGame(description);
   if (!ok) Finalize();
   return ok;
 }
 
-bool TEngine::CreateGame(const std::string& configFileName) {
+Ref<IHierStorage> TEngine::ReadGameDescription(const std::string& configFileName) {
   std::string where = "game description \"" + configFileName + "\"";
   std::unique_ptr<std::istream> stream = OpenStream(configFileName);
   if (!stream) {
     startError_ = where + " not found in " + GetResourceDir();
-    return false;
+    return nullptr;
   }
   std::string text = NormaliseLines(StreamToText(stream.get()));
   if (!ConfigurationKey.empty()) {
     std::string plain = TCipher_Xtea(ConfigurationKey).CodeString(text, paDecode, sfHex);
     if (plain.empty() && !text.empty()) {
       startError_ = where + " cannot be deciphered";
-      return false;
+      return nullptr;
     }
     text = std::move(plain);
   }
   Ref<IHierStorage> storage = LoadStorageFromString(text);
-  if (!storage) {
-    startError_ = where + " cannot be read: " + ParseError(text);
-    return false;
-  }
+  if (!storage) startError_ = where + " cannot be read: " + ParseError(text);
+  return storage;
+}
+
+bool TEngine::CreateGame(const Ref<IHierStorage>& storage) {
+  std::string where = "the game description";
   std::string name = storage->ReadValue("name", Variant("")).AsStringDef("");
   std::string type = storage->ReadValue("type", Variant("")).AsStringDef("");
   Ref<INamedObject> object = CreateNamedObject(type, name);

@@ -174,7 +174,9 @@ class TEngine : public TAbstractObject,
   TEngineAudio& AudioServices() const { return *audioServices_; }
 
  private:
-  bool CreateGame(const std::string& configFileName);
+  // The parsed description; null, with the reason in the start error, when there is none.
+  Ref<IHierStorage> ReadGameDescription(const std::string& configFileName);
+  bool CreateGame(const Ref<IHierStorage>& storage);
   void LoadAudioLibrary();
   void UnloadAudioLibrary();
   void RestoreDisplay();

@@ -184,13 +184,15 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
     const char* name;
     std::function<void(EngineTest&)> prepare;
     const char* message;
+    bool soundStarted = true;  // only a description that reads starts the sound
   };
   const Case cases[] = {
-      {"missing", [](EngineTest&) {}, "not found"},
+      {"missing", [](EngineTest&) {}, "not found", false},
       {"plain text where a cipher is expected",
        [](EngineTest& t) { t.WriteDescription("<game type=\"EngineTestGame\"/>", false); },
-       "cannot be read"},
-      {"not XML", [](EngineTest& t) { t.WriteDescription("<game type="); }, "cannot be read"},
+       "cannot be read", false},
+      {"not XML", [](EngineTest& t) { t.WriteDescription("<game type="); }, "cannot be read",
+       false},
       {"no type", [](EngineTest& t) { t.WriteDescription("<game name=\"g\"/>"); },
        "names no game type"},
       {"unknown type",
@@ -214,7 +216,9 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
     EXPECT_EQ(text.rfind("vellichord: ", 0), 0u);
     EXPECT_FALSE(engine->Game());
     EXPECT_EQ(video_.Opens, 0);
-    EXPECT_EQ(audio_.Calls.back(), "Stop");
+    EXPECT_EQ(audio_.Calls, c.soundStarted ? std::vector<std::string>{"Start", "SampleVolume 70",
+                                                                      "MusicVolume 30", "Stop"}
+                                           : std::vector<std::string>{});
     EXPECT_TRUE(log_.empty());
   }
 }
