@@ -1,0 +1,281 @@
+#include "widgets/WidgetClasses.h"
+
+#include <charconv>
+#include <climits>
+#include <exception>
+
+namespace vc {
+
+int32_t ParseIntDef(std::string_view text, int32_t def) {
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return def;
+  uint64_t value = 0;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, value, base);
+  if (ec != std::errc() || end != last) return def;
+  if (base == 16) {
+    // Hexadecimal text names the 32 bits themselves ($FFFFFFFF is -1).
+    if (value > UINT32_MAX) return def;
+    const int32_t bits = static_cast<int32_t>(static_cast<uint32_t>(value));
+    return negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(bits)) : bits;
+  }
+  if (negative ? value > uint64_t(INT32_MAX) + 1 : value > uint64_t(INT32_MAX)) return def;
+  return negative ? static_cast<int32_t>(-static_cast<int64_t>(value))
+                  : static_cast<int32_t>(value);
+}
+
+std::string FormatDouble(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec != std::errc()) return "0";
+  return std::string(buffer, end);
+}
+
+std::string ReadText(IHierStorage* storage, const std::string& name, const std::string& def) {
+  return storage->ReadValue(name, Variant(def)).AsStringDef(def);
+}
+
+int32_t ReadInt(IHierStorage* storage, const std::string& name, int32_t def) {
+  return ParseIntDef(ReadText(storage, name), def);
+}
+
+bool ReadYes(IHierStorage* storage, const std::string& name) {
+  return ReadText(storage, name) == "yes";
+}
+
+Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element) {
+  if (!element) return nullptr;
+  Ref<INamedObject> object =
+      CreateNamedObject(ReadText(element, "type"), ReadText(element, "name"));
+  Ref<IWidget> widget = QueryInterface<IWidget>(object);
+  if (!widget) return nullptr;
+  if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(widget))
+    persist->LoadFromStorage(element);
+  return widget;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TAbstractWidget
+
+void TAbstractWidget::Initialize() {
+  TPropertyObject::Initialize();
+  TypeName.clear();
+  CurrentTime = 0;
+  TimeToLive = 0;
+}
+
+Variant TAbstractWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TPropertyObject::GetPropertyValue(name);
+  if (name == "dead") return Variant(IsDead());
+  if (name == "paused") return Variant(IsPaused());
+  if (name == "visible") return Variant(GetVisible());
+  if (name == "z") return Variant(int(GetZ()));
+  if (name == "anchor_left") return Variant(GetLeft());
+  if (name == "anchor_top") return Variant(GetTop());
+  if (name == "left") return Variant(GetGlobalLeft());
+  if (name == "top") return Variant(GetGlobalTop());
+  if (name == "width") return Variant(int(GetWidth()));
+  if (name == "height") return Variant(int(GetHeight()));
+  if (name == "enabled") return Variant(GetEnabled());
+  if (name == "tabstop") return Variant(GetTabStop());
+  if (name == "mousestop") return Variant(GetMouseStop());
+  if (name == "currenttime") return Variant(int(CurrentTime));
+  if (name == "timetolive") return Variant(int(TimeToLive));
+  if (name == "owner") return Variant(Ref<IUnknown>(Parent));
+  if (name == "transparentlevel") return Variant::OfInteger(TransparentLevel, varByte);
+  return result;
+}
+
+void TAbstractWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TPropertyObject::SetPropertyValue(name, value);
+  // A value that does not convert leaves the widget as it was.
+  try {
+    if (name == "dead") {
+      SetDead(value.AsBool());
+    } else if (name == "paused") {
+      SetPaused(value.AsBool());
+    } else if (name == "visible") {
+      SetVisible(value.AsBool());
+    } else if (name == "z") {
+      SetZ(value.AsInt());
+    } else if (name == "anchor_left") {
+      SetLeft(value.AsDouble());
+    } else if (name == "anchor_top") {
+      SetTop(value.AsDouble());
+    } else if (name == "enabled") {
+      SetEnabled(value.AsBool());
+    } else if (name == "tabstop") {
+      SetTabStop(value.AsBool());
+    } else if (name == "mousestop") {
+      SetMouseStop(value.AsBool());
+    } else if (name == "currenttime") {
+      CurrentTime = value.AsInt();
+    } else if (name == "timetolive") {
+      TimeToLive = value.AsInt();
+    } else if (name == "transparentlevel") {
+      TransparentLevel = static_cast<uint8_t>(value.AsInt64() & 0xFF);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TAbstractWidget::Update(int32_t dt) {
+  const int64_t time = int64_t{CurrentTime} + dt;
+  CurrentTime = static_cast<int32_t>(time > INT32_MAX   ? INT32_MAX
+                                     : time < INT32_MIN ? INT32_MIN
+                                                        : time);
+  if (TimeToLive > 0 && CurrentTime >= TimeToLive) SetDead(true);
+}
+
+void TAbstractWidget::Restart() {
+  CurrentTime = 0;
+  Paused = false;
+}
+
+TPoint TAbstractWidget::ScreenToClient(int32_t x, int32_t y) {
+  if (!Parent) return TPoint{x, y};
+  return Parent->ScreenToClient(x, y);
+}
+
+TRect TAbstractWidget::GetBoundsRect() {
+  const double left = GetGlobalLeft();
+  const double top = GetGlobalTop();
+  return TRect{static_cast<int32_t>(RoundHalfUp(left)), static_cast<int32_t>(RoundHalfUp(top)),
+               static_cast<int32_t>(RoundHalfUp(left + GetWidth())),
+               static_cast<int32_t>(RoundHalfUp(top + GetHeight()))};
+}
+
+Ref<IWidget> TAbstractWidget::WidgetAtPoint(int32_t x, int32_t y) {
+  if (GetVisible() && GetMouseStop() && ContainsPoint(x, y)) return Ref<IWidget>(this);
+  return nullptr;
+}
+
+bool TAbstractWidget::ContainsPoint(int32_t x, int32_t y) {
+  if (!GetVisible()) return false;
+  const double left = GetGlobalLeft();
+  const double top = GetGlobalTop();
+  return left <= x && x <= left + GetWidth() && top <= y && y <= top + GetHeight();
+}
+
+Ref<ISound> TAbstractWidget::FindOwnSound(const std::string& name) const {
+  if (!Sounds) return nullptr;
+  return Sounds->FindSound(Variant(name));
+}
+
+void TAbstractWidget::PlaySound(const std::string& name) {
+  Ref<ISound> sound = FindOwnSound(name);
+  if (!sound || !Parent) return;
+  if (IEngine* engine = Parent->GetEngine()) engine->PlaySound(sound.get());
+}
+
+void TAbstractWidget::StopSound(const std::string& name) {
+  Ref<ISound> sound = FindOwnSound(name);
+  if (!sound || !Parent) return;
+  if (IEngine* engine = Parent->GetEngine()) engine->StopSound(sound.get());
+}
+
+void TAbstractWidget::LoadFromStorage(IHierStorage* storage) {
+  if (!storage) return;
+  Paused = ReadYes(storage, "paused");
+  CurrentTime = ReadInt(storage, "currenttime", 0);
+  TimeToLive = ReadInt(storage, "timetolive", 0);
+  TransparentLevel = static_cast<uint8_t>(ReadInt(storage, "transparentlevel", 255) & 0xFF);
+  if (storage->GetSectionCount("sounds") <= 0) return;
+  Ref<IHierStorage> list = storage->GetSection("sounds", 0);
+  const int count = list ? list->GetSectionCount("sound") : 0;
+  if (count <= 0) return;
+  Ref<TSoundCollection> sounds = Create<TSoundCollection>();
+  for (int i = 0; i < count; ++i) {
+    Ref<IHierStorage> element = list->GetSection("sound", i);
+    if (!element) continue;
+    Ref<ISound> sound =
+        QueryInterface<ISound>(CreateNamedObject("Sound", ReadText(element.get(), "name")));
+    if (!sound) continue;
+    if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(sound))
+      persist->LoadFromStorage(element.get());
+    sounds->AddSound(sound);
+  }
+  Sounds = sounds;
+}
+
+void TAbstractWidget::SaveToStorage(IHierStorage* storage) {
+  if (!storage) return;
+  storage->WriteValue("paused", Variant(Paused ? "yes" : "no"));
+  storage->WriteValue("currenttime", Variant(std::to_string(CurrentTime)));
+  storage->WriteValue("timetolive", Variant(std::to_string(TimeToLive)));
+  storage->WriteValue("name", Variant(GetName()));
+  storage->WriteValue("type", Variant(TypeName));
+  storage->WriteValue("transparentlevel", Variant(std::to_string(TransparentLevel)));
+  if (!Sounds) return;
+  Ref<IHierStorage> list = storage->AddSection("sounds");
+  for (int i = 0; i < Sounds->GetCount(); ++i) {
+    Ref<ISound> sound = Sounds->FindSound(Variant(i));
+    if (!sound) continue;
+    Ref<IHierStorage> element = list->AddSection("sound");
+    element->WriteValue("name", Variant(sound->GetName()));
+    if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(sound))
+      persist->SaveToStorage(element.get());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVisualWidget
+
+Ref<ISurface> TVisualWidget::RenderToSurface() {
+  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  if (!engine) return nullptr;
+  Ref<ISurface> surface = engine->CreateSurface();
+  if (!surface) return nullptr;
+  surface->SetUseAlphaChannel(true);
+  const TRect bounds = GetBoundsRect();
+  surface->SetSize(bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
+  Draw(surface.get(), static_cast<int32_t>(RoundHalfUp(Left - bounds.Left)),
+       static_cast<int32_t>(RoundHalfUp(Top - bounds.Top)));
+  return surface;
+}
+
+void TVisualWidget::LoadFromStorage(IHierStorage* storage) {
+  TAbstractWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  Visible = ReadYes(storage, "visible");
+  Z = ReadInt(storage, "z", 0);
+  Left = ReadInt(storage, "anchor_left", 0);
+  Top = ReadInt(storage, "anchor_top", 0);
+}
+
+void TVisualWidget::SaveToStorage(IHierStorage* storage) {
+  TAbstractWidget::SaveToStorage(storage);
+  if (!storage) return;
+  storage->WriteValue("visible", Variant(Visible ? "yes" : "no"));
+  storage->WriteValue("z", Variant(std::to_string(Z)));
+  storage->WriteValue("anchor_left", Variant(FormatDouble(Left)));
+  storage->WriteValue("anchor_top", Variant(FormatDouble(Top)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSingleWidget
+
+void TSingleWidget::LoadFromStorage(IHierStorage* storage) {
+  TVisualWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  Width = ReadInt(storage, "width", 0);
+  Height = ReadInt(storage, "height", 0);
+}
+
+void TSingleWidget::SaveToStorage(IHierStorage* storage) {
+  TVisualWidget::SaveToStorage(storage);
+  if (!storage) return;
+  storage->WriteValue("width", Variant(std::to_string(Width)));
+  storage->WriteValue("height", Variant(std::to_string(Height)));
+}
+
+}  // namespace vc

@@ -1,0 +1,139 @@
+// The widget base and the visual widgets: what every object of a screen's widget tree shares
+// (parent link, dead and paused flags, transparency, running time and lifetime, own sounds, the
+// common XML form), and visibility, z order and position on top of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/XMLStorage.h"
+#include "widgets/WidgetInterfaces.h"
+
+namespace vc {
+
+// Integer text as the widget XML reads it: optional blanks and sign, decimal digits or "$" and
+// hexadecimal digits; `def` for anything else.
+int32_t ParseIntDef(std::string_view text, int32_t def);
+// Shortest text that reads back as the same double, always with "." as the separator.
+std::string FormatDouble(double value);
+// The attribute as text; `def` when absent.
+std::string ReadText(IHierStorage* storage, const std::string& name, const std::string& def = {});
+int32_t ReadInt(IHierStorage* storage, const std::string& name, int32_t def);
+// True exactly when the attribute is "yes".
+bool ReadYes(IHierStorage* storage, const std::string& name);
+
+// A widget made from an element's "type" and "name" and loaded from it; null when the type is
+// not registered or not a widget.
+Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element);
+
+class TAbstractWidget : public TPropertyObject,
+                        public virtual IWidget,
+                        public virtual IPersistObject {
+ public:
+  void Initialize() override;
+  Variant GetPropertyValue(const std::string& name) override;
+  void SetPropertyValue(const std::string& name, const Variant& value) override;
+
+  void SetParent(IWidgetOwner* owner) override { Parent = owner; }
+  void ReleaseLinks() override { Parent = nullptr; }
+  void Prepare() override {}
+  IWidgetOwner* GetParent() const final { return Parent; }
+  bool IsDead() const override { return Dead; }
+  void SetDead(bool dead) override { Dead = dead; }
+  bool IsPaused() const override { return Paused; }
+  void SetPaused(bool paused) override { Paused = paused; }
+  void Update(int32_t dt) override;
+  void Restart() override;
+  void Resume() override { Paused = false; }
+  void Pause() override { Paused = true; }
+  Ref<IWidgetCollection> GetChildren() override { return nullptr; }
+  bool GetVisible() const override { return false; }
+  void SetVisible(bool) override {}
+  int32_t GetZ() const override { return -1; }
+  void SetZ(int32_t) override {}
+  double GetLeft() const override { return 0.0; }
+  void SetLeft(double) override {}
+  double GetTop() const override { return 0.0; }
+  void SetTop(double) override {}
+  TPoint ScreenToClient(int32_t x, int32_t y) override;
+  double GetGlobalTop() override { return 0.0; }
+  double GetGlobalLeft() override { return 0.0; }
+  int32_t GetWidth() override { return 0; }
+  int32_t GetHeight() override { return 0; }
+  TRect GetBoundsRect() override;
+  uint8_t GetTransparentLevel() const final { return TransparentLevel; }
+  void SetTransparentLevel(uint8_t level) override { TransparentLevel = level; }
+  void Draw(ISurface*, int32_t, int32_t) override {}
+  Ref<ISurface> RenderToSurface() override { return nullptr; }
+  bool GetEnabled() const override { return false; }
+  void SetEnabled(bool) override {}
+  bool GetTabStop() const override { return false; }
+  void SetTabStop(bool) override {}
+  bool GetMouseStop() const override { return false; }
+  void SetMouseStop(bool) override {}
+  Ref<IWidget> WidgetAtPoint(int32_t x, int32_t y) override;
+  bool ContainsPoint(int32_t x, int32_t y) override;
+  void ReleaseMouse() override {}
+  void KillFocus() override {}
+  void SetFocus() override {}
+  bool HandleMouse(int32_t, int32_t, int32_t, uint32_t) override { return false; }
+  bool HandleKey(int32_t, uint32_t, uint32_t) override { return false; }
+  void PlaySound(const std::string& name) final;
+  void StopSound(const std::string& name) final;
+  Ref<ISoundCollection> GetSounds() const final { return Sounds; }
+
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+  std::string GetTagName() const override { return "widget"; }
+
+  std::string TypeName;
+  IWidgetOwner* Parent = nullptr;
+  bool Dead = false;
+  bool Paused = false;
+  uint8_t TransparentLevel = 0;
+  int32_t CurrentTime = 0;
+  int32_t TimeToLive = 0;
+  Ref<ISoundCollection> Sounds;
+
+ private:
+  Ref<ISound> FindOwnSound(const std::string& name) const;
+};
+
+// Visibility, z order and a position relative to the parent's child origin.
+class TVisualWidget : public TAbstractWidget {
+ public:
+  bool GetVisible() const override { return Visible; }
+  void SetVisible(bool visible) override { Visible = visible; }
+  int32_t GetZ() const override { return Z; }
+  // Does not reorder the parent's list.
+  void SetZ(int32_t z) override { Z = z; }
+  double GetLeft() const override { return Left; }
+  void SetLeft(double left) override { Left = left; }
+  double GetTop() const override { return Top; }
+  void SetTop(double top) override { Top = top; }
+  double GetGlobalTop() override { return Top; }
+  double GetGlobalLeft() override { return Left; }
+  Ref<ISurface> RenderToSurface() override;
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+
+  bool Visible = false;
+  int32_t Z = 0;
+  double Left = 0.0;
+  double Top = 0.0;
+};
+
+// A visual widget of a fixed size.
+class TSingleWidget : public TVisualWidget {
+ public:
+  int32_t GetWidth() override { return Width; }
+  int32_t GetHeight() override { return Height; }
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
+}  // namespace vc

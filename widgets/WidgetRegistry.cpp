@@ -1,0 +1,7 @@
+#include "widgets/WidgetRegistry.h"
+
+namespace vc {
+
+void RegisterWidgetClasses() {}
+
+}  // namespace vc
