@@ -157,7 +157,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-TReadResult ReadWholeFile(const std::string& path, std::string& contents) {
+TReadResult ReadWholeFile(const std::string& path, std::string& contents, size_t maxSize) {
   contents.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -165,7 +165,7 @@ TReadResult ReadWholeFile(const std::string& path, std::string& contents) {
   }
   struct stat st;
   TReadResult result = TReadResult::rrRead;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > maxSize) {
     result = TReadResult::rrUnreadable;
   } else {
     contents.reserve(static_cast<size_t>(st.st_size));
@@ -178,6 +178,10 @@ TReadResult ReadWholeFile(const std::string& path, std::string& contents) {
         break;
       }
       if (n == 0) break;
+      if (contents.size() + static_cast<size_t>(n) > maxSize) {  // grew while being read
+        result = TReadResult::rrUnreadable;
+        break;
+      }
       contents.append(buffer, static_cast<size_t>(n));
     }
   }

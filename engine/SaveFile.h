@@ -11,6 +11,7 @@
 // Files are read with plain file I/O.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,12 @@ enum class TReadResult {
   rrUnreadable,  // something is there that cannot be read as a file (a folder, an I/O error)
 };
 
-// Reads the whole file with plain file I/O.
-TReadResult ReadWholeFile(const std::string& path, std::string& contents);
+// No player file comes near this; a larger one is taken for damage rather than read into memory.
+constexpr size_t kMaxSaveFileSize = size_t(64) << 20;
+
+// Reads the whole file with plain file I/O; a file larger than maxSize is unreadable.
+TReadResult ReadWholeFile(const std::string& path, std::string& contents,
+                          size_t maxSize = kMaxSaveFileSize);
 
 // Writes contents as described above. Answers false after a failure, with one line on standard
 // error; the old file and its backup are then as they were. When check is given, an existing

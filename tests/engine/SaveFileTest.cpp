@@ -166,6 +166,14 @@ TEST_F(SaveFileTest, LoadTakesTheFileOrMovesItAsideAndTriesTheBackup) {
   }
 }
 
+TEST_F(SaveFileTest, AFileBeyondTheSizeLimitIsUnreadable) {
+  std::ofstream(path_) << std::string(1000, 'x');
+  std::string text;
+  EXPECT_EQ(ReadWholeFile(path_, text, 1000), TReadResult::rrRead);
+  EXPECT_EQ(ReadWholeFile(path_, text, 999), TReadResult::rrUnreadable);
+  EXPECT_TRUE(text.empty());
+}
+
 TEST_F(SaveFileTest, FilesMovedAsideInTheSameSecondGetDistinctNames) {
   std::vector<std::string> names;
   for (int i = 0; i < 3; ++i) {
