@@ -1,9 +1,13 @@
 // The program: registers the classes of every library, prepares the resource search and runs
 // the engine on the game description over the SDL2 host layer.
+#include <unistd.h>
+
 #include <iostream>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/EngineRegistry.h"
+#include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/GeneralClasses.h"
@@ -15,10 +19,15 @@ int main() {
   RegisterFoundationClasses();
   RegisterEngineClasses();
 
-  SetPackedFileExtension(PackedResourceExtension);
-  // The default language file is selected here once the language texts exist.
-
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
+
+  // The texts are read from the resources folder before anything shows them; a folder that
+  // cannot be entered is reported by the engine's start.
+  SetPackedFileExtension(PackedResourceExtension);
+  SetDefaultLanguageFileName(DefaultLanguageFile);
+  std::string resources = platform.Host->GetResourcesDir();
+  if (!resources.empty() && chdir(resources.c_str()) == 0) SetLanguage("");
+
   int status;
   {
     // The engine goes before the host layer it runs on.
