@@ -251,15 +251,18 @@ TLoadResult LoadFileSafely(const std::string& path, const TFileCheck& check) {
   };
 
   const TReadResult read = ReadWholeFile(path, text);
-  if (read == TReadResult::rrMissing) return TLoadResult::lrMissing;
   if (accepted(read)) return TLoadResult::lrLoaded;
-  setAside(path);
+  if (read != TReadResult::rrMissing) setAside(path);
 
+  // A file missing beside its backup was set aside by an earlier run that ended before saving
+  // again; starting empty then would let the next saves push the good backup out.
   const std::string backup = BackupPathOf(path);
   const TReadResult readBackup = ReadWholeFile(backup, text);
   if (accepted(readBackup)) return TLoadResult::lrLoadedBackup;
   if (readBackup != TReadResult::rrMissing) setAside(backup);
-  return TLoadResult::lrDamaged;
+  return read == TReadResult::rrMissing && readBackup == TReadResult::rrMissing
+             ? TLoadResult::lrMissing
+             : TLoadResult::lrDamaged;
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {

@@ -45,13 +45,14 @@ bool SaveFileSafely(const std::string& path, std::string_view contents,
 
 enum class TLoadResult {
   lrLoaded,        // the file itself was accepted
-  lrLoadedBackup,  // the file was damaged; its backup was accepted
-  lrMissing,       // there is no file (its backup is not consulted)
-  lrDamaged,       // the file was damaged and no usable backup exists
+  lrLoadedBackup,  // the file was damaged or missing; its backup was accepted
+  lrMissing,       // there is neither the file nor a backup
+  lrDamaged,       // what was there was damaged; nothing usable is left
 };
 
 // Reads the file and offers it to check. A file that cannot be read or is refused is moved
-// aside (one line on standard error), and then "<path>.bak" is offered the same way.
+// aside (one line on standard error); then, also when the file is missing, "<path>.bak" is
+// offered the same way.
 TLoadResult LoadFileSafely(const std::string& path, const TFileCheck& check);
 
 // Renames the file (or whatever stands at path) to "<path>.corrupt-<UTC time>", adding "-1",

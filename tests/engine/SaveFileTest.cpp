@@ -121,7 +121,9 @@ TEST_F(SaveFileTest, LoadTakesTheFileOrMovesItAsideAndTriesTheBackup) {
   };
   const Case cases[] = {
       {"good file", "good A", "good B", TLoadResult::lrLoaded, "good A", 0},
-      {"missing file ignores backup", nullptr, "good B", TLoadResult::lrMissing, "", 0},
+      {"nothing there", nullptr, nullptr, TLoadResult::lrMissing, "", 0},
+      {"missing file, good backup", nullptr, "good B", TLoadResult::lrLoadedBackup, "good B", 0},
+      {"missing file, damaged backup", nullptr, "junk", TLoadResult::lrDamaged, "", 1},
       {"damaged file, good backup", "junk", "good B", TLoadResult::lrLoadedBackup, "good B", 1},
       {"empty file, good backup", "", "good B", TLoadResult::lrLoadedBackup, "good B", 1},
       {"folder in the way", "<dir>", "good B", TLoadResult::lrLoadedBackup, "good B", 1},

@@ -215,6 +215,26 @@ TEST_F(StoreDamageTest, EveryStoreStartsKeepsTheDamagedFileAndSavesWithAReadable
   }
 }
 
+TEST_F(StoreDamageTest, ARunThatEndsWithoutSavingLeavesTheBackupForTheNextRun) {
+  for (const StoreKind& store : Stores()) {
+    SCOPED_TRACE(store.name);
+    const std::string dir = root_ + "/case";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = dir + "/" + store.file;
+    bool saved = false;
+    store.loadThenSave(dir, 1, saved);
+    store.loadThenSave(dir, 2, saved);
+    std::ofstream(path, std::ios::trunc) << "junk";
+    EXPECT_EQ(store.loadThenSave(dir, 0, saved), 1);
+    EXPECT_EQ(store.loadThenSave(dir, 0, saved), 1) << "the next run finds the backup again";
+    store.loadThenSave(dir, 3, saved);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(VersionIn(store, BackupPathOf(path)), 1);
+    EXPECT_EQ(VersionIn(store, path), 3);
+  }
+}
+
 TEST_F(StoreDamageTest, ADamagedBackupIsKeptAsideTooAndTheStoreStartsEmpty) {
   for (const StoreKind& store : Stores()) {
     SCOPED_TRACE(store.name);
