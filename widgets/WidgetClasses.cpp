@@ -143,7 +143,7 @@ void TAbstractWidget::Restart() {
 
 TPoint TAbstractWidget::ScreenToClient(int32_t x, int32_t y) {
   if (!Parent) return TPoint{x, y};
-  return Parent->ScreenToClient(x, y);
+  return Parent->OwnerScreenToClient(x, y);
 }
 
 TRect TAbstractWidget::GetBoundsRect() {

@@ -122,7 +122,9 @@ class IWidgetOwner : public virtual INamedObject {
   virtual IEngine* GetEngine() = 0;
   virtual IWindow* GetWindow() = 0;
   virtual IEventHandler* GetEventHandler() = 0;
-  virtual TPoint ScreenToClient(int32_t x, int32_t y) = 0;
+  // The screen point in the owner's child coordinates (the ones its children's left and top
+  // are given in). Named apart from IWidget::ScreenToClient, which containers also answer.
+  virtual TPoint OwnerScreenToClient(int32_t x, int32_t y) = 0;
   // A new widget from the nearest factory of that name up the chain; null when none makes one.
   virtual Ref<IWidget> CreateWidgetFromFactory(const std::string& factoryName,
                                                IParamCollection* params) = 0;

@@ -1,7 +1,20 @@
 #include "widgets/WidgetRegistry.h"
 
+#include "foundation/GeneralClasses.h"
+#include "widgets/PaintWidgets.h"
+#include "widgets/WidgetContainers.h"
+#include "widgets/WidgetFactories.h"
+#include "widgets/WidgetWindow.h"
+
 namespace vc {
 
-void RegisterWidgetClasses() {}
+void RegisterWidgetClasses() {
+  RegisterClass<TVisualGroupWidget>("group_widget");
+  RegisterClass<TReplicatorWidget>("replicator_widget");
+  RegisterClass<TRectWidget>("rect_widget");
+  RegisterClass<TSurfaceWidget>("surface_widget");
+  RegisterClass<TWindow>("Window");
+  RegisterClass<TWidgetFactory>("WidgetFactory");
+}
 
 }  // namespace vc

@@ -1,0 +1,94 @@
+#include "widgets/PaintWidgets.h"
+
+#include <exception>
+
+namespace vc {
+
+void TRectWidget::Initialize() {
+  TSingleWidget::Initialize();
+  TypeName = "rect_widget";
+}
+
+void TRectWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
+  if (!surface) return;
+  // An unmasked fill includes its right and bottom edges: the last pixel inside is one less,
+  // so the rectangle covers exactly width x height pixels and an empty one nothing.
+  if (Width <= 0 || Height <= 0) return;
+  const TRect r{x, y, x + Width - 1, y + Height - 1};
+  surface->FillColor(Color, nullptr, r, r, TransparentLevel);
+}
+
+void TRectWidget::LoadFromStorage(IHierStorage* storage) {
+  TSingleWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  StrToColorDef(Color, ReadText(storage, "color"), 0);
+}
+
+void TSurfaceWidget::Initialize() {
+  TVisualWidget::Initialize();
+  TypeName = "surface_widget";
+}
+
+void TSurfaceWidget::ReleaseLinks() {
+  Surface = nullptr;
+  TVisualWidget::ReleaseLinks();
+}
+
+int32_t TSurfaceWidget::GetWidth() {
+  return Surface ? Surface->GetWidth() : 0;
+}
+
+int32_t TSurfaceWidget::GetHeight() {
+  return Surface ? Surface->GetHeight() : 0;
+}
+
+void TSurfaceWidget::Draw(ISurface* target, int32_t x, int32_t y) {
+  if (!target || !Surface) return;
+  const int32_t w = Surface->GetWidth();
+  const int32_t h = Surface->GetHeight();
+  const TRect source{0, 0, w, h};
+  const TRect dest{x, y, x + w, y + h};
+  if (DrawMode == dm_CopyRect)
+    target->Draw(Surface.get(), source, dest, TransparentLevel);
+  else if (DrawMode == dm_FillColor)
+    target->FillColor(FillColor, Surface.get(), source, dest, TransparentLevel);
+}
+
+Variant TSurfaceWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TVisualWidget::GetPropertyValue(name);
+  if (name == "surface") return Variant(Ref<IUnknown>(Surface));
+  if (name == "fillcolor") return Variant(unsigned(ARGBFromRGBQuad(FillColor)));
+  if (name == "drawmode") return Variant(int(DrawMode));
+  return result;
+}
+
+void TSurfaceWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TVisualWidget::SetPropertyValue(name, value);
+  try {
+    if (name == "surface") {
+      Surface =
+          value.VarType() == varUnknown ? QueryInterface<ISurface>(value.AsInterface()) : nullptr;
+    } else if (name == "fillcolor") {
+      StrToColorDef(FillColor, value.AsString(), 0);
+    } else if (name == "drawmode") {
+      DrawMode = static_cast<uint8_t>(value.AsInt());
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TSurfaceWidget::LoadFromStorage(IHierStorage* storage) {
+  TVisualWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  DrawMode = ReadText(storage, "drawmode", "copyrect") == "fillcolor" ? dm_FillColor : dm_CopyRect;
+  StrToColorDef(FillColor, ReadText(storage, "fillcolor"), 0);
+}
+
+void TSurfaceWidget::SaveToStorage(IHierStorage* storage) {
+  TVisualWidget::SaveToStorage(storage);
+  if (!storage) return;
+  storage->WriteValue("drawmode", Variant(DrawMode == dm_FillColor ? "fillcolor" : "copyrect"));
+  storage->WriteValue("fillcolor", Variant(std::to_string(ARGBFromRGBQuad(FillColor))));
+}
+
+}  // namespace vc

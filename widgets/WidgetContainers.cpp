@@ -1,0 +1,553 @@
+#include "widgets/WidgetContainers.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "foundation/ElHashList.h"
+#include "widgets/WidgetFactories.h"
+
+namespace vc {
+
+namespace {
+
+int32_t Round(double value) {
+  return static_cast<int32_t>(RoundHalfUp(value));
+}
+
+int32_t ClampToInt(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The children of a section's first "widgets" child, each created and loaded; the callback
+// gets every one that is a widget.
+template <class TAdd>
+void LoadWidgetList(IHierStorage* storage, TAdd&& add) {
+  if (storage->GetSectionCount("widgets") <= 0) return;
+  Ref<IHierStorage> list = storage->GetSection("widgets", 0);
+  if (!list) return;
+  const int count = list->GetSectionCount("widget");
+  for (int i = 0; i < count; ++i) {
+    Ref<IHierStorage> element = list->GetSection("widget", i);
+    if (Ref<IWidget> widget = CreateWidgetFromStorage(element.get())) {
+      if (!add(widget)) break;
+    }
+  }
+}
+
+void SaveWidget(IHierStorage* list, IWidget* widget) {
+  if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(widget))
+    persist->SaveToStorage(list->AddSection("widget").get());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TWidgetCollection
+
+TWidgetCollection::~TWidgetCollection() {
+  Clear();
+}
+
+void TWidgetCollection::EraseAt(int index) {
+  keys_.erase(items_[index].Key);
+  Ref<IWidget> gone = std::move(items_[index].Widget);
+  items_.erase(items_.begin() + index);
+  ++removals_;
+}
+
+void TWidgetCollection::Delete(const Variant& key) {
+  const TKeySelection sel = SelectKey(key);
+  if (sel.Kind == TKeySelection::ksPosition) {
+    if (sel.Position >= 0 && sel.Position < GetCount()) EraseAt(sel.Position);
+  } else if (sel.Kind == TKeySelection::ksName) {
+    const int index = IndexOf(sel.Name);
+    if (index < 0) elhash_detail::Raise("Hash not found.");
+    EraseAt(index);
+  }
+}
+
+int TWidgetCollection::IndexOf(const std::string& name) const {
+  const std::string key = UpperCaseAscii(name);
+  if (!keys_.count(key)) return -1;
+  for (int i = 0; i < GetCount(); ++i)
+    if (items_[i].Key == key) return i;
+  return -1;
+}
+
+bool TWidgetCollection::Contains(const std::string& name) const {
+  return keys_.count(UpperCaseAscii(name)) > 0;
+}
+
+void TWidgetCollection::Clear() {
+  if (items_.empty()) return;
+  ++removals_;
+  keys_.clear();
+  while (!items_.empty()) items_.pop_back();
+}
+
+Ref<IWidget> TWidgetCollection::FindWidget(const Variant& key) const {
+  const TKeySelection sel = SelectKey(key);
+  int index = -1;
+  if (sel.Kind == TKeySelection::ksPosition) index = sel.Position;
+  if (sel.Kind == TKeySelection::ksName) index = IndexOf(sel.Name);
+  return Ref<IWidget>(WidgetAt(index));
+}
+
+bool TWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
+  if (!widget) return false;
+  std::string key = UpperCaseAscii(widget->GetName());
+  if (keys_.count(key)) return false;
+  int at = GetCount();
+  if (sortByZ_) {
+    const int32_t z = widget->GetZ();
+    at = 0;
+    for (int i = GetCount() - 1; i >= 0; --i) {
+      if (items_[i].Widget->GetZ() <= z) {
+        at = i + 1;
+        break;
+      }
+    }
+  }
+  keys_.insert(key);
+  items_.insert(items_.begin() + at, TItem{widget, std::move(key)});
+  return true;
+}
+
+void TWidgetCollection::SortByZ() {
+  // Each pass moves the lowest z among the unmoved items (the first item wins ties, then the
+  // highest position) to the end of the list.
+  for (int i = GetCount() - 1; i >= 0; --i) {
+    int candidate = 0;
+    for (int j = i; j >= 1; --j)
+      if (items_[j].Widget->GetZ() < items_[candidate].Widget->GetZ()) candidate = j;
+    std::rotate(items_.begin() + candidate, items_.begin() + candidate + 1, items_.end());
+  }
+}
+
+void TWidgetCollection::UpdateAll(int32_t dt) {
+  // The pass runs over the items present when it began: an item added during it waits for the
+  // next pass, and an item removed during it is skipped.
+  std::vector<Ref<IWidget>> local;
+  std::vector<Ref<IWidget>>& pass = inPass_ ? local : pass_;
+  const bool outer = !inPass_;
+  inPass_ = true;
+  pass.clear();
+  pass.reserve(items_.size());
+  for (const TItem& item : items_) pass.push_back(item.Widget);
+  const uint64_t startRemovals = removals_;
+  uint64_t seenRemovals = removals_;
+  std::unordered_set<const IWidget*> present;
+  for (const Ref<IWidget>& widget : pass) {
+    if (removals_ != startRemovals) {
+      if (removals_ != seenRemovals || present.empty()) {
+        present.clear();
+        for (const TItem& item : items_) present.insert(item.Widget.get());
+        seenRemovals = removals_;
+      }
+      if (!present.count(widget.get())) continue;
+    }
+    try {
+      if (!widget->IsPaused()) widget->Update(dt);
+    } catch (const std::exception&) {
+      // A widget that fails skips this frame's step; the others go on.
+    }
+  }
+  pass.clear();
+  if (outer) inPass_ = false;
+}
+
+void TWidgetCollection::RemoveDead() {
+  std::vector<Ref<IWidget>> dead;
+  for (int i = GetCount() - 1; i >= 0; --i)
+    if (items_[i].Widget->IsDead()) dead.push_back(items_[i].Widget);
+  if (dead.empty()) return;
+  for (const Ref<IWidget>& widget : dead) widget->ReleaseLinks();
+  std::unordered_set<const IWidget*> gone;
+  for (const Ref<IWidget>& widget : dead) gone.insert(widget.get());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (gone.count(items_[i].Widget.get())) {
+      keys_.erase(items_[i].Key);
+      continue;
+    }
+    if (kept != i) items_[kept] = std::move(items_[i]);
+    ++kept;
+  }
+  items_.resize(kept);
+  ++removals_;
+  // The dead widgets are freed here, the last one first.
+  for (Ref<IWidget>& widget : dead) widget = nullptr;
+}
+
+IWidget* TWidgetCollection::WidgetAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return items_[index].Widget.get();
+}
+
+int TWidgetCollection::IndexOfWidget(const IWidget* widget) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (items_[i].Widget.get() == widget) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGroupWidget
+
+void TGroupWidget::Initialize() {
+  TVisualWidget::Initialize();
+  Children = Create<TWidgetCollection>();
+}
+
+void TGroupWidget::SetParent(IWidgetOwner* owner) {
+  TVisualWidget::SetParent(owner);
+  for (int i = 0; i < Children->GetCount(); ++i)
+    if (IWidget* child = Children->WidgetAt(i)) child->SetParent(this);
+}
+
+void TGroupWidget::ReleaseLinks() {
+  for (int i = Children->GetCount() - 1; i >= 0; --i)
+    if (IWidget* child = Children->WidgetAt(i)) child->ReleaseLinks();
+  TVisualWidget::ReleaseLinks();
+}
+
+void TGroupWidget::Prepare() {
+  for (int i = Children->GetCount() - 1; i >= 0; --i)
+    if (IWidget* child = Children->WidgetAt(i)) child->Prepare();
+  TVisualWidget::Prepare();
+}
+
+void TGroupWidget::Update(int32_t dt) {
+  TVisualWidget::Update(dt);
+  Ref<IWidgetCollection> children = Children;
+  children->UpdateAll(dt);
+  children->RemoveDead();
+}
+
+void TGroupWidget::LoadFromStorage(IHierStorage* storage) {
+  TVisualWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  LoadWidgetList(storage, [this](const Ref<IWidget>& widget) {
+    Children->AddWidget(widget);
+    return true;
+  });
+  if (storage->GetSectionCount("widgetfactories") > 0) {
+    Ref<TWidgetFactoryCollection> factories = Create<TWidgetFactoryCollection>();
+    factories->LoadFromStorage(storage->GetSection("widgetfactories", 0).get());
+    Factories = factories;
+  }
+}
+
+void TGroupWidget::SaveToStorage(IHierStorage* storage) {
+  TVisualWidget::SaveToStorage(storage);
+  if (!storage) return;
+  Ref<IHierStorage> list = storage->AddSection("widgets");
+  for (int i = 0; i < Children->GetCount(); ++i) SaveWidget(list.get(), Children->WidgetAt(i));
+}
+
+IEngine* TGroupWidget::GetEngine() {
+  return Parent ? Parent->GetEngine() : nullptr;
+}
+
+IWindow* TGroupWidget::GetWindow() {
+  return Parent ? Parent->GetWindow() : nullptr;
+}
+
+IEventHandler* TGroupWidget::GetEventHandler() {
+  return Parent ? Parent->GetEventHandler() : nullptr;
+}
+
+TPoint TGroupWidget::OwnerScreenToClient(int32_t x, int32_t y) {
+  const TPoint p = ScreenToClient(x, y);
+  return TPoint{p.X - Round(Left), p.Y - Round(Top)};
+}
+
+Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryName,
+                                                   IParamCollection* params) {
+  if (Factories) {
+    if (Ref<IWidgetFactory> factory = Factories->FindWidgetFactory(Variant(factoryName))) {
+      if (Ref<IWidget> widget = factory->CreateWidget(params)) return widget;
+    }
+  }
+  return Parent ? Parent->CreateWidgetFromFactory(factoryName, params) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVisualGroupWidget
+
+void TVisualGroupWidget::Initialize() {
+  TGroupWidget::Initialize();
+  TypeName = "group_widget";
+}
+
+Variant TVisualGroupWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TGroupWidget::GetPropertyValue(name);
+  if (name == "caching") return Variant(Caching);
+  if (name == "cachesurface") return Variant(Ref<IUnknown>(CacheSurface));
+  return result;
+}
+
+void TVisualGroupWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TGroupWidget::SetPropertyValue(name, value);
+  if (name != "caching") return;
+  try {
+    Caching = value.AsBool();
+  } catch (const std::exception&) {
+    return;
+  }
+  Prepare();
+}
+
+void TVisualGroupWidget::Prepare() {
+  TGroupWidget::Prepare();
+  CacheSurface = nullptr;
+  if (!Caching) return;
+  Caching = false;
+  Ref<ISurface> cache = RenderToSurface();
+  Caching = true;
+  CacheSurface = cache;
+}
+
+TRect TVisualGroupWidget::GetBoundsRect() {
+  const int32_t left = Round(Left);
+  const int32_t top = Round(Top);
+  TRect bounds{left, top, left, top};
+  for (int i = 0; i < Children->GetCount(); ++i) {
+    IWidget* child = Children->WidgetAt(i);
+    if (!child || !child->GetVisible()) continue;
+    const TRect b = child->GetBoundsRect();
+    bounds.Left = std::min(bounds.Left, ClampToInt(int64_t{b.Left} + left));
+    bounds.Top = std::min(bounds.Top, ClampToInt(int64_t{b.Top} + top));
+    bounds.Right = std::max(bounds.Right, ClampToInt(int64_t{b.Right} + left));
+    bounds.Bottom = std::max(bounds.Bottom, ClampToInt(int64_t{b.Bottom} + top));
+  }
+  return bounds;
+}
+
+double TVisualGroupWidget::GetGlobalLeft() {
+  return GetBoundsRect().Left;
+}
+
+double TVisualGroupWidget::GetGlobalTop() {
+  return GetBoundsRect().Top;
+}
+
+int32_t TVisualGroupWidget::GetWidth() {
+  const TRect b = GetBoundsRect();
+  return ClampToInt(int64_t{b.Right} - b.Left);
+}
+
+int32_t TVisualGroupWidget::GetHeight() {
+  const TRect b = GetBoundsRect();
+  return ClampToInt(int64_t{b.Bottom} - b.Top);
+}
+
+void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
+  if (!surface) return;
+  if (Caching && CacheSurface) {
+    const TRect bounds = GetBoundsRect();
+    const int32_t w = CacheSurface->GetWidth();
+    const int32_t h = CacheSurface->GetHeight();
+    const int32_t dx = x - Round(Left - bounds.Left);
+    const int32_t dy = y - Round(Top - bounds.Top);
+    surface->Draw(CacheSurface.get(), TRect{0, 0, w, h}, TRect{dx, dy, dx + w, dy + h},
+                  TransparentLevel);
+    return;
+  }
+  for (int i = 0; i < Children->GetCount(); ++i) {
+    Ref<IWidget> child(Children->WidgetAt(i));
+    try {
+      if (child && child->GetVisible())
+        child->Draw(surface, x + Round(child->GetLeft()), y + Round(child->GetTop()));
+    } catch (const std::exception&) {
+      // A child that cannot draw is left out of this frame.
+    }
+  }
+}
+
+Ref<IWidget> TVisualGroupWidget::WidgetAtPoint(int32_t x, int32_t y) {
+  if (!GetVisible() || !GetMouseStop()) return nullptr;
+  const int32_t cx = x - Round(Left);
+  const int32_t cy = y - Round(Top);
+  for (int i = Children->GetCount() - 1; i >= 0; --i) {
+    if (IWidget* child = Children->WidgetAt(i)) {
+      if (Ref<IWidget> hit = child->WidgetAtPoint(cx, cy)) return hit;
+    }
+  }
+  return nullptr;
+}
+
+void TVisualGroupWidget::LoadFromStorage(IHierStorage* storage) {
+  TGroupWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  Caching = ReadYes(storage, "caching");
+}
+
+void TVisualGroupWidget::SaveToStorage(IHierStorage* storage) {
+  TGroupWidget::SaveToStorage(storage);
+  if (!storage) return;
+  storage->WriteValue("caching", Variant(Caching ? "yes" : "no"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDecorateWidget
+
+Variant TDecorateWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TVisualWidget::GetPropertyValue(name);
+  if (name == "widget") return Variant(Ref<IUnknown>(Child));
+  return result;
+}
+
+void TDecorateWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TVisualWidget::SetPropertyValue(name, value);
+  if (name != "widget") return;
+  Ref<IWidget> next;
+  try {
+    next = QueryInterface<IWidget>(value.AsInterface());
+  } catch (const std::exception&) {
+  }
+  if (Ref<IWidget> old = Child) old->ReleaseLinks();
+  Child = next;
+  if (Child) Child->SetParent(this);
+}
+
+void TDecorateWidget::SetParent(IWidgetOwner* owner) {
+  TVisualWidget::SetParent(owner);
+  if (Child) Child->SetParent(this);
+}
+
+void TDecorateWidget::ReleaseLinks() {
+  if (Child) Child->ReleaseLinks();
+  TVisualWidget::ReleaseLinks();
+}
+
+void TDecorateWidget::Prepare() {
+  if (Child) Child->Prepare();
+  TVisualWidget::Prepare();
+}
+
+void TDecorateWidget::Update(int32_t dt) {
+  TVisualWidget::Update(dt);
+  Ref<IWidget> child = Child;
+  if (child && !child->IsPaused()) child->Update(dt);
+}
+
+void TDecorateWidget::LoadFromStorage(IHierStorage* storage) {
+  TVisualWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  LoadWidgetList(storage, [this](const Ref<IWidget>& widget) {
+    Child = widget;
+    return false;
+  });
+}
+
+void TDecorateWidget::SaveToStorage(IHierStorage* storage) {
+  TVisualWidget::SaveToStorage(storage);
+  if (!storage) return;
+  Ref<IHierStorage> list = storage->AddSection("widgets");
+  if (Child) SaveWidget(list.get(), Child.get());
+}
+
+IEngine* TDecorateWidget::GetEngine() {
+  return Parent ? Parent->GetEngine() : nullptr;
+}
+
+IWindow* TDecorateWidget::GetWindow() {
+  return Parent ? Parent->GetWindow() : nullptr;
+}
+
+IEventHandler* TDecorateWidget::GetEventHandler() {
+  return Parent ? Parent->GetEventHandler() : nullptr;
+}
+
+TPoint TDecorateWidget::OwnerScreenToClient(int32_t x, int32_t y) {
+  return ScreenToClient(x, y);
+}
+
+Ref<IWidget> TDecorateWidget::CreateWidgetFromFactory(const std::string& factoryName,
+                                                      IParamCollection* params) {
+  return Parent ? Parent->CreateWidgetFromFactory(factoryName, params) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBehaviourWidget
+
+double TBehaviourWidget::GetGlobalLeft() {
+  if (!Child) return Left;
+  return Left + (Child->GetGlobalLeft() - Child->GetLeft());
+}
+
+double TBehaviourWidget::GetGlobalTop() {
+  if (!Child) return Top;
+  return Top + (Child->GetGlobalTop() - Child->GetTop());
+}
+
+int32_t TBehaviourWidget::GetWidth() {
+  return Child ? Child->GetWidth() : 0;
+}
+
+int32_t TBehaviourWidget::GetHeight() {
+  return Child ? Child->GetHeight() : 0;
+}
+
+void TBehaviourWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
+  if (Ref<IWidget> child = Child)
+    child->Draw(surface, x + Round(child->GetLeft()), y + Round(child->GetTop()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TReplicatorWidget
+
+void TReplicatorWidget::Initialize() {
+  TDecorateWidget::Initialize();
+  TypeName = "replicator_widget";
+}
+
+Variant TReplicatorWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TDecorateWidget::GetPropertyValue(name);
+  if (name == "cols") return Variant(int(Cols));
+  if (name == "rows") return Variant(int(Rows));
+  return result;
+}
+
+void TReplicatorWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TDecorateWidget::SetPropertyValue(name, value);
+  try {
+    if (name == "cols") Cols = value.AsInt();
+    if (name == "rows") Rows = value.AsInt();
+  } catch (const std::exception&) {
+  }
+}
+
+int32_t TReplicatorWidget::GetWidth() {
+  return Child ? ClampToInt(int64_t{Child->GetWidth()} * Cols) : 0;
+}
+
+int32_t TReplicatorWidget::GetHeight() {
+  return Child ? ClampToInt(int64_t{Child->GetHeight()} * Rows) : 0;
+}
+
+void TReplicatorWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
+  Ref<IWidget> child = Child;
+  if (!child) return;
+  const int64_t w = child->GetWidth();
+  const int64_t h = child->GetHeight();
+  for (int32_t c = 1; c <= Cols; ++c)
+    for (int32_t r = 1; r <= Rows; ++r)
+      child->Draw(surface, ClampToInt(x + (c - 1) * w), ClampToInt(y + (r - 1) * h));
+}
+
+void TReplicatorWidget::LoadFromStorage(IHierStorage* storage) {
+  TDecorateWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  Cols = ReadInt(storage, "cols", 1);
+  Rows = ReadInt(storage, "rows", 1);
+}
+
+void TReplicatorWidget::SaveToStorage(IHierStorage* storage) {
+  TDecorateWidget::SaveToStorage(storage);
+  if (!storage) return;
+  storage->WriteValue("cols", Variant(std::to_string(Cols)));
+  storage->WriteValue("rows", Variant(std::to_string(Rows)));
+}
+
+}  // namespace vc

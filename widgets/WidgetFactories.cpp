@@ -1,0 +1,92 @@
+#include "widgets/WidgetFactories.h"
+
+#include <exception>
+
+#include "widgets/WidgetClasses.h"
+
+namespace vc {
+
+std::string SubstituteParams(const std::string& text, IParamCollection* params) {
+  std::string result = text;
+  if (!params) return result;
+  for (int i = 0; i < params->GetCount(); ++i) {
+    Ref<IParam> param = params->GetParam(Variant(i));
+    if (!param) continue;
+    const std::string placeholder = "%" + param->GetName() + "%";
+    const std::string value = param->GetValue().AsStringDef("");
+    for (std::size_t at = result.find(placeholder); at != std::string::npos;
+         at = result.find(placeholder, at + value.size()))
+      result.replace(at, placeholder.size(), value);
+  }
+  return result;
+}
+
+std::string EscapeXmlText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
+  // Factories run inside frames (an explosion, a caption): a template that breaks gives no
+  // widget rather than an error.
+  try {
+    Ref<IHierStorage> element = LoadStorageFromString(SubstituteParams(WidgetString, params));
+    if (!element) return nullptr;
+    return CreateWidgetFromStorage(element.get());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void TWidgetFactory::LoadFromStorage(IHierStorage* storage) {
+  if (!storage) return;
+  WidgetString = storage->ReadSectionText("widgetstring");
+  Name = ReadText(storage, "name");
+}
+
+Ref<IWidgetFactory> TWidgetFactoryCollection::FindWidgetFactory(const Variant& key) const {
+  return QueryInterface<IWidgetFactory>(Items.Get(key));
+}
+
+void TWidgetFactoryCollection::AddWidgetFactory(const Ref<IWidgetFactory>& factory) {
+  if (factory) Items.Add(factory->GetName(), Ref<IUnknown>(factory));
+}
+
+void TWidgetFactoryCollection::LoadFromStorage(IHierStorage* storage) {
+  if (!storage) return;
+  const int count = storage->GetSectionCount("widgetfactory");
+  for (int i = 0; i < count; ++i) {
+    Ref<IHierStorage> element = storage->GetSection("widgetfactory", i);
+    if (!element) continue;
+    Ref<IWidgetFactory> factory = QueryInterface<IWidgetFactory>(
+        CreateNamedObject(ReadText(element.get(), "type"), ReadText(element.get(), "name")));
+    if (!factory) continue;
+    if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(factory))
+      persist->LoadFromStorage(element.get());
+    AddWidgetFactory(factory);
+  }
+}
+
+}  // namespace vc

@@ -1,0 +1,52 @@
+// Widget factories: named XML templates of one widget (often a whole group) from which widgets
+// are made at run time with values filled in.
+#pragma once
+
+#include <string>
+
+#include "foundation/XMLStorage.h"
+#include "widgets/WidgetInterfaces.h"
+
+namespace vc {
+
+// Replaces every "%name%" of each parameter, in list order, by its value as text: letter case
+// matters, the inserted text is not searched again by the same parameter, and later parameters
+// work on the text the earlier ones made. Values go in as they are; a caller that passes plain
+// text escapes it for XML first (EscapeXmlText).
+std::string SubstituteParams(const std::string& text, IParamCollection* params);
+// The text with &, <, >, " and ' written as XML references.
+std::string EscapeXmlText(const std::string& text);
+
+class TWidgetFactory : public TNamedObject,
+                       public virtual IWidgetFactory,
+                       public virtual IPersistObject {
+ public:
+  // Null when the filled-in template is not well-formed XML or names no widget type.
+  Ref<IWidget> CreateWidget(IParamCollection* params) override;
+
+  // Name from "name", the template from the text of the first "widgetstring" child.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage*) override {}
+  std::string GetTagName() const override { return "widgetfactory"; }
+
+  std::string WidgetString;
+};
+
+class TWidgetFactoryCollection : public TCollection,
+                                 public virtual IWidgetFactoryCollection,
+                                 public virtual IPersistObject {
+ public:
+  Ref<IWidgetFactory> FindWidgetFactory(const Variant& key) const override;
+  void AddWidgetFactory(const Ref<IWidgetFactory>& factory) override;
+
+  // Each "widgetfactory" child, created by its "type"; a second name is refused silently.
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage*) override {}
+  std::string GetTagName() const override { return "widgetfactories"; }
+  bool GetPersistent() const override { return Persistent; }
+  void SetPersistent(bool persistent) override { Persistent = persistent; }
+
+  bool Persistent = false;
+};
+
+}  // namespace vc
