@@ -548,7 +548,8 @@ bool TEngine::ApplyDisplaySettings() {
 }
 
 bool TEngine::RebuildDisplay() {
-  RestoreDisplay();
+  // The host layer tears down what it must: a switch to or from full screen at the same size
+  // may keep the window.
   displayReady_ = video_->Open(screenWidth_, screenHeight_, fullScreen_);
   return displayReady_;
 }

@@ -216,9 +216,8 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
     EXPECT_EQ(text.rfind("vellichord: ", 0), 0u);
     EXPECT_FALSE(engine->Game());
     EXPECT_EQ(video_.Opens, 0);
-    EXPECT_EQ(audio_.Calls, c.soundStarted ? std::vector<std::string>{"Start", "SampleVolume 70",
-                                                                      "MusicVolume 30", "Stop"}
-                                           : std::vector<std::string>{});
+    const std::vector<std::string> started{"Start", "SampleVolume 70", "MusicVolume 30", "Stop"};
+    EXPECT_EQ(audio_.Calls, c.soundStarted ? started : std::vector<std::string>{});
     EXPECT_TRUE(log_.empty());
   }
 }
