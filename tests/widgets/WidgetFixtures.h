@@ -1,0 +1,163 @@
+// Shared pieces of the widget tests: an engine stand-in that records what widgets ask of it,
+// a window owner, and a probe widget that logs what reaches it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/EngineRegistry.h"
+#include "engine/EngineSounds.h"
+#include "foundation/XMLStorage.h"
+#include "widgets/PaintWidgets.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WidgetContainers.h"
+#include "widgets/WidgetRegistry.h"
+#include "widgets/WidgetWindow.h"
+
+namespace vc::test {
+
+inline std::vector<std::string>* gLog = nullptr;
+inline void Note(const std::string& line) {
+  if (gLog) gLog->push_back(line);
+}
+
+class TFakeEngine : public TAbstractObject, public virtual IEngine {
+ public:
+  std::string GetResourceDir() override { return "/"; }
+  std::string GetUserDataDir() override { return "/"; }
+  void SetSetting(const std::string&, const Variant&) override {}
+  Variant GetSetting(const std::string&) override { return {}; }
+  bool ApplySettings() override { return true; }
+  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
+  void LoadResources(IHierStorage*, const std::string&, TLoadMode) override {}
+  void LoadResourceFile(const std::string&, const std::string&, TLoadMode) override {}
+  void ReleaseResources(const std::string&) override {}
+  Ref<IResource> GetResource(const std::string&) override { return nullptr; }
+  TPoint GetMousePos() override { return {}; }
+  void SetMousePos(int32_t, int32_t) override {}
+  void HideCursor() override {}
+  void ShowCursor() override {}
+  void PlayMusic(IMusic*) override {}
+  void StopMusic(IMusic*) override {}
+  uint32_t PlaySound(ISound* sound) override {
+    Played.push_back(sound->GetName());
+    return 1;
+  }
+  void StopSound(ISound* sound) override { Stopped.push_back(sound->GetName()); }
+  void Terminate() override {}
+  void OpenHomePage(const std::string&) override {}
+  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+
+  std::vector<std::string> Played, Stopped;
+};
+
+class TFakeScreen : public TAbstractObject,
+                    public virtual IWindowOwner,
+                    public virtual IEventHandler {
+ public:
+  IEngine* GetEngine() override { return Engine; }
+  IGame* GetGame() override { return nullptr; }
+  IEventHandler* GetEventHandler() override { return this; }
+  void HandleEvent(IWidget* sender, int32_t code, int32_t) override {
+    Note("event " + sender->GetName() + " " + std::to_string(code));
+  }
+  IEngine* Engine = nullptr;
+};
+
+// Logs mouse, key and focus calls; answers keys and clicks as told; can run a hook on update.
+class TProbeWidget : public TSingleWidget {
+ public:
+  void Initialize() override {
+    TSingleWidget::Initialize();
+    TypeName = "probe_widget";
+  }
+  bool GetMouseStop() const override { return MouseStop; }
+  void SetMouseStop(bool v) override { MouseStop = v; }
+  bool GetTabStop() const override { return TabStop; }
+  void SetTabStop(bool v) override { TabStop = v; }
+  void Update(int32_t dt) override {
+    TSingleWidget::Update(dt);
+    ++Updates;
+    Note("update " + GetName());
+    if (OnUpdate) OnUpdate(*this);
+  }
+  bool HandleMouse(int32_t kind, int32_t x, int32_t y, uint32_t) override {
+    Note("mouse " + GetName() + " " + std::to_string(kind) + " " + std::to_string(x) + "," +
+         std::to_string(y));
+    if (OnMouse) OnMouse(*this);
+    return true;
+  }
+  bool HandleKey(int32_t, uint32_t key, uint32_t) override {
+    Note("key " + GetName() + " " + std::to_string(key));
+    return KeyAnswer;
+  }
+  void SetFocus() override { Note("setfocus " + GetName()); }
+  void KillFocus() override { Note("killfocus " + GetName()); }
+  void ReleaseMouse() override { Note("releasemouse " + GetName()); }
+  void Draw(ISurface* surface, int32_t x, int32_t y) override {
+    Note("draw " + GetName() + " " + std::to_string(x) + "," + std::to_string(y));
+    (void)surface;
+  }
+  void LoadFromStorage(IHierStorage* storage) override {
+    TSingleWidget::LoadFromStorage(storage);
+    MouseStop = ReadYes(storage, "mousestop");
+    TabStop = ReadYes(storage, "tabstop");
+  }
+
+  bool MouseStop = false, TabStop = false, KeyAnswer = false;
+  int Updates = 0;
+  std::function<void(TProbeWidget&)> OnUpdate, OnMouse;
+};
+
+inline Ref<TProbeWidget> Probe(const std::string& name, int z = 0, double left = 0, double top = 0,
+                               int width = 10, int height = 10) {
+  Ref<TProbeWidget> w = Create<TProbeWidget>();
+  w->SetName(name);
+  w->Z = z;
+  w->Left = left;
+  w->Top = top;
+  w->Width = width;
+  w->Height = height;
+  w->Visible = true;
+  w->TransparentLevel = 255;
+  return w;
+}
+
+inline Ref<IHierStorage> Xml(const std::string& text) {
+  Ref<IHierStorage> storage = LoadStorageFromString(text);
+  EXPECT_TRUE(storage) << text;
+  return storage;
+}
+
+class WidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterFoundationClasses();
+    RegisterEngineClasses();
+    RegisterWidgetClasses();
+    RegisterClass<TProbeWidget>("probe_widget");
+    gLog = &log_;
+    engine_ = Create<TFakeEngine>();
+    screen_ = Create<TFakeScreen>();
+    screen_->Engine = engine_.get();
+  }
+  void TearDown() override { gLog = nullptr; }
+
+  // A window loaded from the XML of its element, owned by the fake screen.
+  Ref<TWindow> LoadWindow(const std::string& xml) {
+    Ref<TWindow> window = Create<TWindow>();
+    window->LoadFromStorage(Xml(xml).get());
+    window->SetOwner(screen_.get());
+    return window;
+  }
+  std::vector<std::string> TakeLog() { return std::exchange(log_, {}); }
+
+  std::vector<std::string> log_;
+  Ref<TFakeEngine> engine_;
+  Ref<TFakeScreen> screen_;
+};
+
+}  // namespace vc::test
