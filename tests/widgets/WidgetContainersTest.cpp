@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "tests/widgets/WidgetFixtures.h"
+
+namespace vc::test {
+namespace {
+
+using WidgetContainersTest = WidgetTest;
+
+std::string Names(IWidgetCollection* c) {
+  std::string out;
+  for (int i = 0; i < c->GetCount(); ++i) out += (i ? " " : "") + c->WidgetAt(i)->GetName();
+  return out;
+}
+
+// A group that stops the mouse, as controls do.
+class TStopGroup : public TVisualGroupWidget {
+ public:
+  bool GetMouseStop() const override { return true; }
+};
+
+TEST_F(WidgetContainersTest, InsertionKeepsAscendingZWithEqualZInInsertionOrder) {
+  Ref<TWidgetCollection> c = Create<TWidgetCollection>();
+  c->AddWidget(Probe("a", 5));
+  c->AddWidget(Probe("b", 1));
+  c->AddWidget(Probe("c", 5));
+  c->AddWidget(Probe("d", 3));
+  EXPECT_EQ(Names(c.get()), "b d a c");
+  EXPECT_FALSE(c->AddWidget(Probe("A", 0)));  // a name present, in another case
+  EXPECT_FALSE(c->AddWidget(nullptr));
+  EXPECT_EQ(c->GetCount(), 4);
+  EXPECT_EQ(c->IndexOf("C"), 3);
+
+  c->SetSortByZ(false);
+  c->AddWidget(Probe("e", -7));
+  EXPECT_EQ(Names(c.get()), "b d a c e");
+}
+
+TEST_F(WidgetContainersTest, SortByZMovesTheLowestToTheEndPassByPass) {
+  struct Case {
+    std::vector<int> z;
+    std::string order;
+  };
+  // Names are the z values with a letter for position, so ties show which one moved first.
+  const Case cases[] = {
+      {{3, 1, 2}, "1b 2c 3a"},
+      {{5, 5, 1}, "1c 5a 5b"},
+      {{2, 1, 1, 2}, "1c 1b 2a 2d"},  // ties: the higher position moves first unless it is 0
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    Ref<TWidgetCollection> list = Create<TWidgetCollection>();
+    list->SetSortByZ(false);
+    for (std::size_t i = 0; i < c.z.size(); ++i)
+      list->AddWidget(Probe(std::to_string(c.z[i]) + char('a' + i), c.z[i]));
+    list->SortByZ();
+    EXPECT_EQ(Names(list.get()), c.order);
+  }
+}
+
+TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
+  Ref<TWindow> window = LoadWindow("<window/>");
+  Ref<TVisualGroupWidget> group = Create<TVisualGroupWidget>();
+  group->SetName("g");
+  group->Visible = true;
+  Ref<TProbeWidget> a = Probe("a", 0), b = Probe("b", 1), c = Probe("c", 2), d = Probe("d", 3);
+  for (auto& w : {a, b, c, d}) group->Children->AddWidget(w);
+  window->GetWidgets()->AddWidget(group);
+  window->SetOwner(screen_.get());
+
+  b->TimeToLive = 10;  // dies in its own update
+  a->OnUpdate = [&](TProbeWidget&) {
+    // Added during the pass: first updated on the next frame.
+    Ref<TProbeWidget> late = Probe("late", 9);
+    late->SetParent(group.get());
+    group->Children->AddWidget(late);
+    a->OnUpdate = nullptr;
+  };
+  c->OnUpdate = [&](TProbeWidget&) {
+    group->Children->Delete(Variant("d"));  // removed during the pass: skipped
+  };
+  window->Update(10);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"update a", "update b", "update c"}));
+  EXPECT_EQ(Names(group->Children.get()), "a c late");
+  EXPECT_EQ(b->GetParent(), nullptr);  // links released before removal
+  EXPECT_EQ(b->RefCount(), 1);         // only the test holds it now
+
+  c->OnUpdate = nullptr;
+  window->Update(10);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{"update a", "update c", "update late"}));
+
+  // Several deaths in one pass, a paused widget skipped, and the whole window's widget gone.
+  a->TimeToLive = 1;
+  c->Paused = true;
+  c->SetDead(true);
+  window->Update(5);
+  EXPECT_EQ(Names(group->Children.get()), "late");
+  group->SetDead(true);
+  window->Update(5);
+  EXPECT_EQ(window->GetWidgets()->GetCount(), 0);
+  EXPECT_EQ(Ref<IWidget>(group)->GetParent(), nullptr);
+  Ref<IWidget> late = group->Children->FindWidget(Variant("late"));
+  EXPECT_EQ(late->GetParent(), nullptr);  // the released group released its children
+  window->ReleaseLinks();
+}
+
+TEST_F(WidgetContainersTest, AFailingChildSkipsItsStepOnly) {
+  Ref<TVisualGroupWidget> group = Create<TVisualGroupWidget>();
+  Ref<TProbeWidget> bad = Probe("bad", 0), good = Probe("good", 1);
+  bad->OnUpdate = [](TProbeWidget&) { throw std::runtime_error("broken"); };
+  group->Children->AddWidget(bad);
+  group->Children->AddWidget(good);
+  EXPECT_NO_THROW(group->Update(1));
+  EXPECT_EQ(good->Updates, 1);
+}
+
+TEST_F(WidgetContainersTest, GroupHitTesting) {
+  // Plain groups block the mouse; a stopping group answers its topmost child of equal z.
+  Ref<TVisualGroupWidget> plain = Create<TVisualGroupWidget>();
+  plain->Visible = true;
+  Ref<TProbeWidget> inside = Probe("inside", 0, 0, 0, 10, 10);
+  inside->MouseStop = true;
+  plain->Children->AddWidget(inside);
+  EXPECT_FALSE(plain->WidgetAtPoint(5, 5));
+
+  Ref<TStopGroup> stop = Create<TStopGroup>();
+  stop->Visible = true;
+  stop->Left = 100.5;  // child origin at 101
+  stop->Top = 50;
+  Ref<TProbeWidget> first = Probe("first", 1, 0, 0, 10, 10),
+                    second = Probe("second", 1, 5, 0, 10, 10);
+  first->MouseStop = second->MouseStop = true;
+  stop->Children->AddWidget(first);
+  stop->Children->AddWidget(second);
+  struct Case {
+    int x, y;
+    const char* hit;
+  };
+  const Case cases[] = {{101, 50, "first"},
+                        {107, 55, "second"},
+                        {116, 60, "second"},
+                        {117, 60, nullptr},
+                        {100, 50, nullptr}};
+  for (const Case& c : cases) {
+    Ref<IWidget> hit = stop->WidgetAtPoint(c.x, c.y);
+    EXPECT_EQ(hit ? hit->GetName() : std::string("-"), c.hit ? c.hit : "-") << c.x << "," << c.y;
+  }
+  stop->Visible = false;
+  EXPECT_FALSE(stop->WidgetAtPoint(107, 55));
+}
+
+TEST_F(WidgetContainersTest, GroupBoundsCoverVisibleChildrenAndTheOrigin) {
+  Ref<TVisualGroupWidget> g = Create<TVisualGroupWidget>();
+  g->Left = 20;
+  g->Top = 10;
+  EXPECT_EQ(g->GetBoundsRect(), (TRect{20, 10, 20, 10}));
+  EXPECT_EQ(g->GetWidth(), 0);
+  g->Children->AddWidget(Probe("a", 0, 5, 5, 10, 4));
+  Ref<TProbeWidget> hidden = Probe("h", 0, -50, -50, 5, 5);
+  hidden->Visible = false;
+  g->Children->AddWidget(hidden);
+  EXPECT_EQ(g->GetBoundsRect(), (TRect{20, 10, 35, 19}));
+  EXPECT_DOUBLE_EQ(g->GetGlobalLeft(), 20);
+  EXPECT_EQ(g->GetWidth(), 15);
+  EXPECT_EQ(g->GetHeight(), 9);
+}
+
+TEST_F(WidgetContainersTest, ReplicatorDrawsColumnByColumn) {
+  Ref<TReplicatorWidget> r = Create<TReplicatorWidget>();
+  r->LoadFromStorage(Xml("<widget cols='3' rows='2'><widgets>"
+                         "<widget name='cell' type='probe_widget' width='10' height='20'"
+                         " anchor_left='99'/>"
+                         "<widget name='second' type='probe_widget'/></widgets></widget>")
+                         .get());
+  ASSERT_TRUE(r->Child);
+  EXPECT_EQ(r->Child->GetName(), "cell");  // only the first element is kept
+  EXPECT_EQ(r->GetWidth(), 30);
+  EXPECT_EQ(r->GetHeight(), 40);
+  Ref<TSurface> s = Create<TSurface>();
+  r->Draw(s.get(), 1, 2);
+  EXPECT_EQ(TakeLog(),
+            (std::vector<std::string>{"draw cell 1,2", "draw cell 1,22", "draw cell 11,2",
+                                      "draw cell 11,22", "draw cell 21,2", "draw cell 21,22"}));
+  r->SetProperty("cols", Variant(0));
+  r->Draw(s.get(), 0, 0);
+  EXPECT_TRUE(TakeLog().empty());
+  Ref<TReplicatorWidget> bare = Create<TReplicatorWidget>();
+  bare->LoadFromStorage(Xml("<widget/>").get());
+  EXPECT_EQ(bare->Cols, 1);
+  EXPECT_EQ(bare->GetWidth(), 0);
+}
+
+TEST_F(WidgetContainersTest, DecoratorSwapsItsChildThroughTheProperty) {
+  Ref<TBehaviourWidget> deco = Create<TBehaviourWidget>();
+  Ref<TProbeWidget> one = Probe("one", 0, 3, 4), two = Probe("two");
+  deco->SetProperty("widget", Variant(Ref<IUnknown>(Ref<IWidget>(one))));
+  EXPECT_EQ(one->GetParent(), static_cast<IWidgetOwner*>(deco.get()));
+  deco->Draw(Create<TSurface>().get(), 10, 10);
+  EXPECT_EQ(TakeLog(), std::vector<std::string>{"draw one 13,14"});
+  deco->SetProperty("widget", Variant(Ref<IUnknown>(Ref<IWidget>(two))));
+  EXPECT_EQ(one->GetParent(), nullptr);
+  EXPECT_EQ(two->GetParent(), static_cast<IWidgetOwner*>(deco.get()));
+  deco->SetProperty("widget", Variant("text"));
+  EXPECT_FALSE(deco->Child);
+  EXPECT_EQ(two->GetParent(), nullptr);
+}
+
+TEST_F(WidgetContainersTest, CachingBuildsAndDropsTheCacheAtOnce) {
+  Ref<TWindow> window = LoadWindow(
+      "<window width='50' height='50'><widgets><widget name='g' type='group_widget' "
+      "visible='yes' anchor_left='10' anchor_top='10'><widgets><widget name='r' type='rect_widget'"
+      " visible='yes' anchor_left='-2' anchor_top='3' width='4' height='4' color='$FF00FF00'/>"
+      "<widget name='R' type='rect_widget'/></widgets></widget></widgets></window>");
+  Ref<TVisualGroupWidget> g(
+      dynamic_cast<TVisualGroupWidget*>(window->GetWidgets()->FindWidget(Variant("g")).get()));
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->Children->GetCount(), 1);  // "R" repeats "r"
+  window->PrepareWidgets();
+  EXPECT_FALSE(g->CacheSurface);
+  g->SetProperty("caching", Variant(true));
+  ASSERT_TRUE(g->CacheSurface);
+  EXPECT_EQ(g->CacheSurface->GetWidth(), 4);  // bounds 8..12 wide, 10..17 high
+  EXPECT_EQ(g->CacheSurface->GetHeight(), 7);
+  EXPECT_EQ(g->CacheSurface->GetPixel(0, 3), (TRGBQuad{255, 0, 255, 0}));
+
+  Ref<TSurface> s = Create<TSurface>();
+  s->SetSize(50, 50);
+  window->Draw(s.get());
+  EXPECT_EQ(s->GetPixel(8, 13), (TRGBQuad{255, 0, 255, 0}));
+  EXPECT_EQ(s->GetPixel(11, 16), (TRGBQuad{255, 0, 255, 0}));
+  EXPECT_EQ(s->GetPixel(12, 13).G, 0);
+
+  g->SetProperty("caching", Variant(false));
+  EXPECT_FALSE(g->CacheSurface);
+  window->ReleaseLinks();
+}
+
+}  // namespace
+}  // namespace vc::test
