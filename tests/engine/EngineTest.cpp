@@ -110,6 +110,7 @@ class EngineTest : public ::testing::Test {
     TTestGame::OnUpdate = nullptr;
     fs::current_path(oldCwd_);
     ClearResourceCache();
+    SetStorageFileReader(nullptr);  // the engine's start installed the resource search
     fs::remove_all(dir_);
   }
 
