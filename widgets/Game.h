@@ -154,4 +154,7 @@ class TGame : public TNamedObject,
   bool Finalized = false;
 };
 
+// Registers "Game", "GameScreen" and "ResourceFile"; called by RegisterWidgetClasses.
+void RegisterGameShellClasses();
+
 }  // namespace vc

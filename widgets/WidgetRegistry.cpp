@@ -1,6 +1,7 @@
 #include "widgets/WidgetRegistry.h"
 
 #include "foundation/GeneralClasses.h"
+#include "widgets/Game.h"
 #include "widgets/PaintWidgets.h"
 #include "widgets/WidgetContainers.h"
 #include "widgets/WidgetFactories.h"
@@ -15,6 +16,7 @@ void RegisterWidgetClasses() {
   RegisterClass<TSurfaceWidget>("surface_widget");
   RegisterClass<TWindow>("Window");
   RegisterClass<TWidgetFactory>("WidgetFactory");
+  RegisterGameShellClasses();
 }
 
 }  // namespace vc
