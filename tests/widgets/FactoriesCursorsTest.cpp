@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "tests/widgets/WidgetFixtures.h"
+#include "widgets/GameCursors.h"
+#include "widgets/WidgetFactories.h"
+
+namespace vc::test {
+namespace {
+
+using FactoriesTest = WidgetTest;
+using CursorsTest = WidgetTest;
+
+Ref<TParamCollection> Params(std::initializer_list<std::pair<const char*, Variant>> pairs) {
+  Ref<TParamCollection> params = Create<TParamCollection>();
+  for (const auto& [name, value] : pairs) {
+    Ref<TParam> p = Create<TParam>();
+    p->SetName(name);
+    p->SetValue(value);
+    params->AddParam(p);  // a name present in another case is refused, as in every list
+  }
+  return params;
+}
+
+TEST_F(FactoriesTest, SubstitutionIsTextualCaseSensitiveAndFillsEveryOccurrence) {
+  struct Case {
+    const char* text;
+    std::initializer_list<std::pair<const char*, Variant>> params;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"%Score%/%score%", {{"Score", Variant(150)}, {"score", Variant(7)}}, "150/%score%"},
+      {"%a%%b%-%a%%b%", {{"a", Variant("1")}, {"b", Variant("2")}}, "12-12"},
+      {"[%a%]", {{"a", Variant("%b%")}, {"b", Variant("x")}}, "[x]"},  // later params fill it
+      {"[%b%]", {{"b", Variant("%a%")}, {"a", Variant("x")}}, "[x]"},
+      {"[%a%]", {{"a", Variant("%a%%a%")}}, "[%a%%a%]"},  // inserted text is not rescanned
+      {"%missing% %a%", {{"a", Variant("")}}, "%missing% "},
+      {"%a%", {{"a", Variant(true)}}, "True"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SubstituteParams(c.text, Params(c.params).get()), c.expected) << c.text;
+  EXPECT_EQ(SubstituteParams("%a%", nullptr), "%a%");
+  EXPECT_EQ(EscapeXmlText("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
+}
+
+TEST_F(FactoriesTest, CreateWidgetAnswersNilWhenTheTemplateBreaks) {
+  Ref<TWidgetFactory> f = Create<TWidgetFactory>();
+  f->LoadFromStorage(Xml("<widgetfactory name='caption'><widgetstring>"
+                         "&lt;widget name='%name%' type='rect_widget' width='%w%'/&gt;"
+                         "</widgetstring></widgetfactory>")
+                         .get());
+  EXPECT_EQ(f->GetName(), "caption");
+  Ref<IWidget> w = f->CreateWidget(Params({{"name", Variant("c1")}, {"w", Variant(12)}}).get());
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->GetName(), "c1");
+  EXPECT_EQ(w->GetWidth(), 12);
+  EXPECT_EQ(w->GetParent(), nullptr);
+
+  // Plain text with markup characters breaks the template unless the caller escapes it.
+  EXPECT_FALSE(f->CreateWidget(Params({{"name", Variant("a<b")}}).get()));
+  w = f->CreateWidget(Params({{"name", Variant(EscapeXmlText("a<b"))}}).get());
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->GetName(), "a<b");
+  // A template may be given XML on purpose.
+  Ref<TWidgetFactory> g = Create<TWidgetFactory>();
+  g->WidgetString = "<widget name='x' type='%t%' %extra%/>";
+  w = g->CreateWidget(
+      Params({{"t", Variant("rect_widget")}, {"extra", Variant("width='5' height='6'")}}).get());
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->GetHeight(), 6);
+  EXPECT_FALSE(g->CreateWidget(Params({{"t", Variant("no_such_type")}}).get()));
+  EXPECT_FALSE(g->CreateWidget(Params({{"t", Variant("Window")}}).get()));  // not a widget
+  g->WidgetString.clear();
+  EXPECT_FALSE(g->CreateWidget(nullptr));
+}
+
+TEST_F(FactoriesTest, RequestsClimbFromGroupsToTheWindow) {
+  const std::string factory =
+      "<widgetfactory name='%s' type='WidgetFactory'><widgetstring>&lt;widget name='%s' "
+      "type='rect_widget' width='%w%'/&gt;</widgetstring></widgetfactory>";
+  auto make = [&](const std::string& name) {
+    std::string text = factory;
+    for (std::size_t at; (at = text.find("%s")) != std::string::npos;) text.replace(at, 2, name);
+    return text;
+  };
+  Ref<TWindow> window = LoadWindow(
+      "<window><widgets><widget name='g' type='group_widget'><widgets>"
+      "<widget name='inner' type='replicator_widget'><widgets><widget name='leaf'"
+      " type='probe_widget'/></widgets></widget></widgets><widgetfactories>" +
+      make("local") + make("shared") + "</widgetfactories></widget></widgets><widgetfactories>" +
+      make("shared") + make("fromwindow") + make("FromWindow") +
+      "<widgetfactory name='odd' type='rect_widget'/></widgetfactories></window>");
+  Ref<IWidget> group = window->GetWidgets()->FindWidget(Variant("g"));
+  auto* owner = dynamic_cast<IWidgetOwner*>(group.get());
+  ASSERT_TRUE(owner);
+  Ref<IWidget> inner = group->GetChildren()->FindWidget(Variant("inner"));
+  auto* decorator = dynamic_cast<IWidgetOwner*>(inner.get());
+  ASSERT_TRUE(decorator);
+
+  Ref<TParamCollection> params = Params({{"w", Variant(3)}});
+  struct Case {
+    IWidgetOwner* owner;
+    const char* factory;
+    const char* made;
+  };
+  const Case cases[] = {{owner, "local", "local"},           {owner, "shared", "shared"},
+                        {owner, "FROMWINDOW", "fromwindow"}, {owner, "nowhere", nullptr},
+                        {decorator, "local", "local"},       {window.get(), "local", nullptr},
+                        {window.get(), "odd", nullptr}};
+  for (const Case& c : cases) {
+    Ref<IWidget> w = c.owner->CreateWidgetFromFactory(c.factory, params.get());
+    EXPECT_EQ(w ? w->GetName() : "-", c.made ? c.made : "-") << c.factory;
+  }
+  Ref<IWidgetFactoryCollection> windowFactories = window->Factories;
+  EXPECT_EQ(windowFactories->GetCount(), 2);  // a repeated name and a non-factory are dropped
+  // Without a parent, a group answers only from its own factories.
+  window->ReleaseLinks();
+  EXPECT_FALSE(owner->CreateWidgetFromFactory("fromwindow", params.get()));
+  EXPECT_TRUE(owner->CreateWidgetFromFactory("local", params.get()));
+}
+
+TEST_F(CursorsTest, DefaultNameCurrentCursorAndHotSpots) {
+  Ref<TCursorCollection> cursors = Create<TCursorCollection>();
+  EXPECT_EQ(cursors->GetDefaultCursorName(), "");
+  cursors->LoadFromStorage(
+      Xml("<cursors default_cursor_name='missing'>"
+          "<cursor name='arrow' hotspotx='16' hotspoty='x'><widget name='img' type='rect_widget'"
+          " visible='yes' width='32' height='32' color='$FFFFFFFF'/></cursor>"
+          "<cursor name='hand' hotspotx='-3' hotspoty='$10'/>"
+          "<cursor name='Hand'/></cursors>")
+          .get());
+  EXPECT_EQ(cursors->GetCount(), 2);
+  EXPECT_EQ(cursors->GetDefaultCursorName(), "arrow");  // no cursor has the default name
+  cursors->DefaultCursorName = "hand";
+  EXPECT_EQ(cursors->GetDefaultCursorName(), "hand");
+
+  struct Case {
+    const char* name;
+    TPoint hotSpot;
+    bool widget;
+  };
+  const Case cases[] = {{"arrow", {16, 0}, true}, {"HAND", {-3, 16}, false}};
+  for (const Case& c : cases) {
+    Ref<ICursor> cursor = cursors->FindCursor(Variant(c.name));
+    ASSERT_TRUE(cursor) << c.name;
+    EXPECT_EQ(cursor->GetHotSpot(), c.hotSpot) << c.name;
+    EXPECT_EQ(bool(cursor->GetWidget()), c.widget) << c.name;
+  }
+
+  EXPECT_FALSE(cursors->GetCurrentCursor());
+  EXPECT_TRUE(cursors->SetCurrentCursor("ARROW"));  // names compare without case
+  EXPECT_FALSE(cursors->SetCurrentCursor("wait"));
+  Ref<ICursor> current = cursors->GetCurrentCursor();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->GetName(), "arrow");
+
+  // The widget placed at the mouse less the hot spot puts the hot spot pixel under the mouse.
+  current->SetHotSpot(TPoint{16, 16});
+  Ref<IWidget> widget = current->GetWidget();
+  const TPoint mouse{100, 50};
+  widget->SetLeft(mouse.X - current->GetHotSpot().X);
+  widget->SetTop(mouse.Y - current->GetHotSpot().Y);
+  EXPECT_DOUBLE_EQ(widget->GetLeft(), 84);
+  EXPECT_DOUBLE_EQ(widget->GetTop(), 34);
+  Ref<TSurface> s = Create<TSurface>();
+  s->SetSize(200, 100);
+  widget->Draw(s.get(), static_cast<int32_t>(RoundHalfUp(widget->GetLeft())),
+               static_cast<int32_t>(RoundHalfUp(widget->GetTop())));
+  EXPECT_EQ(s->GetPixel(84, 34).R, 255);
+  EXPECT_EQ(s->GetPixel(83, 34).R, 0);
+  EXPECT_EQ(s->GetPixel(100, 50).R, 255);
+}
+
+}  // namespace
+}  // namespace vc::test
