@@ -3,6 +3,7 @@
 //
 //   datapack encipher --key KEY IN OUT   hexadecimal text of the enciphered file (empty key: copy)
 //   datapack decipher --key KEY IN OUT   the reverse
+//   --config-key in place of --key KEY   the engine's configuration key (the data build uses it)
 //   datapack pack DIR OUT                zip archive of DIR's files, deflated
 //   datapack cat ROOT PATH               bytes the packed-file search finds for PATH under ROOT
 #include <unistd.h>
@@ -26,7 +27,9 @@ int Fail(const std::string& message) {
 }
 
 int Usage() {
-  return Fail("usage: datapack encipher|decipher --key KEY IN OUT | pack DIR OUT | cat ROOT PATH");
+  return Fail(
+      "usage: datapack encipher|decipher --key KEY|--config-key IN OUT | pack DIR OUT | cat ROOT "
+      "PATH");
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -44,12 +47,18 @@ bool WriteFile(const std::string& path, const std::string& data) {
 }
 
 int Code(const std::vector<std::string>& args, vc::TPAction action) {
-  if (args.size() != 5 || args[1] != "--key") return Usage();
-  const std::string& key = args[2];
+  std::string key, in, out;
+  if (args.size() == 5 && args[1] == "--key") {
+    key = args[2], in = args[3], out = args[4];
+  } else if (args.size() == 4 && args[1] == "--config-key") {
+    key = vc::ConfigurationKey, in = args[2], out = args[3];
+  } else {
+    return Usage();
+  }
   std::string data;
-  if (!ReadFile(args[3], data)) return Fail("cannot read " + args[3]);
+  if (!ReadFile(in, data)) return Fail("cannot read " + in);
   if (!key.empty()) data = vc::TCipher_Xtea(key).CodeString(data, action, vc::sfHex);
-  if (!WriteFile(args[4], data)) return Fail("cannot write " + args[4]);
+  if (!WriteFile(out, data)) return Fail("cannot write " + out);
   return 0;
 }
 
