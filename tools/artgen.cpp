@@ -113,8 +113,8 @@ struct Web {
   float Angle(int line) const { return turn + 2 * kPi * float(line) / float(angles); }
 };
 
-// Rings, radial lines and the hole sockets where they cross.
-void DrawWebLines(Canvas& c, const Web& w, RGBA line, float width, float opacity) {
+// Rings and radial lines, broken by a gap of radius hole (if positive) where they cross.
+void DrawWebLines(Canvas& c, const Web& w, RGBA line, float width, float hole, float opacity) {
   const float outer = w.Radius(w.rings - 1);
   Box all = Around(w.cx, w.cy, outer + width + 2);
   c.Paint(
@@ -129,7 +129,15 @@ void DrawWebLines(Canvas& c, const Web& w, RGBA line, float width, float opacity
                                     w.cy + std::sin(a) * w.Radius(0) * 0.5f,
                                     w.cx + std::cos(a) * outer, w.cy + std::sin(a) * outer));
         }
-        return d - width / 2;
+        d -= width / 2;
+        if (hole <= 0) return d;
+        // Gaps around the holes, so the lines stop at each socket's rim.
+        float nearest = 1e30f;
+        for (int k = 0; k < w.rings; ++k)
+          for (int i = 0; i < w.angles; ++i)
+            nearest = std::min(nearest, SdCircle(x, y, w.cx + std::cos(w.Angle(i)) * w.Radius(k),
+                                                 w.cy + std::sin(w.Angle(i)) * w.Radius(k), hole));
+        return std::max(d, -nearest);
       },
       line, opacity);
 }
@@ -408,7 +416,7 @@ Canvas Splash() {
   });
   DrawBokeh(c, 26, Box{0, 0, W, H}, Hex(0xFFE2A8), 0.10f, 3);
 
-  Web w{400, 382, 46, 29, 6, 8, -kPi / 2};
+  Web w{400, 378, 42, 27, 6, 8, -kPi / 2};
   // Board disc: a faint glass plate with a lit rim.
   const float plate = w.Radius(5) + 26;
   c.Shadow([&](float x, float y) { return SdCircle(x, y, w.cx, w.cy, plate); }, 0, 10, 14,
@@ -427,7 +435,7 @@ Canvas Splash() {
         float t = (y - (w.cy - plate)) / (2 * plate);
         return WithAlpha(Mix(Hex(0xFFF0C8), Hex(0x6FA3B8), t), Lerp(0.8f, 0.35f, t));
       });
-  DrawWebLines(c, w, WithAlpha(Hex(0xCFE6F0), 0.45f), 2.0f, 1.0f);
+  DrawWebLines(c, w, WithAlpha(Hex(0xCFE6F0), 0.45f), 2.0f, 15.0f, 1.0f);
   DrawWebSockets(c, w, 13.5f, WithAlpha(Hex(0xCFE6F0), 0.5f), 1.0f);
   // The hub: a small golden button where the lines meet.
   c.Paint(
@@ -493,9 +501,9 @@ Canvas MenuBackground() {
         float t = Length(x - w.cx, y - w.cy) / (w.Radius(5) + 34);
         return RGBA{1, 1, 1, 0.22f * (1 - t * t)};
       });
-  DrawWebLines(c, w, WithAlpha(Hex(0x2E6A78), 0.22f), 2.5f, 1.0f);
-  DrawWebSockets(c, w, 15, WithAlpha(Hex(0xFFFFFF), 0.4f), 0.35f);
-  DrawWebBalls(c, w, 15, 7, 0.28f, 0.45f);
+  DrawWebLines(c, w, WithAlpha(Hex(0x2E6A78), 0.2f), 2.0f, 17.0f, 1.0f);
+  DrawWebSockets(c, w, 15, WithAlpha(Hex(0xFFFFFF), 0.5f), 0.25f);
+  DrawWebBalls(c, w, 15, 7, 0.35f, 0.4f);
   // Soft ground shade at the bottom.
   c.PaintAll([=](float, float y) {
     return RGBA{0.25f, 0.17f, 0.08f, 0.18f * Smooth(470, 600, y)};
@@ -556,7 +564,7 @@ Canvas Button(ButtonLook look) {
       [=](float x, float y) { return SdRoundRect(x, y, x0 + 6, y0 + 3, x1 - 6, gy1, r - 6); },
       [=](float, float y) {
         float t = Clamp01((y - y0 - 3) / (gy1 - y0 - 3));
-        return RGBA{1, 1, 1, alpha * Lerp(pressed ? 0.28f : 0.5f, 0.06f, t)};
+        return RGBA{1, 1, 1, alpha * Lerp(pressed ? 0.3f : 0.6f, 0.08f, t)};
       });
   // Rim: dark outside, a fine light line just inside.
   c.Paint(
@@ -595,6 +603,10 @@ Canvas PointerCursor() {
   return c;
 }
 
+// The ball colours and a pink, one for each dot of the wait ring.
+const RGBA kDotColours[] = {kBallColours[0], kBallColours[1], kBallColours[2], kBallColours[3],
+                            kBallColours[6], kBallColours[4], kBallColours[5], Hex(0xF06EAA)};
+
 // Eight frames of a ring of little balls; the lit one runs clockwise and the others fade.
 Canvas WaitFrame(int frame) {
   Canvas c(32, 32);
@@ -608,8 +620,8 @@ Canvas WaitFrame(int frame) {
     float op = Lerp(1.0f, 0.35f, float(behind) / float(dots - 1));
     c.Paint(
         Around(cx, cy, r + 2), [=](float x, float y) { return SdCircle(x, y, cx, cy, r + 1.0f); },
-        RGBA{0.08f, 0.1f, 0.12f, 0.55f * op});
-    DrawBall(c, cx, cy, r, kBallColours[i % 7], op);
+        RGBA{0.08f, 0.1f, 0.12f, 0.4f * op});
+    DrawBall(c, cx, cy, r, kDotColours[i], op);
   }
   return c;
 }
