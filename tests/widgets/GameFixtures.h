@@ -156,7 +156,7 @@ class TGameProbeWidget : public TSingleWidget {
   }
   bool HandleKey(int32_t kind, uint32_t key, uint32_t) override {
     Note(Name + " key " + std::to_string(kind) + " " + std::to_string(key));
-    return key == 'k';
+    return key == 'k' || key == 'f';
   }
 };
 
@@ -179,9 +179,8 @@ inline std::string ScreenXml(const std::string& name, int left, int top, int wid
          "><window name=\"w\" type=\"Window\" left=\"" + std::to_string(left) + "\" top=\"" +
          std::to_string(top) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
          std::to_string(height) + "\">" + inner + "<widgets><widget name=\"" + name +
-         ".button\" type=\"game_probe_widget\" visible=\"yes\" width=\"" +
-         std::to_string(width) + "\" height=\"" + std::to_string(height) +
-         "\"/></widgets></window></gamescreen>";
+         ".button\" type=\"game_probe_widget\" visible=\"yes\" width=\"" + std::to_string(width) +
+         "\" height=\"" + std::to_string(height) + "\"/></widgets></window></gamescreen>";
 }
 
 class GameFixture : public ::testing::Test {
@@ -212,8 +211,8 @@ class GameFixture : public ::testing::Test {
   Ref<TGame> Load(const std::string& xml) {
     Ref<IHierStorage> storage = LoadStorageFromString(xml);
     EXPECT_TRUE(storage);
-    Ref<INamedObject> object = CreateNamedObject(ReadText(storage.get(), "type"),
-                                                 ReadText(storage.get(), "name"));
+    Ref<INamedObject> object =
+        CreateNamedObject(ReadText(storage.get(), "type"), ReadText(storage.get(), "name"));
     Ref<TGame> game(dynamic_cast<TGame*>(object.get()));
     EXPECT_TRUE(game);
     if (game) game->LoadFromStorage(storage.get());
