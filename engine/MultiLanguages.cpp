@@ -4,8 +4,10 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
+#include "engine/ResourceReader.h"
 #include "foundation/XMLStorage.h"
 
 namespace vc {
@@ -48,9 +50,12 @@ std::string ReadText(IHierStorage* storage, const std::string& name) {
   return storage->ReadValue(name, Variant("")).AsStringDef("");
 }
 
+// Read through the resource search itself, so the texts load also before the engine makes
+// that search the persistence service's file reader.
 Ref<IHierStorage> OpenLanguageFile(const std::string& fileName) {
   try {
-    return OpenStorageFile(fileName);
+    std::optional<std::string> text = ReadResourceBytes(fileName);
+    return text ? LoadStorageFromString(*text) : nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -158,7 +158,8 @@ TEST_F(LanguagesTest, TheDefaultLanguageFileIsFoundInThePackedResources) {
   const std::string extension = PackedFileExtension();
   fs::current_path(dir / "pack");
   SetPackedFileExtension(PackedResourceExtension);
-  InstallResourceFileReader();
+  // As at program start: the persistence service still reads plain files only.
+  SetStorageFileReader(nullptr);
 
   SetDefaultLanguageFileName(DefaultLanguageFile);
   const bool loaded = SetLanguage("");
