@@ -104,7 +104,7 @@ class TProbeScreen : public TGameScreen {
 
  protected:
   void OnSetOwner() override {
-    Kept = FindWidget("button") ? "button" : "";
+    Kept = FindWidget(Name + ".button") ? "button" : "";
     Note(Name + ": SetOwner " + Kept);
   }
   void OnReleaseLinks() override {

@@ -54,10 +54,10 @@ class GameTest : public GameFixture {};
 
 TEST_F(GameTest, StartsWithTheSplashAndCompletesLoadingOnTheFirstFrame) {
   ASSERT_TRUE(Start(Description()));
-  EXPECT_EQ(Take(),
-            (Lines{"HideCursor", "SetSetting ScreenWidth=800", "LoadSynch base data/base.xml",
-                   "GS_Splash: SetOwner ", "GS_Main: SetOwner ", "GS_Dialog: SetOwner ",
-                   "GS_Quit: SetOwner ", "GS_Splash: Show nil"}));
+  EXPECT_EQ(Take(), (Lines{"HideCursor", "SetSetting ScreenWidth=800",
+                           "LoadSynch base data/base.xml", "GS_Splash: SetOwner button",
+                           "GS_Main: SetOwner button", "GS_Dialog: SetOwner button",
+                           "GS_Quit: SetOwner button", "GS_Splash: Show nil"}));
   // Faulty and second entries are passed over; the first of a name stays.
   EXPECT_EQ(game_->GameScreens->GetCount(), 4);
   EXPECT_EQ(game_->ResourceFiles->GetCount(), 3);
