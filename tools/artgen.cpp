@@ -615,8 +615,8 @@ Canvas WaitFrame(int frame) {
     int i = (frame + k) % dots;  // last drawn is the head, on top
     int behind = dots - k;       // 0 for the head
     float a = -kPi / 2 + 2 * kPi * float(i) / float(dots);
-    float cx = 16 + std::cos(a) * 10.5f, cy = 16 + std::sin(a) * 10.5f;
-    float r = Lerp(4.3f, 2.2f, float(behind) / float(dots - 1));
+    float cx = 16 + std::cos(a) * 9.5f, cy = 16 + std::sin(a) * 9.5f;
+    float r = Lerp(4.0f, 2.0f, float(behind) / float(dots - 1));
     float op = Lerp(1.0f, 0.35f, float(behind) / float(dots - 1));
     c.Paint(
         Around(cx, cy, r + 2), [=](float x, float y) { return SdCircle(x, y, cx, cy, r + 1.0f); },
