@@ -12,11 +12,21 @@ std::string SubstituteParams(const std::string& text, IParamCollection* params) 
   for (int i = 0; i < params->GetCount(); ++i) {
     Ref<IParam> param = params->GetParam(Variant(i));
     if (!param) continue;
-    const std::string placeholder = "%" + param->GetName() + "%";
+    std::string placeholder(1, '%');
+    placeholder += param->GetName();
+    placeholder += '%';
     const std::string value = param->GetValue().AsStringDef("");
-    for (std::size_t at = result.find(placeholder); at != std::string::npos;
-         at = result.find(placeholder, at + value.size()))
-      result.replace(at, placeholder.size(), value);
+    std::size_t at = result.find(placeholder);
+    if (at == std::string::npos) continue;
+    std::string next;
+    std::size_t from = 0;
+    for (; at != std::string::npos; at = result.find(placeholder, from)) {
+      next.append(result, from, at - from);
+      next += value;
+      from = at + placeholder.size();
+    }
+    next.append(result, from, std::string::npos);
+    result = std::move(next);
   }
   return result;
 }
