@@ -136,9 +136,25 @@ class TXmlTextParser {
     out += c;
   }
 
-  // Character data up to "<" or the end.
+  // Character data up to "<" or the end. Long texts without references are found with memchr
+  // and copied once; blanks are only looked at until the first other character.
   void ParseText() {
     const char* start = p_;
+    const char* lt =
+        p_ < end_ ? static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_))) : nullptr;
+    if (!lt) lt = end_;
+    const char* amp =
+        p_ < lt ? static_cast<const char*>(std::memchr(p_, '&', size_t(lt - p_))) : nullptr;
+    if (!amp) {
+      p_ = lt;
+      if (!preserve_) {
+        const char* q = start;
+        while (q < lt && IsBlank(static_cast<unsigned char>(*q))) ++q;
+        if (q == lt) return;
+      }
+      Add(Ref<TXmlNode>(new TXmlText(table_, Variant(std::string(start, size_t(lt - start))))));
+      return;
+    }
     bool blank = true;
     bool hasEntity = false;
     while (p_ < end_) {
@@ -164,14 +180,8 @@ class TXmlTextParser {
       ++p_;
     }
     if (!preserve_ && blank) return;
-    std::string text;
-    if (hasEntity) {
-      token_.append(start, size_t(p_ - start));
-      text = token_;
-    } else {
-      text.assign(start, size_t(p_ - start));
-    }
-    Add(Ref<TXmlNode>(new TXmlText(table_, Variant(std::move(text)))));
+    token_.append(start, size_t(p_ - start));
+    Add(Ref<TXmlNode>(new TXmlText(table_, Variant(std::string(token_)))));
   }
 
   // Children are gathered per nesting level and handed to their parent all at once when its
