@@ -1,0 +1,182 @@
+#include "controls/ControlWidget.h"
+
+#include <algorithm>
+
+namespace vc {
+
+namespace {
+
+constexpr uint32_t kTabKey = 9;
+
+int32_t Round(double value) {
+  return static_cast<int32_t>(RoundHalfUp(value));
+}
+
+int32_t ClampToInt(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+void TControlWidget::Initialize() {
+  TVisualGroupWidget::Initialize();
+  TypeName = "Control";
+  Pressed = false;
+  Focused = false;
+}
+
+void TControlWidget::ReleaseLinks() {
+  FocusedChild = nullptr;
+  TVisualGroupWidget::ReleaseLinks();
+}
+
+TRect TControlWidget::GetBoundsRect() {
+  const int32_t left = Round(Left);
+  const int32_t top = Round(Top);
+  return TRect{left, top, ClampToInt(int64_t{left} + Width), ClampToInt(int64_t{top} + Height)};
+}
+
+Ref<IWidget> TControlWidget::WidgetAtPoint(int32_t x, int32_t y) {
+  if (!GetVisible()) return nullptr;
+  const int32_t cx = x - Round(Left);
+  const int32_t cy = y - Round(Top);
+  Ref<IWidgetCollection> children = Children;
+  for (int i = children->GetCount() - 1; i >= 0; --i) {
+    if (Ref<IWidget> child{children->WidgetAt(i)}) {
+      if (Ref<IWidget> hit = child->WidgetAtPoint(cx, cy)) return hit;
+    }
+  }
+  if (GetMouseStop() && ContainsPoint(x, y)) return Ref<IWidget>(this);
+  return nullptr;
+}
+
+bool TControlWidget::ContainsPoint(int32_t x, int32_t y) {
+  if (!GetVisible()) return false;
+  const TRect b = GetBoundsRect();
+  const int64_t px = x, py = y;
+  return b.Left <= px && px <= int64_t{b.Left} + Width && b.Top <= py &&
+         py <= int64_t{b.Top} + Height;
+}
+
+void TControlWidget::ReleaseMouse() {
+  TVisualGroupWidget::ReleaseMouse();
+  Pressed = false;
+}
+
+void TControlWidget::KillFocus() {
+  TVisualGroupWidget::KillFocus();
+  Focused = false;
+  if (Ref<IWidget> child = std::move(FocusedChild)) {
+    FocusedChild = nullptr;
+    child->KillFocus();
+  }
+}
+
+void TControlWidget::SetFocus() {
+  TVisualGroupWidget::SetFocus();
+  Focused = true;
+}
+
+bool TControlWidget::HandleMouse(int32_t kind, int32_t x, int32_t y, uint32_t buttons) {
+  const TPoint p = ScreenToClient(x, y);
+  switch (kind) {
+    case 10:
+      return MouseMove(p.X, p.Y, buttons);
+    case 11:
+      return MouseDown(p.X, p.Y, buttons, mbLeftButton);
+    case 12:
+      return MouseUp(p.X, p.Y, buttons, mbLeftButton);
+    case 13:
+      return MouseDoubleClick(p.X, p.Y, buttons, mbLeftButton);
+    case 14:
+      return MouseDown(p.X, p.Y, buttons, mbMiddleButton);
+    case 15:
+      return MouseUp(p.X, p.Y, buttons, mbMiddleButton);
+    case 16:
+      return MouseDoubleClick(p.X, p.Y, buttons, mbMiddleButton);
+    case 17:
+      return MouseDown(p.X, p.Y, buttons, mbRightButton);
+    case 18:
+      return MouseUp(p.X, p.Y, buttons, mbRightButton);
+    case 19:
+      return MouseDoubleClick(p.X, p.Y, buttons, mbRightButton);
+    default:
+      return false;
+  }
+}
+
+Ref<IWidget> TControlWidget::FindNextTabStop(int start) {
+  Ref<IWidgetCollection> children = Children;
+  for (int i = std::max(start + 1, 0); i < children->GetCount(); ++i) {
+    IWidget* child = children->WidgetAt(i);
+    if (child && child->GetTabStop() && child->GetVisible()) return Ref<IWidget>(child);
+  }
+  return nullptr;
+}
+
+bool TControlWidget::HandleKey(int32_t kind, uint32_t key, uint32_t shift) {
+  Ref<IWidget> self(this);
+  bool handled = false;
+  if (Focused) {
+    if (!FocusedChild) {
+      FocusedChild = FindNextTabStop(-1);
+      if (Ref<IWidget> child = FocusedChild) child->SetFocus();
+    }
+    if (Ref<IWidget> child = FocusedChild) handled = child->HandleKey(kind, key, shift);
+    // Without a focused child the Tab is left to the window.
+    if (!handled && Children && key == kTabKey && kind == kkPressed && FocusedChild) {
+      Ref<IWidget> previous = std::move(FocusedChild);
+      FocusedChild = nullptr;
+      previous->KillFocus();
+      FocusedChild = FindNextTabStop(Children->IndexOfWidget(previous.get()));
+      if (Ref<IWidget> next = FocusedChild) {
+        next->SetFocus();
+        handled = true;
+      }
+    }
+  }
+  if (!handled) handled = TVisualGroupWidget::HandleKey(kind, key, shift);
+  return handled;
+}
+
+void TControlWidget::LoadFromStorage(IHierStorage* storage) {
+  TVisualGroupWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  Width = ReadInt(storage, "width", 0);
+  Height = ReadInt(storage, "height", 0);
+  Enabled = ReadYes(storage, "enabled");
+  MouseStop = ReadYes(storage, "mousestop");
+  TabStop = ReadYes(storage, "tabstop");
+}
+
+bool TControlWidget::MouseMove(int32_t, int32_t, uint32_t) {
+  return false;
+}
+
+bool TControlWidget::MouseDown(int32_t, int32_t, uint32_t, int32_t button) {
+  if (!Focused && GetTabStop() && button == mbLeftButton && Parent) {
+    if (IWindow* window = Parent->GetWindow()) window->SetFocusedWidget(this);
+  }
+  return false;
+}
+
+bool TControlWidget::MouseUp(int32_t, int32_t, uint32_t, int32_t) {
+  return false;
+}
+
+bool TControlWidget::MouseDoubleClick(int32_t, int32_t, uint32_t, int32_t) {
+  return false;
+}
+
+bool TControlWidget::ShowChildWidget(const std::string& name, bool visible) {
+  Ref<IWidget> child = Children->FindWidget(Variant(name));
+  if (!child) return false;
+  child->SetVisible(visible);
+  if (visible)
+    child->Resume();
+  else
+    child->Pause();
+  return true;
+}
+
+}  // namespace vc

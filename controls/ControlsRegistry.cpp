@@ -1,0 +1,23 @@
+#include "controls/ControlsRegistry.h"
+
+#include "controls/ButtonControl.h"
+#include "controls/ControlWidget.h"
+#include "controls/LabelControls.h"
+#include "controls/ResourceWidgets.h"
+#include "controls/TextWidget.h"
+#include "foundation/GeneralClasses.h"
+
+namespace vc {
+
+void RegisterControlsClasses() {
+  RegisterClass<TControlWidget>("Control");
+  RegisterClass<TButtonControl>("ButtonControl");
+  RegisterClass<TLabelControl>("LabelControl");
+  RegisterClass<TNumLabelControl>("NumLabelControl");
+  RegisterClass<TImageWidget>("image_widget");
+  RegisterClass<TBlinkWidget>("blink_widget");
+  RegisterClass<TAnimationWidget>("animation_widget");
+  RegisterClass<TTextWidget>("text_widget");
+}
+
+}  // namespace vc

@@ -1,0 +1,8 @@
+// Registers the classes of the controls library; called after RegisterWidgetClasses.
+#pragma once
+
+namespace vc {
+
+void RegisterControlsClasses();
+
+}  // namespace vc

@@ -1,0 +1,389 @@
+#include "controls/ResourceWidgets.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace vc {
+
+namespace {
+
+int32_t ClampToInt(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::string YesNo(bool value) {
+  return value ? "yes" : "no";
+}
+
+void WriteInt(IHierStorage* storage, const std::string& name, int64_t value) {
+  storage->WriteValue(name, Variant(std::to_string(value)));
+}
+
+uint8_t LowByte(int32_t value) {
+  return static_cast<uint8_t>(value & 0xFF);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TResourceWidget
+
+void TResourceWidget::LoadFromStorage(IHierStorage* storage) {
+  TSingleWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  ResourceName = ReadText(storage, "resourcename");
+}
+
+void TResourceWidget::SaveToStorage(IHierStorage* storage) {
+  TSingleWidget::SaveToStorage(storage);
+  if (!storage) return;
+  storage->WriteValue("resourcename", Variant(ResourceName));
+}
+
+Ref<IResource> TResourceWidget::FindResource() {
+  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  if (!engine || ResourceName.empty()) return nullptr;
+  return engine->GetResource(ResourceName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TImageWidget
+
+void TImageWidget::Initialize() {
+  TResourceWidget::Initialize();
+  TypeName = "image_widget";
+}
+
+Ref<IImageResource> TImageWidget::FindImage() {
+  return QueryInterface<IImageResource>(FindResource());
+}
+
+Variant TImageWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TResourceWidget::GetPropertyValue(name);
+  if (name == "fillcolor") return Variant(unsigned(FillColor));
+  if (name == "drawmode") return Variant(int(DrawMode));
+  if (name == "resourcename") return Variant(ResourceName);
+  return result;
+}
+
+void TImageWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TResourceWidget::SetPropertyValue(name, value);
+  try {
+    if (name == "fillcolor") {
+      FillColor = VarIsNumeric(value) ? static_cast<uint32_t>(value.AsInt64())
+                                      : static_cast<uint32_t>(ParseIntDef(value.AsString(), 0));
+    } else if (name == "drawmode") {
+      DrawMode = static_cast<uint8_t>(value.AsInt());
+    } else if (name == "resourcename") {
+      ResourceName = value.AsString();
+    } else if (name == "width") {
+      Width = value.AsInt();
+      CopyRect.Right = ClampToInt(int64_t{CopyRect.Left} + Width);
+    } else if (name == "height") {
+      Height = value.AsInt();
+      CopyRect.Bottom = ClampToInt(int64_t{CopyRect.Top} + Height);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TImageWidget::DrawImage(ISurface* surface, int32_t x, int32_t y, const TRect& source) {
+  if (!surface) return;
+  Ref<IImageResource> image = FindImage();
+  if (!image) return;
+  Ref<ISurface> picture = image->GetSurface();
+  if (!picture) return;
+  const TRect dest{x, y, ClampToInt(int64_t{x} + Width), ClampToInt(int64_t{y} + Height)};
+  if (DrawMode == dm_CopyRect)
+    surface->Draw(picture.get(), source, dest, TransparentLevel);
+  else if (DrawMode == dm_FillColor)
+    surface->FillColor(RGBQuadFromARGB(FillColor), picture.get(), source, dest, TransparentLevel);
+}
+
+void TImageWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
+  DrawImage(surface, x, y, CopyRect);
+}
+
+void TImageWidget::LoadFromStorage(IHierStorage* storage) {
+  TResourceWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  // A number that does not read keeps its default; the other keys still load.
+  CopyRect.Left = ReadInt(storage, "resourceleft", 0);
+  CopyRect.Top = ReadInt(storage, "resourcetop", 0);
+  CopyRect.Right = ClampToInt(int64_t{CopyRect.Left} + Width);
+  CopyRect.Bottom = ClampToInt(int64_t{CopyRect.Top} + Height);
+  DrawMode = ReadText(storage, "drawmode", "copyrect") == "fillcolor" ? dm_FillColor : dm_CopyRect;
+  FillColor = static_cast<uint32_t>(ReadInt(storage, "fillcolor", 0));
+}
+
+void TImageWidget::SaveToStorage(IHierStorage* storage) {
+  TResourceWidget::SaveToStorage(storage);
+  if (!storage) return;
+  WriteInt(storage, "resourceleft", CopyRect.Left);
+  WriteInt(storage, "resourcetop", CopyRect.Top);
+  storage->WriteValue("drawmode", Variant(DrawMode == dm_FillColor ? "fillcolor" : "copyrect"));
+  WriteInt(storage, "fillcolor", static_cast<int32_t>(FillColor));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TAnimationWidget
+
+void TAnimationWidget::Initialize() {
+  TImageWidget::Initialize();
+  TypeName = "animation_widget";
+  Running = false;
+  State = as_Start;
+  StateTime = 0;
+  CurrentFrame = 0;
+}
+
+Variant TAnimationWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TImageWidget::GetPropertyValue(name);
+  if (name == "animationtime") return Variant(int(AnimationTime));
+  if (name == "framescount") return Variant(int(FramesCount));
+  if (name == "currentframe") return Variant(int(CurrentFrame));
+  if (name == "loop") return Variant(Loop);
+  if (name == "stoponfirst") return Variant(StopOnFirst);
+  return result;
+}
+
+void TAnimationWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TImageWidget::SetPropertyValue(name, value);
+  try {
+    if (name == "currentframe") CurrentFrame = value.AsInt();
+    if (name == "loop") SetLoop(value.AsBool());
+    if (name == "stoponfirst") StopOnFirst = value.AsBool();
+  } catch (const std::exception&) {
+  }
+}
+
+void TAnimationWidget::SetParent(IWidgetOwner* owner) {
+  TImageWidget::SetParent(owner);
+  Running = true;
+}
+
+void TAnimationWidget::SetLoop(bool value) {
+  Loop = value;
+  if (!value) return;
+  if (State == as_Stop) State = as_Start;
+  Running = true;
+}
+
+bool TAnimationWidget::Step() {
+  switch (State) {
+    case as_Start:
+      CurrentFrame = 0;
+      if (StateTime < StartDelayTime) return false;
+      State = as_Animation;
+      if (StartDelayTime != 0) StateTime %= StartDelayTime;
+      return StateTime != 0;
+    case as_Animation:
+      if (StateTime >= AnimationTime) {
+        if (!Loop) {
+          Running = false;
+          State = as_Stop;
+          if (StopOnFirst) CurrentFrame = 0;
+          return false;
+        }
+        State = as_CycleDelay;
+        if (AnimationTime != 0) StateTime %= AnimationTime;
+      }
+      // Without a duration there is no frame to compute.
+      CurrentFrame =
+          AnimationTime > 0 ? ClampToInt(int64_t{FramesCount} * StateTime / AnimationTime) : 0;
+      return false;
+    case as_CycleDelay:
+      CurrentFrame = 0;
+      if (StateTime < CycleDelayTime) return false;
+      State = as_Animation;
+      if (CycleDelayTime != 0) StateTime %= CycleDelayTime;
+      return StateTime != 0;
+    case as_Stop:
+      return false;
+  }
+  return false;
+}
+
+void TAnimationWidget::Update(int32_t dt) {
+  TImageWidget::Update(dt);
+  if (!Running) return;
+  StateTime = ClampToInt(int64_t{StateTime} + dt);
+  // Every repeat enters the animation state, which never asks for another.
+  for (int pass = 0; pass < 4 && Step(); ++pass) {
+  }
+}
+
+void TAnimationWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
+  if (Width <= 0 || AnimationTime <= 0) return;
+  const int32_t perRow = ResourceWidth / Width;
+  if (perRow <= 0) return;
+  const int64_t frame = CurrentFrame;
+  TRect source;
+  source.Left = ClampToInt(OriginX + (frame % perRow) * Width);
+  source.Right = ClampToInt(int64_t{source.Left} + Width);
+  source.Top = ClampToInt(OriginY + (frame / perRow) * Height);
+  source.Bottom = ClampToInt(int64_t{source.Top} + Height);
+  CopyRect = source;
+  DrawImage(surface, x, y, source);
+}
+
+void TAnimationWidget::LoadFromStorage(IHierStorage* storage) {
+  TImageWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  Loop = ReadYes(storage, "loop");
+  StopOnFirst = ReadYes(storage, "stoponfirst");
+  OriginX = ReadInt(storage, "resourceleft", 0);
+  OriginY = ReadInt(storage, "resourcetop", 0);
+  FramesCount = ReadInt(storage, "framescount", 0);
+  ResourceWidth = ReadInt(storage, "resourcewidth", 0);
+  ResourceHeight = ReadInt(storage, "resourceheight", 0);
+  AnimationTime = ReadInt(storage, "animationtime", 0);
+  StartDelayTime = ReadInt(storage, "startdelaytime", 0);
+  CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
+}
+
+void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
+  TImageWidget::SaveToStorage(storage);
+  if (!storage) return;
+  WriteInt(storage, "framescount", FramesCount);
+  WriteInt(storage, "resourceleft", OriginX);
+  WriteInt(storage, "resourcetop", OriginY);
+  WriteInt(storage, "resourceheight", ResourceHeight);
+  WriteInt(storage, "resourcewidth", ResourceWidth);
+  WriteInt(storage, "animationtime", AnimationTime);
+  WriteInt(storage, "startdelaytime", StartDelayTime);
+  WriteInt(storage, "cycledelaytime", CycleDelayTime);
+  storage->WriteValue("loop", Variant(YesNo(Loop)));
+  storage->WriteValue("stoponfirst", Variant(YesNo(StopOnFirst)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBlinkWidget
+
+void TBlinkWidget::Initialize() {
+  TImageWidget::Initialize();
+  TypeName = "blink_widget";
+  Running = false;
+  State = as_Start;
+}
+
+Variant TBlinkWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TImageWidget::GetPropertyValue(name);
+  if (name == "firstperiod") return Variant(int(FirstPeriod));
+  if (name == "secondperiod") return Variant(int(SecondPeriod));
+  if (name == "loop") return Variant(Loop);
+  if (name == "stoponfirst") return Variant(StopOnFirst);
+  if (name == "start_transparentlevel") return Variant::OfInteger(StartLevel, varByte);
+  if (name == "peak_transparentlevel") return Variant::OfInteger(PeakLevel, varByte);
+  if (name == "end_transparentlevel") return Variant::OfInteger(EndLevel, varByte);
+  return result;
+}
+
+void TBlinkWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TImageWidget::SetPropertyValue(name, value);
+  try {
+    if (name == "firstperiod") FirstPeriod = value.AsInt();
+    if (name == "secondperiod") SecondPeriod = value.AsInt();
+    if (name == "loop") SetLoop(value.AsBool());
+    if (name == "stoponfirst") StopOnFirst = value.AsBool();
+    if (name == "start_transparentlevel") StartLevel = LowByte(value.AsInt());
+    if (name == "peak_transparentlevel") PeakLevel = LowByte(value.AsInt());
+    if (name == "end_transparentlevel") EndLevel = LowByte(value.AsInt());
+  } catch (const std::exception&) {
+  }
+}
+
+void TBlinkWidget::SetParent(IWidgetOwner* owner) {
+  TImageWidget::SetParent(owner);
+  Running = true;
+}
+
+void TBlinkWidget::SetLoop(bool value) {
+  Loop = value;
+  if (!value) return;
+  if (State == as_Stop) State = as_Start;
+  Running = true;
+}
+
+bool TBlinkWidget::Step() {
+  const int32_t t = CurrentTime;
+  switch (State) {
+    case as_Start:
+      TransparentLevel = StartLevel;
+      if (t < StartDelayTime) return false;
+      State = as_Animation;
+      if (StartDelayTime != 0) CurrentTime = t % StartDelayTime;
+      return CurrentTime != 0;
+    case as_Animation: {
+      const int64_t period = int64_t{FirstPeriod} + SecondPeriod;
+      if (t >= period) {
+        if (!Loop) {
+          Running = false;
+          State = as_Stop;
+          if (StopOnFirst) TransparentLevel = StartLevel;
+          return false;
+        }
+        State = as_CycleDelay;
+        if (period != 0) CurrentTime = static_cast<int32_t>(t % period);
+      }
+      const int64_t now = CurrentTime;
+      int64_t level;
+      // A slope without a duration goes straight to its end level.
+      if (now < FirstPeriod)
+        level =
+            FirstPeriod > 0 ? StartLevel + now * (PeakLevel - StartLevel) / FirstPeriod : PeakLevel;
+      else
+        level = SecondPeriod > 0
+                    ? PeakLevel + (now - FirstPeriod) * (EndLevel - PeakLevel) / SecondPeriod
+                    : EndLevel;
+      TransparentLevel = static_cast<uint8_t>(level & 0xFF);
+      return false;
+    }
+    case as_CycleDelay:
+      TransparentLevel = StartLevel;
+      if (t < CycleDelayTime) return false;
+      State = as_Animation;
+      if (CycleDelayTime != 0) CurrentTime = t % CycleDelayTime;
+      return CurrentTime != 0;
+    case as_Stop:
+      return false;
+  }
+  return false;
+}
+
+void TBlinkWidget::Update(int32_t dt) {
+  TImageWidget::Update(dt);
+  if (!Running) return;
+  for (int pass = 0; pass < 4 && Step(); ++pass) {
+  }
+}
+
+void TBlinkWidget::LoadFromStorage(IHierStorage* storage) {
+  TImageWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  Loop = ReadYes(storage, "loop");
+  StopOnFirst = ReadYes(storage, "stoponfirst");
+  FirstPeriod = ReadInt(storage, "firstperiod", 1);
+  SecondPeriod = ReadInt(storage, "secondperiod", FirstPeriod);
+  StartLevel = LowByte(ReadInt(storage, "start_transparentlevel", 0));
+  PeakLevel = LowByte(ReadInt(storage, "peak_transparentlevel", 0));
+  EndLevel = LowByte(ReadInt(storage, "end_transparentlevel", StartLevel));
+  StartDelayTime = ReadInt(storage, "startdelaytime", 0);
+  CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
+}
+
+void TBlinkWidget::SaveToStorage(IHierStorage* storage) {
+  TImageWidget::SaveToStorage(storage);
+  if (!storage) return;
+  WriteInt(storage, "firstperiod", FirstPeriod);
+  WriteInt(storage, "secondperiod", SecondPeriod);
+  WriteInt(storage, "start_transparentlevel", StartLevel);
+  WriteInt(storage, "peak_transparentlevel", PeakLevel);
+  WriteInt(storage, "end_transparentlevel", EndLevel);
+  WriteInt(storage, "startdelaytime", StartDelayTime);
+  WriteInt(storage, "cycledelaytime", CycleDelayTime);
+  storage->WriteValue("loop", Variant(YesNo(Loop)));
+  storage->WriteValue("stoponfirst", Variant(YesNo(StopOnFirst)));
+}
+
+}  // namespace vc

@@ -1,0 +1,116 @@
+// Widgets that draw an engine resource named by "resourcename": a rectangle of an image, frames
+// of an animation sheet, and an image whose transparency swells and fades. The text widget of
+// the same family is in TextWidget.h.
+//
+// A missing resource, or one of another kind, draws nothing; zero durations or a zero frame
+// width never divide: such a widget shows no frames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/ImageDecoders.h"
+#include "widgets/PaintWidgets.h"
+#include "widgets/WidgetClasses.h"
+
+namespace vc {
+
+enum TAnimationState : uint8_t { as_Start = 0, as_Animation = 1, as_CycleDelay = 2, as_Stop = 3 };
+
+class TResourceWidget : public TSingleWidget {
+ public:
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+
+  // The engine's resource of that name through the parent; null without either.
+  Ref<IResource> FindResource();
+
+  std::string ResourceName;
+};
+
+// "image_widget": copies copyrect of the image, or fills the image's shape with one colour.
+class TImageWidget : public TResourceWidget {
+ public:
+  void Initialize() override;
+  Variant GetPropertyValue(const std::string& name) override;
+  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  void Draw(ISurface* surface, int32_t x, int32_t y) override;
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+
+  Ref<IImageResource> FindImage();
+
+  TRect CopyRect;
+  uint32_t FillColor = 0;  // $AARRGGBB
+  uint8_t DrawMode = dm_CopyRect;
+
+ protected:
+  // The image's rectangle `source` at (x, y) in the widget's size and draw mode.
+  void DrawImage(ISurface* surface, int32_t x, int32_t y, const TRect& source);
+};
+
+// "animation_widget": framescount frames of width x height, left to right along rows of
+// resourcewidth pixels from the origin, one pass per animationtime ms.
+class TAnimationWidget : public TImageWidget {
+ public:
+  void Initialize() override;
+  Variant GetPropertyValue(const std::string& name) override;
+  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  // Starts running once attached.
+  void SetParent(IWidgetOwner* owner) override;
+  void Update(int32_t dt) override;
+  void Draw(ISurface* surface, int32_t x, int32_t y) override;
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+
+  // A stopped animation set to loop starts again (its state time is kept).
+  void SetLoop(bool value);
+
+  bool Loop = false;
+  int32_t FramesCount = 0;
+  int32_t OriginX = 0, OriginY = 0;
+  int32_t ResourceHeight = 0;
+  int32_t ResourceWidth = 0;
+  int32_t AnimationTime = 0;
+  int32_t StartDelayTime = 0;
+  int32_t CycleDelayTime = 0;
+  bool Running = false;
+  TAnimationState State = as_Start;
+  int32_t StateTime = 0;
+  int32_t CurrentFrame = 0;
+  bool StopOnFirst = false;
+
+ private:
+  // One step of the time line; true when the time left over must be spent in the new state.
+  bool Step();
+};
+
+// "blink_widget": the image with its transparency running from the start level to the peak in
+// firstperiod ms and on to the end level in secondperiod ms; its clock is the widget's time.
+class TBlinkWidget : public TImageWidget {
+ public:
+  void Initialize() override;
+  Variant GetPropertyValue(const std::string& name) override;
+  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  void SetParent(IWidgetOwner* owner) override;
+  void Update(int32_t dt) override;
+  void LoadFromStorage(IHierStorage* storage) override;
+  void SaveToStorage(IHierStorage* storage) override;
+
+  void SetLoop(bool value);
+
+  bool Loop = false;
+  int32_t FirstPeriod = 0;
+  int32_t SecondPeriod = 0;
+  uint8_t StartLevel = 0, PeakLevel = 0, EndLevel = 0;
+  int32_t StartDelayTime = 0;
+  int32_t CycleDelayTime = 0;
+  bool Running = false;
+  TAnimationState State = as_Start;
+  bool StopOnFirst = false;
+
+ private:
+  bool Step();
+};
+
+}  // namespace vc

@@ -1,0 +1,214 @@
+// Shared pieces of the control tests: an engine stand-in with named resources, a settable mouse
+// and recorded sounds and addresses; a screen and a game that log events and screen requests;
+// a synthetic font and image sheets built in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "controls/ButtonControl.h"
+#include "controls/ControlWidget.h"
+#include "controls/ControlsRegistry.h"
+#include "controls/LabelControls.h"
+#include "controls/ResourceWidgets.h"
+#include "controls/TextWidget.h"
+#include "engine/EngineFonts.h"
+#include "engine/EngineRegistry.h"
+#include "engine/HighScores.h"
+#include "engine/LevelRecords.h"
+#include "engine/UserProfile.h"
+#include "foundation/XMLStorage.h"
+#include "widgets/WidgetRegistry.h"
+#include "widgets/WidgetWindow.h"
+
+namespace vc::ctest {
+
+using Lines = std::vector<std::string>;
+
+inline Lines* gLog = nullptr;
+inline void Note(const std::string& line) {
+  if (gLog) gLog->push_back(line);
+}
+
+class TCtlEngine : public TAbstractObject, public virtual IEngine {
+ public:
+  std::string GetResourceDir() override { return "/"; }
+  std::string GetUserDataDir() override { return "/"; }
+  void SetSetting(const std::string&, const Variant&) override {}
+  Variant GetSetting(const std::string&) override { return {}; }
+  bool ApplySettings() override { return true; }
+  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
+  void LoadResources(IHierStorage*, const std::string&, TLoadMode) override {}
+  void LoadResourceFile(const std::string&, const std::string&, TLoadMode) override {}
+  void ReleaseResources(const std::string&) override {}
+  Ref<IResource> GetResource(const std::string& name) override {
+    auto it = Resources.find(name);
+    return it == Resources.end() ? nullptr : it->second;
+  }
+  TPoint GetMousePos() override { return Mouse; }
+  void SetMousePos(int32_t, int32_t) override {}
+  void HideCursor() override {}
+  void ShowCursor() override {}
+  void PlayMusic(IMusic*) override {}
+  void StopMusic(IMusic*) override {}
+  uint32_t PlaySound(ISound* sound) override {
+    Note("sound " + sound->GetName());
+    return 1;
+  }
+  void StopSound(ISound*) override {}
+  void Terminate() override {}
+  void OpenHomePage(const std::string& url) override { Note("open " + url); }
+  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+
+  std::map<std::string, Ref<IResource>> Resources;
+  TPoint Mouse{-1000, -1000};
+};
+
+class TCtlGame : public TAbstractObject, public virtual IGame, public virtual IGameScreenOwner {
+ public:
+  void Initialize(IEngine*) override {}
+  void Finalize() override {}
+  void Update(uint32_t) override {}
+  void Render(ISurface*) override {}
+  bool MouseEvent(int, int, int, uint32_t) override { return false; }
+  bool KeyEvent(int, uint32_t, uint32_t) override { return false; }
+  void SetActive(bool) override {}
+  bool CloseQuery() override { return true; }
+
+  void SetOption(const std::string&, const std::string&) override {}
+  void SetParamValue(const std::string&, const Variant&) override {}
+  Variant GetParamValue(const std::string&) override { return {}; }
+  IEngine* GetEngine() override { return nullptr; }
+  IGame* GetGame() override { return this; }
+  bool ShowGameScreen(const std::string& name, IParamCollection* params) override {
+    std::string text = "show " + name;
+    if (!params) text += " nil";
+    for (int i = 0; params && i < params->GetCount(); ++i) {
+      Ref<IParam> p = params->GetParam(Variant(i));
+      text += " " + p->GetName() + "=" + p->GetValue().AsString();
+    }
+    Note(text);
+    return true;
+  }
+  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
+  Ref<IHighScores> GetHighScores() override { return nullptr; }
+  Ref<IUserProfileCollection> GetUserProfiles() override { return nullptr; }
+  Ref<ILevelRecords> GetLevelRecords() override { return nullptr; }
+  Ref<ICursorCollection> GetCursors() override { return nullptr; }
+  void ShowMainScreen() override {}
+};
+
+class TCtlScreen : public TAbstractObject,
+                   public virtual IWindowOwner,
+                   public virtual IEventHandler {
+ public:
+  IEngine* GetEngine() override { return Engine; }
+  IGame* GetGame() override { return Game; }
+  IEventHandler* GetEventHandler() override { return this; }
+  void HandleEvent(IWidget* sender, int32_t code, int32_t param) override {
+    Note("event " + sender->GetName() + " " + std::to_string(code) + " " + std::to_string(param));
+  }
+  IEngine* Engine = nullptr;
+  IGame* Game = nullptr;
+};
+
+inline Ref<IHierStorage> Xml(const std::string& text) {
+  Ref<IHierStorage> storage = LoadStorageFromString(text);
+  EXPECT_TRUE(storage) << text;
+  return storage;
+}
+
+// A picture without an alpha channel whose pixel (x, y) is $FF, x, y, 7: copies show where
+// each pixel came from.
+inline Ref<TImageResource> SheetImage(int width, int height) {
+  Ref<TSurface> surface = Create<TSurface>();
+  surface->SetSize(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      surface->SetPixel(x, y, TRGBQuad{255, uint8_t(x), uint8_t(y), 7});
+  Ref<TImageResource> image = Create<TImageResource>();
+  image->Surface = surface;
+  image->Width = width;
+  image->Height = height;
+  return image;
+}
+
+// A font whose glyphs sit side by side on one row of an alpha picture; each glyph is given by
+// its character, width and height. The picture is opaque where a glyph has pixels.
+inline Ref<TFontResource> SyntheticFont(const std::vector<std::tuple<char16_t, int, int>>& glyphs,
+                                        uint8_t red = 200) {
+  Ref<TFontResource> font = Create<TFontResource>();
+  int width = 0, height = 0;
+  for (auto& [c, w, h] : glyphs) {
+    width += w;
+    height = std::max(height, h);
+  }
+  Ref<TSurface> surface = Create<TSurface>();
+  surface->SetUseAlphaChannel(true);
+  surface->SetSize(std::max(width, 1), std::max(height, 1));
+  int left = 0;
+  for (auto& [c, w, h] : glyphs) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) surface->SetPixel(left + x, y, TRGBQuad{255, red, 0, 0});
+    Ref<TSymbol> symbol = Create<TSymbol>();
+    symbol->SetName(std::to_string(int(c)));
+    symbol->ScanCode = c;
+    symbol->Rect = TRect{left, 0, left + w, h};
+    font->Symbols->AddSymbol(symbol);
+    left += w;
+  }
+  font->Surface = surface;
+  font->Width = width;
+  font->Height = height;
+  return font;
+}
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterFoundationClasses();
+    RegisterEngineClasses();
+    RegisterWidgetClasses();
+    RegisterControlsClasses();
+    gLog = &log_;
+    engine_ = Create<TCtlEngine>();
+    game_ = Create<TCtlGame>();
+    screen_ = Create<TCtlScreen>();
+    screen_->Engine = engine_.get();
+    screen_->Game = game_.get();
+  }
+  void TearDown() override {
+    if (window_) window_->ReleaseLinks();
+    gLog = nullptr;
+  }
+
+  // A window at (0, 0) of 400 x 300 holding the widgets of the XML, owned by the fake screen.
+  Ref<TWindow> LoadWindow(const std::string& widgets) {
+    window_ = Create<TWindow>();
+    window_->LoadFromStorage(
+        Xml("<window left=\"0\" top=\"0\" width=\"400\" height=\"300\"><widgets>" + widgets +
+            "</widgets></window>")
+            .get());
+    window_->SetOwner(screen_.get());
+    return window_;
+  }
+  template <class T>
+  Ref<T> Find(const std::string& name) {
+    return Ref<T>(dynamic_cast<T*>(window_->Widgets->FindWidget(Variant(name)).get()));
+  }
+  Lines TakeLog() { return std::exchange(log_, {}); }
+
+  Lines log_;
+  Ref<TCtlEngine> engine_;
+  Ref<TCtlGame> game_;
+  Ref<TCtlScreen> screen_;
+  Ref<TWindow> window_;
+};
+
+}  // namespace vc::ctest
