@@ -157,16 +157,30 @@ void TWidgetCollection::UpdateAll(int32_t dt) {
 }
 
 void TWidgetCollection::RemoveDead() {
-  std::vector<Ref<IWidget>> dead;
+  std::vector<int> positions;  // last to first
   for (int i = GetCount() - 1; i >= 0; --i)
-    if (items_[i].Widget->IsDead()) dead.push_back(items_[i].Widget);
-  if (dead.empty()) return;
+    if (items_[i].Widget->IsDead()) positions.push_back(i);
+  if (positions.empty()) return;
+  std::vector<Ref<IWidget>> dead;
+  dead.reserve(positions.size());
+  for (int i : positions) dead.push_back(items_[i].Widget);
+  const uint64_t removalsBefore = removals_;
+  const std::size_t countBefore = items_.size();
   for (const Ref<IWidget>& widget : dead) widget->ReleaseLinks();
-  std::unordered_set<const IWidget*> gone;
-  for (const Ref<IWidget>& widget : dead) gone.insert(widget.get());
+
+  std::vector<char> remove(items_.size(), 0);
+  if (removals_ == removalsBefore && items_.size() == countBefore) {
+    for (int i : positions) remove[i] = 1;
+  } else {
+    // Releasing changed the list: find the dead ones again by identity.
+    std::unordered_set<const IWidget*> gone;
+    for (const Ref<IWidget>& widget : dead) gone.insert(widget.get());
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      remove[i] = gone.count(items_[i].Widget.get()) ? 1 : 0;
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (gone.count(items_[i].Widget.get())) {
+    if (remove[i]) {
       keys_.erase(items_[i].Key);
       continue;
     }

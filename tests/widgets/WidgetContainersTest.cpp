@@ -104,6 +104,28 @@ TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
   window->ReleaseLinks();
 }
 
+TEST_F(WidgetContainersTest, RemoveDeadReleasesLastToFirstThenRemovesInOnePass) {
+  Ref<TWidgetCollection> c = Create<TWidgetCollection>();
+  for (const char* name : {"a", "b", "c", "d", "e"}) c->AddWidget(Probe(name));
+  std::vector<std::string> released;
+  for (const char* name : {"b", "d"}) {
+    Ref<TProbeWidget> w(dynamic_cast<TProbeWidget*>(c->FindWidget(Variant(name)).get()));
+    w->SetDead(true);
+    w->OnRelease = [&](TProbeWidget& self) { released.push_back(self.GetName()); };
+  }
+  // A release that takes a live sibling out of the list does not confuse the removal.
+  Ref<TProbeWidget>(dynamic_cast<TProbeWidget*>(c->FindWidget(Variant("d")).get()))->OnRelease =
+      [&](TProbeWidget& self) {
+        released.push_back(self.GetName());
+        c->Delete(Variant("a"));
+      };
+  c->RemoveDead();
+  EXPECT_EQ(released, (std::vector<std::string>{"d", "b"}));
+  EXPECT_EQ(Names(c.get()), "c e");
+  EXPECT_FALSE(c->Contains("b"));
+  EXPECT_TRUE(c->AddWidget(Probe("B")));  // the name is free again
+}
+
 TEST_F(WidgetContainersTest, AFailingChildSkipsItsStepOnly) {
   Ref<TVisualGroupWidget> group = Create<TVisualGroupWidget>();
   Ref<TProbeWidget> bad = Probe("bad", 0), good = Probe("good", 1);

@@ -94,6 +94,10 @@ class TProbeWidget : public TSingleWidget {
     Note("key " + GetName() + " " + std::to_string(key));
     return KeyAnswer;
   }
+  void ReleaseLinks() override {
+    TSingleWidget::ReleaseLinks();
+    if (OnRelease) OnRelease(*this);
+  }
   void SetFocus() override { Note("setfocus " + GetName()); }
   void KillFocus() override { Note("killfocus " + GetName()); }
   void ReleaseMouse() override { Note("releasemouse " + GetName()); }
@@ -109,7 +113,7 @@ class TProbeWidget : public TSingleWidget {
 
   bool MouseStop = false, TabStop = false, KeyAnswer = false;
   int Updates = 0;
-  std::function<void(TProbeWidget&)> OnUpdate, OnMouse;
+  std::function<void(TProbeWidget&)> OnUpdate, OnMouse, OnRelease;
 };
 
 inline Ref<TProbeWidget> Probe(const std::string& name, int z = 0, double left = 0, double top = 0,
