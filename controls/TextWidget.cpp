@@ -1,0 +1,300 @@
+#include "controls/TextWidget.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/MultiLanguages.h"
+#include "foundation/Utf8.h"
+
+namespace vc {
+
+namespace {
+
+constexpr char16_t kCarriageReturn = 13;
+constexpr char16_t kSpace = 32;
+
+int32_t ClampToInt(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::string YesNo(bool value) {
+  return value ? "yes" : "no";
+}
+
+}  // namespace
+
+void TTextWidget::Initialize() {
+  TImageWidget::Initialize();
+  TypeName = "text_widget";
+  Symbols.clear();
+}
+
+Variant TTextWidget::GetPropertyValue(const std::string& name) {
+  Variant result = TImageWidget::GetPropertyValue(name);
+  if (name == "text") return Variant(Text);
+  if (name == "text_utf8") return Variant(Utf8EncodeStr(Text));
+  if (name == "multiline") return Variant(MultiLine);
+  if (name == "usefixedwidth") return Variant(UseFixedWidth);
+  if (name == "fixedwidth") return Variant(int(FixedWidth));
+  if (name == "textalign") return Variant(TextAlign);
+  if (name == "textvertalign") return Variant(TextVertAlign);
+  return result;
+}
+
+void TTextWidget::SetPropertyValue(const std::string& name, const Variant& value) {
+  TImageWidget::SetPropertyValue(name, value);
+  try {
+    if (name == "text") {
+      Text = value.AsWideString();
+    } else if (name == "text_utf8") {
+      Text = Utf8DecodeStr(value.AsString());
+    } else if (name == "multiline") {
+      MultiLine = value.AsBool();
+    } else if (name == "usefixedwidth") {
+      UseFixedWidth = value.AsBool();
+    } else if (name == "fixedwidth") {
+      FixedWidth = value.AsInt();
+    } else if (name == "textalign") {
+      TextAlign = value.AsString();
+    } else if (name == "textvertalign") {
+      TextVertAlign = value.AsString();
+    } else {
+      return;
+    }
+    Layout();
+  } catch (const std::exception&) {
+  }
+}
+
+void TTextWidget::SetParent(IWidgetOwner* owner) {
+  TImageWidget::SetParent(owner);
+  Layout();
+}
+
+void TTextWidget::Prepare() {
+  Layout();
+  TImageWidget::Prepare();
+}
+
+Ref<IFontResource> TTextWidget::FindFont() {
+  return QueryInterface<IFontResource>(FindResource());
+}
+
+int64_t TTextWidget::Advance(const TPlaced& glyph) const {
+  return UseFixedWidth ? FixedWidth : glyph.Width;
+}
+
+int64_t TTextWidget::HorizontalStart(int64_t lineWidth) const {
+  if (TextAlign == "right") return Width - lineWidth;
+  if (TextAlign == "center") return (Width - lineWidth) / 2;
+  return 0;
+}
+
+void TTextWidget::PlaceLine(const std::vector<TPlaced>& glyphs, int first, int last, int64_t h,
+                            int64_t top) {
+  for (int i = first; i <= last; ++i) {
+    TSymbolInfo& info = Symbols[i];
+    if (!info.Visible) continue;
+    const TPlaced& g = glyphs[i];
+    const int64_t inset = UseFixedWidth ? (int64_t{FixedWidth} - g.Width) / 2 : 0;
+    info.Rect = TRect{ClampToInt(h + inset), ClampToInt(top), ClampToInt(h + inset + g.Width),
+                      ClampToInt(top + g.Height)};
+    h += Advance(g);
+  }
+}
+
+void TTextWidget::LayoutOneLine(const std::vector<TPlaced>& glyphs) {
+  const int count = static_cast<int>(glyphs.size());
+  int64_t x = 0;
+  int64_t tallest = 0;
+  bool full = false;
+  for (int i = 0; i < count; ++i) {
+    TSymbolInfo& info = Symbols[i];
+    if (full) {
+      info.Visible = false;
+      continue;
+    }
+    if (!info.Visible) continue;
+    const int64_t advance = Advance(glyphs[i]);
+    if (x + advance > Width) {
+      info.Visible = false;
+      full = true;
+      continue;
+    }
+    tallest = std::max<int64_t>(tallest, glyphs[i].Height);
+    x += advance;
+  }
+  int64_t v = 0;
+  if (TextVertAlign == "middle") v = (Height - tallest) / 2;
+  if (TextVertAlign == "bottom") v = Height - tallest;
+  PlaceLine(glyphs, 0, count - 1, HorizontalStart(x), v);
+}
+
+void TTextWidget::LayoutLines(const std::vector<TPlaced>& glyphs) {
+  const int count = static_cast<int>(glyphs.size());
+  int64_t textHeight = 0;
+  for (int i = 0; i < count; ++i)
+    if (Symbols[i].Visible) textHeight = std::max<int64_t>(textHeight, glyphs[i].Height);
+  const int64_t lineHeight = TextLineHeight != 0 ? TextLineHeight : textHeight;
+  int start = 0;
+  int64_t y = 0;
+  int64_t lines = 0;
+  while (start < count) {
+    int64_t x = 0;
+    int lastSpace = -1;
+    int end = -1;
+    for (int i = start; i < count && end < 0; ++i) {
+      const char16_t c = Symbols[i].Character.empty() ? 0 : Symbols[i].Character[0];
+      if (c == kCarriageReturn) end = i;
+      if (c == kSpace) lastSpace = i;
+      if (Symbols[i].Visible) {
+        x += Advance(glyphs[i]);
+        if (x > Width) end = i;
+      }
+    }
+    if (end < 0) end = count - 1;
+    if (x > Width) {
+      if (lastSpace < 0) {
+        // No space to break at: the word is cut, keeping at least one glyph on the line.
+        while (end > start && x > Width) {
+          if (Symbols[end].Visible) x -= Advance(glyphs[end]);
+          --end;
+        }
+      } else {
+        for (int i = end; i >= lastSpace; --i)
+          if (Symbols[i].Visible) x -= Advance(glyphs[i]);
+        Symbols[lastSpace].Visible = false;
+        end = lastSpace;
+      }
+    }
+    PlaceLine(glyphs, start, end, HorizontalStart(x), y);
+    const bool finished = end == count - 1;
+    start = end + 1;
+    y += lineHeight;
+    ++lines;
+    if (y > Height) {
+      for (int i = start; i < count; ++i) Symbols[i].Visible = false;
+      break;
+    }
+    if (finished) break;
+  }
+  int64_t v = 0;
+  const int64_t block = textHeight + lineHeight * (lines - 1);
+  if (TextVertAlign == "middle") v = (Height - block) / 2;
+  if (TextVertAlign == "bottom") v = Height - block;
+  if (v == 0) return;
+  for (TSymbolInfo& info : Symbols) {
+    if (!info.Visible) continue;
+    info.Rect.Top = ClampToInt(info.Rect.Top + v);
+    info.Rect.Bottom = ClampToInt(info.Rect.Bottom + v);
+  }
+}
+
+void TTextWidget::Layout() {
+  Ref<IFontResource> font = FindFont();
+  if (!font) return;
+  Symbols.clear();
+  std::vector<TPlaced> glyphs;
+  Symbols.reserve(Text.size());
+  glyphs.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    TSymbolInfo info;
+    info.Character = std::u16string(1, Text[i]);
+    info.Index = static_cast<int32_t>(i + 1);
+    TPlaced placed;
+    if (Ref<ISymbol> symbol = font->GetSymbol(info.Character)) {
+      placed = TPlaced{symbol->GetWidth(), symbol->GetHeight()};
+      info.Visible = true;
+      info.Rect = TRect{0, 0, placed.Width, placed.Height};
+    }
+    Symbols.push_back(std::move(info));
+    glyphs.push_back(placed);
+  }
+  if (MultiLine)
+    LayoutLines(glyphs);
+  else
+    LayoutOneLine(glyphs);
+}
+
+void TTextWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
+  if (!surface) return;
+  Ref<IFontResource> font = FindFont();
+  if (!font) return;
+  for (const TSymbolInfo& info : Symbols) {
+    if (!info.Visible) continue;
+    // Each glyph comes with the picture of the font that has it (substitutes chain fonts).
+    const TGlyph glyph = font->GetGlyph(info.Character);
+    if (!glyph.Symbol || !glyph.Surface) continue;
+    const TRect source = glyph.Symbol->GetRect();
+    const TRect dest{
+        ClampToInt(int64_t{x} + info.Rect.Left), ClampToInt(int64_t{y} + info.Rect.Top),
+        ClampToInt(int64_t{x} + info.Rect.Right), ClampToInt(int64_t{y} + info.Rect.Bottom)};
+    if (DrawMode == dm_CopyRect)
+      surface->Draw(glyph.Surface.get(), source, dest, TransparentLevel);
+    else if (DrawMode == dm_FillColor)
+      surface->FillColor(RGBQuadFromARGB(FillColor), glyph.Surface.get(), source, dest,
+                         TransparentLevel);
+  }
+}
+
+int32_t TTextWidget::GetTextWidth(const std::u16string& text) {
+  Ref<IFontResource> font = FindFont();
+  if (!font) return 0;
+  int64_t width = 0;
+  for (char16_t c : text) {
+    if (Ref<ISymbol> symbol = font->GetSymbol(std::u16string(1, c)))
+      width += UseFixedWidth ? FixedWidth : symbol->GetWidth();
+  }
+  return ClampToInt(width);
+}
+
+int32_t TTextWidget::GetTextHeight(const std::u16string& text) {
+  Ref<IFontResource> font = FindFont();
+  if (!font) return 0;
+  int32_t height = 0;
+  for (char16_t c : text) {
+    if (Ref<ISymbol> symbol = font->GetSymbol(std::u16string(1, c)))
+      height = std::max(height, symbol->GetHeight());
+  }
+  return height;
+}
+
+bool TTextWidget::GetSymbolPosition(int32_t index, TRect& rect) {
+  if (index < 1 || index > static_cast<int64_t>(Symbols.size())) return false;
+  const TSymbolInfo& info = Symbols[index - 1];
+  if (!info.Visible) return false;
+  const int64_t left = RoundHalfUp(GetGlobalLeft());
+  const int64_t top = RoundHalfUp(GetGlobalTop());
+  rect = TRect{ClampToInt(left + info.Rect.Left), ClampToInt(top + info.Rect.Top),
+               ClampToInt(left + info.Rect.Right), ClampToInt(top + info.Rect.Bottom)};
+  return true;
+}
+
+void TTextWidget::LoadFromStorage(IHierStorage* storage) {
+  TImageWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  Text = Utf8DecodeStr(TranslateString(ReadText(storage, "text")));
+  TextLineHeight = ReadInt(storage, "textlineheight", 0);
+  UseFixedWidth = ReadYes(storage, "usefixedwidth");
+  MultiLine = ReadYes(storage, "multiline");
+  const std::string fixed = ReadText(storage, "fixedwidth");
+  FixedWidth = ParseIntDef(fixed, 0);
+  if (FixedWidth == 0 && ParseIntDef(fixed, 1) == 1) UseFixedWidth = false;
+  TextAlign = ReadText(storage, "textalign", "left");
+  TextVertAlign = ReadText(storage, "textvertalign", "top");
+  Layout();
+}
+
+void TTextWidget::SaveToStorage(IHierStorage* storage) {
+  TImageWidget::SaveToStorage(storage);
+  if (!storage) return;
+  storage->WriteValue("text", Variant(Utf8EncodeStr(Text)));
+  storage->WriteValue("textlineheight", Variant(std::to_string(TextLineHeight)));
+  storage->WriteValue("usefixedwidth", Variant(YesNo(UseFixedWidth)));
+  storage->WriteValue("multiline", Variant(YesNo(MultiLine)));
+  storage->WriteValue("fixedwidth", Variant(std::to_string(FixedWidth)));
+  storage->WriteValue("textalign", Variant(TextAlign));
+  storage->WriteValue("textvertalign", Variant(TextVertAlign));
+}
+
+}  // namespace vc
