@@ -1,0 +1,149 @@
+#include "controls/ButtonControl.h"
+
+#include <exception>
+
+#include "foundation/ElHashList.h"
+#include "foundation/Params.h"
+
+namespace vc {
+
+namespace {
+
+std::string LowerCaseAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && LowerCaseAscii(text.substr(0, prefix.size())) == prefix;
+}
+
+}  // namespace
+
+bool IsOpenableAddress(const std::string& url) {
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7F) return false;
+  return (StartsWithNoCase(url, "http://") && url.size() > 7) ||
+         (StartsWithNoCase(url, "https://") && url.size() > 8) ||
+         (StartsWithNoCase(url, "mailto:") && url.size() > 7);
+}
+
+void TButtonControl::Initialize() {
+  TControlWidget::Initialize();
+  TypeName = "ButtonControl";
+}
+
+void TButtonControl::SetParent(IWidgetOwner* owner) {
+  TControlWidget::SetParent(owner);
+  UpdateButtonState();
+}
+
+void TButtonControl::Update(int32_t dt) {
+  TControlWidget::Update(dt);
+  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  if (!engine) return;
+  const TPoint mouse = engine->GetMousePos();
+  const TPoint p = ScreenToClient(mouse.X, mouse.Y);
+  const bool over = ContainsPoint(p.X, p.Y);
+  if (over == Hover) return;
+  Hover = over;
+  UpdateButtonState();
+}
+
+void TButtonControl::SetEnabled(bool enabled) {
+  TControlWidget::SetEnabled(enabled);
+  UpdateButtonState();
+}
+
+void TButtonControl::LoadFromStorage(IHierStorage* storage) {
+  TControlWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  ActionType = LowerCaseAscii(ReadText(storage, "actiontype"));
+  Url = ReadText(storage, "url");
+  GameScreenName = ReadText(storage, "gamescreenname");
+  GSParams = ReadText(storage, "GSParams");
+}
+
+void TButtonControl::SetButtonState(TButtonState state) {
+  State = state;
+  ShowChildWidget("image_normal", false);
+  ShowChildWidget("image_selected", false);
+  ShowChildWidget("image_disabled", false);
+  switch (state) {
+    case bs_Normal:
+      ShowChildWidget("image_normal", true);
+      break;
+    case bs_Selected:
+      if (!ShowChildWidget("image_selected", true)) ShowChildWidget("image_normal", true);
+      break;
+    case bs_Disable:
+      if (!ShowChildWidget("image_disabled", true)) ShowChildWidget("image_normal", true);
+      break;
+  }
+}
+
+void TButtonControl::UpdateButtonState() {
+  SetButtonState(!GetEnabled() ? bs_Disable : Hover ? bs_Selected : bs_Normal);
+}
+
+bool TButtonControl::MouseDown(int32_t, int32_t, uint32_t, int32_t button) {
+  if (button != mbLeftButton || !GetEnabled()) return false;
+  if (IWindow* window = Parent ? Parent->GetWindow() : nullptr) window->SetMouseCapture(this);
+  Pressed = true;
+  PlaySound("sound_buttonclick");
+  return true;
+}
+
+bool TButtonControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
+  if (!Pressed || button != mbLeftButton) return false;
+  Ref<IWidget> self(this);
+  Ref<IWindow> window(Parent ? Parent->GetWindow() : nullptr);
+  if (ContainsPoint(x, y)) {
+    UpdateButtonState();
+    PlaySound("sound_buttonclick");
+    try {
+      RunAction();
+    } catch (const std::exception&) {
+      // The press still ends below.
+    }
+  }
+  if (window) window->ReleaseMouseCapture();
+  Pressed = false;
+  return true;
+}
+
+void TButtonControl::RunAction() {
+  if (ActionType == "url") {
+    IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+    if (engine && IsOpenableAddress(Url)) engine->OpenHomePage(Url);
+  } else if (ActionType == "showgamescreen") {
+    ShowGameScreen();
+  } else if (Ref<IEventHandler> handler{Parent ? Parent->GetEventHandler() : nullptr}) {
+    handler->HandleEvent(this, ecButtonClick, 0);
+  }
+}
+
+void TButtonControl::ShowGameScreen() {
+  if (GameScreenName.empty()) return;
+  Ref<IEventHandler> handler(Parent ? Parent->GetEventHandler() : nullptr);
+  if (!handler) return;
+  Ref<IGameScreenOwner> owner = QueryInterface<IGameScreenOwner>(handler->GetGame());
+  if (!owner) return;
+  Ref<TParamCollection> params;
+  if (!GSParams.empty()) {
+    params = Create<TParamCollection>();
+    TTwoArrayOfString pairs;
+    SplitNameValueList(GSParams, pairs, '\\', '=');
+    for (const TNameValue& pair : pairs) {
+      if (pair.Name.empty()) continue;
+      Ref<TParam> param = Create<TParam>();
+      param->SetName(UpperCaseAscii(pair.Name));
+      param->SetValue(Variant(pair.Value));
+      params->AddParam(param);
+    }
+  }
+  owner->ShowGameScreen(GameScreenName, params.get());
+}
+
+}  // namespace vc
