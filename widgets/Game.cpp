@@ -186,8 +186,12 @@ void TGame::LoadAsynchResources() {
   // Loading runs frames (and input) between files, which may change anything below.
   for (int i = 0; i < ResourceFiles->GetCount() && Engine; ++i) {
     Ref<IResourceFile> file = ResourceFiles->FindResourceFile(Variant(i));
-    if (file && file->GetAsynch())
+    if (!file || !file->GetAsynch()) continue;
+    // A file that fails is skipped like a missing one; the others and the splash go on.
+    try {
       Engine->LoadResourceFile(file->GetFileName(), file->GetName(), lm_Asynchronous);
+    } catch (const std::exception&) {
+    }
   }
   if (!Engine) return;
   if (!SplashScreenName.empty() && IsShown(SplashScreenName)) {

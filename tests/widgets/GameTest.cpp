@@ -427,6 +427,25 @@ TEST_F(GameTest, AFailedStartCanStillBeFinalized) {
   EXPECT_TRUE(Take("Release").empty());
 }
 
+TEST_F(GameTest, FailuresInsideAFrameSkipTheirStepOnly) {
+  ASSERT_TRUE(Start(Description()));
+  // A resource file that raises: the next one still loads and the splash still hears of it.
+  engine_->OnLoad = [](const std::string& group) {
+    if (group == "music") throw std::runtime_error("bad file");
+  };
+  Take();
+  EXPECT_NO_THROW(game_->Update(10));
+  EXPECT_EQ(Take("GS_Splash:"), (Lines{"GS_Splash: Hide", "GS_Splash: Show LoadComplete=True"}));
+
+  // A screen that raises while handling a click: the input answers false, the game goes on.
+  TProbeScreen::EventHook = [](TProbeScreen&, IWidget*, int32_t) {
+    throw std::runtime_error("broken handler");
+  };
+  EXPECT_FALSE(game_->MouseEvent(mkDown, 5, 5, 0));
+  EXPECT_NO_THROW(game_->Update(10));
+  EXPECT_EQ(Stack(), Lines{"GS_Splash"});
+}
+
 // A whole start on the headless engine: description file, frames, input, shut-down.
 class GameEngineTest : public ::testing::Test {
  public:
