@@ -1,0 +1,157 @@
+#include "controls/LabelControls.h"
+
+#include <exception>
+
+namespace vc {
+
+// ---------------------------------------------------------------------------------------------
+// TLabelControl
+
+void TLabelControl::Initialize() {
+  TControlWidget::Initialize();
+  TypeName = "LabelControl";
+}
+
+void TLabelControl::SetParent(IWidgetOwner* owner) {
+  TControlWidget::SetParent(owner);
+  UpdateLabelState();
+}
+
+void TLabelControl::Update(int32_t dt) {
+  TControlWidget::Update(dt);
+  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  if (!engine) return;
+  const TPoint mouse = engine->GetMousePos();
+  const TPoint p = ScreenToClient(mouse.X, mouse.Y);
+  const bool over = ContainsPoint(p.X, p.Y);
+  if (over == Hover) return;
+  Hover = over;
+  UpdateLabelState();
+}
+
+void TLabelControl::SetLabelState(TLabelState state) {
+  State = state;
+  ShowChildWidget("image_normal", false);
+  ShowChildWidget("image_selected", false);
+  if (state == ls_Selected && ShowChildWidget("image_selected", true)) return;
+  ShowChildWidget("image_normal", true);
+}
+
+void TLabelControl::UpdateLabelState() {
+  if (GetEnabled()) SetLabelState(Hover ? ls_Selected : ls_Normal);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TNumLabelControl
+
+namespace {
+
+int64_t Saturate(__int128 value) {
+  if (value > INT64_MAX) return INT64_MAX;
+  if (value < INT64_MIN) return INT64_MIN;
+  return static_cast<int64_t>(value);
+}
+
+}  // namespace
+
+void TNumLabelControl::Initialize() {
+  TControlWidget::Initialize();
+  TypeName = "NumLabelControl";
+  Animation = true;
+}
+
+Variant TNumLabelControl::GetPropertyValue(const std::string& name) {
+  if (name == "value") return Variant(static_cast<long long>(Value));
+  if (name == "animation") return Variant(Animation);
+  if (name == "maxincrementaldurationtime") return Variant(int(MaxIncrementalDurationTime));
+  if (name == "minincrementalvaluepersecond") return Variant(int(MinIncrementalValuePerSecond));
+  return TControlWidget::GetPropertyValue(name);
+}
+
+void TNumLabelControl::SetPropertyValue(const std::string& name, const Variant& value) {
+  TControlWidget::SetPropertyValue(name, value);
+  try {
+    if (name == "value") {
+      Value = value.AsInt64();
+      Elapsed = 0;
+    } else if (name == "animation") {
+      Animation = value.AsBool();
+      if (Animation) {
+        Shown = Value;
+        RefreshText();
+      }
+    } else if (name == "maxincrementaldurationtime") {
+      MaxIncrementalDurationTime = value.AsInt();
+    } else if (name == "minincrementalvaluepersecond") {
+      MinIncrementalValuePerSecond = value.AsInt();
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TNumLabelControl::SetParent(IWidgetOwner* owner) {
+  TControlWidget::SetParent(owner);
+  TextChild = Ref<IWidget>(Children->WidgetAt(0));
+  RefreshText();
+}
+
+void TNumLabelControl::ReleaseLinks() {
+  TextChild = nullptr;
+  TControlWidget::ReleaseLinks();
+}
+
+void TNumLabelControl::RefreshText() {
+  if (Ref<IWidget> text = TextChild) {
+    const std::string digits = std::to_string(Shown);
+    text->SetProperty("text", Variant(std::u16string(digits.begin(), digits.end())));
+  }
+}
+
+void TNumLabelControl::Update(int32_t dt) {
+  TControlWidget::Update(dt);
+  if (Shown == Value) return;
+  if (!Animation) {
+    Shown = Value;
+    RefreshText();
+    return;
+  }
+  const bool up = Value > Shown;
+  const int64_t remaining = int64_t{MaxIncrementalDurationTime} - Elapsed;
+  if (dt > remaining || remaining == 0) {
+    Shown = Value;
+  } else {
+    const __int128 distance = static_cast<__int128>(Value) - Shown;
+    const __int128 minimum =
+        (up ? 1 : -1) * (static_cast<__int128>(dt) * MinIncrementalValuePerSecond / 1000);
+    const __int128 proportional = static_cast<__int128>(dt) * distance / remaining;
+    const __int128 step =
+        (proportional < 0 ? -proportional : proportional) > (minimum < 0 ? -minimum : minimum)
+            ? proportional
+            : minimum;
+    __int128 next = static_cast<__int128>(Shown) + step;
+    if ((up && next > Value) || (!up && next < Value)) next = Value;
+    Shown = Saturate(next);
+    Elapsed += dt;
+  }
+  RefreshText();
+}
+
+void TNumLabelControl::LoadFromStorage(IHierStorage* storage) {
+  TControlWidget::LoadFromStorage(storage);
+  if (!storage) return;
+  MaxIncrementalDurationTime = ReadInt(storage, "maxincrementaldurationtime", 0);
+  MinIncrementalValuePerSecond = ReadInt(storage, "minincrementalvaluepersecond", 0);
+  Animation = ReadText(storage, "animation") != "no";
+}
+
+void TNumLabelControl::SaveToStorage(IHierStorage* storage) {
+  TControlWidget::SaveToStorage(storage);
+  if (!storage) return;
+  storage->WriteValue("maxincrementaldurationtime",
+                      Variant(std::to_string(MaxIncrementalDurationTime)));
+  storage->WriteValue("minincrementalvaluepersecond",
+                      Variant(std::to_string(MinIncrementalValuePerSecond)));
+  storage->WriteValue("animation", Variant(Animation ? "yes" : "no"));
+}
+
+}  // namespace vc
