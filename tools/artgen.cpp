@@ -646,10 +646,12 @@ Canvas DialogFrame() {
     float lamp = 1 - Smooth(0, 260, Length(x - W * 0.35f, y - y0));
     return Mix(col, Hex(0xFFFFFF), lamp * 0.35f);
   });
-  // Inner shade under the border, so the face sits below it.
-  c.Paint(
-      Box{0, 0, W, H}, [=](float x, float y) { return std::max(inner(x, y), -inner(x, y - 4)); },
-      RGBA{0.25f, 0.18f, 0.05f, 0.18f});
+  // Inner shade under the border, deepest along the top, so the face sits below it.
+  c.Paint(Box{0, 0, W, H}, inner, [=](float x, float y) {
+    float depth = -inner(x, y);
+    float topness = 1 - Clamp01((y - y0 - b) / 30);
+    return RGBA{0.3f, 0.2f, 0.05f, (0.1f + 0.15f * topness) * (1 - Smooth(0, 7, depth))};
+  });
   // Border highlights: a light line along the outer edge's top, a dark line on the outside.
   c.Paint(
       Box{0, 0, W, H}, [=](float x, float y) { return std::fabs(panel(x, y) + 1.6f) - 0.6f; },
@@ -662,10 +664,13 @@ Canvas DialogFrame() {
   c.Paint(
       Box{0, 0, W, H}, [=](float x, float y) { return std::fabs(inner(x, y) - 0.5f) - 0.5f; },
       WithAlpha(Hex(0x164A38), 0.8f));
-  c.Paint(
-      Box{0, 0, W, H},
-      [=](float x, float y) { return std::max(std::fabs(inner(x, y) + 1.5f) - 0.5f, y - y0 - 60); },
-      RGBA{1, 1, 1, 0.6f});
+  // A small golden ball set into each rounded corner of the border.
+  const float k = (r - b / 2) * 0.7071f;
+  for (auto [cx, cy] : {std::pair{x0 + r - k, y0 + r - k},
+                        {x1 - r + k, y0 + r - k},
+                        {x0 + r - k, y1 - r + k},
+                        {x1 - r + k, y1 - r + k}})
+    DrawBall(c, cx, cy, 5.0f, Hex(0xF2B84B));
   return c;
 }
 
