@@ -112,7 +112,6 @@ class ArtgenTest : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_);
     runA_ = RunArtgen({(root_ / "a").string()}, (root_ / "a.out").string());
-    runB_ = RunArtgen({(root_ / "b").string()}, (root_ / "b.out").string());
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
 
@@ -123,7 +122,7 @@ class ArtgenTest : public ::testing::Test {
   }
 
   static inline fs::path root_;
-  static inline int runA_ = -1, runB_ = -1;
+  static inline int runA_ = -1;
 };
 
 TEST_F(ArtgenTest, ListNamesEveryPictureItWrites) {
@@ -229,7 +228,7 @@ TEST_F(ArtgenTest, WaitSheetHoldsEightDistinctFrames) {
 
 TEST_F(ArtgenTest, RunsGiveIdenticalBytesWithoutTimeChunks) {
   ASSERT_EQ(runA_, 0);
-  ASSERT_EQ(runB_, 0);
+  ASSERT_EQ(RunArtgen({(root_ / "b").string()}, (root_ / "b.out").string()), 0);
   for (const Expected& e : kPictures) {
     SCOPED_TRACE(e.file);
     std::string a = ReadFile(root_ / "a" / e.file), b = ReadFile(root_ / "b" / e.file);
