@@ -1,5 +1,8 @@
 #include "widgets/Game.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -117,6 +120,8 @@ void TGame::LoadFromStorage(IHierStorage* storage) {
 
 void TGame::Initialize(IEngine* engine) {
   Ref<TGame> hold(this);
+  // A finalised game has dropped its stores and params; it does not start again.
+  if (!HighScores || !Params) return;
   Engine = engine;
   if (Engine) {
     HighScores->Load(*Engine);
@@ -282,7 +287,7 @@ bool TGame::CloseQuery() {
 
 void TGame::Update(uint32_t deltaMs) {
   Ref<TGame> hold(this);
-  const int32_t dt = static_cast<int32_t>(deltaMs);
+  const int32_t dt = static_cast<int32_t>(std::min<uint32_t>(deltaMs, INT32_MAX));
   // Screens pushed during the pass move from the next frame on.
   const int count = ShownScreens ? ShownScreens->GetCount() : 0;
   for (int i = 0; i < count; ++i) {

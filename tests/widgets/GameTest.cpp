@@ -414,6 +414,9 @@ TEST_F(GameTest, FinalizeUnlinksEverythingAndMayRunTwice) {
   game_->Finalize();
   EXPECT_TRUE(Take("Release").empty());
   EXPECT_TRUE(Take("SetSetting").empty());
+  game_->Initialize(engine_.get());  // a finalised game does not start again
+  EXPECT_EQ(game_->GetEngine(), nullptr);
+  EXPECT_TRUE(Stack().empty());
 }
 
 TEST_F(GameTest, AFailedStartCanStillBeFinalized) {
