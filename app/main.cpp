@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "controls/ControlsRegistry.h"
 #include "engine/Engine.h"
 #include "engine/EngineRegistry.h"
 #include "engine/MultiLanguages.h"
@@ -12,12 +13,17 @@
 #include "engine/ResourceReader.h"
 #include "foundation/GeneralClasses.h"
 #include "platform/PlatformFactory.h"
+#include "widgets/DialogScreens.h"
+#include "widgets/WidgetRegistry.h"
 
 int main() {
   using namespace vc;
   // In dependency order; each library adds its call here once it registers classes.
   RegisterFoundationClasses();
   RegisterEngineClasses();
+  RegisterWidgetClasses();
+  RegisterDialogScreenClasses();
+  RegisterControlsClasses();
 
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
 

@@ -4,8 +4,8 @@
 #   OUT_DIR        packed: folders named in data/pack.txt become "<folder>.qdf" archives
 #   OUT_DIR-loose  the same files, loose (a developer build may run on it)
 # Sources: data/res/ mirrors the resources folder; files listed in data/encipher.txt are
-# enciphered with the configuration key; data/fonts.txt bakes fonts; artgen draws the images;
-# soundgen makes the sounds. In a text file, a line "<!-- include PATH -->" is replaced by the
+# enciphered with the configuration key; data/fonts.txt bakes fonts; artgen draws the images
+# (into data/images/); soundgen makes the sounds. In a text file, a line "<!-- include PATH -->" is replaced by the
 # generated file PATH (relative to the resources folder), e.g. a baked font's resource element.
 set -euo pipefail
 tools="$1" data="$2" out="$3"
@@ -16,7 +16,8 @@ mkdir -p "$stage"
 fonts=/usr/share/fonts/truetype/dejavu
 
 # Generated pictures, fonts and sounds.
-"$tools/artgen" "$stage" >/dev/null
+mkdir -p "$stage/data"
+"$tools/artgen" "$stage/data" >/dev/null
 if [ -f "$data/fonts.txt" ]; then
   while read -r name ttf size png xml opts; do
     case "$name" in ''|'#'*) continue ;; esac

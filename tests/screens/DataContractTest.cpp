@@ -1,0 +1,227 @@
+// The shipped data set against the code that reads it: every name the code looks up exists,
+// every declared resource decodes, every text has its language entry and its glyphs. Run on the
+// packed resources folder and on the loose one.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/ButtonControl.h"
+#include "controls/TextWidget.h"
+#include "engine/EngineFonts.h"
+#include "engine/EngineSounds.h"
+#include "engine/ImageDecoders.h"
+#include "foundation/Params.h"
+#include "platform/sdl/SdlAudio.h"
+#include "tests/screens/DataSetFixture.h"
+#include "widgets/GameCursors.h"
+
+namespace vc::datatest {
+namespace {
+
+class DataContractTest : public DataSetFixture, public ::testing::WithParamInterface<std::string> {
+ public:
+  // Every widget below `widget`, itself first.
+  static void Walk(const Ref<IWidget>& widget, std::vector<Ref<IWidget>>& out) {
+    if (!widget) return;
+    out.push_back(widget);
+    if (Ref<IWidgetCollection> children = widget->GetChildren())
+      for (int i = 0; i < children->GetCount(); ++i) Walk(children->FindWidget(Variant(i)), out);
+  }
+  Ref<TGameScreen> Screen(const std::string& name) {
+    return Ref<TGameScreen>(
+        dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(name)).get()));
+  }
+  // Outlives the engine, which the fixture finalises before the test object goes.
+  std::unique_ptr<IAudio> mixer_;
+  // "where: what" for each broken name; empty when the set is sound.
+  std::vector<std::string> problems_;
+  void Problem(const std::string& where, const std::string& what) {
+    problems_.push_back(where + ": " + what);
+  }
+
+  void CheckSounds(const std::string& where, const Ref<ISoundCollection>& sounds) {
+    for (int i = 0; sounds && i < sounds->GetCount(); ++i) {
+      Ref<ISound> sound = sounds->FindSound(Variant(i));
+      if (!QueryInterface<ISoundResource>(engine_->GetResource(sound->GetResourceName())))
+        Problem(where + " sound " + sound->GetName(),
+                "no sound \"" + sound->GetResourceName() + "\"");
+    }
+  }
+
+  void CheckWidget(const std::string& where, const Ref<IWidget>& widget) {
+    const std::string at = where + "/" + widget->GetName();
+    CheckSounds(at, widget->GetSounds());
+    if (auto* text = dynamic_cast<TTextWidget*>(widget.get())) {
+      Ref<IFontResource> font =
+          QueryInterface<IFontResource>(engine_->GetResource(text->ResourceName));
+      if (!font) return Problem(at, "no font \"" + text->ResourceName + "\"");
+      const std::u16string shown = text->Text;
+      text->Layout();  // fonts of the later file came after the screens were linked
+      if (shown.empty()) Problem(at, "shows no text");
+      for (char16_t c : shown)
+        if (!font->GetSymbol(std::u16string(1, c)))
+          Problem(at, "font " + text->ResourceName + " lacks character " + std::to_string(int(c)));
+      // Each glyph laid out inside the widget.
+      for (size_t i = 1; i <= shown.size(); ++i) {
+        TRect rect;
+        if (!text->GetSymbolPosition(int32_t(i), rect)) Problem(at, "text does not fit");
+      }
+    } else if (auto* image = dynamic_cast<TImageWidget*>(widget.get())) {
+      Ref<IImageResource> picture =
+          QueryInterface<IImageResource>(engine_->GetResource(image->ResourceName));
+      if (!picture || !picture->GetSurface())
+        Problem(at, "no image \"" + image->ResourceName + "\"");
+      else if (picture->GetWidth() < widget->GetWidth() ||
+               picture->GetHeight() < widget->GetHeight())
+        Problem(at, "image \"" + image->ResourceName + "\" smaller than the widget");
+    }
+    if (auto* button = dynamic_cast<TButtonControl*>(widget.get())) {
+      if (button->ActionType == "showgamescreen" &&
+          !game_->GameScreens->FindGameScreen(Variant(button->GameScreenName)))
+        Problem(at, "shows the missing screen \"" + button->GameScreenName + "\"");
+      if (!button->GetChildren()->FindWidget(Variant("image_normal")))
+        Problem(at, "has no image_normal");
+    }
+  }
+};
+
+TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  Tick();  // the first frame loads the rest
+
+  for (const std::string& name :
+       {game_->SplashScreenName, game_->CloseQueryScreenName, game_->MainScreenName})
+    EXPECT_TRUE(Screen(name)) << "no screen \"" << name << "\"";
+  EXPECT_EQ(game_->GameScreens->GetCount(), 3);
+
+  auto* splash = dynamic_cast<TGameScreenSplash*>(Screen(game_->SplashScreenName).get());
+  ASSERT_TRUE(splash);
+  EXPECT_TRUE(dynamic_cast<TButtonControl*>(splash->FindWidget(splash->WaitButtonName).get()))
+      << "wait button \"" << splash->WaitButtonName << "\"";
+  auto* quit = dynamic_cast<TGameScreenQuit*>(Screen(game_->CloseQueryScreenName).get());
+  ASSERT_TRUE(quit);
+  for (const char* name : {"button_exit", "button_cancel"})
+    EXPECT_TRUE(dynamic_cast<TButtonControl*>(quit->FindWidget(name).get())) << name;
+  auto* quitButton =
+      dynamic_cast<TButtonControl*>(Screen(game_->MainScreenName)->FindWidget("button_quit").get());
+  ASSERT_TRUE(quitButton);
+  EXPECT_EQ(quitButton->ActionType, "showgamescreen");
+  EXPECT_EQ(quitButton->GameScreenName, game_->CloseQueryScreenName);
+  for (const char* name : {"button_play", "button_options"}) {
+    Ref<IWidget> button = Screen(game_->MainScreenName)->FindWidget(name);
+    ASSERT_TRUE(button) << name;
+    EXPECT_FALSE(button->GetEnabled()) << name << " leads to a screen that does not exist yet";
+  }
+
+  for (int i = 0; i < game_->GameScreens->GetCount(); ++i) {
+    Ref<TGameScreen> screen(
+        dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(i)).get()));
+    ASSERT_TRUE(screen && screen->GetWindow());
+    const std::string where = screen->GetName();
+    CheckSounds(where, screen->GetWindow()->GetSounds());
+    if (Ref<IMusicCollection> musics = screen->GetWindow()->GetMusics())
+      for (int m = 0; m < musics->GetCount(); ++m) {
+        Ref<IMusic> music = musics->FindMusic(Variant(m));
+        if (!QueryInterface<IMusicResource>(engine_->GetResource(music->GetResourceName())))
+          Problem(where, "no music \"" + music->GetResourceName() + "\"");
+      }
+    Ref<IWidgetCollection> widgets = screen->GetWindow()->GetWidgets();
+    EXPECT_GT(widgets->GetCount(), 0) << where;
+    std::vector<Ref<IWidget>> all;
+    for (int w = 0; w < widgets->GetCount(); ++w) Walk(widgets->FindWidget(Variant(w)), all);
+    for (const Ref<IWidget>& widget : all) CheckWidget(where, widget);
+  }
+
+  Ref<ICursorCollection> cursors = game_->Cursors;
+  EXPECT_EQ(cursors->GetDefaultCursorName(), "cursor_arrow");
+  ASSERT_GT(cursors->GetCount(), 0);
+  for (int i = 0; i < cursors->GetCount(); ++i) {
+    Ref<ICursor> cursor = cursors->FindCursor(Variant(i));
+    ASSERT_TRUE(cursor->GetWidget()) << cursor->GetName();
+    CheckWidget("cursor", cursor->GetWidget());
+  }
+  for (const std::string& p : problems_) ADD_FAILURE() << p;
+}
+
+TEST_P(DataContractTest, EveryDeclaredResourceDecodesAndEveryKeyHasItsText) {
+  // The real mixer decodes the sounds and the module, on a silent output.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  mixer_ = std::make_unique<TSdlAudio>();
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam(), mixer_.get()));
+  ASSERT_TRUE(engine_->AudioLoaded());
+  Tick();
+
+  std::set<std::string> kinds;
+  ASSERT_EQ(game_->ResourceFiles->GetCount(), 2);
+  for (int f = 0; f < game_->ResourceFiles->GetCount(); ++f) {
+    Ref<IResourceFile> file = game_->ResourceFiles->FindResourceFile(Variant(f));
+    Ref<IHierStorage> description =
+        LoadStorageFromString(engine_->LoadTextFile(file->GetFileName(), ConfigurationKey));
+    ASSERT_TRUE(description) << file->GetFileName() << " does not decipher and parse";
+    Ref<IHierStorage> content = description->GetSection("content", 0);
+    ASSERT_TRUE(content) << file->GetFileName();
+    ASSERT_GT(content->GetSectionCount("resource"), 0) << file->GetFileName();
+    for (int r = 0; r < content->GetSectionCount("resource"); ++r) {
+      Ref<IHierStorage> entry = content->GetSection("resource", r);
+      const std::string name = ReadText(entry.get(), "name");
+      const std::string type = ReadText(entry.get(), "type");
+      kinds.insert(type);
+      Ref<IResource> resource = engine_->GetResource(name);
+      ASSERT_TRUE(resource) << name;
+      EXPECT_EQ(resource->GetFileName(), file->GetName()) << name << " declared twice";
+      if (type == "ImageResource" || type == "FontResource") {
+        Ref<IImageResource> image = QueryInterface<IImageResource>(resource);
+        ASSERT_TRUE(image && image->GetSurface()) << name;
+        EXPECT_GT(image->GetWidth(), 0) << name;
+      }
+      if (type == "FontResource") {
+        Ref<IFontResource> font = QueryInterface<IFontResource>(resource);
+        Ref<ISymbol> space = font ? font->GetSymbol(u" ") : nullptr;
+        ASSERT_TRUE(space) << name << " has no glyph 32";
+        EXPECT_GT(space->GetWidth(), 0) << name;
+      } else if (type == "SoundResource") {
+        Ref<ISoundResource> sound = QueryInterface<ISoundResource>(resource);
+        EXPECT_TRUE(sound && sound->GetHandle() != 0) << name << " does not decode";
+      } else if (type == "MusicResource") {
+        Ref<IMusicResource> music = QueryInterface<IMusicResource>(resource);
+        EXPECT_TRUE(music && music->GetHandle() != 0) << name << " does not decode";
+      } else if (type != "ImageResource") {
+        ADD_FAILURE() << name << ": unexpected type " << type;
+      }
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"ImageResource", "FontResource", "SoundResource",
+                                          "MusicResource"}));
+
+  // The screens' texts name keys of the default language.
+  Ref<IHierStorage> description =
+      LoadStorageFromString(engine_->LoadTextFile(GameDescriptionFile, ConfigurationKey));
+  ASSERT_TRUE(description);
+  Ref<IHierStorage> screens = description->GetSection("gamescreens", 0);
+  ASSERT_TRUE(screens);
+  const std::regex key("%([A-Za-z0-9_ ]+)%");
+  int keys = 0;
+  for (int i = 0; i < screens->GetSectionCount("gamescreen"); ++i) {
+    std::string file;
+    GetParamValue(ReadText(screens->GetSection("gamescreen", i).get(), "_outstorage"), "file",
+                  file);
+    const std::string text = LoadResourceText(file);
+    ASSERT_FALSE(text.empty()) << "screen file \"" << file << "\"";
+    for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it, ++keys)
+      EXPECT_TRUE(LanguageHasText((*it)[1])) << file << ": " << (*it)[0];
+  }
+  EXPECT_GT(keys, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, DataContractTest,
+                         ::testing::Values(PackedResources(), LooseResources()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param == PackedResources() ? "Packed" : "Loose";
+                         });
+
+}  // namespace
+}  // namespace vc::datatest

@@ -1,0 +1,95 @@
+// Runs the built data set on the engine without a display: the headless host and video, the
+// program's own class registrations and language start, and the resources folder the build made
+// (packed or loose).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "controls/ControlsRegistry.h"
+#include "engine/Engine.h"
+#include "engine/EngineRegistry.h"
+#include "engine/GlobalOptions.h"
+#include "engine/MultiLanguages.h"
+#include "engine/ProductConstants.h"
+#include "engine/ResourceReader.h"
+#include "foundation/XMLStorage.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "widgets/DialogScreens.h"
+#include "widgets/Game.h"
+#include "widgets/WidgetRegistry.h"
+
+namespace vc::datatest {
+
+namespace fs = std::filesystem;
+
+inline std::string PackedResources() {
+  return std::string(VC_BINARY_DIR) + "/app/resources";
+}
+inline std::string LooseResources() {
+  return std::string(VC_BINARY_DIR) + "/app/resources-loose";
+}
+
+class DataSetFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    RegisterFoundationClasses();
+    RegisterEngineClasses();
+    RegisterWidgetClasses();
+    RegisterDialogScreenClasses();
+    RegisterControlsClasses();
+    char tmpl[] = "/tmp/vc-data-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    user_ = tmpl;
+    host_.DataHome = user_;
+    SetGlobalOptionsFile(user_ + "/options");
+    oldCwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    if (engine_) engine_->Finalize();
+    engine_ = nullptr;
+    fs::current_path(oldCwd_);
+    ClearResourceCache();
+    SetStorageFileReader(nullptr);
+    SetGlobalOptionsFile(DefaultOptionsFilePath());
+    fs::remove_all(user_);
+  }
+
+  // Starts the game on a resources folder as the program does, up to the open display; the
+  // audio output is the recording one unless another is given.
+  void Start(const std::string& resources, IAudio* audio = nullptr) {
+    ASSERT_TRUE(fs::is_directory(resources)) << resources << " is not built";
+    host_.ResourcesDir = resources + "/";
+    SetPackedFileExtension(PackedResourceExtension);
+    SetDefaultLanguageFileName(DefaultLanguageFile);
+    ClearResourceCache();
+    ASSERT_EQ(chdir(resources.c_str()), 0);
+    ASSERT_TRUE(SetLanguage("")) << "no default language file";
+    engine_ = CreateEngine(host_, video_, audio ? *audio : audio_);
+    ASSERT_TRUE(engine_->Initialize(GameDescriptionFile)) << engine_->StartError();
+    ASSERT_TRUE(engine_->ApplySettings());
+    game_ = Ref<TGame>(dynamic_cast<TGame*>(engine_->Game().get()));
+    ASSERT_TRUE(game_);
+  }
+
+  // One tick of the main loop after `ms` milliseconds.
+  void Tick(uint32_t ms = 10) {
+    host_.Advance(ms);
+    engine_->ProcessFrame();
+  }
+
+  THeadlessHost host_;
+  THeadlessVideo video_{host_};
+  TRecordingAudio audio_;
+  Ref<TEngine> engine_;
+  Ref<TGame> game_;
+  std::string user_;
+  fs::path oldCwd_;
+};
+
+}  // namespace vc::datatest

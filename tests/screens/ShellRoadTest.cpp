@@ -1,0 +1,148 @@
+// The road a player takes through the shell on the shipped data, headless: the splash waits for
+// its button once loading is done, the main menu plays its music, "Quit" asks, "Keep playing"
+// returns, closing the window asks the same question, and the exit button ends the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/screens/DataSetFixture.h"
+
+namespace vc::datatest {
+namespace {
+
+class ShellRoadTest : public DataSetFixture {
+ public:
+  std::vector<std::string> Stack() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < game_->ShownScreens->GetCount(); ++i)
+      out.push_back(game_->ShownScreens->FindGameScreen(Variant(i))->GetName());
+    return out;
+  }
+  // The middle of a widget of a screen, in window pixels.
+  TPoint Centre(const std::string& screen, const std::string& widget) {
+    auto* s = dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(screen)).get());
+    Ref<IWidget> w = s ? s->FindWidget(widget) : nullptr;
+    EXPECT_TRUE(w) << screen << "/" << widget;
+    if (!w) return {};
+    const TRect window = s->GetWindow()->GetRect(), bounds = w->GetBoundsRect();
+    return {window.Left + (bounds.Left + bounds.Right) / 2,
+            window.Top + (bounds.Top + bounds.Bottom) / 2};
+  }
+  static TInputEvent Mouse(TInputKind kind, TPoint at) {
+    TInputEvent e;
+    e.Kind = kind;
+    e.X = at.X;
+    e.Y = at.Y;
+    if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
+    if (kind == TInputKind::MouseDown) e.Buttons = mbPrimary;
+    return e;
+  }
+  // Moves there, presses and releases, a frame after each.
+  void Click(TPoint at) {
+    for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp}) {
+      video_.Push(Mouse(kind, at));
+      Tick();
+    }
+  }
+  void Close() {
+    TInputEvent e;
+    e.Kind = TInputKind::WindowClose;
+    video_.Push(e);
+    Tick();
+  }
+  // Calls of the sound output that begin with prefix, since the last look.
+  int Heard(const std::string& prefix) {
+    int n = int(std::count_if(audio_.Calls.begin() + long(heard_), audio_.Calls.end(),
+                              [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+    return n;
+  }
+  void Forget() { heard_ = audio_.Calls.size(); }
+  // Distinct colours of the last presented frame.
+  size_t Colours() const {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 3 < video_.Frame.size(); i += 4)
+      seen.insert(uint32_t(video_.Frame[i + 1]) << 16 | uint32_t(video_.Frame[i + 2]) << 8 |
+                  video_.Frame[i + 3]);
+    return seen.size();
+  }
+
+  size_t heard_ = 0;
+};
+
+TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
+  ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+  EXPECT_EQ(video_.Caption, "Vellichord");
+  EXPECT_EQ(video_.Width, 800);
+  EXPECT_EQ(video_.Height, 600);
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash"}));
+  Tick();  // loads the rest; the splash waits for its button
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash"}));
+  EXPECT_EQ(Heard("LoadMusic"), 1);
+  Tick();
+  ASSERT_EQ(video_.FrameWidth, 800);
+  EXPECT_GT(Colours(), 1000u) << "the splash looks blank";
+  const std::vector<uint8_t> splash = video_.Frame;
+
+  Forget();
+  Click(Centre("GS_Splash", "button_continue"));
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
+  EXPECT_EQ(Heard("PlaySample"), 2);  // pressed, then released over it
+  EXPECT_EQ(Heard("PlayMusic"), 1);
+  Tick();
+  EXPECT_GT(Colours(), 1000u);
+  const std::vector<uint8_t> menu = video_.Frame;
+  EXPECT_NE(menu, splash);
+
+  // The disabled buttons lead nowhere and stay silent.
+  Forget();
+  Click(Centre("GS_MainMenu", "button_play"));
+  Click(Centre("GS_MainMenu", "button_options"));
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
+  EXPECT_EQ(Heard("PlaySample"), 0);
+
+  Click(Centre("GS_MainMenu", "button_quit"));
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Quit"}));
+  Tick();
+  const std::vector<uint8_t> question = video_.Frame;
+  EXPECT_NE(question, menu);
+  EXPECT_NE(question, splash);
+  Click(Centre("GS_Quit", "button_cancel"));
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
+  Click(Centre("GS_MainMenu", "button_quit"));
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Quit"}));
+
+  // The main loop itself ends on the exit button; two window closes far later would end it
+  // too, so a loop that ends before them ended by the button.
+  const TPoint exit = Centre("GS_Quit", "button_exit");
+  const uint32_t fallback = host_.Now + 5000;
+  TInputEvent close;
+  close.Kind = TInputKind::WindowClose;
+  for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp})
+    video_.Script(host_.Now + 50, Mouse(kind, exit));
+  video_.Script(fallback, close);
+  video_.Script(fallback + 10, close);
+  engine_->Run();
+  EXPECT_LT(host_.Now, fallback) << "the exit button did not end the program";
+}
+
+TEST_F(ShellRoadTest, ClosingTheWindowAsksFirstAndEndsWhenAskedAgain) {
+  ASSERT_NO_FATAL_FAILURE(Start(LooseResources()));
+  Tick();
+  Click(Centre("GS_Splash", "button_continue"));
+  ASSERT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
+  Close();
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Quit"}));
+  Click(Centre("GS_Quit", "button_cancel"));
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
+  Close();
+  const int presents = video_.Presents;
+  Close();  // the question is up: the player insists
+  Tick();
+  EXPECT_EQ(video_.Presents, presents) << "frames still run after the second close";
+}
+
+}  // namespace
+}  // namespace vc::datatest
