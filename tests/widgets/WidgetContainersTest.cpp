@@ -126,6 +126,30 @@ TEST_F(WidgetContainersTest, RemoveDeadReleasesLastToFirstThenRemovesInOnePass) 
   EXPECT_TRUE(c->AddWidget(Probe("B")));  // the name is free again
 }
 
+TEST_F(WidgetContainersTest, ScreenPointsReachEachLevelInItsOwnCoordinates) {
+  Ref<TWindow> window = LoadWindow(
+      "<window left='100' top='50'><widgets><widget name='g' type='group_widget'"
+      " anchor_left='10' anchor_top='20'><widgets><widget name='d' type='replicator_widget'"
+      " anchor_left='7'><widgets><widget name='leaf' type='probe_widget'/></widgets></widget>"
+      "</widgets></widget><widget name='top' type='probe_widget'/></widgets></window>");
+  Ref<IWidget> group = window->GetWidgets()->FindWidget(Variant("g"));
+  group->SetLeft(10.5);  // the child origin rounds to 11
+  Ref<IWidget> deco = group->GetChildren()->FindWidget(Variant("d"));
+  Ref<IWidget> leaf = dynamic_cast<TDecorateWidget*>(deco.get())->Child;
+  Ref<IWidget> top = window->GetWidgets()->FindWidget(Variant("top"));
+  EXPECT_EQ(top->ScreenToClient(130, 90), (TPoint{30, 40}));
+  EXPECT_EQ(deco->ScreenToClient(130, 90), (TPoint{19, 20}));
+  EXPECT_EQ(leaf->ScreenToClient(130, 90), (TPoint{19, 20}));  // a decorator shares its origin
+  EXPECT_EQ(leaf->GetParent(), dynamic_cast<IWidgetOwner*>(deco.get()));
+  auto* owner = dynamic_cast<IWidgetOwner*>(deco.get());
+  EXPECT_EQ(owner->GetWindow(), static_cast<IWindow*>(window.get()));
+  EXPECT_EQ(owner->GetEngine(), static_cast<IEngine*>(engine_.get()));
+  EXPECT_EQ(owner->GetEventHandler(), static_cast<IEventHandler*>(screen_.get()));
+  window->ReleaseLinks();
+  EXPECT_EQ(leaf->GetParent(), nullptr);
+  EXPECT_EQ(owner->GetEngine(), nullptr);
+}
+
 TEST_F(WidgetContainersTest, AFailingChildSkipsItsStepOnly) {
   Ref<TVisualGroupWidget> group = Create<TVisualGroupWidget>();
   Ref<TProbeWidget> bad = Probe("bad", 0), good = Probe("good", 1);
