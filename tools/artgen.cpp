@@ -163,7 +163,7 @@ void DrawWebSockets(Canvas& c, const Web& w, float r, RGBA rim, float opacity) {
     }
 }
 
-// Colour of the ball at (ring, line): scattered, but never three alike along a ring.
+// Colour of the ball at (ring, line): scattered, fixed by the position and salt.
 int BallColour(int ring, int line, int salt) {
   int colour = int(Hash(std::uint32_t(ring * 131 + line * 7 + salt * 1009)) % 7);
   if (line % 2 == 1 &&
@@ -239,7 +239,7 @@ Mask TextMask(int w, int h, const std::string& text, int pixelSize, int x, int y
   return m;
 }
 
-// Width in pixels of the text's inked columns in a mask.
+// First and past-the-last columns that hold ink in a mask.
 void InkedColumns(const Mask& m, int& left, int& right) {
   left = m.w;
   right = 0;
@@ -375,7 +375,7 @@ void DrawBranch(Canvas& c, float x0, float y0, float x1, float y1, float width) 
     float across = ((x - x0) * nx + (y - y0) * ny) / nl / width;  // -1 .. 1
     return Ramp({Hex(0x3A2416), Hex(0x8A5A36), Hex(0x6B4126), Hex(0x3A2416)}, (across + 1) / 2);
   });
-  // A leaf on the branch.
+  // Two leaves on the branch.
   for (int i = 0; i < 2; ++i) {
     float lx = Lerp(x0, x1, 0.18f + 0.55f * float(i)), ly = Lerp(y0, y1, 0.18f + 0.55f * float(i));
     float ang = i == 0 ? 2.3f : 1.9f;
