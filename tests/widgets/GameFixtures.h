@@ -1,4 +1,4 @@
-// Shared pieces of the game and game-screen tests: an engine stand-in with settings that
+// Shared helpers of the game and game-screen tests: an engine stand-in with settings that
 // records what the game asks of it, a screen and a widget that log what reaches them, and a
 // fixture that builds a game from a description given as text.
 #pragma once
