@@ -134,6 +134,14 @@ void TSurface::FreeDeleter::operator()(TRGBQuad* p) const noexcept {
 }
 
 void TSurface::SetSize(std::int32_t width, std::int32_t height) {
+  Allocate(width, height, true);
+}
+
+void TSurface::SetSizeForOverwrite(std::int32_t width, std::int32_t height) {
+  Allocate(width, height, false);
+}
+
+void TSurface::Allocate(std::int32_t width, std::int32_t height, bool zeroed) {
   if (width < 0 || height < 0 || width >= MaxSide || height >= MaxSide) return;
   const std::size_t count = std::size_t(width) * std::size_t(height);
   if (count > std::numeric_limits<std::size_t>::max() / sizeof(TRGBQuad)) return;
@@ -142,7 +150,8 @@ void TSurface::SetSize(std::int32_t width, std::int32_t height) {
   Height = 0;
   if (count == 0) return;
   // calloc hands out zeroed pages without touching them.
-  Pixels.reset(static_cast<TRGBQuad*>(std::calloc(count, sizeof(TRGBQuad))));
+  Pixels.reset(static_cast<TRGBQuad*>(zeroed ? std::calloc(count, sizeof(TRGBQuad))
+                                             : std::malloc(count * sizeof(TRGBQuad))));
   if (!Pixels) return;
   Width = width;
   Height = height;

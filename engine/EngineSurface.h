@@ -90,6 +90,8 @@ class TSurface : public TAbstractObject, public virtual ISurface {
   std::int32_t GetWidth() const override { return Width; }
   std::int32_t GetHeight() const override { return Height; }
   void SetSize(std::int32_t width, std::int32_t height) override;
+  // As SetSize, but the pixels are left as allocated: for decoders that write every pixel.
+  void SetSizeForOverwrite(std::int32_t width, std::int32_t height);
   PPixelLine GetScanLine(std::int32_t y) override;
   TRGBQuad GetPixel(std::int32_t x, std::int32_t y) const override;
   void SetPixel(std::int32_t x, std::int32_t y, TRGBQuad colour) override;
@@ -103,6 +105,8 @@ class TSurface : public TAbstractObject, public virtual ISurface {
                        std::uint8_t smooth, std::int32_t scale) override;
 
  private:
+  void Allocate(std::int32_t width, std::int32_t height, bool zeroed);
+
   struct FreeDeleter {
     void operator()(TRGBQuad* p) const noexcept;
   };

@@ -23,7 +23,7 @@ bool SizeAllowed(uint64_t width, uint64_t height) {
 
 Ref<ISurface> MakeSurface(uint32_t width, uint32_t height, bool alpha) {
   Ref<TSurface> surface = Create<TSurface>();
-  surface->SetSize(int32_t(width), int32_t(height));
+  surface->SetSizeForOverwrite(int32_t(width), int32_t(height));
   if (surface->GetWidth() != int32_t(width) || surface->GetHeight() != int32_t(height))
     return nullptr;
   surface->SetUseAlphaChannel(alpha);

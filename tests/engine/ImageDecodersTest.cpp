@@ -245,13 +245,21 @@ TEST(ImageDecoders, TruncatedDamagedAndForeignFilesGiveNoSurface) {
       p[random() % p.size()] = char(random());
       j[random() % j.size()] = char(random());
     }
-    if (Ref<ISurface> s = Png(p)) ASSERT_EQ(s->GetWidth(), 20);
-    if (Ref<ISurface> s = Jpeg(j)) ASSERT_TRUE(s->GetScanLine(s->GetHeight() - 1));
+    if (Ref<ISurface> s = Png(p)) {
+      ASSERT_EQ(s->GetWidth(), 20);
+    }
+    if (Ref<ISurface> s = Jpeg(j)) {
+      ASSERT_TRUE(s->GetScanLine(s->GetHeight() - 1));
+    }
   }
 
   for (const std::string& foreign : {std::string(), std::string("GIF89a"), jpeg, png}) {
-    if (foreign != png) EXPECT_FALSE(Png(foreign));
-    if (foreign != jpeg) EXPECT_FALSE(Jpeg(foreign));
+    if (foreign != png) {
+      EXPECT_FALSE(Png(foreign));
+    }
+    if (foreign != jpeg) {
+      EXPECT_FALSE(Jpeg(foreign));
+    }
   }
   EXPECT_FALSE(DecodePng(nullptr, 10));
 }
@@ -293,7 +301,9 @@ TEST_F(ImageResourceTest, FormatTextIsExactAndPicksTheDecoder) {
     image->Attach(owner.get());
     EXPECT_EQ(image->GetWidth(), c.Width);
     ASSERT_EQ(bool(image->GetSurface()), c.Width != 0);
-    if (c.Width) EXPECT_EQ(image->GetSurface()->GetUseAlphaChannel(), c.Alpha);
+    if (c.Width) {
+      EXPECT_EQ(image->GetSurface()->GetUseAlphaChannel(), c.Alpha);
+    }
   }
 }
 
