@@ -8,14 +8,30 @@ namespace vc {
 
 namespace {
 
-inline bool IsNameStart(unsigned char c) {
+constexpr bool IsNameStart(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
-inline bool IsNameChar(unsigned char c) {
+constexpr bool IsNameChar(unsigned char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
 }
 inline bool IsBlank(unsigned char c) {
   return c <= ' ';
+}
+
+// Character classes for the hot scans: one load per character in place of a chain of tests.
+enum : uint8_t { kNameChar = 1, kValueStop = 2 };
+struct TCharClasses {
+  uint8_t bits[256] = {};
+  constexpr TCharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      if (IsNameChar(static_cast<unsigned char>(c))) bits[c] |= kNameChar;
+      if (c == '"' || c == '\'' || c == '<' || c == '&') bits[c] |= kValueStop;
+    }
+  }
+};
+constexpr TCharClasses kClasses;
+inline bool Is(unsigned char c, uint8_t cls) {
+  return (kClasses.bits[c] & cls) != 0;
 }
 
 class TXmlTextParser {
@@ -70,8 +86,26 @@ class TXmlTextParser {
   std::string_view ExpectName() {
     if (!IsNameStart(Cur())) Fail(TXmlErrorKind::SSimpleXmlError11);
     const char* start = p_++;
-    while (p_ < end_ && IsNameChar(static_cast<unsigned char>(*p_))) ++p_;
+    uint32_t h = static_cast<unsigned char>(*start);
+    while (p_ < end_ && Is(static_cast<unsigned char>(*p_), kNameChar))
+      h = h * 31 + static_cast<unsigned char>(*p_++);
+    nameHash_ = h;
     return std::string_view(start, size_t(p_ - start));
+  }
+
+  // The id of the name just read by ExpectName. A document repeats few names many times, so a
+  // small cache keyed by the scan's hash answers most of them without the table's lookup.
+  int32_t NameID(std::string_view name) {
+    TNameSlot& slot = names_[(nameHash_ ^ (nameHash_ >> 9)) & (kNameSlots - 1)];
+    if (slot.len == name.size() && std::memcmp(slot.text, name.data(), name.size()) == 0)
+      return slot.id;
+    int32_t id = table_->GetID(name);
+    if (name.size() <= sizeof(slot.text)) {
+      slot.len = uint8_t(name.size());
+      std::memcpy(slot.text, name.data(), name.size());
+      slot.id = id;
+    }
+    return id;
   }
 
   // Collects up to the terminator, which is consumed and not returned.
@@ -246,11 +280,14 @@ class TXmlTextParser {
     }
   }
 
+  // Values are first noted as spans of the input (or of decoded_ when they hold references),
+  // then built once into an array of the exact size.
   void ParseAttrs(TXmlNode& node) {
     attrs_.clear();
+    decodedCount_ = 0;
     SkipBlanks();
     while (IsNameStart(Cur())) {
-      int32_t id = table_->GetID(ExpectName());
+      int32_t id = NameID(ExpectName());
       SkipBlanks();
       ExpectChar('=');
       SkipBlanks();
@@ -261,6 +298,7 @@ class TXmlTextParser {
       const char* start = p_;
       bool hasEntity = false;
       for (;;) {
+        while (p_ < end_ && !Is(static_cast<unsigned char>(*p_), kValueStop)) ++p_;
         if (AtEnd()) {
           char s[2] = {quote, 0};
           Fail(TXmlErrorKind::SSimpleXmlError19, {s});
@@ -279,33 +317,44 @@ class TXmlTextParser {
           start = p_;
           continue;
         }
-        ++p_;
+        ++p_;  // the other quote
       }
-      std::string value;
+      TAttrSpan span{id, -1, start, size_t(p_ - start)};
       if (hasEntity) {
         token_.append(start, size_t(p_ - start));
-        value = token_;
-      } else {
-        value.assign(start, size_t(p_ - start));
+        if (decoded_.size() <= decodedCount_) decoded_.resize(decodedCount_ + 1);
+        decoded_[decodedCount_].swap(token_);
+        span.decoded = int32_t(decodedCount_++);
       }
       ++p_;  // closing quote
-      SetAttr(id, std::move(value));
+      SetAttr(span);
       SkipBlanks();
     }
-    // One allocation of the exact size for the node's attributes.
-    if (!attrs_.empty())
-      node.Attrs().assign(std::make_move_iterator(attrs_.begin()),
-                          std::make_move_iterator(attrs_.end()));
+    if (attrs_.empty()) return;
+    TXmlAttrs& out = node.Attrs();
+    out.reserve(attrs_.size());
+    for (const TAttrSpan& a : attrs_) {
+      std::string value =
+          a.decoded >= 0 ? std::move(decoded_[size_t(a.decoded)]) : std::string(a.start, a.size);
+      out.push_back(TXmlAttrData{a.id, Variant(std::move(value))});
+    }
   }
 
+  struct TAttrSpan {
+    int32_t id;
+    int32_t decoded;  // index in decoded_, or -1 for the input span
+    const char* start;
+    size_t size;
+  };
+
   // A repeated name replaces the earlier value in its place.
-  void SetAttr(int32_t id, std::string value) {
+  void SetAttr(const TAttrSpan& span) {
     for (auto& attr : attrs_)
-      if (attr.NameID == id) {
-        attr.Value = Variant(std::move(value));
+      if (attr.id == span.id) {
+        attr = span;
         return;
       }
-    attrs_.push_back({id, Variant(std::move(value))});
+    attrs_.push_back(span);
   }
 
   void ParseElement() {
@@ -314,7 +363,7 @@ class TXmlTextParser {
     unsigned char c = Cur();
     if (!IsBlank(c) && c != '/' && c != '>') Fail(TXmlErrorKind::SSimpleXmlError3);
     if (depth_ >= kXmlMaxDepth) Fail(TXmlErrorKind::SSimpleXmlError9);
-    Ref<TXmlNode> element(new TXmlElement(table_, table_->GetID(name)));
+    Ref<TXmlNode> element(new TXmlElement(table_, NameID(name)));
     Add(element);
     ParseAttrs(*element);
     if (Cur() == '/') {
@@ -358,7 +407,17 @@ class TXmlTextParser {
   const char* end_;
   int depth_ = 0;
   std::string token_;  // reused for texts that hold references
-  std::vector<TXmlAttrData> attrs_;
+  std::vector<TAttrSpan> attrs_;
+  std::vector<std::string> decoded_;
+  size_t decodedCount_ = 0;
+  uint32_t nameHash_ = 0;
+  struct TNameSlot {
+    uint8_t len = 0;  // names are never empty, so 0 marks a free slot
+    char text[23];
+    int32_t id;
+  };
+  static constexpr size_t kNameSlots = 256;
+  TNameSlot names_[kNameSlots];
   std::vector<std::vector<Ref<TXmlNode>>> levels_;
 };
 
