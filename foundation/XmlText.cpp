@@ -173,6 +173,15 @@ class TXmlTextParser {
   // Character data up to "<" or the end. Long texts without references are found with memchr
   // and copied once; blanks are only looked at until the first other character.
   void ParseText() {
+    // Most text between tags is indentation: dropped at once without the searches below.
+    if (!preserve_) {
+      const char* q = p_;
+      while (q < end_ && IsBlank(static_cast<unsigned char>(*q))) ++q;
+      if (q == end_ || *q == '<') {
+        p_ = q;
+        return;
+      }
+    }
     const char* start = p_;
     const char* lt =
         p_ < end_ ? static_cast<const char*>(std::memchr(p_, '<', size_t(end_ - p_))) : nullptr;
