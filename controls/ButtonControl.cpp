@@ -41,14 +41,7 @@ void TButtonControl::SetParent(IWidgetOwner* owner) {
 
 void TButtonControl::Update(int32_t dt) {
   TControlWidget::Update(dt);
-  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
-  if (!engine) return;
-  const TPoint mouse = engine->GetMousePos();
-  const TPoint p = ScreenToClient(mouse.X, mouse.Y);
-  const bool over = ContainsPoint(p.X, p.Y);
-  if (over == Hover) return;
-  Hover = over;
-  UpdateButtonState();
+  if (TrackHover(Hover)) UpdateButtonState();
 }
 
 void TButtonControl::SetEnabled(bool enabled) {

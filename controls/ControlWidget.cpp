@@ -168,6 +168,17 @@ bool TControlWidget::MouseDoubleClick(int32_t, int32_t, uint32_t, int32_t) {
   return false;
 }
 
+bool TControlWidget::TrackHover(bool& hover) {
+  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  if (!engine) return false;
+  const TPoint mouse = engine->GetMousePos();
+  const TPoint p = ScreenToClient(mouse.X, mouse.Y);
+  const bool over = ContainsPoint(p.X, p.Y);
+  if (over == hover) return false;
+  hover = over;
+  return true;
+}
+
 bool TControlWidget::ShowChildWidget(const std::string& name, bool visible) {
   Ref<IWidget> child = Children->FindWidget(Variant(name));
   if (!child) return false;

@@ -60,6 +60,9 @@ class TControlWidget : public TVisualGroupWidget {
   virtual bool MouseUp(int32_t x, int32_t y, uint32_t shift, int32_t button);
   virtual bool MouseDoubleClick(int32_t x, int32_t y, uint32_t shift, int32_t button);
 
+  // Sets hover to whether the mouse is over the control; true when that changed. Without an
+  // engine nothing changes.
+  bool TrackHover(bool& hover);
   // Makes the named child visible and running, or hidden and paused; false when there is none.
   bool ShowChildWidget(const std::string& name, bool visible);
   // The first visible tab-stop child after index start; null when none (no wrap-around).

@@ -19,14 +19,7 @@ void TLabelControl::SetParent(IWidgetOwner* owner) {
 
 void TLabelControl::Update(int32_t dt) {
   TControlWidget::Update(dt);
-  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
-  if (!engine) return;
-  const TPoint mouse = engine->GetMousePos();
-  const TPoint p = ScreenToClient(mouse.X, mouse.Y);
-  const bool over = ContainsPoint(p.X, p.Y);
-  if (over == Hover) return;
-  Hover = over;
-  UpdateLabelState();
+  if (TrackHover(Hover)) UpdateLabelState();
 }
 
 void TLabelControl::SetLabelState(TLabelState state) {
