@@ -2,11 +2,8 @@
 // real content (colours, soft edges, transparency where the engine blends) and identical bytes
 // from run to run.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/ToolRun.h"
 
 extern char** environ;
 
@@ -24,34 +22,13 @@ namespace vc {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
 
 const std::string kArtgen = VC_BINARY_DIR "/tools/artgen";
 
-// Runs artgen without a shell, stdout to outPath. Answers the exit status.
+// Runs artgen, standard output to outPath. Answers the exit status.
 int RunArtgen(std::vector<std::string> args, const std::string& outPath) {
-  args.insert(args.begin(), kArtgen);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, kArtgen.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return test::RunTool(kArtgen, std::move(args), {}, outPath);
 }
 
 struct Image {

@@ -1,11 +1,8 @@
 // Runs the built fontgen on a DejaVu face and checks the atlas and glyph table the font loader
 // will read: rectangles inside the image, apart, one height, gutters clear.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/ToolRun.h"
 
 extern char** environ;
 
@@ -23,36 +21,11 @@ namespace vc {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
+using test::RunTool;
 
 const std::string kFontgen = VC_BINARY_DIR "/tools/fontgen";
 const std::string kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// Runs a program without a shell; stderr goes to `errorPath`. Answers the exit status.
-int RunTool(const std::string& program, std::vector<std::string> args,
-            const std::string& errorPath) {
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Symbol {
   int code, left, top, width, height;

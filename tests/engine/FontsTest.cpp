@@ -3,16 +3,14 @@
 
 #include "engine/EngineFonts.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/EngineRegistry.h"
 #include "tests/engine/ResourceFixtures.h"
+#include "tests/support/ToolRun.h"
 
 extern char** environ;
 
@@ -20,6 +18,7 @@ namespace vc {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RunTool;
 using testing::TTestOwner;
 using testing::WriteRgbaPng;
 
@@ -163,23 +162,6 @@ TEST_F(FontsTest, ASubstituteFindsOnlyFontsDeclaredBeforeItAndExactNames) {
 }
 
 // fontgen's FontResource element and PNG atlas load as a font whose glyphs lie inside the image.
-int RunTool(const std::string& program, std::vector<std::string> args) {
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(FontsTest, AFontBakedByFontgenLoads) {
   const std::string fontgen = VC_BINARY_DIR "/tools/fontgen";
   const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

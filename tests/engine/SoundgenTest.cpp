@@ -1,10 +1,7 @@
 // Runs the built soundgen and reads its output back: the click as a WAV file, the music through
 // libxmp, the module player the audio layer uses.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +15,7 @@
 
 #ifdef VC_HAVE_XMP
 #include <xmp.h>
+#include "tests/support/ToolRun.h"
 #endif
 
 extern char** environ;
@@ -26,35 +24,10 @@ namespace vc {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
+using test::RunTool;
 
 const std::string kSoundgen = VC_BINARY_DIR "/tools/soundgen";
-
-// Runs a program without a shell; stderr goes to `errorPath`. Answers the exit status.
-int RunTool(const std::string& program, std::vector<std::string> args,
-            const std::string& errorPath) {
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 uint32_t U32(const std::string& b, size_t at) {
   return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
