@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/SimpleXML.h"
+
 namespace vc {
 namespace {
 
@@ -371,31 +373,8 @@ void WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
   if (std::fclose(f) != 0) Fail("cannot write '" + path + "'");
 }
 
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += ch;
-    }
-  }
-  return out;
-}
-
 void WriteXml(const Options& o, const std::vector<Glyph>& glyphs, int cellHeight) {
-  std::string xml = "<resource name=\"" + Escape(o.name) + "\" file=\"" + Escape(o.file) +
+  std::string xml = "<resource name=\"" + XmlEscape(o.name) + "\" file=\"" + XmlEscape(o.file) +
                     "\" type=\"FontResource\" format=\"png\">\n  <symbols>\n";
   for (const Glyph& g : glyphs) {
     xml += "    <symbol scancode=\"" + std::to_string(g.code) + "\" left=\"" +
