@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace vc {
@@ -296,48 +298,70 @@ bool IsXmlName(std::string_view name) {
 
 namespace {
 #ifndef VC_XML_PLAIN_ALLOC
-// Free lists by size in steps of 16 bytes up to 512; larger objects use the general allocator.
-// Freed blocks are kept for the next nodes, never handed back. Single-threaded, as the library.
+// Blocks up to 512 bytes are cut one after another from aligned chunks that count their live
+// blocks; a chunk whose blocks are all freed is cut again from its start. A tree is thus laid
+// out in the order it is built, and a freed tree's memory serves the next one in the same order,
+// which keeps walking and freeing it close to sequential. Chunks are kept for later trees, never
+// handed back. Single-threaded, as the library.
 constexpr size_t kPoolStep = 16;
-constexpr size_t kPoolClasses = 32;
-constexpr size_t kPoolChunk = 64 * 1024;
+constexpr size_t kPoolMaxBlock = 512;
+constexpr size_t kPoolChunk = 16 * 1024;
+constexpr size_t kPoolHead = 64;  // keeps the blocks 16-byte aligned
 
-struct FreeBlock {
-  FreeBlock* next;
+struct ChunkHead {
+  size_t live;
+  ChunkHead* nextFree;
 };
-FreeBlock* gFree[kPoolClasses];
+ChunkHead* gChunk = nullptr;  // the chunk being cut
 char* gChunkPos = nullptr;
 char* gChunkEnd = nullptr;
+ChunkHead* gFreeChunks = nullptr;
+
+void StartChunk(ChunkHead* chunk) {
+  gChunk = chunk;
+  gChunkPos = reinterpret_cast<char*>(chunk) + kPoolHead;
+  gChunkEnd = reinterpret_cast<char*>(chunk) + kPoolChunk;
+}
 
 void* PoolAlloc(size_t size) {
   if (size == 0) size = 1;
-  size_t cls = (size + kPoolStep - 1) / kPoolStep - 1;
-  if (cls >= kPoolClasses) return ::operator new(size);
-  if (FreeBlock* b = gFree[cls]) {
-    gFree[cls] = b->next;
-    return b;
-  }
-  size_t bytes = (cls + 1) * kPoolStep;
+  if (size > kPoolMaxBlock) return ::operator new(size);
+  size_t bytes = (size + kPoolStep - 1) & ~(kPoolStep - 1);
   if (size_t(gChunkEnd - gChunkPos) < bytes) {
-    gChunkPos = static_cast<char*>(::operator new(kPoolChunk));
-    gChunkEnd = gChunkPos + kPoolChunk;
+    if (gChunk && gChunk->live == 0) {
+      StartChunk(gChunk);
+    } else if (gFreeChunks) {
+      ChunkHead* chunk = gFreeChunks;
+      gFreeChunks = chunk->nextFree;
+      StartChunk(chunk);
+    } else {
+      auto* chunk = static_cast<ChunkHead*>(std::aligned_alloc(kPoolChunk, kPoolChunk));
+      if (!chunk) throw std::bad_alloc();
+      chunk->live = 0;
+      StartChunk(chunk);
+    }
   }
   void* p = gChunkPos;
   gChunkPos += bytes;
+  ++gChunk->live;
   return p;
 }
 
 void PoolFree(void* p, size_t size) noexcept {
   if (!p) return;
   if (size == 0) size = 1;
-  size_t cls = (size + kPoolStep - 1) / kPoolStep - 1;
-  if (cls >= kPoolClasses) {
+  if (size > kPoolMaxBlock) {
     ::operator delete(p);
     return;
   }
-  auto* b = static_cast<FreeBlock*>(p);
-  b->next = gFree[cls];
-  gFree[cls] = b;
+  auto* chunk = reinterpret_cast<ChunkHead*>(reinterpret_cast<uintptr_t>(p) & ~(kPoolChunk - 1));
+  if (--chunk->live != 0) return;
+  if (chunk == gChunk) {
+    StartChunk(chunk);
+  } else {
+    chunk->nextFree = gFreeChunks;
+    gFreeChunks = chunk;
+  }
 }
 #else
 void* PoolAlloc(size_t size) {
