@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/ButtonControl.h"
@@ -24,12 +25,14 @@ namespace {
 
 class DataContractTest : public DataSetFixture, public ::testing::WithParamInterface<std::string> {
  public:
-  // Every widget below `widget`, itself first.
-  static void Walk(const Ref<IWidget>& widget, std::vector<Ref<IWidget>>& out) {
+  // Every widget below `widget`, itself first, with its path from the window.
+  static void Walk(const std::string& path, const Ref<IWidget>& widget,
+                   std::vector<std::pair<std::string, Ref<IWidget>>>& out) {
     if (!widget) return;
-    out.push_back(widget);
+    out.emplace_back(path, widget);
     if (Ref<IWidgetCollection> children = widget->GetChildren())
-      for (int i = 0; i < children->GetCount(); ++i) Walk(children->FindWidget(Variant(i)), out);
+      for (int i = 0; i < children->GetCount(); ++i)
+        Walk(path + "/" + widget->GetName(), children->FindWidget(Variant(i)), out);
   }
   Ref<TGameScreen> Screen(const std::string& name) {
     return Ref<TGameScreen>(
@@ -131,9 +134,9 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
       }
     Ref<IWidgetCollection> widgets = screen->GetWindow()->GetWidgets();
     EXPECT_GT(widgets->GetCount(), 0) << where;
-    std::vector<Ref<IWidget>> all;
-    for (int w = 0; w < widgets->GetCount(); ++w) Walk(widgets->FindWidget(Variant(w)), all);
-    for (const Ref<IWidget>& widget : all) CheckWidget(where, widget);
+    std::vector<std::pair<std::string, Ref<IWidget>>> all;
+    for (int w = 0; w < widgets->GetCount(); ++w) Walk(where, widgets->FindWidget(Variant(w)), all);
+    for (const auto& [path, widget] : all) CheckWidget(path, widget);
   }
 
   Ref<ICursorCollection> cursors = game_->Cursors;
