@@ -379,6 +379,9 @@ class TXmlTextParser {
       ExpectText("/>");
     } else {
       ExpectChar('>');
+      // The child list is made now, next to its element in memory, rather than after the
+      // children; walking and freeing the tree then touch fewer distant places.
+      element->GetChilds();
       ++depth_;
       ParseContent(*element);
       --depth_;
