@@ -1205,7 +1205,9 @@ int32_t IXmlNode::GetHexAttr(std::string_view name, int32_t def) {
 int32_t IXmlNode::GetHexAttrByID(int32_t nameID, int32_t def) const {
   const Variant* v = FindAttrByID(nameID);
   if (!v) return def;
-  return Variant("$" + VarToXmlStr(*v)).AsInt();
+  std::string text = "$";  // built by appending: g++ 12 warns falsely on "$" + string
+  text += VarToXmlStr(*v);
+  return Variant(std::move(text)).AsInt();
 }
 void IXmlNode::SetHexAttr(std::string_view name, int32_t value, int digits) {
   SetHexAttrByID(GetNameTable()->GetID(name), value, digits);
