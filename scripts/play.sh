@@ -4,8 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh play
 scripts/build.sh build -DVC_TESTS=OFF
-if [ ! -x build/app/vellichord ]; then
-  echo "vellichord: the game program is not built yet (no app/ sources)." >&2
-  exit 1
-fi
+# The build puts the ready resources folder beside the program (build/app/resources).
 exec build/app/vellichord "$@"
