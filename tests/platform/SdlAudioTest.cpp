@@ -245,9 +245,12 @@ TEST_F(SdlAudioTest, PausedMusicResumesWhereItStoppedAndRestartsFromTheBeginning
   Wait(200);
   EXPECT_GT(audio.MusicPosition(music).Frames, held.Frames);
 
+  // Held, so the mixer thread cannot play on between the restart and the reading.
+  audio.Pause();
   audio.PlayMusic(music, true);
   EXPECT_EQ(audio.MusicPosition(music).Frames, 0u);
   EXPECT_EQ(audio.MusicPosition(music).TimeMs, 0);
+  audio.Resume();
 
   audio.FreeMusic(music);
   audio.PlayMusic(music, false);
