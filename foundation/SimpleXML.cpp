@@ -1,4 +1,5 @@
 #include "foundation/SimpleXML.h"
+#include "foundation/ElHashList.h"
 
 #include <charconv>
 #include <cmath>
@@ -1014,16 +1015,6 @@ TXmlNode* FirstChildByID(IXmlNode& node, int32_t nameID) {
   return nullptr;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 }  // namespace
 
 Ref<IXmlElement> IXmlNode::AppendElement(std::string_view name) {

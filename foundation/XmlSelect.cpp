@@ -1,21 +1,11 @@
 // Node selection: child elements by name, a single node by a slash-separated path with ".." and
 // one attribute condition per step, and elements by attribute value.
+#include "foundation/ElHashList.h"
 #include "foundation/SimpleXML.h"
 
 namespace vc {
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Calls visit(child) for each child element until it answers true; answers that child.
 template <class Visit>
