@@ -189,22 +189,9 @@ void TAbstractWidget::LoadFromStorage(IHierStorage* storage) {
   CurrentTime = ReadInt(storage, "currenttime", 0);
   TimeToLive = ReadInt(storage, "timetolive", 0);
   TransparentLevel = static_cast<uint8_t>(ReadInt(storage, "transparentlevel", 255) & 0xFF);
-  if (storage->GetSectionCount("sounds") <= 0) return;
-  Ref<IHierStorage> list = storage->GetSection("sounds", 0);
-  const int count = list ? list->GetSectionCount("sound") : 0;
-  if (count <= 0) return;
-  Ref<TSoundCollection> sounds = Create<TSoundCollection>();
-  for (int i = 0; i < count; ++i) {
-    Ref<IHierStorage> element = list->GetSection("sound", i);
-    if (!element) continue;
-    Ref<ISound> sound =
-        QueryInterface<ISound>(CreateNamedObject("Sound", ReadText(element.get(), "name")));
-    if (!sound) continue;
-    if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(sound))
-      persist->LoadFromStorage(element.get());
-    sounds->AddSound(sound);
-  }
-  Sounds = sounds;
+  if (Ref<TSoundCollection> sounds =
+          LoadNamedList(storage, "sounds", "sound", "Sound", &TSoundCollection::AddSound))
+    Sounds = sounds;
 }
 
 void TAbstractWidget::SaveToStorage(IHierStorage* storage) {

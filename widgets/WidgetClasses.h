@@ -23,6 +23,29 @@ int32_t ReadInt(IHierStorage* storage, const std::string& name, int32_t def);
 // True exactly when the attribute is "yes".
 bool ReadYes(IHierStorage* storage, const std::string& name);
 
+// The collection C of the `itemName` elements of the first `listName` child: each made as an
+// object of `type` named by its "name", loaded, and added when it answers I. Null when there is
+// no such element, so a caller keeps no list at all.
+template <class I, class C>
+Ref<C> LoadNamedList(IHierStorage* storage, const char* listName, const char* itemName,
+                     const char* type, bool (C::*add)(const Ref<I>&)) {
+  if (storage->GetSectionCount(listName) <= 0) return nullptr;
+  Ref<IHierStorage> list = storage->GetSection(listName, 0);
+  const int count = list ? list->GetSectionCount(itemName) : 0;
+  if (count <= 0) return nullptr;
+  Ref<C> items = Create<C>();
+  for (int i = 0; i < count; ++i) {
+    Ref<IHierStorage> element = list->GetSection(itemName, i);
+    if (!element) continue;
+    Ref<I> item = QueryInterface<I>(CreateNamedObject(type, ReadText(element.get(), "name")));
+    if (!item) continue;
+    if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(item))
+      persist->LoadFromStorage(element.get());
+    (items.get()->*add)(item);
+  }
+  return items;
+}
+
 // A widget made from an element's "type" and "name" and loaded from it; null when the type is
 // not registered or not a widget.
 Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element);

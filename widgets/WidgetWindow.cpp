@@ -215,43 +215,12 @@ void TWindow::LoadFromStorage(IHierStorage* storage) {
   }
   Rect = GetRect();
 
-  if (storage->GetSectionCount("musics") > 0) {
-    Ref<IHierStorage> list = storage->GetSection("musics", 0);
-    const int count = list ? list->GetSectionCount("music") : 0;
-    if (count > 0) {
-      Ref<TMusicCollection> musics = Create<TMusicCollection>();
-      for (int i = 0; i < count; ++i) {
-        Ref<IHierStorage> element = list->GetSection("music", i);
-        if (!element) continue;
-        Ref<IMusic> music =
-            QueryInterface<IMusic>(CreateNamedObject("Music", ReadText(element.get(), "name")));
-        if (!music) continue;
-        if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(music))
-          persist->LoadFromStorage(element.get());
-        musics->AddMusic(music);
-      }
-      Musics = musics;
-    }
-  }
-
-  if (storage->GetSectionCount("sounds") > 0) {
-    Ref<IHierStorage> list = storage->GetSection("sounds", 0);
-    const int count = list ? list->GetSectionCount("sound") : 0;
-    if (count > 0) {
-      Ref<TSoundCollection> sounds = Create<TSoundCollection>();
-      for (int i = 0; i < count; ++i) {
-        Ref<IHierStorage> element = list->GetSection("sound", i);
-        if (!element) continue;
-        Ref<ISound> sound =
-            QueryInterface<ISound>(CreateNamedObject("Sound", ReadText(element.get(), "name")));
-        if (!sound) continue;
-        if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(sound))
-          persist->LoadFromStorage(element.get());
-        sounds->AddSound(sound);
-      }
-      Sounds = sounds;
-    }
-  }
+  if (Ref<TMusicCollection> musics =
+          LoadNamedList(storage, "musics", "music", "Music", &TMusicCollection::AddMusic))
+    Musics = musics;
+  if (Ref<TSoundCollection> sounds =
+          LoadNamedList(storage, "sounds", "sound", "Sound", &TSoundCollection::AddSound))
+    Sounds = sounds;
 
   if (storage->GetSectionCount("widgets") > 0) {
     if (Ref<IHierStorage> list = storage->GetSection("widgets", 0)) {
