@@ -194,9 +194,9 @@ size_t WalkOurs(const vc::TXmlNode& node) {
   if (!childs) return 0;
   const vc::TXmlNameTable& table = *node.NameTable();
   for (const auto& child : childs->Items()) {
-    switch (child->GetNodeType()) {
+    switch (child->Type()) {
       case vc::xnt_Element:
-        sum += table.GetName(child->GetNodeNameID()).size();
+        sum += table.GetName(static_cast<const vc::TXmlElement&>(*child).NameID()).size();
         sum += ValueSize(static_cast<const vc::TXmlElement&>(*child).InlineValue());
         break;
       case vc::xnt_Text:
@@ -212,7 +212,8 @@ size_t WalkOurs(const vc::TXmlNode& node) {
         break;
     }
     for (const vc::TXmlAttrData& a : child->Attrs())
-      sum += table.GetName(a.NameID).size() + ValueSize(a.Value);
+      sum +=
+          table.GetName(a.NameID).size() + (a.IsText() ? a.Text().size() : ValueSize(*a.Typed()));
     sum += WalkOurs(*child);
   }
   return sum;

@@ -55,14 +55,11 @@ bool TGlobalOptions::SetOption(const std::string& name, const std::string& value
 }
 
 std::string DefaultOptionsFilePath() {
-  std::string base;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-    base = config;
-  } else if (const char* home = std::getenv("HOME"); home && home[0]) {
+  std::string base(".");
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+    base = std::string(config);
+  else if (const char* home = std::getenv("HOME"); home && home[0])
     base = std::string(home) + "/.config";
-  } else {
-    base = ".";
-  }
   return PathInFolder(PathInFolder(PathInFolder(base, MakerFolder), ProductFolder), OptionsName);
 }
 

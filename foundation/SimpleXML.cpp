@@ -382,6 +382,84 @@ void XmlPoolFree(void* p, size_t size) noexcept {
   PoolFree(p, size);
 }
 
+// ---- Attributes ---------------------------------------------------------------------------
+
+TXmlAttrData& TXmlAttrData::operator=(const TXmlAttrData& other) {
+  if (this != &other) {
+    TXmlAttrData copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+TXmlAttrData& TXmlAttrData::operator=(TXmlAttrData&& other) noexcept {
+  if (this != &other) {
+    Free();
+    NameID = other.NameID;
+    size_ = other.size_;
+    data_ = other.data_;
+    other.size_ = 0;
+    other.data_ = nullptr;
+  }
+  return *this;
+}
+
+void TXmlAttrData::Free() noexcept {
+  if (!data_) return;
+  if (IsText()) {
+    PoolFree(data_, size_);
+  } else {
+    static_cast<Variant*>(data_)->~Variant();
+    PoolFree(data_, sizeof(Variant));
+  }
+  data_ = nullptr;
+  size_ = 0;
+}
+
+void TXmlAttrData::CopyFrom(const TXmlAttrData& other) {
+  if (other.IsText())
+    SetText(other.Text());
+  else
+    SetValue(*other.Typed());
+}
+
+void TXmlAttrData::SetText(std::string_view text) {
+  if (text.size() >= kTyped) {  // beyond the length field: kept as a variant
+    SetValue(Variant(text));
+    return;
+  }
+  void* bytes = nullptr;
+  if (!text.empty()) {
+    bytes = PoolAlloc(text.size());
+    std::memcpy(bytes, text.data(), text.size());
+  }
+  Free();
+  size_ = uint32_t(text.size());
+  data_ = bytes;
+}
+
+void TXmlAttrData::SetValue(const Variant& value) {
+  if (value.VarType() == varString && value.RawString().size() < kTyped) {
+    SetText(value.RawString());
+    return;
+  }
+  void* place = PoolAlloc(sizeof(Variant));
+  Variant* typed;
+  try {
+    typed = new (place) Variant(value);
+  } catch (...) {
+    PoolFree(place, sizeof(Variant));
+    throw;
+  }
+  Free();
+  size_ = kTyped;
+  data_ = typed;
+}
+
+std::string TXmlAttrData::XmlText() const {
+  return IsText() ? std::string(Text()) : VarToXmlStr(*Typed());
+}
+
 void* TXmlBase::operator new(size_t size) {
   return PoolAlloc(size);
 }
@@ -541,7 +619,8 @@ void TXmlNodeList::Clear() {
 
 // ---- Node ---------------------------------------------------------------------------------
 
-TXmlNode::TXmlNode(TXmlNameTable* table) : nameTable_(table ? table : DefaultNameTable()) {}
+TXmlNode::TXmlNode(TXmlNameTable* table, TXmlNodeType type)
+    : nameTable_(table ? table : DefaultNameTable()), type_(type) {}
 
 TXmlNode::~TXmlNode() {
   // A child list still held by someone outlives its owner: it becomes a free list.
@@ -722,9 +801,9 @@ void TXmlNode::RemoveAttrByID(int32_t nameID) {
     }
 }
 
-const Variant* TXmlNode::FindAttrByID(int32_t nameID) const {
+const TXmlAttrData* TXmlNode::FindAttrByID(int32_t nameID) const {
   for (const auto& attr : attrs_)
-    if (attr.NameID == nameID) return &attr.Value;
+    if (attr.NameID == nameID) return &attr;
   return nullptr;
 }
 
@@ -732,10 +811,10 @@ void TXmlNode::SetVarAttrByID(int32_t nameID, const Variant& value) {
   if (nameID < 0) return;
   for (auto& attr : attrs_)
     if (attr.NameID == nameID) {
-      attr.Value = value;
+      attr.SetValue(value);
       return;
     }
-  attrs_.push_back({nameID, value});
+  attrs_.emplace_back(nameID, value);
 }
 
 std::string TXmlNode::JoinChildTexts() const {
@@ -1082,8 +1161,8 @@ TVarType IXmlNode::GetAttrType(std::string_view name) {
 }
 
 TVarType IXmlNode::GetAttrTypeByID(int32_t nameID) const {
-  const Variant* v = FindAttrByID(nameID);
-  return v ? v->VarType() : varString;
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  return a ? a->VarType() : varString;
 }
 
 Variant IXmlNode::GetVarAttr(std::string_view name, const Variant& def) {
@@ -1091,8 +1170,8 @@ Variant IXmlNode::GetVarAttr(std::string_view name, const Variant& def) {
 }
 
 Variant IXmlNode::GetVarAttrByID(int32_t nameID, const Variant& def) const {
-  const Variant* v = FindAttrByID(nameID);
-  return v ? *v : def;
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  return a ? a->GetValue() : def;
 }
 
 void IXmlNode::SetVarAttr(std::string_view name, const Variant& value) {
@@ -1100,15 +1179,15 @@ void IXmlNode::SetVarAttr(std::string_view name, const Variant& value) {
 }
 
 std::string IXmlNode::NeedAttr(std::string_view name) {
-  const Variant* v = FindAttrByID(GetNameTable()->FindID(name));
-  if (!v) throw EXmlError(TXmlErrorKind::SSimpleXmlError8, {name});
-  return VarToXmlStr(*v);
+  const TXmlAttrData* a = FindAttrByID(GetNameTable()->FindID(name));
+  if (!a) throw EXmlError(TXmlErrorKind::SSimpleXmlError8, {name});
+  return a->XmlText();
 }
 
 std::string IXmlNode::NeedAttrByID(int32_t nameID) const {
-  const Variant* v = FindAttrByID(nameID);
-  if (!v) throw EXmlError(TXmlErrorKind::SSimpleXmlError8, {GetNameTable()->GetName(nameID)});
-  return VarToXmlStr(*v);
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  if (!a) throw EXmlError(TXmlErrorKind::SSimpleXmlError8, {GetNameTable()->GetName(nameID)});
+  return a->XmlText();
 }
 
 std::string IXmlNode::GetAttr(std::string_view name, std::string_view def) {
@@ -1116,24 +1195,24 @@ std::string IXmlNode::GetAttr(std::string_view name, std::string_view def) {
 }
 
 std::string IXmlNode::GetAttrByID(int32_t nameID, std::string_view def) const {
-  const Variant* v = FindAttrByID(nameID);
-  return v ? VarToXmlStr(*v) : std::string(def);
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  return a ? a->XmlText() : std::string(def);
 }
 
 void IXmlNode::SetAttr(std::string_view name, std::string_view text) {
-  SetVarAttrByID(GetNameTable()->GetID(name), Variant(std::string(text)));
+  SetVarAttrByID(GetNameTable()->GetID(name), Variant(text));
 }
 
 void IXmlNode::SetAttrByID(int32_t nameID, std::string_view text) {
-  SetVarAttrByID(nameID, Variant(std::string(text)));
+  SetVarAttrByID(nameID, Variant(text));
 }
 
 bool IXmlNode::GetBoolAttr(std::string_view name, bool def) {
   return GetBoolAttrByID(GetNameTable()->FindID(name), def);
 }
 bool IXmlNode::GetBoolAttrByID(int32_t nameID, bool def) const {
-  const Variant* v = FindAttrByID(nameID);
-  return v ? v->AsBool() : def;
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  return a ? a->GetValue().AsBool() : def;
 }
 void IXmlNode::SetBoolAttr(std::string_view name, bool value) {
   SetVarAttrByID(GetNameTable()->GetID(name), Variant(value));
@@ -1146,8 +1225,8 @@ int32_t IXmlNode::GetIntAttr(std::string_view name, int32_t def) {
   return GetIntAttrByID(GetNameTable()->FindID(name), def);
 }
 int32_t IXmlNode::GetIntAttrByID(int32_t nameID, int32_t def) const {
-  const Variant* v = FindAttrByID(nameID);
-  return v ? v->AsInt() : def;
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  return a ? a->GetValue().AsInt() : def;
 }
 void IXmlNode::SetIntAttr(std::string_view name, int32_t value) {
   SetVarAttrByID(GetNameTable()->GetID(name), Variant(value));
@@ -1160,9 +1239,10 @@ TDateTime IXmlNode::GetDateTimeAttr(std::string_view name, TDateTime def) {
   return GetDateTimeAttrByID(GetNameTable()->FindID(name), def);
 }
 TDateTime IXmlNode::GetDateTimeAttrByID(int32_t nameID, TDateTime def) const {
-  const Variant* v = FindAttrByID(nameID);
-  if (!v) return def;
-  const Variant& target = FindVarData(*v);
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  if (!a) return def;
+  if (a->IsText()) return XmlStrToDateTime(a->Text());
+  const Variant& target = FindVarData(*a->Typed());
   if (target.IsString()) return XmlStrToDateTime(target.AsString());
   return target.AsDateTime();
 }
@@ -1177,9 +1257,10 @@ double IXmlNode::GetFloatAttr(std::string_view name, double def) {
   return GetFloatAttrByID(GetNameTable()->FindID(name), def);
 }
 double IXmlNode::GetFloatAttrByID(int32_t nameID, double def) const {
-  const Variant* v = FindAttrByID(nameID);
-  if (!v) return def;
-  const Variant& target = FindVarData(*v);
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  if (!a) return def;
+  if (a->IsText()) return XmlStrToFloat(a->Text());
+  const Variant& target = FindVarData(*a->Typed());
   if (VarIsNumeric(target) || target.VarType() == varDate) return target.AsDouble();
   return XmlStrToFloat(VarToXmlStr(target));
 }
@@ -1194,10 +1275,10 @@ int32_t IXmlNode::GetHexAttr(std::string_view name, int32_t def) {
   return GetHexAttrByID(GetNameTable()->FindID(name), def);
 }
 int32_t IXmlNode::GetHexAttrByID(int32_t nameID, int32_t def) const {
-  const Variant* v = FindAttrByID(nameID);
-  if (!v) return def;
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  if (!a) return def;
   std::string text = "$";  // built by appending: g++ 12 warns falsely on "$" + string
-  text += VarToXmlStr(*v);
+  text += a->XmlText();
   return Variant(std::move(text)).AsInt();
 }
 void IXmlNode::SetHexAttr(std::string_view name, int32_t value, int digits) {
@@ -1211,9 +1292,9 @@ void IXmlNode::SetHexAttrByID(int32_t nameID, int32_t value, int digits) {
 }
 
 namespace {
-int MatchEnum(const IXmlNode& node, int32_t nameID, const Variant& value,
+int MatchEnum(const IXmlNode& node, int32_t nameID, const TXmlAttrData& value,
               const std::vector<std::string>& values) {
-  std::string text = VarToXmlStr(value);
+  std::string text = value.XmlText();
   for (size_t i = 0; i < values.size(); ++i)
     if (EqualsNoCase(text, values[i])) return int(i);
   std::string allowed;
@@ -1231,8 +1312,8 @@ int IXmlNode::GetEnumAttr(std::string_view name, const std::vector<std::string>&
 }
 int IXmlNode::GetEnumAttrByID(int32_t nameID, const std::vector<std::string>& values,
                               int def) const {
-  const Variant* v = FindAttrByID(nameID);
-  return v ? MatchEnum(*this, nameID, *v, values) : def;
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  return a ? MatchEnum(*this, nameID, *a, values) : def;
 }
 int IXmlNode::NeedEnumAttr(std::string_view name, const std::vector<std::string>& values) {
   int32_t id = GetNameTable()->FindID(name);
@@ -1240,9 +1321,9 @@ int IXmlNode::NeedEnumAttr(std::string_view name, const std::vector<std::string>
   return NeedEnumAttrByID(id, values);
 }
 int IXmlNode::NeedEnumAttrByID(int32_t nameID, const std::vector<std::string>& values) const {
-  const Variant* v = FindAttrByID(nameID);
-  if (!v) throw EXmlError(TXmlErrorKind::SSimpleXmlError7, {GetNameTable()->GetName(nameID)});
-  return MatchEnum(*this, nameID, *v, values);
+  const TXmlAttrData* a = FindAttrByID(nameID);
+  if (!a) throw EXmlError(TXmlErrorKind::SSimpleXmlError7, {GetNameTable()->GetName(nameID)});
+  return MatchEnum(*this, nameID, *a, values);
 }
 
 Variant IXmlNode::GetValue(std::string_view name) {

@@ -114,6 +114,7 @@ constexpr TXmlNodeType xnt_Comment = 8;
 constexpr TXmlNodeType xnt_Document = 9;
 
 class TXmlBase;
+class TXmlAttrData;
 class TXmlNameTable;
 class TXmlNodeList;
 class TXmlNode;
@@ -195,8 +196,8 @@ class IXmlNode : public virtual IXmlBase {
   virtual int32_t GetAttrNameID(int32_t index) const = 0;
   virtual void RemoveAttrByID(int32_t nameID) = 0;
   virtual void RemoveAllAttrs() = 0;
-  // The stored value, or null when the attribute is absent.
-  virtual const Variant* FindAttrByID(int32_t nameID) const = 0;
+  // The stored attribute, or null when it is absent.
+  virtual const TXmlAttrData* FindAttrByID(int32_t nameID) const = 0;
   virtual void SetVarAttrByID(int32_t nameID, const Variant& value) = 0;
   virtual Ref<IXmlElement> AsElement() = 0;
   virtual Ref<IXmlText> AsText() = 0;
@@ -422,18 +423,58 @@ class TXmlNodeList : public TXmlBase, public virtual IXmlNodeList {
   Nodes items_;
 };
 
-struct TXmlAttrData {
+// One attribute: its name id and its value. Most values are text, which is kept as the bare
+// UTF-8 bytes in node memory (16 bytes per entry plus the text, where a variant would take 48);
+// a value of any other type keeps its variant, made in node memory too. A text value reads back
+// as a string variant, so the two forms behave alike.
+class TXmlAttrData {
+ public:
+  TXmlAttrData(int32_t nameID, std::string_view text) : NameID(nameID) { SetText(text); }
+  TXmlAttrData(int32_t nameID, const Variant& value) : NameID(nameID) { SetValue(value); }
+  TXmlAttrData(const TXmlAttrData& other) : NameID(other.NameID) { CopyFrom(other); }
+  TXmlAttrData(TXmlAttrData&& other) noexcept
+      : NameID(other.NameID), size_(other.size_), data_(other.data_) {
+    other.size_ = 0;
+    other.data_ = nullptr;
+  }
+  TXmlAttrData& operator=(const TXmlAttrData& other);
+  TXmlAttrData& operator=(TXmlAttrData&& other) noexcept;
+  ~TXmlAttrData() { Free(); }
+
+  // Whether the value is text (a string variant); Text() is then its UTF-8 bytes.
+  bool IsText() const { return size_ != kTyped; }
+  std::string_view Text() const {
+    return IsText() ? std::string_view(static_cast<const char*>(data_), size_) : std::string_view();
+  }
+  // The variant of a value that is not text; null for text.
+  const Variant* Typed() const { return IsText() ? nullptr : static_cast<const Variant*>(data_); }
+  TVarType VarType() const { return IsText() ? varString : Typed()->VarType(); }
+  Variant GetValue() const { return IsText() ? Variant(Text()) : *Typed(); }
+  // The value as XML text (VarToXmlStr).
+  std::string XmlText() const;
+  void SetText(std::string_view text);
+  void SetValue(const Variant& value);
+
   int32_t NameID;
-  Variant Value;
+
+ private:
+  static constexpr uint32_t kTyped = 0xFFFFFFFFu;
+  void Free() noexcept;
+  void CopyFrom(const TXmlAttrData& other);
+
+  uint32_t size_ = 0;     // length of the text, or kTyped
+  void* data_ = nullptr;  // the text bytes (none when empty), or the Variant
 };
 using TXmlAttrs = std::vector<TXmlAttrData, TXmlAllocator<TXmlAttrData>>;
 
 class TXmlNode : public TXmlBase, public virtual IXmlNode {
  public:
-  explicit TXmlNode(TXmlNameTable* table);
+  TXmlNode(TXmlNameTable* table, TXmlNodeType type);
   ~TXmlNode() override;
 
   // Library access to the fields.
+  // GetNodeType without a virtual call, for walks over whole trees.
+  TXmlNodeType Type() const { return type_; }
   TXmlNode* Parent() const { return parent_; }
   TXmlNameTable* NameTable() const { return nameTable_.get(); }
   TXmlAttrs& Attrs() { return attrs_; }
@@ -454,6 +495,7 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
   std::string GetNodeName() const override;
   std::string GetText() const override;
   void SetText(std::string_view text) override;
+  TXmlNodeType GetNodeType() const final { return type_; }
   TVarType GetDataType() const override { return varString; }
   Variant GetTypedValue() const override;
   void SetTypedValue(const Variant& value) override;
@@ -484,7 +526,7 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
   int32_t GetAttrNameID(int32_t index) const override;
   void RemoveAttrByID(int32_t nameID) override;
   void RemoveAllAttrs() override { attrs_.clear(); }
-  const Variant* FindAttrByID(int32_t nameID) const override;
+  const TXmlAttrData* FindAttrByID(int32_t nameID) const override;
   void SetVarAttrByID(int32_t nameID, const Variant& value) override;
   Ref<IXmlElement> AsElement() override { return nullptr; }
   Ref<IXmlText> AsText() override { return nullptr; }
@@ -506,13 +548,18 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
 
   TXmlNode* parent_ = nullptr;
   Ref<TXmlNameTable> nameTable_;
+  TXmlNodeType type_;
   TXmlAttrs attrs_;
   Ref<TXmlNodeList> childs_;
 };
 
 class TXmlElement : public TXmlNode, public virtual IXmlElement {
  public:
-  TXmlElement(TXmlNameTable* table, int32_t nameID) : TXmlNode(table), nameID_(nameID) {}
+  TXmlElement(TXmlNameTable* table, int32_t nameID)
+      : TXmlNode(table, xnt_Element), nameID_(nameID) {}
+
+  // GetNodeNameID without a virtual call.
+  int32_t NameID() const { return nameID_; }
 
   // The element's own value: used while it has no children.
   Variant& InlineValue() { return value_; }
@@ -522,7 +569,6 @@ class TXmlElement : public TXmlNode, public virtual IXmlElement {
   void SetNodeNameID(int32_t id) override { nameID_ = id; }
   void AppendXml(std::string& out) const override;
   int32_t GetNodeNameID() const override { return nameID_; }
-  TXmlNodeType GetNodeType() const override { return xnt_Element; }
   std::string GetText() const override;
   void SetText(std::string_view text) override;
   TVarType GetDataType() const override;
@@ -545,14 +591,14 @@ class TXmlElement : public TXmlNode, public virtual IXmlElement {
 
 class TXmlText : public TXmlNode, public virtual IXmlText {
  public:
-  TXmlText(TXmlNameTable* table, Variant value) : TXmlNode(table), value_(std::move(value)) {}
+  TXmlText(TXmlNameTable* table, Variant value)
+      : TXmlNode(table, xnt_Text), value_(std::move(value)) {}
 
   Variant& Value() { return value_; }
   const Variant& Value() const { return value_; }
 
   void AppendXml(std::string& out) const override;
   int32_t GetNodeNameID() const override { return NameTable()->IdText; }
-  TXmlNodeType GetNodeType() const override { return xnt_Text; }
   std::string GetText() const override { return VarToXmlStr(value_); }
   void SetText(std::string_view text) override { value_ = Variant(std::string(text)); }
   TVarType GetDataType() const override { return value_.VarType(); }
@@ -569,8 +615,8 @@ class TXmlText : public TXmlNode, public virtual IXmlText {
 
 class TXmlCharacterData : public TXmlNode, public virtual IXmlCharacterData {
  public:
-  TXmlCharacterData(TXmlNameTable* table, std::string data)
-      : TXmlNode(table), data_(std::move(data)) {}
+  TXmlCharacterData(TXmlNameTable* table, TXmlNodeType type, std::string data)
+      : TXmlNode(table, type), data_(std::move(data)) {}
 
   std::string& Data() { return data_; }
   const std::string& Data() const { return data_; }
@@ -585,10 +631,10 @@ class TXmlCharacterData : public TXmlNode, public virtual IXmlCharacterData {
 
 class TXmlCDATASection : public TXmlCharacterData, public virtual IXmlCDATASection {
  public:
-  using TXmlCharacterData::TXmlCharacterData;
+  TXmlCDATASection(TXmlNameTable* table, std::string data)
+      : TXmlCharacterData(table, xnt_CDATASection, std::move(data)) {}
   void AppendXml(std::string& out) const override;
   int32_t GetNodeNameID() const override { return NameTable()->IdCDATASection; }
-  TXmlNodeType GetNodeType() const override { return xnt_CDATASection; }
   Ref<IXmlCDATASection> AsCDATASection() override { return Ref<IXmlCDATASection>(this); }
 
  protected:
@@ -597,11 +643,11 @@ class TXmlCDATASection : public TXmlCharacterData, public virtual IXmlCDATASecti
 
 class TXmlComment : public TXmlCharacterData, public virtual IXmlComment {
  public:
-  using TXmlCharacterData::TXmlCharacterData;
+  TXmlComment(TXmlNameTable* table, std::string data)
+      : TXmlCharacterData(table, xnt_Comment, std::move(data)) {}
   // Raises SSimpleXmlError9 for data holding "-->", which no comment can contain.
   void AppendXml(std::string& out) const override;
   int32_t GetNodeNameID() const override { return NameTable()->IdComment; }
-  TXmlNodeType GetNodeType() const override { return xnt_Comment; }
   Ref<IXmlComment> AsComment() override { return Ref<IXmlComment>(this); }
 
  protected:
@@ -611,7 +657,7 @@ class TXmlComment : public TXmlCharacterData, public virtual IXmlComment {
 class TXmlProcessingInstruction : public TXmlNode, public virtual IXmlProcessingInstruction {
  public:
   TXmlProcessingInstruction(TXmlNameTable* table, int32_t targetID, std::string data)
-      : TXmlNode(table), targetID_(targetID), data_(std::move(data)) {}
+      : TXmlNode(table, xnt_ProcessingInstruction), targetID_(targetID), data_(std::move(data)) {}
 
   std::string& Data() { return data_; }
   const std::string& Data() const { return data_; }
@@ -621,7 +667,6 @@ class TXmlProcessingInstruction : public TXmlNode, public virtual IXmlProcessing
   // holding "?>" and for data on an "xml" declaration, whose content is read as attributes.
   void AppendXml(std::string& out) const override;
   int32_t GetNodeNameID() const override { return targetID_; }
-  TXmlNodeType GetNodeType() const override { return xnt_ProcessingInstruction; }
   std::string GetText() const override { return data_; }
   void SetText(std::string_view text) override { data_ = std::string(text); }
   Ref<IXmlProcessingInstruction> AsProcessingInstruction() override {
@@ -638,14 +683,13 @@ class TXmlProcessingInstruction : public TXmlNode, public virtual IXmlProcessing
 
 class TXmlDocument : public TXmlNode, public virtual IXmlDocument {
  public:
-  explicit TXmlDocument(TXmlNameTable* table) : TXmlNode(table) {}
+  explicit TXmlDocument(TXmlNameTable* table) : TXmlNode(table, xnt_Document) {}
 
   // Swaps in another table for the binary reader; the document must be empty.
   void ReplaceNameTable(TXmlNameTable* table);
 
   void AppendXml(std::string& out) const override;
   int32_t GetNodeNameID() const override { return NameTable()->IdDocument; }
-  TXmlNodeType GetNodeType() const override { return xnt_Document; }
   std::string GetText() const override { return JoinChildTexts(); }
   void SetText(std::string_view text) override;
   Ref<IXmlNode> CloneNode(bool deep) const override;

@@ -57,9 +57,10 @@ class Variant {
   Variant(long v) : type_(varInt64), data_(int64_t(v)) {}
   Variant(long long v) : type_(varInt64), data_(int64_t(v)) {}
   Variant(double v) : type_(varDouble), data_(v) {}
-  Variant(const char* utf8) : type_(varString), data_(std::string(utf8)) {}
+  Variant(const char* utf8) : type_(varString), data_(std::in_place_type<std::string>, utf8) {}
   Variant(std::string utf8) : type_(varString), data_(std::move(utf8)) {}
-  Variant(std::string_view utf8) : type_(varString), data_(std::string(utf8)) {}
+  Variant(std::string_view utf8)
+      : type_(varString), data_(std::in_place_type<std::string>, utf8) {}
   Variant(const char16_t* text) : type_(varOleStr), data_(std::u16string(text)) {}
   Variant(std::u16string text) : type_(varOleStr), data_(std::move(text)) {}
   Variant(Ref<IUnknown> intf) : type_(varUnknown), data_(std::move(intf)) {}

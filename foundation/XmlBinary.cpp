@@ -173,7 +173,10 @@ class TBinXmlWriter {
     Count(attrs.size());
     for (const TXmlAttrData& a : attrs) {
       NameID(a.NameID);
-      Var(a.Value);
+      if (a.IsText())
+        Var(Variant(a.Text()));
+      else
+        Var(*a.Typed());
     }
   }
 
@@ -390,12 +393,12 @@ class TBinXmlReader {
       if (size_t(id) >= attrStamp_.size()) attrStamp_.resize(size_t(id) + 1, 0);
       if (attrStamp_[size_t(id)] == stamp_) {
         for (TXmlAttrData& a : attrs)
-          if (a.NameID == id) a.Value = std::move(value);
+          if (a.NameID == id) a.SetValue(value);
       } else if (!attrs.empty() && node.FindAttrByID(id)) {
         node.SetVarAttrByID(id, value);
       } else {
         attrStamp_[size_t(id)] = stamp_;
-        attrs.push_back(TXmlAttrData{id, std::move(value)});
+        attrs.emplace_back(id, value);
       }
     }
   }

@@ -86,10 +86,11 @@ Ref<IXmlElement> TXmlNode::FindElementByAttr(std::string_view name, std::string_
   if (id < 0 || attrID < 0) return nullptr;
   TXmlNode* found = FirstChildElement(*this, [&](const TXmlNode& c) {
     if (c.GetNodeNameID() != id) return false;
-    const Variant* v = c.FindAttrByID(attrID);
-    if (!v) return false;
+    const TXmlAttrData* a = c.FindAttrByID(attrID);
+    if (!a) return false;
+    if (a->IsText()) return EqualsNoCase(a->Text(), value);
     try {
-      return EqualsNoCase(VarToXmlStr(*v), value);
+      return EqualsNoCase(VarToXmlStr(*a->Typed()), value);
     } catch (const EConvertError&) {
       return false;  // a value without a text form matches nothing
     }
@@ -104,8 +105,8 @@ Ref<IXmlElement> TXmlNode::FindElementByAttrValue(std::string_view name, std::st
   if (id < 0 || attrID < 0) return nullptr;
   TXmlNode* found = FirstChildElement(*this, [&](const TXmlNode& c) {
     if (c.GetNodeNameID() != id) return false;
-    const Variant* v = c.FindAttrByID(attrID);
-    return v && VarSameValue(*v, value);
+    const TXmlAttrData* a = c.FindAttrByID(attrID);
+    return a && VarSameValue(a->GetValue(), value);
   });
   return found ? found->AsElement() : nullptr;
 }

@@ -4,6 +4,11 @@
 
 #include "foundation/SimpleXML.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VC_XML_SSE2 1
+#endif
+
 namespace vc {
 
 namespace {
@@ -32,6 +37,85 @@ struct TCharClasses {
 constexpr TCharClasses kClasses;
 inline bool Is(unsigned char c, uint8_t cls) {
   return (kClasses.bits[c] & cls) != 0;
+}
+
+inline uint64_t Load8(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Names are short: compared in place 8 bytes at a time rather than through a call to memcmp.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  for (; n >= 8; n -= 8, a += 8, b += 8)
+    if (Load8(a) != Load8(b)) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// A name of up to 24 bytes as three numbers: the bytes at 0, at 8 and the last 8, each load
+// kept inside the name (zero where the name is shorter). Equal keys of equal lengths are
+// equal names.
+struct TNameKey {
+  uint64_t w0 = 0, w1 = 0, w2 = 0;
+  bool operator==(const TNameKey&) const = default;
+};
+constexpr size_t kNameKeyMax = 24;
+
+// `end` is the end of the readable input: when 8 bytes are there, the first word is one load.
+inline TNameKey MakeNameKey(const char* p, size_t n, const char* end) {
+  TNameKey key;
+  if (n >= 8) {
+    key.w0 = Load8(p);
+    key.w2 = Load8(p + n - 8);
+    if (n > 16) key.w1 = Load8(p + 8);
+  } else if (end - p >= 8) {
+    key.w0 = Load8(p) & ((uint64_t(1) << (8 * n)) - 1);
+  } else {
+    std::memcpy(&key.w0, p, n);
+  }
+  return key;
+}
+
+inline size_t NameSlotOf(const TNameKey& key, size_t n) {
+  uint64_t h = (key.w0 ^ (key.w2 * 0x9E3779B97F4A7C15ull) ^ n) * 0xFF51AFD7ED558CCDull;
+  return size_t(h >> 40);
+}
+
+// The first position at or after p that is not a blank (codes up to 32), or end.
+inline const char* SkipBlankRun(const char* p, const char* end) {
+#if VC_XML_SSE2
+  const __m128i bias = _mm_set1_epi8(' ');
+  while (end - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is blank when it minus ' ' saturates to zero.
+    __m128i blank = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, bias), _mm_setzero_si128());
+    unsigned mask = unsigned(_mm_movemask_epi8(blank)) ^ 0xFFFFu;
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && IsBlank(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// The first quote, "<" or "&" at or after p, or end.
+inline const char* FindValueStop(const char* p, const char* end) {
+#if VC_XML_SSE2
+  const __m128i dq = _mm_set1_epi8('"'), sq = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'),
+                amp = _mm_set1_epi8('&');
+  while (end - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, dq), _mm_cmpeq_epi8(bytes, sq)),
+                               _mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, amp)));
+    unsigned mask = unsigned(_mm_movemask_epi8(hit));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && !Is(static_cast<unsigned char>(*p), kValueStop)) ++p;
+  return p;
 }
 
 class TXmlTextParser {
@@ -65,8 +149,11 @@ class TXmlTextParser {
   bool AtEnd() const { return p_ >= end_; }
   unsigned char Cur() const { return p_ < end_ ? static_cast<unsigned char>(*p_) : 0; }
 
+  // The scanning loops work on a local pointer, which the compiler keeps in a register.
   void SkipBlanks() {
-    while (p_ < end_ && IsBlank(static_cast<unsigned char>(*p_))) ++p_;
+    const char* q = p_;
+    while (q < end_ && IsBlank(static_cast<unsigned char>(*q))) ++q;
+    p_ = q;
   }
 
   void ExpectChar(char c) {
@@ -78,33 +165,31 @@ class TXmlTextParser {
   }
 
   void ExpectText(std::string_view text) {
-    if (size_t(end_ - p_) < text.size() || std::memcmp(p_, text.data(), text.size()) != 0)
+    if (size_t(end_ - p_) < text.size() || !SameBytes(p_, text.data(), text.size()))
       Fail(TXmlErrorKind::SSimpleXmlError17, {text});
     p_ += text.size();
   }
 
   std::string_view ExpectName() {
     if (!IsNameStart(Cur())) Fail(TXmlErrorKind::SSimpleXmlError11);
-    const char* start = p_++;
-    uint32_t h = static_cast<unsigned char>(*start);
-    while (p_ < end_ && Is(static_cast<unsigned char>(*p_), kNameChar))
-      h = h * 31 + static_cast<unsigned char>(*p_++);
-    nameHash_ = h;
-    return std::string_view(start, size_t(p_ - start));
+    const char* start = p_;
+    const char* q = start + 1;
+    while (q < end_ && Is(static_cast<unsigned char>(*q), kNameChar)) ++q;
+    p_ = q;
+    return std::string_view(start, size_t(q - start));
   }
 
   // The id of the name just read by ExpectName. A document repeats few names many times, so a
-  // small cache keyed by the scan's hash answers most of them without the table's lookup.
+  // small cache keyed by the name's bytes answers most of them without the table's lookup.
   int32_t NameID(std::string_view name) {
-    TNameSlot& slot = names_[(nameHash_ ^ (nameHash_ >> 9)) & (kNameSlots - 1)];
-    if (slot.len == name.size() && std::memcmp(slot.text, name.data(), name.size()) == 0)
-      return slot.id;
+    if (name.size() > kNameKeyMax) return table_->GetID(name);
+    TNameKey key = MakeNameKey(name.data(), name.size(), end_);
+    TNameSlot& slot = names_[NameSlotOf(key, name.size()) & (kNameSlots - 1)];
+    if (slot.len == name.size() && slot.key == key) return slot.id;
     int32_t id = table_->GetID(name);
-    if (name.size() <= sizeof(slot.text)) {
-      slot.len = uint8_t(name.size());
-      std::memcpy(slot.text, name.data(), name.size());
-      slot.id = id;
-    }
+    slot.len = uint8_t(name.size());
+    slot.key = key;
+    slot.id = id;
     return id;
   }
 
@@ -175,8 +260,7 @@ class TXmlTextParser {
   void ParseText() {
     // Most text between tags is indentation: dropped at once without the searches below.
     if (!preserve_) {
-      const char* q = p_;
-      while (q < end_ && IsBlank(static_cast<unsigned char>(*q))) ++q;
+      const char* q = SkipBlankRun(p_, end_);
       if (q == end_ || *q == '<') {
         p_ = q;
         return;
@@ -307,7 +391,7 @@ class TXmlTextParser {
       const char* start = p_;
       bool hasEntity = false;
       for (;;) {
-        while (p_ < end_ && !Is(static_cast<unsigned char>(*p_), kValueStop)) ++p_;
+        p_ = FindValueStop(p_, end_);
         if (AtEnd()) {
           char s[2] = {quote, 0};
           Fail(TXmlErrorKind::SSimpleXmlError19, {s});
@@ -343,9 +427,10 @@ class TXmlTextParser {
     TXmlAttrs& out = node.Attrs();
     out.reserve(attrs_.size());
     for (const TAttrSpan& a : attrs_) {
-      std::string value =
-          a.decoded >= 0 ? std::move(decoded_[size_t(a.decoded)]) : std::string(a.start, a.size);
-      out.push_back(TXmlAttrData{a.id, Variant(std::move(value))});
+      if (a.decoded >= 0)
+        out.emplace_back(a.id, std::string_view(decoded_[size_t(a.decoded)]));
+      else
+        out.emplace_back(a.id, std::string_view(a.start, a.size));
     }
   }
 
@@ -422,11 +507,10 @@ class TXmlTextParser {
   std::vector<TAttrSpan> attrs_;
   std::vector<std::string> decoded_;
   size_t decodedCount_ = 0;
-  uint32_t nameHash_ = 0;
   struct TNameSlot {
-    uint8_t len = 0;  // names are never empty, so 0 marks a free slot
-    char text[23];
-    int32_t id;
+    TNameKey key;
+    uint32_t len = 0;  // names are never empty, so 0 marks a free slot
+    int32_t id = -1;
   };
   static constexpr size_t kNameSlots = 256;
   TNameSlot names_[kNameSlots];
@@ -460,7 +544,10 @@ void TXmlNode::AppendAttrsXml(std::string& out) const {
     out += ' ';
     out += name;
     out += "=\"";
-    AppendValueXml(out, attr.Value);
+    if (attr.IsText())
+      AppendXmlEscaped(out, attr.Text());
+    else
+      AppendValueXml(out, *attr.Typed());
     out += '"';
   }
 }

@@ -56,8 +56,8 @@ void ExpectSameTree(const TXmlNode& a, const TXmlNode& b, const std::string& pat
     const TXmlAttrData& x = a.Attrs()[i];
     const TXmlAttrData& y = b.Attrs()[i];
     EXPECT_EQ(a.NameTable()->GetName(x.NameID), b.NameTable()->GetName(y.NameID)) << path;
-    EXPECT_EQ(x.Value.VarType(), y.Value.VarType()) << path;
-    EXPECT_TRUE(x.Value == y.Value) << path;
+    EXPECT_EQ(x.VarType(), y.VarType()) << path;
+    EXPECT_TRUE(x.GetValue() == y.GetValue()) << path;
   }
   switch (a.GetNodeType()) {
     case xnt_Element:

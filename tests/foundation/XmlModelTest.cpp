@@ -146,6 +146,38 @@ TEST(XmlModel, TypedAttributes) {
   EXPECT_EQ(e->GetAttrName(0), "i");
 }
 
+// Text values are stored apart from typed ones; replacing one form by the other keeps the
+// attribute's place, and copies never share storage.
+TEST(XmlModel, AttributeValuesSwitchBetweenTextAndTypedInPlace) {
+  Ref<IXmlElement> e = CreateXmlElement("e");
+  const std::string longText(5000, 'x');  // beyond the small-block size of node memory
+  e->SetAttr("a", "");
+  e->SetIntAttr("b", 7);
+  e->SetAttr("c", std::string_view("n\0l", 3));
+  e->SetAttr("d", longText);
+  e->SetVarAttr("e", Variant(std::u16string(u"wide")));
+  EXPECT_EQ(e->GetAttrType("a"), varString);
+  EXPECT_EQ(e->GetVarAttr("a"), Variant(std::string()));
+  EXPECT_EQ(e->GetAttr("c"), std::string("n\0l", 3));
+  EXPECT_EQ(e->GetAttr("d"), longText);
+  EXPECT_EQ(e->GetAttrType("e"), varOleStr);  // only 8-bit strings become bare text
+
+  e->SetAttr("b", "text now");
+  e->SetFloatAttr("a", 2.5);
+  EXPECT_EQ(e->GetAttrType("b"), varString);
+  EXPECT_EQ(e->GetAttrType("a"), varDouble);
+  EXPECT_EQ(e->GetAttrName(0), "a");
+  EXPECT_EQ(e->GetAttrName(1), "b");
+
+  Ref<IXmlNode> copy = e->CloneNode(false);
+  copy->SetIntAttr("a", 1);
+  copy->SetAttr("d", "short");
+  EXPECT_DOUBLE_EQ(e->GetFloatAttr("a"), 2.5);
+  EXPECT_EQ(e->GetAttr("d"), longText);
+  EXPECT_EQ(copy->GetXML(), "<e a=\"1\" b=\"text now\" c=\"n" + std::string(1, '\0') +
+                                "l\" d=\"short\" e=\"wide\"/>");
+}
+
 TEST(XmlModel, NavigatesChildrenAndParents) {
   Ref<IXmlDocument> doc = CreateXmlDocument("root");
   Ref<IXmlElement> root = doc->GetDocumentElement();

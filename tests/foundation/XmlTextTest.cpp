@@ -32,7 +32,7 @@ void Dump(const TXmlNode& node, std::string& out) {
       break;
   }
   for (const auto& a : node.Attrs())
-    out += "[" + node.NameTable()->GetName(a.NameID) + "=" + VarToXmlStr(a.Value) + "]";
+    out += "[" + node.NameTable()->GetName(a.NameID) + "=" + a.XmlText() + "]";
   if (TXmlNodeList* childs = node.ChildsIfAny(); childs && childs->Count()) {
     out += "{";
     for (const auto& c : childs->Items()) Dump(*c, out);
