@@ -833,11 +833,34 @@ std::string TXmlNode::JoinChildTexts() const {
 
 // ---- Element ------------------------------------------------------------------------------
 
+TXmlElement::~TXmlElement() {
+  SetInlineValue(Variant());
+}
+
+const Variant& TXmlElement::InlineValue() const {
+  static const Variant kNone;
+  return value_ ? *value_ : kNone;
+}
+
+void TXmlElement::SetInlineValue(Variant value) {
+  if (value_) {
+    if (!value.IsEmpty()) {
+      *value_ = std::move(value);
+      return;
+    }
+    value_->~Variant();
+    PoolFree(value_, sizeof(Variant));
+    value_ = nullptr;
+  } else if (!value.IsEmpty()) {
+    value_ = new (PoolAlloc(sizeof(Variant))) Variant(std::move(value));
+  }
+}
+
 TXmlNodeList* TXmlElement::GetChilds() {
   TXmlNodeList* list = TXmlNode::GetChilds();
-  if (!value_.IsEmpty() && !value_.IsNull()) {
-    Ref<TXmlText> t(new TXmlText(NameTable(), std::move(value_)));
-    value_ = Variant();
+  if (value_ && !value_->IsNull()) {
+    Ref<TXmlText> t(new TXmlText(NameTable(), std::move(*value_)));
+    SetInlineValue(Variant());
     list->Append(t);
   }
   return list;
@@ -845,27 +868,27 @@ TXmlNodeList* TXmlElement::GetChilds() {
 
 std::string TXmlElement::GetText() const {
   if (HasChildren()) return JoinChildTexts();
-  return VarToXmlStr(value_);
+  return VarToXmlStr(InlineValue());
 }
 
 void TXmlElement::SetText(std::string_view text) {
   RemoveAllChilds();
-  value_ = Variant(std::string(text));
+  SetInlineValue(Variant(text));
 }
 
 TVarType TXmlElement::GetDataType() const {
-  if (HasChildren()) return varString;
-  return value_.IsEmpty() ? varString : value_.VarType();
+  if (HasChildren() || !value_) return varString;
+  return value_->VarType();
 }
 
 Variant TXmlElement::GetTypedValue() const {
   if (HasChildren()) return Variant(JoinChildTexts());
-  return value_;
+  return InlineValue();
 }
 
 void TXmlElement::SetTypedValue(const Variant& value) {
   RemoveAllChilds();
-  value_ = value;
+  SetInlineValue(value);
 }
 
 Ref<IXmlNode> TXmlElement::CloneNode(bool deep) const {
@@ -873,7 +896,7 @@ Ref<IXmlNode> TXmlElement::CloneNode(bool deep) const {
   auto* e = static_cast<TXmlElement*>(copy.get());
   if (deep) {
     // The own value is content as much as the children are; a copy without it would lose text.
-    e->value_ = value_;
+    e->SetInlineValue(InlineValue());
     if (TXmlNodeList* childs = ChildsIfAny()) {
       TXmlNodeList* target = e->TXmlNode::GetChilds();
       for (const auto& child : childs->Items()) target->Append(OwnNode(child->CloneNode(true)));

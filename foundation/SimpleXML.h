@@ -561,9 +561,13 @@ class TXmlElement : public TXmlNode, public virtual IXmlElement {
   // GetNodeNameID without a virtual call.
   int32_t NameID() const { return nameID_; }
 
-  // The element's own value: used while it has no children.
-  Variant& InlineValue() { return value_; }
-  const Variant& InlineValue() const { return value_; }
+  ~TXmlElement() override;
+
+  // The element's own value: used while it has no children. Most elements never have one, so
+  // it takes node memory only once set.
+  const Variant& InlineValue() const;
+  // An empty value frees the place.
+  void SetInlineValue(Variant value);
 
   TXmlNodeList* GetChilds() override;
   void SetNodeNameID(int32_t id) override { nameID_ = id; }
@@ -586,7 +590,7 @@ class TXmlElement : public TXmlNode, public virtual IXmlElement {
  private:
   void RemoveTextChilds();
   int32_t nameID_;
-  Variant value_;
+  Variant* value_ = nullptr;
 };
 
 class TXmlText : public TXmlNode, public virtual IXmlText {

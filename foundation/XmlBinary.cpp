@@ -418,7 +418,7 @@ class TBinXmlReader {
         if (depth > kXmlMaxDepth) Fail(TXmlErrorKind::SSimpleXmlError9);
         Ref<TXmlElement> element(new TXmlElement(table, NameID()));
         list.Append(element);
-        element->InlineValue() = Var();
+        element->SetInlineValue(Var());
         Attrs(*element);
         Childs(*element, depth + 1);
         return;

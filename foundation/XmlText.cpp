@@ -1,6 +1,7 @@
 // The XML text form: the reader that builds the node tree and the writer (AppendXml of each
 // node class).
 #include <cstring>
+#include <memory>
 
 #include "foundation/SimpleXML.h"
 
@@ -118,15 +119,69 @@ inline const char* FindValueStop(const char* p, const char* end) {
   return p;
 }
 
+struct TNameSlot {
+  TNameKey key;
+  uint32_t epoch = 0;  // the parse that filled the slot; 0 for none
+  int32_t id = -1;
+  uint32_t len = 0;
+};
+constexpr size_t kNameSlots = 256;
+
+struct TAttrSpan {
+  int32_t id;
+  int32_t decoded;  // index in decoded, or -1 for the input span
+  const char* start;
+  size_t size;
+};
+
+// Working memory of the reader, kept from one parse to the next so that parsing many small
+// documents does not set it up each time. Each parse has its own epoch, so names cached by an
+// earlier parse (perhaps on another table) are never taken.
+struct TParseScratch {
+  uint32_t epoch = 0;
+  bool busy = false;
+  TNameSlot names[kNameSlots];
+  std::string token;  // texts and values that hold references
+  std::vector<TAttrSpan> attrs;
+  std::vector<std::string> decoded;
+  std::vector<std::vector<Ref<TXmlNode>>> levels;
+
+  // Starts a parse: a new epoch, and the slots cleared when the counter wraps.
+  void Begin() {
+    busy = true;
+    if (++epoch == 0) {
+      for (TNameSlot& slot : names) slot = TNameSlot();
+      epoch = 1;
+    }
+  }
+  // Ends a parse; memory grown by one unusually large document is handed back.
+  void End() noexcept {
+    busy = false;
+    constexpr size_t kKeep = 64 * 1024;
+    if (token.capacity() > kKeep) std::string().swap(token);
+    if (decoded.size() > kKeep / 64) std::vector<std::string>().swap(decoded);
+    for (std::string& d : decoded)
+      if (d.capacity() > kKeep) std::string().swap(d);
+    for (auto& level : levels)
+      if (level.capacity() > kKeep / 8) std::vector<Ref<TXmlNode>>().swap(level);
+  }
+};
+
 class TXmlTextParser {
  public:
-  TXmlTextParser(TXmlDocument& doc, std::string_view text)
+  TXmlTextParser(TXmlDocument& doc, std::string_view text, TParseScratch& scratch)
       : doc_(doc),
         table_(doc.NameTable()),
         preserve_(doc.GetPreserveWhiteSpace()),
         begin_(text.data()),
         p_(text.data()),
-        end_(text.data() + text.size()) {}
+        end_(text.data() + text.size()),
+        epoch_(scratch.epoch),
+        token_(scratch.token),
+        attrs_(scratch.attrs),
+        decoded_(scratch.decoded),
+        names_(scratch.names),
+        levels_(scratch.levels) {}
 
   void Run() { ParseContent(doc_); }
 
@@ -185,9 +240,10 @@ class TXmlTextParser {
     if (name.size() > kNameKeyMax) return table_->GetID(name);
     TNameKey key = MakeNameKey(name.data(), name.size(), end_);
     TNameSlot& slot = names_[NameSlotOf(key, name.size()) & (kNameSlots - 1)];
-    if (slot.len == name.size() && slot.key == key) return slot.id;
+    if (slot.epoch == epoch_ && slot.len == name.size() && slot.key == key) return slot.id;
     int32_t id = table_->GetID(name);
-    slot.len = uint8_t(name.size());
+    slot.epoch = epoch_;
+    slot.len = uint32_t(name.size());
     slot.key = key;
     slot.id = id;
     return id;
@@ -434,13 +490,6 @@ class TXmlTextParser {
     }
   }
 
-  struct TAttrSpan {
-    int32_t id;
-    int32_t decoded;  // index in decoded_, or -1 for the input span
-    const char* start;
-    size_t size;
-  };
-
   // A repeated name replaces the earlier value in its place.
   void SetAttr(const TAttrSpan& span) {
     for (auto& attr : attrs_)
@@ -503,19 +552,16 @@ class TXmlTextParser {
   const char* p_;
   const char* end_;
   int depth_ = 0;
-  std::string token_;  // reused for texts that hold references
-  std::vector<TAttrSpan> attrs_;
-  std::vector<std::string> decoded_;
+  uint32_t epoch_;
+  std::string& token_;
+  std::vector<TAttrSpan>& attrs_;
+  std::vector<std::string>& decoded_;
   size_t decodedCount_ = 0;
-  struct TNameSlot {
-    TNameKey key;
-    uint32_t len = 0;  // names are never empty, so 0 marks a free slot
-    int32_t id = -1;
-  };
-  static constexpr size_t kNameSlots = 256;
-  TNameSlot names_[kNameSlots];
-  std::vector<std::vector<Ref<TXmlNode>>> levels_;
+  TNameSlot* names_;
+  std::vector<std::vector<Ref<TXmlNode>>>& levels_;
 };
+
+thread_local TParseScratch tScratch;
 
 void CheckName(std::string_view name) {
   if (!IsXmlName(name)) throw EXmlError(TXmlErrorKind::SSimpleXmlError11);
@@ -532,7 +578,21 @@ void AppendValueXml(std::string& out, const Variant& value) {
 }  // namespace
 
 void ParseXmlText(TXmlDocument& doc, std::string_view text) {
-  TXmlTextParser(doc, text).Run();
+  // A parse started while another runs on this thread gets working memory of its own.
+  std::unique_ptr<TParseScratch> own;
+  TParseScratch* scratch = &tScratch;
+  if (scratch->busy) {
+    own = std::make_unique<TParseScratch>();
+    scratch = own.get();
+  }
+  scratch->Begin();
+  try {
+    TXmlTextParser(doc, text, *scratch).Run();
+  } catch (...) {
+    scratch->End();
+    throw;
+  }
+  scratch->End();
 }
 
 // ---- Writer -------------------------------------------------------------------------------
@@ -563,7 +623,7 @@ void TXmlElement::AppendXml(std::string& out) const {
   if (HasChildren())
     ChildsIfAny()->AppendXml(out);
   else
-    AppendValueXml(out, value_);
+    AppendValueXml(out, InlineValue());
   if (out.size() == contentStart) {
     out.back() = '/';
     out += '>';

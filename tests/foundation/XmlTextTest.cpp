@@ -170,6 +170,21 @@ TEST(XmlText, KeepsNodesReadBeforeAnError) {
   EXPECT_EQ(Dump(*doc), "Doc{E(a){E(b)E(c)}}");
 }
 
+// The reader keeps a cache of name ids between parses; ids from one table never leak into a
+// document on another, also after a parse that ended in an error.
+TEST(XmlText, NamesCachedByOneParseNeverServeAnother) {
+  const std::string xml = "<widget name=\"w\" x=\"1\"><caption a=\"&amp;\"/></widget>";
+  Ref<IXmlDocument> first = CreateXmlDocument({}, "1.0", "UTF-8", CreateNameTable(64).get());
+  first->LoadXML(xml);
+  EXPECT_THROW(first->LoadXML("<widget x=\"1\"><caption"), EXmlError);
+  Ref<TXmlNameTable> other = CreateNameTable(64);
+  for (const char* name : {"p", "q", "r", "caption", "s"}) other->GetID(name);
+  Ref<IXmlDocument> second = CreateXmlDocument({}, "1.0", "UTF-8", other.get());
+  second->LoadXML(xml);
+  EXPECT_EQ(second->GetXML(), xml);
+  EXPECT_EQ(first->GetDocumentElement()->GetAttr("x"), "1");
+}
+
 TEST(XmlText, NestingDepthIsLimited) {
   auto nested = [](int depth) {
     std::string s;
