@@ -1,12 +1,11 @@
-// Shared pieces of the control tests: an engine stand-in with named resources, a settable mouse
-// and recorded sounds and addresses; a screen and a game that log events and screen requests;
-// a synthetic font and image sheets built in memory.
+// Shared pieces of the control tests: the engine stand-in of tests/support, whose sounds and
+// opened addresses go to the log; a screen and a game that log events and screen requests; a
+// synthetic font and image sheets built in memory.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "engine/LevelRecords.h"
 #include "engine/UserProfile.h"
 #include "foundation/XMLStorage.h"
+#include "tests/support/FakeEngine.h"
 #include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
 
@@ -35,40 +35,6 @@ inline Lines* gLog = nullptr;
 inline void Note(const std::string& line) {
   if (gLog) gLog->push_back(line);
 }
-
-class TCtlEngine : public TAbstractObject, public virtual IEngine {
- public:
-  std::string GetResourceDir() override { return "/"; }
-  std::string GetUserDataDir() override { return "/"; }
-  void SetSetting(const std::string&, const Variant&) override {}
-  Variant GetSetting(const std::string&) override { return {}; }
-  bool ApplySettings() override { return true; }
-  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
-  void LoadResources(IHierStorage*, const std::string&, TLoadMode) override {}
-  void LoadResourceFile(const std::string&, const std::string&, TLoadMode) override {}
-  void ReleaseResources(const std::string&) override {}
-  Ref<IResource> GetResource(const std::string& name) override {
-    auto it = Resources.find(name);
-    return it == Resources.end() ? nullptr : it->second;
-  }
-  TPoint GetMousePos() override { return Mouse; }
-  void SetMousePos(int32_t, int32_t) override {}
-  void HideCursor() override {}
-  void ShowCursor() override {}
-  void PlayMusic(IMusic*) override {}
-  void StopMusic(IMusic*) override {}
-  uint32_t PlaySound(ISound* sound) override {
-    Note("sound " + sound->GetName());
-    return 1;
-  }
-  void StopSound(ISound*) override {}
-  void Terminate() override {}
-  void OpenHomePage(const std::string& url) override { Note("open " + url); }
-  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
-
-  std::map<std::string, Ref<IResource>> Resources;
-  TPoint Mouse{-1000, -1000};
-};
 
 class TCtlGame : public TAbstractObject, public virtual IGame, public virtual IGameScreenOwner {
  public:
@@ -177,7 +143,8 @@ class ControlTest : public ::testing::Test {
     RegisterWidgetClasses();
     RegisterControlsClasses();
     gLog = &log_;
-    engine_ = Create<TCtlEngine>();
+    engine_ = Create<test::TFakeEngine>();
+    engine_->Trace = Note;  // sounds played and addresses opened go to the log
     game_ = Create<TCtlGame>();
     screen_ = Create<TCtlScreen>();
     screen_->Engine = engine_.get();
@@ -205,7 +172,7 @@ class ControlTest : public ::testing::Test {
   Lines TakeLog() { return std::exchange(log_, {}); }
 
   Lines log_;
-  Ref<TCtlEngine> engine_;
+  Ref<test::TFakeEngine> engine_;
   Ref<TCtlGame> game_;
   Ref<TCtlScreen> screen_;
   Ref<TWindow> window_;

@@ -1,5 +1,5 @@
-// Shared pieces of the widget tests: an engine stand-in that records what widgets ask of it,
-// a window owner, and a probe widget that logs what reaches it.
+// Shared pieces of the widget tests: the engine stand-in of tests/support, which records the
+// sounds widgets play and stop, a window owner, and a probe widget that logs what reaches it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "engine/EngineRegistry.h"
 #include "engine/EngineSounds.h"
 #include "foundation/XMLStorage.h"
+#include "tests/support/FakeEngine.h"
 #include "widgets/PaintWidgets.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WidgetContainers.h"
@@ -23,36 +24,6 @@ inline std::vector<std::string>* gLog = nullptr;
 inline void Note(const std::string& line) {
   if (gLog) gLog->push_back(line);
 }
-
-class TFakeEngine : public TAbstractObject, public virtual IEngine {
- public:
-  std::string GetResourceDir() override { return "/"; }
-  std::string GetUserDataDir() override { return "/"; }
-  void SetSetting(const std::string&, const Variant&) override {}
-  Variant GetSetting(const std::string&) override { return {}; }
-  bool ApplySettings() override { return true; }
-  std::string LoadTextFile(const std::string&, const std::string&) override { return {}; }
-  void LoadResources(IHierStorage*, const std::string&, TLoadMode) override {}
-  void LoadResourceFile(const std::string&, const std::string&, TLoadMode) override {}
-  void ReleaseResources(const std::string&) override {}
-  Ref<IResource> GetResource(const std::string&) override { return nullptr; }
-  TPoint GetMousePos() override { return {}; }
-  void SetMousePos(int32_t, int32_t) override {}
-  void HideCursor() override {}
-  void ShowCursor() override {}
-  void PlayMusic(IMusic*) override {}
-  void StopMusic(IMusic*) override {}
-  uint32_t PlaySound(ISound* sound) override {
-    Played.push_back(sound->GetName());
-    return 1;
-  }
-  void StopSound(ISound* sound) override { Stopped.push_back(sound->GetName()); }
-  void Terminate() override {}
-  void OpenHomePage(const std::string&) override {}
-  Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
-
-  std::vector<std::string> Played, Stopped;
-};
 
 class TFakeScreen : public TAbstractObject,
                     public virtual IWindowOwner,
