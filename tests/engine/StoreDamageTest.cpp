@@ -143,14 +143,24 @@ class StoreDamageTest : public ::testing::Test {
     EXPECT_EQ(ReadWholeFile(path, text), TReadResult::rrRead) << path;
     return text;
   }
+  // root_/name, emptied or made.
+  std::string EmptyFolder(const std::string& name) {
+    const std::string dir = root_ + "/" + name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+  }
   // The version a store finds in the given copy of its file.
   int VersionIn(const StoreKind& store, const std::string& path) {
-    const std::string probe = root_ + "/probe";
-    fs::remove_all(probe);
-    fs::create_directories(probe);
+    const std::string probe = EmptyFolder("probe");
     fs::copy_file(path, probe + "/" + store.file);
     bool saved = false;
     return store.loadThenSave(probe, 0, saved);
+  }
+  // The versions the store finds in the backup of its file and in the file itself.
+  void ExpectBackupAndFile(const StoreKind& store, const std::string& path, int backup, int file) {
+    EXPECT_EQ(VersionIn(store, BackupPathOf(path)), backup);
+    EXPECT_EQ(VersionIn(store, path), file);
   }
 
   std::string root_;
@@ -163,9 +173,7 @@ TEST_F(StoreDamageTest, EveryStoreStartsKeepsTheDamagedFileAndSavesWithAReadable
         const Damage damage = static_cast<Damage>(d);
         SCOPED_TRACE(std::string(store.name) + ", " + kDamageNames[d] +
                      (withBackup ? ", with backup" : ", without backup"));
-        const std::string dir = root_ + "/case";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const std::string dir = EmptyFolder("case");
         const std::string path = dir + "/" + store.file;
         bool saved = false;
         store.loadThenSave(dir, 1, saved);
@@ -208,8 +216,7 @@ TEST_F(StoreDamageTest, EveryStoreStartsKeepsTheDamagedFileAndSavesWithAReadable
         }
         store.loadThenSave(dir, 4, saved);
         EXPECT_TRUE(saved);
-        EXPECT_EQ(VersionIn(store, BackupPathOf(path)), 3);
-        EXPECT_EQ(VersionIn(store, path), 4);
+        ExpectBackupAndFile(store, path, 3, 4);
       }
     }
   }
@@ -218,9 +225,7 @@ TEST_F(StoreDamageTest, EveryStoreStartsKeepsTheDamagedFileAndSavesWithAReadable
 TEST_F(StoreDamageTest, ARunThatEndsWithoutSavingLeavesTheBackupForTheNextRun) {
   for (const StoreKind& store : Stores()) {
     SCOPED_TRACE(store.name);
-    const std::string dir = root_ + "/case";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::string dir = EmptyFolder("case");
     const std::string path = dir + "/" + store.file;
     bool saved = false;
     store.loadThenSave(dir, 1, saved);
@@ -230,17 +235,14 @@ TEST_F(StoreDamageTest, ARunThatEndsWithoutSavingLeavesTheBackupForTheNextRun) {
     EXPECT_EQ(store.loadThenSave(dir, 0, saved), 1) << "the next run finds the backup again";
     store.loadThenSave(dir, 3, saved);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(VersionIn(store, BackupPathOf(path)), 1);
-    EXPECT_EQ(VersionIn(store, path), 3);
+    ExpectBackupAndFile(store, path, 1, 3);
   }
 }
 
 TEST_F(StoreDamageTest, ADamagedBackupIsKeptAsideTooAndTheStoreStartsEmpty) {
   for (const StoreKind& store : Stores()) {
     SCOPED_TRACE(store.name);
-    const std::string dir = root_ + "/case";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const std::string dir = EmptyFolder("case");
     const std::string path = dir + "/" + store.file;
     std::ofstream(path) << "junk";
     std::ofstream(BackupPathOf(path)) << "more junk";
