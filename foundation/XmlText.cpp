@@ -1,7 +1,6 @@
 // The XML text form: the reader that builds the node tree and the writer (AppendXml of each
 // node class).
 #include <cstring>
-#include <memory>
 
 #include "foundation/SimpleXML.h"
 
@@ -139,7 +138,6 @@ struct TAttrSpan {
 // earlier parse (perhaps on another table) are never taken.
 struct TParseScratch {
   uint32_t epoch = 0;
-  bool busy = false;
   TNameSlot names[kNameSlots];
   std::string token;  // texts and values that hold references
   std::vector<TAttrSpan> attrs;
@@ -148,7 +146,6 @@ struct TParseScratch {
 
   // Starts a parse: a new epoch, and the slots cleared when the counter wraps.
   void Begin() {
-    busy = true;
     if (++epoch == 0) {
       for (TNameSlot& slot : names) slot = TNameSlot();
       epoch = 1;
@@ -156,7 +153,6 @@ struct TParseScratch {
   }
   // Ends a parse; memory grown by one unusually large document is handed back.
   void End() noexcept {
-    busy = false;
     constexpr size_t kKeep = 64 * 1024;
     if (token.capacity() > kKeep) std::string().swap(token);
     if (decoded.size() > kKeep / 64) std::vector<std::string>().swap(decoded);
@@ -578,21 +574,11 @@ void AppendValueXml(std::string& out, const Variant& value) {
 }  // namespace
 
 void ParseXmlText(TXmlDocument& doc, std::string_view text) {
-  // A parse started while another runs on this thread gets working memory of its own.
-  std::unique_ptr<TParseScratch> own;
-  TParseScratch* scratch = &tScratch;
-  if (scratch->busy) {
-    own = std::make_unique<TParseScratch>();
-    scratch = own.get();
-  }
-  scratch->Begin();
-  try {
-    TXmlTextParser(doc, text, *scratch).Run();
-  } catch (...) {
-    scratch->End();
-    throw;
-  }
-  scratch->End();
+  struct TUse {
+    TUse() { tScratch.Begin(); }
+    ~TUse() { tScratch.End(); }
+  } use;
+  TXmlTextParser(doc, text, tScratch).Run();
 }
 
 // ---- Writer -------------------------------------------------------------------------------
