@@ -71,6 +71,8 @@ if [ -f "$data/pack.txt" ]; then
     rm -rf "${stage:?}/$folder"
   done < "$data/pack.txt"
 fi
+# Bad level data fails the build: every level is checked as packed.
+"$tools/levelcheck" "$stage"
 rm -rf "$out" "$out-loose"
 mv "$stage" "$out"
 mv "$out-loose.new" "$out-loose"

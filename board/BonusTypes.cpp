@@ -1,0 +1,157 @@
+#include "board/BonusTypes.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "foundation/ElHashList.h"
+
+namespace vc {
+
+int DrawBelow(const TRandomSource& source, int n) {
+  if (n <= 0 || !source) return 0;
+  const int r = source(n);
+  return r < 0 ? 0 : (r >= n ? n - 1 : r);
+}
+
+namespace {
+
+// A strict decimal attribute; false when it is absent or not a number.
+bool ReadStrictInt(IHierStorage& section, const char* name, int& value) {
+  const Variant v = section.ReadValue(name, Variant());
+  if (v.IsEmpty()) return false;
+  try {
+    value = v.AsInt();
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void TBonus::Initialize() {
+  Params = Create<TParamCollection>();
+}
+
+void TBonus::LoadFromStorage(IHierStorage& section) {
+  if (const Ref<IHierStorage> params = section.GetSection("params", 0)) {
+    const int n = params->GetSectionCount("param");
+    for (int i = 0; i < n; ++i) {
+      const Ref<IHierStorage> p = params->GetSection("param", i);
+      Params->SetValue(p->ReadValue("name", Variant("")).AsStringDef(""),
+                       Variant(p->ReadValue("value", Variant("")).AsStringDef("")));
+    }
+  }
+  ReadStrictInt(section, "bonustype", Kind);
+}
+
+void TBonus::SaveToStorage(IHierStorage& section) const {
+  const Ref<IHierStorage> params = section.AddSection("params");
+  for (int i = 0; i < Params->GetCount(); ++i) {
+    const Ref<IParam> p = Params->GetParam(Variant(i));
+    const Ref<IHierStorage> item = params->AddSection("param");
+    item->WriteValue("name", Variant(p->GetName()));
+    item->WriteValue("value", p->GetValue());
+  }
+  section.WriteValue("bonustype", Variant(Kind));
+}
+
+void TBonusType::Initialize() {
+  ContextParams = Create<TContextParamCollection>();
+}
+
+Ref<TBonus> TBonusType::CreateBonus(const IParamCollection* params) const {
+  Ref<TBonus> bonus = Create<TBonus>();
+  bonus->Kind = Kind;
+  if (params) {
+    for (int i = 0; i < params->GetCount(); ++i) {
+      const Ref<IParam> p = params->GetParam(Variant(i));
+      bonus->Params->SetValue(p->GetName(), p->GetValue());
+    }
+  }
+  return bonus;
+}
+
+void TBonusType::LoadFromStorage(IHierStorage& section) {
+  if (const Ref<IHierStorage> params = section.GetSection("context_params", 0))
+    ContextParams->LoadFromStorage(*params);
+  ReadStrictInt(section, "bonustype", Kind);
+}
+
+void TBonusType::SaveToStorage(IHierStorage& section) const {
+  section.WriteValue("name", Variant(Name));
+  section.WriteValue("type", Variant(GetTypeString()));
+  ContextParams->SaveToStorage(*section.AddSection("context_params"));
+  section.WriteValue("bonustype", Variant(Kind));
+}
+
+void TBonusTypeCollection::Initialize() {
+  ContextParams = Create<TContextParamCollection>();
+}
+
+Ref<TBonusType> TBonusTypeCollection::FindByName(const Variant& key) const {
+  const TKeySelection sel = SelectKey(key);
+  if (sel.Kind == TKeySelection::ksPosition)
+    return sel.Position >= 0 && sel.Position < GetCount() ? Types[sel.Position] : nullptr;
+  if (sel.Kind == TKeySelection::ksName) {
+    const std::string wanted = UpperCaseAscii(sel.Name);
+    for (const Ref<TBonusType>& t : Types)
+      if (UpperCaseAscii(t->GetName()) == wanted) return t;
+  }
+  return nullptr;
+}
+
+void TBonusTypeCollection::AddBonusType(const Ref<TBonusType>& type) {
+  if (type && !FindByName(Variant(type->GetName()))) Types.push_back(type);
+}
+
+void TBonusTypeCollection::SetContext(const std::string& name, const std::string& value) {
+  ContextParams->SetContext(name, value);
+  for (const Ref<TBonusType>& t : Types) t->SetContext(name, value);
+}
+
+Ref<TBonusType> TBonusTypeCollection::PickRandom(const TRandomSource& random) const {
+  const int r = DrawBelow(random, GetTotalWeight());
+  if (GetWeight() <= r) return nullptr;
+  int64_t total = 0;
+  for (const Ref<TBonusType>& t : Types) total += std::max(0, t->GetWeight());
+  if (total <= 0) return nullptr;
+  const int s = DrawBelow(random, int(std::min<int64_t>(total, INT32_MAX)));
+  int64_t running = 0;
+  for (const Ref<TBonusType>& t : Types) {
+    const int w = std::max(0, t->GetWeight());
+    if (running + w > s) return t;
+    running += w;
+  }
+  return nullptr;
+}
+
+void TBonusTypeCollection::LoadFromStorage(IHierStorage& section) {
+  if (const Ref<IHierStorage> params = section.GetSection("context_params", 0))
+    ContextParams->LoadFromStorage(*params);
+  const int n = section.GetSectionCount("bonustype");
+  for (int i = 0; i < n; ++i) {
+    const Ref<IHierStorage> item = section.GetSection("bonustype", i);
+    const std::string name = item->ReadValue("name", Variant("")).AsStringDef("");
+    const std::string type = item->ReadValue("type", Variant("")).AsStringDef("");
+    const Ref<INamedObject> object = CreateNamedObject(type, name);
+    Ref<TBonusType> bonusType(dynamic_cast<TBonusType*>(object.get()));
+    if (!bonusType) continue;
+    bonusType->LoadFromStorage(*item);
+    AddBonusType(bonusType);
+  }
+}
+
+void TBonusTypeCollection::SaveToStorage(IHierStorage& section) const {
+  ContextParams->SaveToStorage(*section.AddSection("context_params"));
+  for (const Ref<TBonusType>& t : Types) t->SaveToStorage(*section.AddSection("bonustype"));
+}
+
+void RegisterBonusTypeClasses() {
+  RegisterClass<TBonusType>("BonusType");
+  RegisterClass<TVCBonusType>("vellichord_bonustype");
+  RegisterClass<TVCLetterBonusType>("vellichord_letter_bonustype");
+}
+
+}  // namespace vc

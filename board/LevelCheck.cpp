@@ -1,0 +1,239 @@
+#include "board/LevelCheck.h"
+
+#include <algorithm>
+#include <charconv>
+#include <random>
+
+namespace vc {
+
+namespace {
+
+bool InPlay(const TWeb& web, const TMatrixCell& cell) {
+  return !cell.HoleName.empty() && !web.IsHoleBroken(cell.HoleName);
+}
+
+// The colour a hole definition fixes, or none for a random ball.
+std::optional<int> FixedColor(const TVCLevel& level, const std::vector<int>& colors,
+                              const std::string& hole) {
+  if (!level.HolesDef) return std::nullopt;
+  const char type = level.HolesDef->GetHoleBallType(hole);
+  const int index = level.HolesDef->GetHoleBallColor(hole);
+  if (type == 'B') return kColorBlack;
+  if ((type == 'C' || type == 'W') && index >= 0 && index < int(colors.size()))
+    return colors[index];
+  return std::nullopt;
+}
+
+std::string Letters(const std::u16string& word) {
+  std::string out;
+  for (char16_t c : word) out += c < 128 ? char(c) : '?';
+  return out;
+}
+
+}  // namespace
+
+std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
+                                       const TRandomSource& random) {
+  const std::vector<int> colors = ParseBallColors(level.BallColors);
+  if (colors.empty()) return std::nullopt;
+  TMatrix m = MakeMatrix(web, {});
+  std::vector<std::pair<int, int>> open;
+  for (int r = 1; r <= web.Levels; ++r) {
+    for (int a = 0; a < web.Angles; ++a) {
+      TMatrixCell& cell = m.At(r, a);
+      if (!InPlay(web, cell)) continue;
+      if (const std::optional<int> fixed = FixedColor(level, colors, cell.HoleName))
+        cell.Color = *fixed;
+      else
+        open.emplace_back(r, a);
+    }
+  }
+  std::vector<int> order(colors.size());
+  std::string scratch;
+  for (const auto& [r, a] : open) {
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    // Colours in a random order: the first that makes no run is taken.
+    for (size_t i = order.size(); i > 1; --i)
+      std::swap(order[i - 1], order[DrawBelow(random, int(i))]);
+    bool placed = false;
+    for (int index : order) {
+      m.At(r, a).Color = colors[index];
+      if (!FindChainAt(m, web, r, a, scratch)) {
+        placed = true;
+        break;
+      }
+    }
+    if (!placed) return std::nullopt;
+  }
+  if (HasAnyChain(m, web)) return std::nullopt;
+  return m;
+}
+
+bool HasChainMakingSwap(const TMatrix& board, const TWeb& web) {
+  TMatrix m = board;
+  for (int r = 1; r <= web.Levels; ++r) {
+    for (int a = 0; a < web.Angles; ++a) {
+      if (SwapMakesChainOn(m, web, r, a, r, (a + 1) % web.Angles)) return true;
+      if (r < web.Levels && SwapMakesChainOn(m, web, r, a, r + 1, a)) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
+                                     const TLevelCheckOptions& options) {
+  std::vector<std::string> problems;
+  std::vector<int> seen(kLevelCount + 1, 0);
+  for (int i = 0; i < levels.GetCount(); ++i) {
+    const TVCLevel& level = *levels.FindLevel(i);
+    const std::string id = "level " + std::to_string(level.HasNumber ? level.Level : i + 1) + ": ";
+    auto problem = [&](const std::string& text) { problems.push_back(id + text); };
+    if (!level.HasNumber) {
+      problem("no level number (element " + std::to_string(i + 1) + ")");
+      continue;
+    }
+    if (level.Level < 1 || level.Level > kLevelCount) {
+      problem("number outside 1 to " + std::to_string(kLevelCount));
+      continue;
+    }
+    if (seen[level.Level]++) {
+      problem("number used twice");
+      continue;
+    }
+
+    if (level.Word.empty()) problem("no word");
+    if (options.Glyphs) {
+      for (char16_t c : level.Word) {
+        if (!options.Glyphs->count(char32_t(c))) {
+          problem("letter U+" + std::to_string(int(c)) + " of \"" + Letters(level.Word) +
+                  "\" is not in the phrase font");
+          break;
+        }
+      }
+    }
+
+    // Colours: every piece a code 0..6, 4 to 7 of them, none twice.
+    std::vector<int> colors;
+    bool badColor = false;
+    {
+      size_t start = 0;
+      const std::string& text = level.BallColors;
+      while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string piece = text.substr(start, end - start);
+        int c = -1;
+        const auto [p, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), c);
+        if (ec != std::errc() || p != piece.data() + piece.size() || !IsOrdinaryColor(c))
+          badColor = true;
+        else
+          colors.push_back(c);
+        start = end + 1;
+      }
+    }
+    std::vector<int> sorted = colors;
+    std::sort(sorted.begin(), sorted.end());
+    if (badColor) problem("ballcolors \"" + level.BallColors + "\" holds a code outside 0 to 6");
+    if (colors.size() < 4 || colors.size() > 7)
+      problem("ballcolors needs 4 to 7 colours, has " + std::to_string(colors.size()));
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+      problem("ballcolors names a colour twice");
+    if (level.Time < 0) problem("negative time");
+
+    const TWeb web = level.Web(options.Angles);
+    bool webOk = true;
+    for (int r = 1; r <= kMaxWebLevels; ++r) {
+      for (int a = 0; a < web.Angles; ++a) {
+        const std::string hole = HoleName(r, a);
+        if (r > web.Levels) {
+          if (!level.IsHoleBroken(hole)) {
+            problem(hole + " lies beyond web_levels " + std::to_string(web.Levels) +
+                    " but is not listed broken");
+            webOk = false;
+          }
+          continue;
+        }
+        if (!level.IsHoleBroken(hole)) continue;
+        if (r == 1) {
+          problem("broken " + hole + " lies on ring 1");
+          webOk = false;
+        }
+        for (int other : {r - 1, r + 1}) {
+          if (other < 1 || other > web.Levels) continue;
+          if (!level.IsLinkBroken(hole, HoleName(other, a))) {
+            problem("broken " + hole + " keeps its link to " + HoleName(other, a));
+            webOk = false;
+          }
+        }
+      }
+    }
+
+    // Fixed colours and black balls alone must form no run.
+    const std::vector<int> levelColors = ParseBallColors(level.BallColors);
+    if (level.HolesDef) {
+      TMatrix fixed = MakeMatrix(web, {});
+      for (int r = 1; r <= web.Levels; ++r)
+        for (int a = 0; a < web.Angles; ++a)
+          if (InPlay(web, fixed.At(r, a)))
+            fixed.At(r, a).Color =
+                FixedColor(level, levelColors, fixed.At(r, a).HoleName).value_or(kColorNone);
+      std::string list;
+      for (int r = 1; r <= web.Levels && list.empty(); ++r)
+        for (int a = 0; a < web.Angles && list.empty(); ++a) FindChainAt(fixed, web, r, a, list);
+      if (!list.empty()) problem("fixed colours or black balls form a run:" + list);
+    }
+
+    if (!webOk || levelColors.empty()) continue;
+    int unset = 0, stuck = 0;
+    for (int seed = 1; seed <= options.Seeds; ++seed) {
+      std::mt19937 engine(uint32_t(seed * 7919 + level.Level));
+      const TRandomSource random = [&engine](int n) {
+        return int(std::uniform_int_distribution<int>(0, n - 1)(engine));
+      };
+      // A deal without a move is dealt again, as a board set-up does.
+      bool dealt = false, playable = false;
+      for (int deal = 0; deal < kDealsPerSetUp && !playable; ++deal) {
+        const std::optional<TMatrix> board = SetUpFirstBoard(level, web, random);
+        dealt |= bool(board);
+        playable = board && HasChainMakingSwap(*board, web);
+      }
+      if (!dealt)
+        ++unset;
+      else if (!playable)
+        ++stuck;
+    }
+    if (unset)
+      problem("first board cannot be set up without a chain (" + std::to_string(unset) + " of " +
+              std::to_string(options.Seeds) + " seeds)");
+    if (stuck)
+      problem("first board has no chain-making swap in " + std::to_string(kDealsPerSetUp) +
+              " deals (" + std::to_string(stuck) + " of " + std::to_string(options.Seeds) +
+              " seeds)");
+  }
+  for (int n = 1; n <= kLevelCount; ++n)
+    if (!seen[n]) problems.push_back("level " + std::to_string(n) + ": missing");
+  return problems;
+}
+
+std::optional<std::set<char32_t>> FontGlyphs(const std::string& text, const std::string& fontName) {
+  const std::string key = "name=\"" + fontName + "\"";
+  size_t at = text.find(key);
+  while (at != std::string::npos) {
+    const size_t open = text.rfind('<', at);
+    if (open != std::string::npos && text.compare(open, 9, "<resource") == 0) break;
+    at = text.find(key, at + key.size());
+  }
+  if (at == std::string::npos) return std::nullopt;
+  const size_t end = std::min(text.find("</resource>", at), text.size());
+  std::set<char32_t> glyphs;
+  const std::string attr = "scancode=\"";
+  for (size_t p = text.find(attr, at); p < end; p = text.find(attr, p + 1)) {
+    unsigned code = 0;
+    const char* first = text.data() + p + attr.size();
+    if (std::from_chars(first, text.data() + text.size(), code).ec == std::errc())
+      glyphs.insert(char32_t(code));
+  }
+  return glyphs;
+}
+
+}  // namespace vc

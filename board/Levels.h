@@ -1,0 +1,99 @@
+// Level definitions: the level's number, word, ball colours, time, rings in play, broken holes
+// and links, per-hole ball definitions and its own resources.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardRules.h"
+#include "foundation/GeneralClasses.h"
+#include "foundation/XMLStorage.h"
+
+namespace vc {
+
+// "ballcolors" split on commas: pieces that are not a code 0..6 are skipped, at most 7 kept.
+std::vector<int> ParseBallColors(const std::string& text);
+
+class TVCBrokenLinks {
+ public:
+  struct TLink {
+    std::string Hole1, Hole2;
+  };
+  // In either order of the names.
+  bool IsBroken(std::string_view a, std::string_view b) const;
+  // A link whose joined names are already present is not added again.
+  void Add(const std::string& hole1, const std::string& hole2);
+  void LoadFromStorage(IHierStorage& section);
+  void SaveToStorage(IHierStorage& section) const;
+  const std::vector<TLink>& Links() const { return Links_; }
+
+ private:
+  std::vector<TLink> Links_;
+};
+
+class TVCHolesDef {
+ public:
+  struct THoleDef {
+    std::string Name;
+    int BallColor = -1;
+    char BallType = 'R';
+  };
+  int BallColorDefault = -1;
+  char BallTypeDefault = 'R';
+  const THoleDef* Find(std::string_view hole) const;
+  void Add(const THoleDef& def);
+  char GetHoleBallType(std::string_view hole) const;
+  int GetHoleBallColor(std::string_view hole) const;
+  void LoadFromStorage(IHierStorage& section);
+  void SaveToStorage(IHierStorage& section) const;
+  const std::vector<THoleDef>& Defs() const { return Defs_; }
+
+ private:
+  std::vector<THoleDef> Defs_;
+};
+
+class TVCLevel : public TNamedObject {
+ public:
+  std::u16string Word;
+  std::string BallColors;
+  std::string BrokenHoles;
+  int Time = 0;
+  int Level = 0;
+  int WebLevels = kMaxWebLevels;
+  Ref<IHierStorage> Resources;
+  std::unique_ptr<TVCBrokenLinks> BrokenLinks;
+  std::unique_ptr<TVCHolesDef> HolesDef;
+  // Whether "level" was present and a number; a level without one is a data error.
+  bool HasNumber = false;
+
+  bool IsLinkBroken(std::string_view a, std::string_view b) const {
+    return BrokenLinks && BrokenLinks->IsBroken(a, b);
+  }
+  bool IsHoleBroken(std::string_view hole) const {
+    return !hole.empty() && BrokenHoles.find(hole) != std::string::npos;
+  }
+  // The level's geometry on a web of `angles` spokes, with its broken links and holes.
+  TWeb Web(int angles) const;
+
+  void LoadFromStorage(IHierStorage& section);
+  void SaveToStorage(IHierStorage& section) const;
+};
+
+class TVCLevelCollection {
+ public:
+  int GetCount() const { return int(Levels_.size()); }
+  Ref<TVCLevel> FindLevel(int index) const;
+  void AddLevel(const Ref<TVCLevel>& level) { Levels_.push_back(level); }
+  // The first level, in declaration order, with that number; null when none has it.
+  Ref<TVCLevel> GetLevelByNumber(int n) const;
+  // Each "level" child becomes a level. A level without a number, or with a number an earlier
+  // level has, is reported in `problems` ("level N: ...").
+  void LoadFromStorage(IHierStorage& section, std::vector<std::string>* problems = nullptr);
+  void SaveToStorage(IHierStorage& section) const;
+
+ private:
+  std::vector<Ref<TVCLevel>> Levels_;
+};
+
+}  // namespace vc

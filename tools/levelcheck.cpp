@@ -1,0 +1,139 @@
+// levelcheck: checks the level definitions, or prints what the rules say of one board.
+//
+//   levelcheck [--font FONTXML] LEVELFILE   the plain level XML
+//   levelcheck RESOURCES                    the built resources folder (packed or loose)
+//   levelcheck --board FILE                 a board written as text
+//
+// Level problems are printed one a line ("level N: ...") with exit 1; malformed input exits 2.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/BoardText.h"
+#include "board/LevelCheck.h"
+#include "engine/ProductConstants.h"
+#include "engine/ResourceReader.h"
+#include "foundation/Cipher.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: levelcheck [--font FONTXML] LEVELFILE|RESOURCES\n"
+    "       levelcheck --board FILE\n"
+    "Checks every level definition (one line per problem, exit 1 when any), or prints what the\n"
+    "chain rule says of a board written as text.\n";
+
+// The phrase font when the data set has one, else the font for large text.
+const std::vector<std::string> kPhraseFonts = {"font_phrase", "font_title"};
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return !in.bad();
+}
+
+int Malformed(const std::string& file, int line, const std::string& message) {
+  std::cout << "levelcheck: " << file << ":" << line << ": " << message << "\n";
+  return 2;
+}
+
+int Board(const std::string& file) {
+  std::string text;
+  if (!ReadFile(file, text)) return Malformed(file, 0, "cannot read the file");
+  vc::TBoardText board;
+  int line = 0;
+  std::string error;
+  if (!vc::ParseBoardText(text, board, line, error)) return Malformed(file, line, error);
+  const vc::TWeb web = board.Web();
+  std::cout << "explode:";
+  for (const std::string& name : vc::ExplosionPass(board.Matrix, web)) std::cout << ' ' << name;
+  std::cout << "\nanychain: " << (vc::HasAnyChain(board.Matrix, web) ? "yes" : "no")
+            << "\nneedsfall: " << (vc::NeedsFall(board.Matrix, web) ? "yes" : "no") << "\n";
+  return 0;
+}
+
+// A description file as the data build leaves it: plain, or enciphered with the configuration
+// key.
+std::string Plain(const std::string& bytes) {
+  const size_t first = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (first == std::string::npos || bytes[first] == '<') return bytes;
+  try {
+    return vc::TCipher_Xtea(vc::ConfigurationKey).CodeString(bytes, vc::paDecode, vc::sfHex);
+  } catch (const std::exception&) {
+    return bytes;
+  }
+}
+
+int Check(const std::string& path, const std::string& fontFile) {
+  std::string levelText;
+  vc::TLevelCheckOptions options;
+  std::vector<std::string> extra;
+  if (std::filesystem::is_directory(path)) {
+    if (chdir(path.c_str()) != 0) return Malformed(path, 0, "cannot enter the folder");
+    vc::SetPackedFileExtension(vc::PackedResourceExtension);
+    const auto levels = vc::ReadResourceBytes("data/ini/levels.xml");
+    if (!levels) return Malformed(path, 0, "no data/ini/levels.xml");
+    levelText = Plain(*levels);
+    std::string descriptions;
+    for (const char* f : {"data/ini/asynch.xml", "data/ini/synch.xml"})
+      if (const auto bytes = vc::ReadResourceBytes(f)) descriptions += Plain(*bytes);
+    for (const std::string& font : kPhraseFonts)
+      if (!options.Glyphs) options.Glyphs = vc::FontGlyphs(descriptions, font);
+    if (!options.Glyphs) extra.push_back("levels: the data set has no font for the level words");
+    // The words and replay names come from the language file.
+    const auto lng = vc::ReadResourceBytes("data/ini/default.lng");
+    for (int n = 1; n <= vc::kLevelCount; ++n)
+      for (const std::string& key : {"level" + std::to_string(n), "level" + std::to_string(n) + "_"})
+        if (!lng || lng->find("name=\"" + key + "\"") == std::string::npos)
+          extra.push_back("level " + std::to_string(n) + ": no text \"" + key +
+                          "\" in default.lng");
+  } else {
+    if (!ReadFile(path, levelText)) return Malformed(path, 0, "cannot read the file");
+    if (!fontFile.empty()) {
+      std::string fontText;
+      if (!ReadFile(fontFile, fontText)) return Malformed(fontFile, 0, "cannot read the file");
+      for (const std::string& font : kPhraseFonts)
+        if (!options.Glyphs) options.Glyphs = vc::FontGlyphs(Plain(fontText), font);
+      if (!options.Glyphs) return Malformed(fontFile, 0, "no phrase font in the file");
+    }
+  }
+  const vc::Ref<vc::TXMLStorage> storage = vc::Create<vc::TXMLStorage>();
+  if (!storage->LoadFromString(levelText)) return Malformed(path, 0, "not an XML document");
+  vc::TVCLevelCollection levels;
+  levels.LoadFromStorage(*storage);
+  std::vector<std::string> problems = vc::CheckLevels(levels, options);
+  problems.insert(problems.end(), extra.begin(), extra.end());
+  for (const std::string& p : problems) std::cout << p << "\n";
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (args.size() == 2 && args[0] == "--board") return Board(args[1]);
+    if (args.size() == 1 && args[0].rfind("-", 0) != 0) return Check(args[0], {});
+    if (args.size() == 3 && args[0] == "--font") return Check(args[2], args[1]);
+    for (const std::string& a : args)
+      if (a.rfind("-", 0) == 0 && a != "--board" && a != "--font")
+        std::cerr << "levelcheck: unknown option " << a << "\n";
+    std::cerr << kUsage;
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "levelcheck: " << e.what() << "\n";
+    return 2;
+  }
+}
