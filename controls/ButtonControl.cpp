@@ -2,32 +2,11 @@
 
 #include <exception>
 
+#include "engine/Platform.h"
 #include "foundation/ElHashList.h"
 #include "foundation/Params.h"
 
 namespace vc {
-
-namespace {
-
-std::string LowerCaseAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && LowerCaseAscii(text.substr(0, prefix.size())) == prefix;
-}
-
-}  // namespace
-
-bool IsOpenableAddress(const std::string& url) {
-  for (unsigned char c : url)
-    if (c < 0x20 || c == 0x7F) return false;
-  return (StartsWithNoCase(url, "http://") && url.size() > 7) ||
-         (StartsWithNoCase(url, "https://") && url.size() > 8) ||
-         (StartsWithNoCase(url, "mailto:") && url.size() > 7);
-}
 
 void TButtonControl::Initialize() {
   TControlWidget::Initialize();
@@ -109,7 +88,7 @@ bool TButtonControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
 void TButtonControl::RunAction() {
   if (ActionType == "url") {
     IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
-    if (engine && IsOpenableAddress(Url)) engine->OpenHomePage(Url);
+    if (engine && IsOpenableUrl(Url)) engine->OpenHomePage(Url);
   } else if (ActionType == "showgamescreen") {
     ShowGameScreen();
   } else if (Ref<IEventHandler> handler{Parent ? Parent->GetEventHandler() : nullptr}) {

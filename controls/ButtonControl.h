@@ -13,9 +13,6 @@ namespace vc {
 
 enum TButtonState : uint8_t { bs_Normal = 0, bs_Selected = 1, bs_Disable = 2 };
 
-// Whether the address is one the game hands to the browser: http, https or mailto.
-bool IsOpenableAddress(const std::string& url);
-
 class TButtonControl : public TControlWidget {
  public:
   void Initialize() override;

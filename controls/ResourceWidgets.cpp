@@ -70,8 +70,11 @@ void TImageWidget::SetPropertyValue(const std::string& name, const Variant& valu
   TResourceWidget::SetPropertyValue(name, value);
   try {
     if (name == "fillcolor") {
-      FillColor = VarIsNumeric(value) ? static_cast<uint32_t>(value.AsInt64())
-                                      : static_cast<uint32_t>(ParseIntDef(value.AsString(), 0));
+      FillColor =
+          VarIsNumeric(value)
+              ? static_cast<uint32_t>(value.AsInt64())
+              : static_cast<uint32_t>(ParseInt32Def(value.AsString(), 0, TNumberSyntax::nsLenient,
+                                                    TIntegerBase::ibDecimalOrHex));
     } else if (name == "drawmode") {
       DrawMode = static_cast<uint8_t>(value.AsInt());
     } else if (name == "resourcename") {

@@ -278,8 +278,11 @@ void TTextWidget::LoadFromStorage(IHierStorage* storage) {
   UseFixedWidth = ReadYes(storage, "usefixedwidth");
   MultiLine = ReadYes(storage, "multiline");
   const std::string fixed = ReadText(storage, "fixedwidth");
-  FixedWidth = ParseIntDef(fixed, 0);
-  if (FixedWidth == 0 && ParseIntDef(fixed, 1) == 1) UseFixedWidth = false;
+  // A text that holds no number turns the fixed width off.
+  if (!TryParseInt32(fixed, FixedWidth, TNumberSyntax::nsLenient, TIntegerBase::ibDecimalOrHex)) {
+    FixedWidth = 0;
+    UseFixedWidth = false;
+  }
   TextAlign = ReadText(storage, "textalign", "left");
   TextVertAlign = ReadText(storage, "textvertalign", "top");
   Layout();

@@ -15,7 +15,10 @@
 #include "engine/EngineSounds.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
+#include "engine/SaveFile.h"
 #include "foundation/Cipher.h"
+#include "foundation/ElHashList.h"
+#include "foundation/NumberText.h"
 #include "foundation/XMLStorage.h"
 
 namespace vc {
@@ -23,36 +26,12 @@ namespace {
 
 constexpr int32_t kMaxScreenSide = 16384;
 
-bool SameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
-// A whole decimal number, optionally signed; none for anything else.
-std::optional<int64_t> ParseInteger(const std::string& text) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  int64_t value = 0;
-  auto [end, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || end != last || first == last) return std::nullopt;
-  return value;
-}
-
 // The setting as an integer; none when it holds no whole number.
 std::optional<int64_t> SettingInteger(const Variant& value) {
   if (VarIsOrdinal(value)) return value.AsInt64();
-  if (!value.IsString()) return std::nullopt;
-  return ParseInteger(value.AsString());
-}
-
-// Creates the folder with mode 0700 when missing.
-bool MakePrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) == 0) return true;
-  struct stat st;
-  return errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  int64_t parsed;
+  if (!value.IsString() || !TryParseInt64(value.AsString(), parsed)) return std::nullopt;
+  return parsed;
 }
 
 std::string FormatFrameRate(double rate) {
@@ -123,25 +102,12 @@ std::optional<std::string> ReadResourceFile(const std::string& fileName) {
 }  // namespace
 
 void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def) {
-  uint32_t value = def;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  int base = 10;
-  if (first != last && *first == '$') {
-    ++first;
-    base = 16;
-  } else if (last - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
-    first += 2;
-    base = 16;
-  }
-  if (base == 16) {
-    uint32_t parsed = 0;
-    auto [end, ec] = std::from_chars(first, last, parsed, 16);
-    if (ec == std::errc() && end == last && first != last) value = parsed;
-  } else if (auto parsed = ParseInteger(text)) {
-    if (*parsed >= INT32_MIN && *parsed <= int64_t(UINT32_MAX)) value = uint32_t(*parsed);
-  }
-  colour = RGBQuadFromARGB(value);
+  int64_t parsed;
+  // Hexadecimal names the colour's bits; decimal may be signed ("-1" is white).
+  const bool ok =
+      TryParseInt64(text, parsed, TNumberSyntax::nsStrict, TIntegerBase::ibDecimalOrHex) &&
+      parsed >= INT32_MIN && parsed <= int64_t(UINT32_MAX);
+  colour = RGBQuadFromARGB(ok ? uint32_t(parsed) : def);
 }
 
 TEngine::TEngine() = default;
@@ -456,7 +422,7 @@ void TEngine::Terminate() {
 
 Variant* TEngine::FindSetting(const std::string& name) {
   for (auto& [key, value] : settings_)
-    if (SameText(key, name)) return &value;
+    if (EqualsNoCase(key, name)) return &value;
   return nullptr;
 }
 
@@ -490,7 +456,7 @@ void TEngine::SetSetting(const std::string& name, const Variant& value) {
   } else if (name == "SoundVolume") {
     ApplyVolume(value, false);
   } else if (name == "ShowFPS") {
-    showFps_ = SameText(value.AsStringDef(""), "yes");
+    showFps_ = EqualsNoCase(value.AsStringDef(""), "yes");
   }
 }
 
@@ -588,12 +554,12 @@ std::string TEngine::GetUserDataDir() {
   std::string base = host_->GetDataHome();
   if (base.empty()) return answer;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  MakePrivateFolder(base);
+  MakePrivateFolders(base);
   answer = base + "/";
   std::string folder = answer + MakerFolder;
-  if (MakePrivateFolder(folder)) {
+  if (MakePrivateFolders(folder)) {
     folder += "/" + ProductFolder;
-    if (MakePrivateFolder(folder)) answer = folder + "/";
+    if (MakePrivateFolders(folder)) answer = folder + "/";
   }
   return answer;
 }

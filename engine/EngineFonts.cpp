@@ -1,8 +1,9 @@
 #include "engine/EngineFonts.h"
 
-#include <charconv>
 #include <exception>
+#include <string>
 
+#include "foundation/NumberText.h"
 #include "foundation/Params.h"
 #include "foundation/Utf8.h"
 
@@ -12,18 +13,9 @@ namespace {
 int32_t ReadDecimal(IHierStorage* storage, const char* name) {
   const std::string text = storage->ReadValue(name, Variant()).AsStringDef("");
   int32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end)
+  if (!TryParseInt32(text, value))
     throw EConvertError("'" + text + "' is not a valid integer value");
   return value;
-}
-
-std::string DecimalText(int64_t value) {
-  char buffer[24];
-  const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  return std::string(buffer, ptr);
 }
 
 }  // namespace
@@ -40,11 +32,11 @@ void TSymbol::LoadFromStorage(IHierStorage* storage) {
 }
 
 void TSymbol::SaveToStorage(IHierStorage* storage) {
-  storage->WriteValue("scancode", Variant(DecimalText(ScanCode)));
-  storage->WriteValue("left", Variant(DecimalText(Rect.Left)));
-  storage->WriteValue("top", Variant(DecimalText(Rect.Top)));
-  storage->WriteValue("width", Variant(DecimalText(int64_t(Rect.Right) - Rect.Left)));
-  storage->WriteValue("height", Variant(DecimalText(int64_t(Rect.Bottom) - Rect.Top)));
+  storage->WriteValue("scancode", Variant(std::to_string(ScanCode)));
+  storage->WriteValue("left", Variant(std::to_string(Rect.Left)));
+  storage->WriteValue("top", Variant(std::to_string(Rect.Top)));
+  storage->WriteValue("width", Variant(std::to_string(int64_t(Rect.Right) - Rect.Left)));
+  storage->WriteValue("height", Variant(std::to_string(int64_t(Rect.Bottom) - Rect.Top)));
 }
 
 Ref<ISymbol> TSymbolCollection::FindSymbol(const Variant& key) const {
@@ -60,7 +52,7 @@ TFontResource::TFontResource() : Symbols(Create<TSymbolCollection>()) {}
 
 Ref<ISymbol> TFontResource::GetSymbol(const std::u16string& ch) {
   if (ch.empty()) return nullptr;
-  return Symbols->FindSymbol(Variant(DecimalText(ch[0])));
+  return Symbols->FindSymbol(Variant(std::to_string(ch[0])));
 }
 
 TGlyph TFontResource::GetGlyph(const std::u16string& ch) {

@@ -74,7 +74,7 @@ void TRecordTable::SetParam(const std::string& name, const std::string& value) {
   if (name == "name") {
     Name = value;
   } else if (name == "max_records") {
-    MaxRecords = ParseIntegerDef(value, 10);
+    MaxRecords = ParseInt32Def(value, 10);
   } else if (name == "record_structure") {
     RecordStructure = value;
   }

@@ -38,11 +38,11 @@ std::string TLevelRecord::GetValue(const std::string& name, const std::string& d
 
 void TLevelRecord::LoadFromStorage(IHierStorage* storage) {
   const Ref<IHierStorage> params = storage->GetSection(TParamCollection::kTagName, 0);
-  if (params) Params->LoadFromXml(*params->GetNode());
+  if (params) Params->LoadFromStorage(params.get());
 }
 
 void TLevelRecord::SaveToStorage(IHierStorage* storage) {
-  Params->SaveToXml(*storage->AddSection(TParamCollection::kTagName)->GetNode());
+  Params->SaveToStorage(storage->AddSection(TParamCollection::kTagName).get());
 }
 
 // --- TLevelRecordCollection ---

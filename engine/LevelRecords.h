@@ -74,7 +74,7 @@ class TLevelRecord : public TNamedObject,
   void SetValue(const std::string& name, const std::string& value) override;
   int32_t GetIntValue(const std::string& name, int32_t def, bool addIfMissing) override;
   std::string GetValue(const std::string& name, const std::string& def, bool addIfMissing) override;
-  int32_t GetLevel() const override { return ParseIntegerDef(Name, -1); }
+  int32_t GetLevel() const override { return ParseInt32Def(Name, -1); }
   Ref<IParamCollection> GetParams() const override { return Params; }
 
   // The values of the first "params"; the owner names the section.

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/ResourceReader.h"
+#include "foundation/ElHashList.h"
 #include "foundation/XMLStorage.h"
 
 namespace vc {
@@ -15,16 +16,6 @@ namespace vc {
 namespace {
 
 namespace fs = std::filesystem;
-
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiUpper(x) == AsciiUpper(y);
-         });
-}
 
 // Replaces every occurrence of what (letter case ignored) by with, left to right, never
 // rescanning replaced text.
@@ -34,9 +25,7 @@ std::string ReplaceIgnoringCase(const std::string& text, const std::string& what
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
-    if (i + what.size() <= text.size() &&
-        std::equal(what.begin(), what.end(), text.begin() + std::ptrdiff_t(i),
-                   [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); })) {
+    if (EqualsNoCase(std::string_view(text).substr(i, what.size()), what)) {
       out += with;
       i += what.size();
     } else {
@@ -143,7 +132,7 @@ std::string TMultiLanguages::TranslateString(const std::string& text) const {
 
 void TMultiLanguages::AddReplacement(const std::string& pattern, const std::string& replacement) {
   for (auto& [known, with] : replacements_) {
-    if (SameTextIgnoringCase(known, pattern)) {
+    if (EqualsNoCase(known, pattern)) {
       with = replacement;
       return;
     }

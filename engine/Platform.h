@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "foundation/ElHashList.h"
 
 namespace vc {
 
@@ -77,9 +80,20 @@ class IHost {
   // Per-user preferences, kept between runs. Keys are plain names (letters, digits, "_", "-").
   virtual std::optional<std::string> GetPreference(const std::string& key) = 0;
   virtual bool SetPreference(const std::string& key, const std::string& value) = 0;
-  // Opens an http, https or mailto address in the user's program for it; false when refused.
+  // Opens an address IsOpenableUrl accepts in the user's program for it; false when refused.
   virtual bool OpenUrl(const std::string& url) = 0;
 };
+
+// An http, https or mailto address with something after the scheme, and without control
+// characters or spaces, which an opener could take for the end of the address or an option.
+inline bool IsOpenableUrl(std::string_view url) {
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7F) return false;
+  for (std::string_view scheme : {"http://", "https://", "mailto:"})
+    if (url.size() > scheme.size() && EqualsNoCase(url.substr(0, scheme.size()), scheme))
+      return true;
+  return false;
+}
 
 class IVideo {
  public:

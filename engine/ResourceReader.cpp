@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/ElHashList.h"
 #include "foundation/XMLStorage.h"
 
 namespace vc {
@@ -20,22 +21,6 @@ namespace {
 
 std::string gPackedFileExtension = ".zip";
 std::unique_ptr<TResourceReader> gCachedReader;
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return LowerAscii(c); });
-  return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
 
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
@@ -68,7 +53,7 @@ Result SearchResources(const std::string& fileName, Open open) {
   if (gCachedReader) {
     const std::string& root = gCachedReader->Path();
     if (path.size() > root.size() && path[root.size()] == '/' &&
-        EqualNoCase(std::string_view(path).substr(0, root.size()), root)) {
+        EqualsNoCase(std::string_view(path).substr(0, root.size()), root)) {
       if (Result r = open(*gCachedReader, path.substr(root.size() + 1))) return r;
       triedRoot = root;
     }
@@ -98,7 +83,7 @@ TResourceReader::TResourceReader(const std::string& path) : path_(path) {
   std::string p = path;
   if (!p.empty() && p.back() == '/') p.pop_back();
   // "res:" names data built into the program file, which this platform does not have.
-  if (p.size() >= 4 && EqualNoCase(std::string_view(p).substr(0, 4), "res:")) {
+  if (p.size() >= 4 && EqualsNoCase(std::string_view(p).substr(0, 4), "res:")) {
     path_.erase(0, 4);
     return;
   }
@@ -130,7 +115,7 @@ TResourceReader::TResourceReader(const std::string& path) : path_(path) {
     unz64_file_pos pos;
     if (unzGetFilePos64(zip, &pos) != UNZ_OK) break;
     const size_t length = std::min<size_t>(info.size_filename, name.size() - 1);
-    entries_.try_emplace(LowerAscii(std::string_view(name.data(), length)),
+    entries_.try_emplace(LowerCaseAscii(std::string_view(name.data(), length)),
                          EntryPos{pos.pos_in_zip_directory, pos.num_of_file});
   }
 }
@@ -141,7 +126,7 @@ TResourceReader::~TResourceReader() {
 
 std::optional<std::string> TResourceReader::ReadZipEntry(std::string entryName) {
   std::replace(entryName.begin(), entryName.end(), '\\', '/');
-  const auto found = entries_.find(LowerAscii(entryName));
+  const auto found = entries_.find(LowerCaseAscii(entryName));
   if (found == entries_.end()) return std::nullopt;
 
   unzFile zip = static_cast<unzFile>(zipFile_);

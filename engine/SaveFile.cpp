@@ -270,6 +270,19 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+bool MakePrivateFolders(const std::string& path) {
+  if (path.empty()) return false;
+  // Each step from the top, so that a fresh account without its parent folders works too.
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string step = path.substr(0, end);
+    if (!step.empty() && step.back() != '/' && ::mkdir(step.c_str(), 0700) != 0) {
+      struct stat st;
+      if (errno != EEXIST || ::stat(step.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    }
+    if (end == std::string::npos) return true;
+  }
+}
+
 // --- Store documents ---
 
 Ref<IHierStorage> ParseStoreText(const std::string& text, const std::string& key) {

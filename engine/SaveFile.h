@@ -62,6 +62,10 @@ std::string MoveAsideAsCorrupt(const std::string& path);
 // folder + "/" + name, without doubling a "/" the folder ends in.
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
+// Creates the folder and every missing folder above it, each with mode 0700. True when the folder
+// exists afterwards.
+bool MakePrivateFolders(const std::string& path);
+
 // The backup's name.
 inline std::string BackupPathOf(const std::string& path) {
   return path + ".bak";

@@ -1,7 +1,8 @@
 #include "engine/TextCase.h"
 
-#include <charconv>
 #include <cstdint>
+
+#include "foundation/NumberText.h"
 
 namespace vc {
 
@@ -37,28 +38,9 @@ std::u16string LowerCaseWide(std::u16string_view text) {
   return result;
 }
 
-bool TryParseInteger(std::string_view text, int32_t& value) {
-  // from_chars takes a "-" but no "+"; a "+" may only stand before digits.
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '-') return false;
-  }
-  if (text.empty()) return false;
-  int32_t parsed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed, 10);
-  if (error != std::errc() || end != text.data() + text.size()) return false;
-  value = parsed;
-  return true;
-}
-
-int32_t ParseIntegerDef(std::string_view text, int32_t def) {
-  int32_t value = 0;
-  return TryParseInteger(text, value) ? value : def;
-}
-
 bool TryVariantToInteger(const Variant& value, int32_t& result) {
   const Variant& v = FindVarData(value);
-  if (v.IsString()) return TryParseInteger(v.AsString(), result);
+  if (v.IsString()) return TryParseInt32(v.AsString(), result);
   if (v.VarType() == varBoolean || !VarIsOrdinal(v)) return false;
   const int64_t wide = v.AsInt64();
   if (wide < INT32_MIN || wide > INT32_MAX) return false;

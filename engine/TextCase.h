@@ -1,11 +1,12 @@
-// Case mapping of 16-bit text for the board and the game screens, and the one strict integer
-// parse the player-data stores share.
+// Case mapping of 16-bit text for the board and the game screens, and the integer reading of
+// stored values the player-data stores share.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "foundation/NumberText.h"
 #include "foundation/Variants.h"
 
 namespace vc {
@@ -16,11 +17,8 @@ namespace vc {
 std::u16string UpperCaseWide(std::u16string_view text);
 std::u16string LowerCaseWide(std::u16string_view text);
 
-// An optional sign and decimal digits, nothing else (no blanks); the value must fit 32 bits.
-bool TryParseInteger(std::string_view text, int32_t& value);
-// The integer the text holds, or def when it holds none.
-int32_t ParseIntegerDef(std::string_view text, int32_t def);
-// A stored value as an integer: text by the parse above, integer types when they fit 32 bits.
+// A stored value as an integer: text as a strict decimal (TryParseInt32), integer types when they
+// fit 32 bits.
 // Empty, null, booleans, floating point and everything else hold no integer.
 bool TryVariantToInteger(const Variant& value, int32_t& result);
 

@@ -20,14 +20,14 @@ void TUserProfile::Initialize() {
 void TUserProfile::LoadFromStorage(IHierStorage* storage) {
   SetName(storage->ReadValue("name", Variant()).AsString());
   if (const Ref<IHierStorage> params = storage->GetSection(TParamCollection::kTagName, 0))
-    Params->LoadFromXml(*params->GetNode());
+    Params->LoadFromStorage(params.get());
   if (storage->GetSectionCount("datastorage") > 0)
     DataStorage = storage->ReadSectionText("datastorage");
 }
 
 void TUserProfile::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("name", Name);
-  Params->SaveToXml(*storage->AddSection(TParamCollection::kTagName)->GetNode());
+  Params->SaveToStorage(storage->AddSection(TParamCollection::kTagName).get());
   storage->WriteSectionText("datastorage", DataStorage);
 }
 

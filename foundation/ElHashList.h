@@ -25,6 +25,8 @@ std::uint32_t StringCrc32(std::string_view text) noexcept;
 std::uint32_t GetQuickHash(std::string_view text) noexcept;
 // Upper-cases the letters a to z only; other bytes stay as they are.
 std::string UpperCaseAscii(std::string_view text);
+// Lower-cases the letters A to Z only.
+std::string LowerCaseAscii(std::string_view text);
 // Equal but for the letter case of ASCII letters.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

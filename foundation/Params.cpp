@@ -1,7 +1,5 @@
 #include "foundation/Params.h"
 
-#include "foundation/SimpleXML.h"
-
 namespace vc {
 
 namespace {
@@ -124,23 +122,25 @@ void TParamCollection::SetValue(const std::string& name, const Variant& value) {
   AddParam(param);
 }
 
-void TParamCollection::LoadFromXml(IXmlNode& section) {
-  Ref<IXmlNodeList> children = section.GetChildNodes();
-  if (!children) return;
-  for (int32_t i = 0; i < children->GetCount(); ++i) {
-    Ref<IXmlNode> node = children->GetItem(i);
-    if (!node || node->GetNodeType() != xnt_Element || node->GetNodeName() != "param") continue;
-    SetValue(node->GetAttr("name"), Variant(node->GetAttr("value")));
+void TParamCollection::LoadFromStorage(IHierStorage* storage) {
+  if (!storage) return;
+  const int count = storage->GetSectionCount("param");
+  for (int i = 0; i < count; ++i) {
+    Ref<IHierStorage> entry = storage->GetSection("param", i);
+    if (!entry) continue;
+    SetValue(entry->ReadValue("name", Variant()).AsStringDef(""),
+             Variant(entry->ReadValue("value", Variant()).AsStringDef("")));
   }
 }
 
-void TParamCollection::SaveToXml(IXmlNode& section) const {
+void TParamCollection::SaveToStorage(IHierStorage* storage) {
+  if (!storage) return;
   for (int i = 0; i < GetCount(); ++i) {
     Ref<IParam> param = GetParam(Variant(i));
     if (!param) continue;
-    Ref<IXmlElement> node = section.AppendElement("param");
-    node->SetAttr("name", param->GetName());
-    node->SetVarAttr("value", param->GetValue());
+    Ref<IHierStorage> entry = storage->AddSection("param");
+    entry->WriteValue("name", Variant(param->GetName()));
+    entry->WriteValue("value", param->GetValue());
   }
 }
 

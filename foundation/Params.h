@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/EngineGeneralClasses.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -44,8 +45,6 @@ std::size_t FindClosingBrace(std::string_view text, std::size_t start);
 std::string StripBraces(std::string_view text);
 int CountChar(char c, std::string_view text);
 
-class IXmlNode;
-
 class IParam : public virtual INamedObject {
  public:
   virtual Variant GetValue() const = 0;
@@ -70,23 +69,25 @@ class IParamCollection : public virtual ICollection {
   virtual void SetValue(const std::string& name, const Variant& value) = 0;
 };
 
-// An ordered list of named variant values. Its XML form is a "params" element holding one
-// "param" element (attributes "name" and "value") per entry.
-class TParamCollection : public TCollection, public virtual IParamCollection {
+// An ordered list of named variant values. Its stored form is a "params" section holding one
+// "param" section (values "name" and "value") per entry.
+class TParamCollection : public TCollection,
+                         public virtual IParamCollection,
+                         public virtual IPersistObject {
  public:
   Ref<IParam> GetParam(const Variant& key) const override;
   void AddParam(const Ref<IParam>& param) override;
   void SetValue(const std::string& name, const Variant& value) override;
 
   static constexpr const char* kTagName = "params";
-  std::string GetTagName() const { return kTagName; }
+  std::string GetTagName() const override { return kTagName; }
 
-  // Merges the "param" children of section (the "params" element): a name already listed keeps
-  // its place and takes the stored value, a new name is appended; every value read is text.
-  // A missing attribute reads as empty text. Nothing is cleared first.
-  void LoadFromXml(IXmlNode& section);
-  // Appends one "param" child (attributes "name", "value") per parameter, in list order.
-  void SaveToXml(IXmlNode& section) const;
+  // Merges the "param" sections (borrowed from an outer storage too): a name already listed
+  // keeps its place and takes the stored value, a new name is appended; every value read is
+  // text. A missing value reads as empty text. Nothing is cleared first.
+  void LoadFromStorage(IHierStorage* storage) override;
+  // Appends one "param" section per parameter, in list order.
+  void SaveToStorage(IHierStorage* storage) override;
 };
 
 }  // namespace vc

@@ -1,5 +1,6 @@
 #include "foundation/SimpleXML.h"
 #include "foundation/ElHashList.h"
+#include "foundation/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -105,6 +106,9 @@ void AppendXmlEscaped(std::string& out, std::string_view text) {
       case '>':
         entity = "&gt;";
         break;
+      case '\'':
+        entity = "&apos;";
+        break;
       default:
         continue;
     }
@@ -123,20 +127,10 @@ std::string XmlEscape(std::string_view text) {
 }
 
 std::string XmlFloatToStr(double value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  (void)ec;
-  return std::string(buf, end);
+  return FormatDouble(value);
 }
 
 namespace {
-std::string SingleToStr(float value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  (void)ec;
-  return std::string(buf, end);
-}
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
@@ -145,14 +139,12 @@ std::string_view TrimBlanks(std::string_view s) {
 }  // namespace
 
 double XmlStrToFloat(std::string_view text) {
-  std::string s(TrimBlanks(text));
+  // Documents written under a decimal-comma locale are read as well.
+  std::string s(text);
   size_t comma = s.find(',');
   if (comma != std::string::npos) s[comma] = '.';
-  std::string_view v = s;
-  if (!v.empty() && v[0] == '+') v.remove_prefix(1);
   double result = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), result);
-  if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+  if (!TryParseDouble(s, result, TNumberSyntax::nsLenient))
     throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
   return result;
 }
@@ -260,7 +252,7 @@ std::string VarToXmlStr(const Variant& value) {
     case varNull:
       return "{{null}}";
     case varSingle:
-      return SingleToStr(float(v.AsDouble()));
+      return FormatSingle(float(v.AsDouble()));
     case varDouble:
     case varCurrency:
       return XmlFloatToStr(v.AsDouble());

@@ -76,7 +76,8 @@ class EXmlError : public EFoundationError {
 
 // ---- Value text ---------------------------------------------------------------------------
 
-// Replaces '"', '&', '<' and '>' by their entities; the apostrophe stays.
+// Replaces '"', '&', '<', '>' and the apostrophe by their entities, so that the text is safe in
+// an attribute quoted either way and in element text.
 std::string XmlEscape(std::string_view text);
 void AppendXmlEscaped(std::string& out, std::string_view text);
 // The text form of a value in XML: "{{null}}" for null, "0"/"1" for booleans, decimals with

@@ -1,7 +1,7 @@
 #include "foundation/Variants.h"
 #include "foundation/ElHashList.h"
+#include "foundation/NumberText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -32,51 +32,12 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Decimal, or hexadecimal after "$" or "0x", with an optional sign.
 bool ParseInt64(std::string_view s, int64_t& out) {
-  s = Trim(s);
-  bool negative = false;
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  int base = 10;
-  if (!s.empty() && s[0] == '$') {
-    base = 16;
-    s.remove_prefix(1);
-  } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  if (s.empty()) return false;
-  uint64_t magnitude = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
-  if (ec != std::errc() || end != s.data() + s.size()) return false;
-  if (base == 16 && !negative) {
-    out = int64_t(magnitude);  // hexadecimal text may spell a negative bit pattern
-    return true;
-  }
-  if (negative ? magnitude > uint64_t(std::numeric_limits<int64_t>::max()) + 1
-               : magnitude > uint64_t(std::numeric_limits<int64_t>::max()))
-    return false;
-  out = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
-  return true;
+  return TryParseInt64(s, out, TNumberSyntax::nsLenient, TIntegerBase::ibDecimalOrHex);
 }
 
-// "." is the only decimal separator, whatever the locale.
 bool ParseDouble(std::string_view s, double& out) {
-  s = Trim(s);
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
-}
-
-std::string DoubleToText(double v) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;
-  return std::string(buf, end);
+  return TryParseDouble(s, out, TNumberSyntax::nsLenient);
 }
 
 // Reads "YYYY-MM-DD", optionally followed by "T" or a blank and "hh:mm[:ss[.zzz]]" (":" or "-"
@@ -297,11 +258,11 @@ std::string Variant::AsString() const {
     case varBoolean:
       return std::get<int64_t>(v.data_) ? "True" : "False";
     case varSingle:
-      return DoubleToText(double(float(std::get<double>(v.data_))));
+      return FormatDouble(double(float(std::get<double>(v.data_))));
     case varDouble:
-      return DoubleToText(std::get<double>(v.data_));
+      return FormatDouble(std::get<double>(v.data_));
     case varCurrency:
-      return DoubleToText(double(std::get<int64_t>(v.data_)) / 10000.0);
+      return FormatDouble(double(std::get<int64_t>(v.data_)) / 10000.0);
     case varDate:
       return DateToText(std::get<double>(v.data_));
     default:

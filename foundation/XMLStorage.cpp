@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/ElHashList.h"
 #include "foundation/Errors.h"
 #include "foundation/Params.h"
 
@@ -30,16 +31,6 @@ TStorageFileReader& FileReader() {
   return reader;
 }
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
-
 // The key under which a file is remembered in a chain of "_outstorage" files: separators unified,
 // "." steps dropped, ASCII lower case (archives match names that way). Empty for a path that
 // leaves the resources folder: absolute, with a drive or scheme, or with a ".." step.
@@ -56,7 +47,7 @@ std::string NormaliseStoragePath(const std::string& fileName) {
     if (step == "..") return {};
     if (!step.empty() && step != ".") {
       if (!out.empty()) out += '/';
-      for (char c : step) out += LowerAscii(c);
+      out += LowerCaseAscii(step);
     }
     start = end + 1;
   }
@@ -117,11 +108,18 @@ bool DeclaresUtf8(const std::string& text) {
     Ref<IXmlNodeList> nodes = piece->GetChildNodes();
     if (!nodes || nodes->GetCount() == 0) return true;
     Ref<IXmlNode> first = nodes->GetItem(0);
-    if (!EqualNoCase(first->GetNodeName(), "xml")) return true;
-    return EqualNoCase(first->GetAttr("encoding", "utf-8"), "utf-8");
+    if (!EqualsNoCase(first->GetNodeName(), "xml")) return true;
+    return EqualsNoCase(first->GetAttr("encoding", "utf-8"), "utf-8");
   } catch (const std::exception&) {
     return true;  // a declaration that does not parse leaves the text as UTF-8
   }
+}
+
+// The text a value is stored as; booleans as "yes" and "no", which every reader takes.
+std::string StoredText(const Variant& value) {
+  const Variant& v = FindVarData(value);
+  if (v.VarType() == varBoolean) return v.AsBool() ? "yes" : "no";
+  return v.AsStringDef("");
 }
 
 bool SameNode(IXmlNode* a, IXmlNode* b) {
@@ -182,7 +180,7 @@ Variant TXMLStorage::ReadValue(const std::string& name, const Variant& def) {
 }
 
 void TXMLStorage::WriteValue(const std::string& name, const Variant& value) {
-  if (element_ && !name.empty()) element_->SetAttr(name, value.AsStringDef(""));
+  if (element_ && !name.empty()) element_->SetAttr(name, StoredText(value));
 }
 
 Ref<TXMLStorage> TXMLStorage::MakeSection(const Ref<IXmlNode>& child) const {
@@ -238,7 +236,7 @@ Variant TXMLStorage::ReadText() {
 }
 
 void TXMLStorage::WriteText(const Variant& value) {
-  if (element_) element_->SetText(value.AsStringDef(""));
+  if (element_) element_->SetText(StoredText(value));
 }
 
 std::string TXMLStorage::ReadSectionText(const std::string& name) {
@@ -251,7 +249,7 @@ void TXMLStorage::WriteSectionText(const std::string& name, const Variant& value
   // Always the element's own child: text written into a borrowed section would never be saved.
   Ref<IXmlNode> child = FindChild(name, 0, nullptr);
   if (!child) child = Ref<IXmlNode>(element_->AppendElement(name));
-  child->SetText(value.AsStringDef(""));
+  child->SetText(StoredText(value));
 }
 
 bool TXMLStorage::AppendSection(const Ref<IHierStorage>& section) {

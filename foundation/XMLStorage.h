@@ -40,6 +40,7 @@ class IHierStorage : public virtual IUnknown {
   // The attribute's text (UTF-8) as a string variant; when the element lacks the attribute, the
   // outer storage's value, else the default converted to text.
   virtual Variant ReadValue(const std::string& name, const Variant& def) = 0;
+  // Booleans are written "yes" and "no"; other values as their text.
   virtual void WriteValue(const std::string& name, const Variant& value) = 0;
   // Appends a new child element and answers its section.
   virtual Ref<IHierStorage> AddSection(const std::string& name) = 0;

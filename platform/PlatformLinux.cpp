@@ -1,6 +1,5 @@
 #include "platform/PlatformLinux.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,10 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include "engine/SaveFile.h"
 
 extern char** environ;
 
@@ -61,63 +61,6 @@ bool IsPlainKey(const std::string& key) {
 }
 
 }  // namespace
-
-bool IsOpenableUrl(const std::string& url) {
-  auto starts = [&](const char* prefix) {
-    size_t n = std::strlen(prefix);
-    if (url.size() <= n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-    return true;
-  };
-  if (!starts("http://") && !starts("https://") && !starts("mailto:")) return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7f) return false;
-  return true;
-}
-
-bool MakePrivateFolder(const std::string& path) {
-  if (path.empty()) return false;
-  if (mkdir(path.c_str(), 0700) == 0) return true;
-  return errno == EEXIST && IsDir(path);
-}
-
-bool WriteFileReplacing(const std::string& path, const std::string& text) {
-  std::string temp = path + ".tmp";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const char* p = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (ok && left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) p += n, left -= size_t(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    std::string bak = path + ".bak";
-    unlink(bak.c_str());
-    if (link(path.c_str(), bak.c_str()) != 0) {
-      // Without hard links a copy keeps the old state as well.
-      std::ifstream in(path, std::ios::binary);
-      std::ofstream out(bak, std::ios::binary | std::ios::trunc);
-      out << in.rdbuf();
-    }
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
-}
 
 TLinuxHost::TLinuxHost(std::string maker, std::string product)
     : maker_(std::move(maker)), product_(std::move(product)) {}
@@ -168,11 +111,7 @@ std::optional<std::string> TLinuxHost::GetPreference(const std::string& key) {
 bool TLinuxHost::SetPreference(const std::string& key, const std::string& value) {
   std::string dir = PreferencesDir();
   if (dir.empty() || !IsPlainKey(key)) return false;
-  std::string makerDir = dir.substr(0, dir.rfind('/'));
-  std::string configHome = makerDir.substr(0, makerDir.rfind('/'));
-  if (!MakePrivateFolder(configHome) || !MakePrivateFolder(makerDir) || !MakePrivateFolder(dir))
-    return false;
-  return WriteFileReplacing(dir + "/" + key, value);
+  return MakePrivateFolders(dir) && SaveFileSafely(dir + "/" + key, value);
 }
 
 bool TLinuxHost::OpenUrl(const std::string& url) {

@@ -8,16 +8,6 @@
 
 namespace vc {
 
-// True for an http, https or mailto address without control characters or spaces.
-bool IsOpenableUrl(const std::string& url);
-
-// Creates the folder with mode 0700 when missing; true when it exists afterwards.
-bool MakePrivateFolder(const std::string& path);
-
-// Writes `text` to `path` through a temporary file in the same folder, flushed and renamed over
-// the old file, which is kept as path + ".bak". False, with the old file intact, on failure.
-bool WriteFileReplacing(const std::string& path, const std::string& text);
-
 class TLinuxHost : public IHost {
  public:
   // `maker` and `product` name the folders under $XDG_CONFIG_HOME that hold the preferences.

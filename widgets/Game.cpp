@@ -104,12 +104,9 @@ void TGame::LoadFromStorage(IHierStorage* storage) {
     }
   }
 
-  if (Ref<IHierStorage> params = storage->GetSection("params", 0)) {
-    const int count = params->GetSectionCount("param");
-    for (int i = 0; i < count; ++i)
-      if (Ref<IHierStorage> entry = params->GetSection("param", i))
-        Params->SetValue(ReadText(entry.get(), "name"), Variant(ReadText(entry.get(), "value")));
-  }
+  if (Ref<IHierStorage> params = storage->GetSection(TParamCollection::kTagName, 0))
+    if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(Params))
+      persist->LoadFromStorage(params.get());
 
   if (Ref<IHierStorage> cursors = storage->GetSection("cursors", 0))
     if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(Cursors))
@@ -405,8 +402,8 @@ bool TGame::UpdateEngineSetting(const std::string& name, const Variant& value) {
   bool made = false;
   try {
     const Variant current = Engine->GetSetting(name);
-    // An empty or null answer: the engine has no such setting; the param stays the game's.
-    if (current.IsEmpty() || current.IsNull()) return false;
+    // An empty answer: the engine has no such setting; the param stays the game's.
+    if (current.IsEmpty()) return false;
     if (!(current == value)) {
       Engine->SetSetting(name, value);
       made = true;
@@ -466,7 +463,7 @@ void TGame::SetParamValue(const std::string& name, const Variant& value) {
 
 Variant TGame::GetParamValue(const std::string& name) {
   Ref<IParam> param = Params ? Params->GetParam(Variant(name)) : nullptr;
-  return param ? param->GetValue() : Variant::Null();
+  return param ? param->GetValue() : Variant();
 }
 
 // --- registration ---

@@ -1,51 +1,16 @@
 #include "widgets/WidgetClasses.h"
 
-#include <charconv>
-#include <climits>
 #include <exception>
 
 namespace vc {
-
-int32_t ParseIntDef(std::string_view text, int32_t def) {
-  std::size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i >= text.size()) return def;
-  uint64_t value = 0;
-  const char* first = text.data() + i;
-  const char* last = text.data() + text.size();
-  auto [end, ec] = std::from_chars(first, last, value, base);
-  if (ec != std::errc() || end != last) return def;
-  if (base == 16) {
-    // Hexadecimal text names the 32 bits themselves ($FFFFFFFF is -1).
-    if (value > UINT32_MAX) return def;
-    const int32_t bits = static_cast<int32_t>(static_cast<uint32_t>(value));
-    return negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(bits)) : bits;
-  }
-  if (negative ? value > uint64_t(INT32_MAX) + 1 : value > uint64_t(INT32_MAX)) return def;
-  return negative ? static_cast<int32_t>(-static_cast<int64_t>(value))
-                  : static_cast<int32_t>(value);
-}
-
-std::string FormatDouble(double value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) return "0";
-  return std::string(buffer, end);
-}
 
 std::string ReadText(IHierStorage* storage, const std::string& name, const std::string& def) {
   return storage->ReadValue(name, Variant(def)).AsStringDef(def);
 }
 
 int32_t ReadInt(IHierStorage* storage, const std::string& name, int32_t def) {
-  return ParseIntDef(ReadText(storage, name), def);
+  return ParseInt32Def(ReadText(storage, name), def, TNumberSyntax::nsLenient,
+                       TIntegerBase::ibDecimalOrHex);
 }
 
 bool ReadYes(IHierStorage* storage, const std::string& name) {

@@ -7,18 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/NumberText.h"
 #include "foundation/XMLStorage.h"
 #include "widgets/WidgetInterfaces.h"
 
 namespace vc {
 
-// Integer text as the widget XML reads it: optional blanks and sign, decimal digits or "$" and
-// hexadecimal digits; `def` for anything else.
-int32_t ParseIntDef(std::string_view text, int32_t def);
-// Shortest text that reads back as the same double, always with "." as the separator.
-std::string FormatDouble(double value);
 // The attribute as text; `def` when absent.
 std::string ReadText(IHierStorage* storage, const std::string& name, const std::string& def = {});
+// Lenient integer text, "$" hexadecimal too; `def` for anything else.
 int32_t ReadInt(IHierStorage* storage, const std::string& name, int32_t def);
 // True exactly when the attribute is "yes".
 bool ReadYes(IHierStorage* storage, const std::string& name);

@@ -31,33 +31,6 @@ std::string SubstituteParams(const std::string& text, IParamCollection* params) 
   return result;
 }
 
-std::string EscapeXmlText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // Factories run inside frames (an explosion, a caption): a template that breaks gives no
   // widget rather than an error.

@@ -12,10 +12,8 @@ namespace vc {
 // Replaces every "%name%" of each parameter, in list order, by its value as text: letter case
 // matters, the inserted text is not searched again by the same parameter, and later parameters
 // work on the text the earlier ones made. Values go in as they are; a caller that passes plain
-// text escapes it for XML first (EscapeXmlText).
+// text escapes it for XML first (XmlEscape).
 std::string SubstituteParams(const std::string& text, IParamCollection* params);
-// The text with &, <, >, " and ' written as XML references.
-std::string EscapeXmlText(const std::string& text);
 
 class TWidgetFactory : public TNamedObject,
                        public virtual IWidgetFactory,

@@ -239,7 +239,7 @@ class IGameScreenOwner : public virtual IUnknown {
  public:
   virtual void SetOption(const std::string& name, const std::string& value) = 0;
   virtual void SetParamValue(const std::string& name, const Variant& value) = 0;
-  // Null when there is no such parameter.
+  // An empty variant when there is no such parameter, as for IEngine::GetSetting.
   virtual Variant GetParamValue(const std::string& name) = 0;
   virtual IEngine* GetEngine() = 0;
   virtual IGame* GetGame() = 0;

@@ -33,7 +33,7 @@ struct StoreKind {
 };
 
 int VersionOf(const std::string& text) {
-  return ParseIntegerDef(text, 0);
+  return ParseInt32Def(text, 0);
 }
 
 std::vector<StoreKind> Stores() {

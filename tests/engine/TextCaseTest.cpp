@@ -27,43 +27,5 @@ TEST(TextCaseTest, MapsLatinAndCyrillicLettersOnly) {
   EXPECT_EQ(UpperCaseWide(std::u16string(u"a\0b", 3)), std::u16string(u"A\0B", 3));
 }
 
-TEST(TextCaseTest, IntegerParseTakesOnlySignAndDigits) {
-  struct Case {
-    const char* text;
-    bool ok;
-    int32_t value;
-  };
-  const Case cases[] = {
-      {"0", true, 0},
-      {"42", true, 42},
-      {"-7", true, -7},
-      {"+7", true, 7},
-      {"007", true, 7},
-      {"2147483647", true, 2147483647},
-      {"-2147483648", true, INT32_MIN},
-      {"", false, 0},
-      {"-", false, 0},
-      {"+", false, 0},
-      {"+-1", false, 0},
-      {"--1", false, 0},
-      {" 1", false, 0},
-      {"1 ", false, 0},
-      {"1.5", false, 0},
-      {"0x10", false, 0},
-      {"$10", false, 0},
-      {"1e3", false, 0},
-      {"2147483648", false, 0},
-      {"12abc", false, 0},
-  };
-  for (const Case& c : cases) {
-    int32_t value = -99;
-    EXPECT_EQ(TryParseInteger(c.text, value), c.ok) << '"' << c.text << '"';
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.text;
-    }
-    EXPECT_EQ(ParseIntegerDef(c.text, -99), c.ok ? c.value : -99) << c.text;
-  }
-}
-
 }  // namespace
 }  // namespace vc

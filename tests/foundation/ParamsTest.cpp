@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Params.h"
 #include "foundation/SimpleXML.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 namespace {
@@ -188,16 +191,15 @@ TEST(ParamCollection, FreesItsParameters) {
   EXPECT_EQ(LiveObjectCount(), before);
 }
 
-TEST(ParamCollection, LoadsFromXmlByMerging) {
-  Ref<IXmlDocument> doc = LoadXmlDocumentFromXML(
+TEST(ParamCollection, LoadsFromStorageByMerging) {
+  Ref<IHierStorage> storage = LoadStorageFromString(
       "<params><param name='PlayMode' value='classic'/><other name='x' value='y'/>"
       "<param name='level' value='3'/><param value='nameless'/><param name='Empty'/></params>");
-  Ref<IXmlElement> root = doc->GetDocumentElement();
-  ASSERT_TRUE(root);
+  ASSERT_TRUE(storage);
   Ref<TParamCollection> list = Create<TParamCollection>();
   list->SetValue("LEVEL", Variant(9));
   for (int pass = 0; pass < 2; ++pass) {
-    list->LoadFromXml(*root);
+    list->LoadFromStorage(storage.get());
     struct Row {
       const char* name;
       const char* value;
@@ -213,29 +215,81 @@ TEST(ParamCollection, LoadsFromXmlByMerging) {
   }
 }
 
-TEST(ParamCollection, SavesAndReadsBackAsText) {
+TEST(ParamCollection, SavesThroughThePersistenceServiceAndReadsBackAsText) {
   Ref<TParamCollection> list = Create<TParamCollection>();
   list->SetValue("PlayMode", Variant("classic"));
   list->SetValue("level", Variant(3));
-  list->SetValue("text", Variant("a<b & \"c\""));
-  Ref<IXmlDocument> doc = CreateXmlDocument(list->GetTagName());
-  list->SaveToXml(*doc->GetDocumentElement());
-
-  Ref<IXmlDocument> back = LoadXmlDocumentFromXML(doc->GetXML());
-  Ref<IXmlElement> root = back->GetDocumentElement();
+  list->SetValue("text", Variant("a<b & \"c\" 'd'"));
+  list->SetValue("sound", Variant(true));
+  list->SetValue("music", Variant(false));
+  Ref<IHierStorageRoot> root = CreateStorage(list->GetTagName());
   ASSERT_TRUE(root);
-  EXPECT_EQ(root->GetNodeName(), "params");
+  ASSERT_TRUE(root->SaveObject(QueryInterface<IPersistObject>(list).get()));
+  const std::string xml = root->SaveToString();
+  // The stored form older files have: one "param" with "name" and "value" per entry.
+  EXPECT_NE(xml.find("<param name=\"level\" value=\"3\"/>"), std::string::npos) << xml;
+
+  Ref<IHierStorage> back = LoadStorageFromString(xml);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetName(), "params");
   Ref<TParamCollection> copy = Create<TParamCollection>();
-  copy->LoadFromXml(*root);
-  const std::pair<const char*, const char*> rows[] = {
-      {"PlayMode", "classic"}, {"level", "3"}, {"text", "a<b & \"c\""}};
-  ASSERT_EQ(copy->GetCount(), 3);
-  for (int i = 0; i < 3; ++i) {
+  copy->LoadFromStorage(back.get());
+  const std::pair<const char*, const char*> rows[] = {{"PlayMode", "classic"},
+                                                      {"level", "3"},
+                                                      {"text", "a<b & \"c\" 'd'"},
+                                                      {"sound", "yes"},
+                                                      {"music", "no"}};
+  ASSERT_EQ(copy->GetCount(), 5);
+  for (int i = 0; i < 5; ++i) {
     Ref<IParam> p = copy->GetParam(Variant(i));
     EXPECT_EQ(p->GetName(), rows[i].first);
     EXPECT_EQ(p->GetValue().VarType(), varString);
     EXPECT_EQ(p->GetValue().AsString(), rows[i].second);
   }
+}
+
+TEST(ParamCollection, ParamsSectionComesFromAnotherFile) {
+  SetStorageFileReader([](const std::string& name) -> std::optional<std::string> {
+    if (name == "data/options.xml")
+      return "<params><param name='Lives' value='3'/><param name='Hints' value='yes'/></params>";
+    if (name == "data/base.xml")
+      return "<game><params><param name='Lives' value='5'/></params></game>";
+    return std::nullopt;
+  });
+  struct Case {
+    const char* description;
+    std::vector<std::pair<std::string, std::string>> expected;
+  };
+  const Case cases[] = {
+      // The section is there, its entries are borrowed.
+      {"<game><params _outstorage='file=data/options.xml'/></game>",
+       {{"Lives", "3"}, {"Hints", "yes"}}},
+      // The whole section is borrowed with the rest of the description.
+      {"<game _outstorage='file=data/base.xml'/>", {{"Lives", "5"}}},
+      // Entries of its own hide the borrowed ones.
+      {"<game><params _outstorage='file=data/options.xml'><param name='Own' value='1'/>"
+       "</params></game>",
+       {{"Own", "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    Ref<IHierStorage> game = LoadStorageFromString(c.description);
+    ASSERT_TRUE(game);
+    Ref<IHierStorage> section = game->GetSection(TParamCollection::kTagName, 0);
+    ASSERT_TRUE(section);
+    // Loaded as every other section is: through the persistence service.
+    Ref<IHierStorageRoot> service = QueryInterface<IHierStorageRoot>(section);
+    ASSERT_TRUE(service);
+    Ref<TParamCollection> list = Create<TParamCollection>();
+    service->LoadObject(QueryInterface<IPersistObject>(list).get());
+    std::vector<std::pair<std::string, std::string>> got;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      Ref<IParam> p = list->GetParam(Variant(i));
+      got.emplace_back(p->GetName(), p->GetValue().AsString());
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+  SetStorageFileReader(nullptr);
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ const BuildCase kBuildCases[] = {
        r.SetAttr("q", "a\"b'c<&>\r\n");
        r.SetText("1 < 2 & 3 > 'x'");
      },
-     "<r q=\"a&quot;b'c&lt;&amp;&gt;\r\n\">1 &lt; 2 &amp; 3 &gt; 'x'</r>", "1 < 2 & 3 > 'x'"},
+     "<r q=\"a&quot;b&apos;c&lt;&amp;&gt;\r\n\">1 &lt; 2 &amp; 3 &gt; &apos;x&apos;</r>",
+     "1 < 2 & 3 > 'x'"},
     {"set value by path makes one element per step",
      [](IXmlElement& r) {
        r.SetValue("a/b", Variant(7));

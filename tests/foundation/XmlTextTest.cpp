@@ -59,7 +59,7 @@ const Accepted kAccepted[] = {
     {"<a>&#32;&#10;</a>", "Doc{E(a)}", "<a/>"},
     {"<a x='1' x=\"2\"/>", "Doc{E(a)[x=2]}", "<a x=\"2\"/>"},
     {"<a>&#65;&#x42;&lt;&amp;&gt;&quot;&apos;</a>", "Doc{E(a){T(AB<&>\"')}}",
-     "<a>AB&lt;&amp;&gt;&quot;'</a>"},
+     "<a>AB&lt;&amp;&gt;&quot;&apos;</a>"},
     {"<a>&#233;&#x1F600;</a>", "Doc{E(a){T(\xC3\xA9\xF0\x9F\x98\x80)}}",
      "<a>\xC3\xA9\xF0\x9F\x98\x80</a>"},
     {"<a v=\"x&#10;y\r\n\tz\" w='\"'/>", "Doc{E(a)[v=x\ny\r\n\tz][w=\"]}",
@@ -318,7 +318,7 @@ TEST(XmlText, BinarySignatureGoesToTheBinaryReader) {
 // ---- Value text ---------------------------------------------------------------------------
 
 TEST(XmlValueText, EscapeAndVariantText) {
-  EXPECT_EQ(XmlEscape("it's"), "it's");
+  EXPECT_EQ(XmlEscape("it's"), "it&apos;s");
   EXPECT_EQ(XmlEscape("a<b"), "a&lt;b");
   EXPECT_EQ(XmlEscape("\"&<>"), "&quot;&amp;&lt;&gt;");
   struct Case {

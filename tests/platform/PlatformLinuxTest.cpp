@@ -4,10 +4,17 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "engine/Engine.h"
+#include "engine/ProductConstants.h"
+#include "engine/SaveFile.h"
 #include "platform/PlatformOverlay.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 namespace vc {
 namespace {
@@ -61,7 +68,7 @@ class LinuxHostTest : public ::testing::Test {
 };
 
 TEST_F(LinuxHostTest, PreferencesSurviveInPrivateFolders) {
-  setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir_ + "/deep/config").c_str(), 1);
   {
     TLinuxHost host("Maker", "Product");
     EXPECT_FALSE(host.GetPreference("options"));
@@ -72,14 +79,38 @@ TEST_F(LinuxHostTest, PreferencesSurviveInPrivateFolders) {
   }
   TLinuxHost later("Maker", "Product");  // a later run
   EXPECT_EQ(later.GetPreference("options"), "second");
-  std::string folder = dir_ + "/config/Maker/Product";
+  std::string folder = dir_ + "/deep/config/Maker/Product";
   EXPECT_EQ(later.PreferencesDir(), folder);
-  EXPECT_EQ(Mode(dir_ + "/config/Maker"), 0700u);
-  EXPECT_EQ(Mode(folder), 0700u);
+  for (const std::string& made : {dir_ + "/deep", dir_ + "/deep/config", folder})
+    EXPECT_EQ(Mode(made), 0700u) << made;
   std::ifstream bak(folder + "/options.bak");
   std::string old((std::istreambuf_iterator<char>(bak)), std::istreambuf_iterator<char>());
   EXPECT_EQ(old, "first");
-  EXPECT_FALSE(fs::exists(folder + "/options.tmp"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"options", "options.bak"}));  // no temporary files
+}
+
+// A fresh account has no ~/.local yet: the whole player data path is made, private.
+TEST_F(LinuxHostTest, PlayerDataFolderIsMadeWholeOnAFreshAccount) {
+  const std::string dataHome = dir_ + "/fresh/.local/share";
+  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  TLinuxHost host("Maker", "Product");
+  THeadlessHost clock;  // the video's scripted-input clock only
+  THeadlessVideo video(clock);
+  TRecordingAudio audio;
+  Ref<TEngine> engine = CreateEngine(host, video, audio);
+  const std::string makerFolder = dataHome + "/" + MakerFolder;
+  const std::string folder = makerFolder + "/" + ProductFolder;
+  EXPECT_EQ(engine->GetUserDataDir(), folder + "/");
+  for (const std::string& made :
+       {dir_ + "/fresh", dir_ + "/fresh/.local", dataHome, makerFolder, folder})
+    EXPECT_EQ(Mode(made), 0700u) << made;
+  EXPECT_TRUE(SaveFileSafely(engine->GetUserDataDir() + "profiles.dat", "saved"));
+  std::string back;
+  EXPECT_EQ(ReadWholeFile(folder + "/profiles.dat", back), TReadResult::rrRead);
+  EXPECT_EQ(back, "saved");
 }
 
 TEST_F(LinuxHostTest, FoldersComeFromTheEnvironment) {

@@ -39,7 +39,7 @@ TEST_F(FactoriesTest, SubstitutionIsTextualCaseSensitiveAndFillsEveryOccurrence)
   for (const Case& c : cases)
     EXPECT_EQ(SubstituteParams(c.text, Params(c.params).get()), c.expected) << c.text;
   EXPECT_EQ(SubstituteParams("%a%", nullptr), "%a%");
-  EXPECT_EQ(EscapeXmlText("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
+  EXPECT_EQ(XmlEscape("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
 }
 
 TEST_F(FactoriesTest, CreateWidgetAnswersNilWhenTheTemplateBreaks) {
@@ -57,7 +57,7 @@ TEST_F(FactoriesTest, CreateWidgetAnswersNilWhenTheTemplateBreaks) {
 
   // Plain text with markup characters breaks the template unless the caller escapes it.
   EXPECT_FALSE(f->CreateWidget(Params({{"name", Variant("a<b")}}).get()));
-  w = f->CreateWidget(Params({{"name", Variant(EscapeXmlText("a<b"))}}).get());
+  w = f->CreateWidget(Params({{"name", Variant(XmlEscape("a<b"))}}).get());
   ASSERT_TRUE(w);
   EXPECT_EQ(w->GetName(), "a<b");
   // A template may be given XML on purpose.

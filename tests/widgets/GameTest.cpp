@@ -339,7 +339,6 @@ TEST_F(GameTest, ParamsFollowTheEngineSettingsAndTheStoredOptions) {
       "<param name=\"show_intro\" value=\"no\"/><param name=\"ScreenWidth\" value=\"800\"/>"
       "<param name=\"Gone\" value=\"1\"/><param name=\"Custom\" value=\"a\"/>"
       "<param name=\"custom\" value=\"b\"/>";
-  engine_->Settings["Gone"] = Variant::Null();  // a null setting is no setting either
   ASSERT_TRUE(Start(Description("", params)));
   // First run: the description's values become the stored ones; only engine settings pass.
   EXPECT_EQ(Take("SetSetting"),
@@ -352,9 +351,9 @@ TEST_F(GameTest, ParamsFollowTheEngineSettingsAndTheStoredOptions) {
   }
   EXPECT_FALSE(GetGlobalOption("ScreenWidth", stored) && !stored.empty());
   EXPECT_EQ(engine_->Settings.count("ShowHints"), 0u);
-  EXPECT_TRUE(engine_->Settings["Gone"].IsNull());
   EXPECT_EQ(game_->GetParamValue("CUSTOM").AsString(), "b");  // a later duplicate overwrites
-  EXPECT_TRUE(game_->GetParamValue("NoSuchParam").IsNull());
+  // Absent reads as the engine's absent setting does: an empty variant.
+  EXPECT_TRUE(game_->GetParamValue("NoSuchParam").IsEmpty());
 
   // SetOption stores stored options and applies only a changed engine setting.
   Take();
@@ -407,7 +406,7 @@ TEST_F(GameTest, FinalizeUnlinksEverythingAndMayRunTwice) {
   EXPECT_EQ(arrow->GetParent(), nullptr);
   EXPECT_EQ(Screen("GS_Main")->GetOwner(), nullptr);
   EXPECT_EQ(game_->GetEngine(), nullptr);
-  EXPECT_TRUE(game_->GetParamValue("ScreenWidth").IsNull());
+  EXPECT_TRUE(game_->GetParamValue("ScreenWidth").IsEmpty());
   game_->SetOption("SoundVolume", "1");  // no params, no engine: nothing happens
   game_->Update(10);
   game_->Render(nullptr);
