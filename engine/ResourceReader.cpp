@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/Errors.h"
 #include "foundation/XMLStorage.h"
 
 namespace vc {
@@ -20,6 +21,7 @@ namespace {
 
 std::string gPackedFileExtension = ".zip";
 std::unique_ptr<TResourceReader> gCachedReader;
+std::string gLastSearchDamage;
 
 char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -60,6 +62,7 @@ std::optional<std::string> ReadLooseFile(const std::string& path) {
 // file is found never depends on what was read before.
 template <class Result, class Open>
 Result SearchResources(const std::string& fileName, Open open) {
+  gLastSearchDamage.clear();
   std::string path = fileName;
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.find('/') == std::string::npos) path = "./" + path;
@@ -84,7 +87,11 @@ Result SearchResources(const std::string& fileName, Open open) {
     rest.resize(slash);
     if (triedRoot && rest == *triedRoot) continue;
     auto reader = std::make_unique<TResourceReader>(rest);
-    if (reader->RootType() == rtUnknown) continue;
+    if (reader->RootType() == rtUnknown) {
+      if (reader->Damaged() && gLastSearchDamage.empty())
+        gLastSearchDamage = "damaged archive \"" + DisplayPath(reader->ArchivePath()) + "\"";
+      continue;
+    }
     if (Result r = open(*reader, entry)) {
       gCachedReader = std::move(reader);
       return r;
@@ -114,8 +121,14 @@ TResourceReader::TResourceReader(const std::string& path) : path_(path) {
   } else {
     return;
   }
+  archivePath_ = archive;
   unzFile zip = unzOpen64(archive.c_str());
-  if (!zip) return;
+  if (!zip) {
+    damaged_ = true;
+    ReportProblemOnce("archive " + archive,
+                      "damaged archive \"" + DisplayPath(archive) + "\" cannot be opened");
+    return;
+  }
   zipFile_ = zip;
   rootType_ = rtStream;
 
@@ -135,6 +148,14 @@ TResourceReader::TResourceReader(const std::string& path) : path_(path) {
   }
 }
 
+std::nullopt_t TResourceReader::ReportDamagedEntry(const std::string& entryName) {
+  const std::string what =
+      "damaged entry \"" + entryName + "\" in archive \"" + DisplayPath(archivePath_) + "\"";
+  if (gLastSearchDamage.empty()) gLastSearchDamage = what;
+  ReportProblemOnce(archivePath_ + ":" + entryName, what);
+  return std::nullopt;
+}
+
 TResourceReader::~TResourceReader() {
   if (zipFile_) unzClose(static_cast<unzFile>(zipFile_));
 }
@@ -150,7 +171,7 @@ std::optional<std::string> TResourceReader::ReadZipEntry(std::string entryName) 
   if (unzGoToFilePos64(zip, &pos) != UNZ_OK ||
       unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
       info.uncompressed_size > kMaxPackedEntrySize || unzOpenCurrentFile(zip) != UNZ_OK) {
-    return std::nullopt;
+    return ReportDamagedEntry(entryName);
   }
   const size_t size = size_t(info.uncompressed_size);
   std::string data;
@@ -169,7 +190,7 @@ std::optional<std::string> TResourceReader::ReadZipEntry(std::string entryName) 
   }
   // Closing after the whole entry was read checks its CRC.
   if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-  if (!ok) return std::nullopt;
+  if (!ok) return ReportDamagedEntry(entryName);
   return data;
 }
 
@@ -241,6 +262,10 @@ std::string StreamToText(std::istream* stream) {
   std::string text((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
   if (stream->bad()) return {};
   return text;
+}
+
+const std::string& LastResourceSearchDamage() {
+  return gLastSearchDamage;
 }
 
 void ClearResourceCache() {
