@@ -63,6 +63,8 @@ std::string NormaliseLines(const std::string& text) {
 std::string ParseError(const std::string& text) {
   try {
     LoadXmlTextDocument(text);
+  } catch (const EXmlError& e) {
+    return DescribeXmlError(e);
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -168,10 +170,12 @@ bool TEngine::Initialize(const std::string& configFileName) {
 }
 
 Ref<IHierStorage> TEngine::ReadGameDescription(const std::string& configFileName) {
-  std::string where = "game description \"" + configFileName + "\"";
+  std::string where = "game description \"" + DisplayPath(configFileName) + "\"";
   std::unique_ptr<std::istream> stream = OpenStream(configFileName);
   if (!stream) {
-    startError_ = where + " not found in " + GetResourceDir();
+    const std::string& damage = LastResourceSearchDamage();
+    startError_ = damage.empty() ? where + " not found in " + GetResourceDir()
+                                 : where + " cannot be read: " + damage;
     return nullptr;
   }
   std::string text = NormaliseLines(StreamToText(stream.get()));

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/Errors.h"
+
 namespace vc {
 
 void TResource::LoadFromStorage(IHierStorage* storage) {
@@ -78,7 +80,12 @@ void LoadResourcesFromText(const std::string& text, const std::string& resourceF
                            TLoadMode mode, IResourceOwner* owner, IResourceCollection* resources,
                            const std::function<void()>& runFrame) {
   Ref<IHierStorage> storage = LoadStorageFromString(text);
-  if (storage) LoadResources(storage.get(), resourceFileName, mode, owner, resources, runFrame);
+  if (storage)
+    LoadResources(storage.get(), resourceFileName, mode, owner, resources, runFrame);
+  else if (!text.empty())
+    ReportProblemOnce(
+        "resources " + resourceFileName,
+        "damaged resource file \"" + DisplayPath(resourceFileName) + "\" does not parse");
 }
 
 }  // namespace vc

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "foundation/Errors.h"
+
 namespace vc {
 
 namespace {
@@ -26,6 +28,13 @@ std::optional<int32_t> ToInteger(const Variant& value) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+// The file is there but the output cannot decode it.
+void ReportDamagedAudio(const char* kind, const std::string& fileName) {
+  ReportProblemOnce(
+      std::string(kind) + " " + fileName,
+      std::string("damaged ") + kind + " \"" + DisplayPath(fileName) + "\" cannot be decoded");
 }
 
 }  // namespace
@@ -179,7 +188,10 @@ uint32_t TEngineAudio::LoadSample(const std::string& fileName, uint16_t maxPlayb
   try {
     std::optional<std::string> data = read_(fileName);
     if (!data) return 0;
-    return audio_->LoadSample(data->data(), data->size(), std::max<int>(maxPlaybacks, 1));
+    const uint32_t handle =
+        audio_->LoadSample(data->data(), data->size(), std::max<int>(maxPlaybacks, 1));
+    if (handle == 0) ReportDamagedAudio("sound", fileName);
+    return handle;
   } catch (const std::exception&) {
     return 0;
   }
@@ -194,7 +206,9 @@ uint32_t TEngineAudio::LoadMusic(const std::string& fileName) {
   try {
     std::optional<std::string> data = read_(fileName);
     if (!data) return 0;
-    return audio_->LoadMusic(data->data(), data->size());
+    const uint32_t handle = audio_->LoadMusic(data->data(), data->size());
+    if (handle == 0) ReportDamagedAudio("music", fileName);
+    return handle;
   } catch (const std::exception&) {
     return 0;
   }

@@ -13,6 +13,8 @@
 #include <exception>
 #include <vector>
 
+#include "foundation/Errors.h"
+
 namespace vc {
 namespace {
 
@@ -320,20 +322,29 @@ void TImageResource::Attach(IResourceOwner* owner) {
   TResource::Attach(owner);
   Surface = nullptr;
   Ref<ISurface> decoded;
-  if (Format == iff_PNG) {
-    if (std::optional<std::string> data = ReadFile(FileName))
-      decoded = DecodePng(data->data(), data->size());
-  } else if (Format == iff_JPEG) {
-    if (std::optional<std::string> data = ReadFile(FileName))
-      decoded = DecodeJpeg(data->data(), data->size());
+  // Only a picture that is there but does not decode is reported; a missing one stays quiet.
+  bool found = false;
+  if (Format == iff_PNG || Format == iff_JPEG) {
+    if (std::optional<std::string> data = ReadFile(FileName)) {
+      found = true;
+      decoded = Format == iff_PNG ? DecodePng(data->data(), data->size())
+                                  : DecodeJpeg(data->data(), data->size());
+    }
   } else if (Format == iff_JPNG) {
     std::optional<std::string> mask = ReadFile(FileName);
     std::optional<std::string> colour;
     if (mask) colour = ReadFile(JpngColourFileName(FileName));
-    if (mask && colour)
+    if (mask && colour) {
+      found = true;
       decoded = DecodeJpng(colour->data(), colour->size(), mask->data(), mask->size());
+    }
   }
-  if (!decoded) return;
+  if (!decoded) {
+    if (found)
+      ReportProblemOnce("image " + FileName,
+                        "damaged image \"" + DisplayPath(FileName) + "\" cannot be decoded");
+    return;
+  }
   Surface = decoded;
   Width = decoded->GetWidth();
   Height = decoded->GetHeight();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/ElHashList.h"
+#include "foundation/Errors.h"
 #include "foundation/XMLStorage.h"
 
 namespace vc {
@@ -21,6 +22,7 @@ namespace {
 
 std::string gPackedFileExtension = ".zip";
 std::unique_ptr<TResourceReader> gCachedReader;
+std::string gLastSearchDamage;
 
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
@@ -45,6 +47,7 @@ std::optional<std::string> ReadLooseFile(const std::string& path) {
 // file is found never depends on what was read before.
 template <class Result, class Open>
 Result SearchResources(const std::string& fileName, Open open) {
+  gLastSearchDamage.clear();
   std::string path = fileName;
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.find('/') == std::string::npos) path = "./" + path;
@@ -69,7 +72,11 @@ Result SearchResources(const std::string& fileName, Open open) {
     rest.resize(slash);
     if (triedRoot && rest == *triedRoot) continue;
     auto reader = std::make_unique<TResourceReader>(rest);
-    if (reader->RootType() == rtUnknown) continue;
+    if (reader->RootType() == rtUnknown) {
+      if (reader->Damaged() && gLastSearchDamage.empty())
+        gLastSearchDamage = "damaged archive \"" + DisplayPath(reader->ArchivePath()) + "\"";
+      continue;
+    }
     if (Result r = open(*reader, entry)) {
       gCachedReader = std::move(reader);
       return r;
@@ -99,8 +106,14 @@ TResourceReader::TResourceReader(const std::string& path) : path_(path) {
   } else {
     return;
   }
+  archivePath_ = archive;
   unzFile zip = unzOpen64(archive.c_str());
-  if (!zip) return;
+  if (!zip) {
+    damaged_ = true;
+    ReportProblemOnce("archive " + archive,
+                      "damaged archive \"" + DisplayPath(archive) + "\" cannot be opened");
+    return;
+  }
   zipFile_ = zip;
   rootType_ = rtStream;
 
@@ -120,6 +133,14 @@ TResourceReader::TResourceReader(const std::string& path) : path_(path) {
   }
 }
 
+std::nullopt_t TResourceReader::ReportDamagedEntry(const std::string& entryName) {
+  const std::string what =
+      "damaged entry \"" + entryName + "\" in archive \"" + DisplayPath(archivePath_) + "\"";
+  if (gLastSearchDamage.empty()) gLastSearchDamage = what;
+  ReportProblemOnce(archivePath_ + ":" + entryName, what);
+  return std::nullopt;
+}
+
 TResourceReader::~TResourceReader() {
   if (zipFile_) unzClose(static_cast<unzFile>(zipFile_));
 }
@@ -135,7 +156,7 @@ std::optional<std::string> TResourceReader::ReadZipEntry(std::string entryName) 
   if (unzGoToFilePos64(zip, &pos) != UNZ_OK ||
       unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
       info.uncompressed_size > kMaxPackedEntrySize || unzOpenCurrentFile(zip) != UNZ_OK) {
-    return std::nullopt;
+    return ReportDamagedEntry(entryName);
   }
   const size_t size = size_t(info.uncompressed_size);
   std::string data;
@@ -154,7 +175,7 @@ std::optional<std::string> TResourceReader::ReadZipEntry(std::string entryName) 
   }
   // Closing after the whole entry was read checks its CRC.
   if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-  if (!ok) return std::nullopt;
+  if (!ok) return ReportDamagedEntry(entryName);
   return data;
 }
 
@@ -226,6 +247,10 @@ std::string StreamToText(std::istream* stream) {
   std::string text((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
   if (stream->bad()) return {};
   return text;
+}
+
+const std::string& LastResourceSearchDamage() {
+  return gLastSearchDamage;
 }
 
 void ClearResourceCache() {

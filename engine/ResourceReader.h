@@ -31,6 +31,10 @@ class TResourceReader {
 
   const std::string& Path() const { return path_; }
   TRootType RootType() const { return rootType_; }
+  // The archive file the root names; empty for a folder or nothing.
+  const std::string& ArchivePath() const { return archivePath_; }
+  // An archive file is there but is no readable zip archive (reported once).
+  bool Damaged() const { return damaged_; }
 
   // The whole file or inflated entry; none when the root does not hold it or it cannot be read.
   std::optional<std::string> ReadBytes(const std::string& entryName);
@@ -42,9 +46,13 @@ class TResourceReader {
 
  private:
   std::optional<std::string> ReadZipEntry(std::string entryName);
+  // Reports once that the archive's entry exists but cannot be read; answers none.
+  std::nullopt_t ReportDamagedEntry(const std::string& entryName);
 
   std::string path_;
+  std::string archivePath_;
   TRootType rootType_ = rtUnknown;
+  bool damaged_ = false;
   void* zipFile_ = nullptr;  // unzFile
   struct EntryPos {
     uint64_t posInZipDirectory;
@@ -69,6 +77,9 @@ std::string LoadResourceText(const std::string& fileName);
 std::string StreamToText(std::istream* stream);
 // Makes the persistence service read its files through this search; called once at start-up.
 void InstallResourceFileReader();
+// What damage the last search met (a damaged archive or entry on the way), empty when none; a
+// file not found that way is damaged rather than missing.
+const std::string& LastResourceSearchDamage();
 // Closes the root kept open by the last search (the next search opens it again).
 void ClearResourceCache();
 

@@ -13,15 +13,17 @@
 #include <exception>
 
 #include "foundation/Cipher.h"
+#include "foundation/Errors.h"
 
 namespace vc {
 
 namespace {
 
-void ReportLine(const std::string& line) {
-  // One whole line in one write, so lines of concurrent programs do not interleave.
-  const std::string text = "vellichord: " + line + "\n";
-  (void)!::write(STDERR_FILENO, text.data(), text.size());
+// A save that keeps failing (a full disk, a folder made read-only) is told once, not on every
+// attempt; a save that succeeds again makes the next failure news.
+bool ReportSaveFailure(const std::string& path, const std::string& why) {
+  ReportProblemOnce("save " + path, "cannot save \"" + path + "\": " + why);
+  return false;
 }
 
 std::string ErrnoText(int err) {
@@ -201,10 +203,7 @@ std::string MoveAsideAsCorrupt(const std::string& path) {
 }
 
 bool SaveFileSafely(const std::string& path, std::string_view contents, const TFileCheck& check) {
-  const auto fail = [&](const std::string& why) {
-    ReportLine("cannot save \"" + path + "\": " + why);
-    return false;
-  };
+  const auto fail = [&](const std::string& why) { return ReportSaveFailure(path, why); };
   const std::string tempPath = WriteTemp(path, "tmp", contents);
   if (tempPath.empty()) return fail(ErrnoText(errno));
   const auto failAfterTemp = [&](const std::string& why) {
@@ -226,7 +225,7 @@ bool SaveFileSafely(const std::string& path, std::string_view contents, const TF
       // A damaged file must not push out a good backup; it is kept aside instead.
       const std::string aside = MoveAsideAsCorrupt(path);
       if (aside.empty()) return failAfterTemp("cannot move the damaged file aside");
-      ReportLine("damaged file \"" + path + "\" kept as \"" + aside + "\"");
+      ReportProblem("damaged file \"" + path + "\" kept as \"" + aside + "\"");
     }
   } else if (errno != ENOENT) {
     return failAfterTemp(ErrnoText(errno));
@@ -234,6 +233,7 @@ bool SaveFileSafely(const std::string& path, std::string_view contents, const TF
 
   if (::rename(tempPath.c_str(), path.c_str()) != 0) return failAfterTemp(ErrnoText(errno));
   SyncFolder(path);
+  ForgetProblem("save " + path);
   return true;
 }
 
@@ -245,9 +245,9 @@ TLoadResult LoadFileSafely(const std::string& path, const TFileCheck& check) {
   const auto setAside = [](const std::string& damaged) {
     const std::string aside = MoveAsideAsCorrupt(damaged);
     if (aside.empty())
-      ReportLine("damaged file \"" + damaged + "\" could not be moved aside");
+      ReportProblem("damaged file \"" + damaged + "\" could not be moved aside");
     else
-      ReportLine("damaged file \"" + damaged + "\" kept as \"" + aside + "\"");
+      ReportProblem("damaged file \"" + damaged + "\" kept as \"" + aside + "\"");
   };
 
   const TReadResult read = ReadWholeFile(path, text);
@@ -318,8 +318,7 @@ bool SaveStoreDocument(const std::string& path, const std::string& key, IHierSto
   try {
     text = StoreTextOf(storage, key);
   } catch (const std::exception& error) {
-    ReportLine("cannot save \"" + path + "\": " + error.what());
-    return false;
+    return ReportSaveFailure(path, error.what());
   }
   return SaveFileSafely(path, text,
                         [&](const std::string& old) { return bool(ParseStoreText(old, key)); });

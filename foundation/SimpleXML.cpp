@@ -87,6 +87,71 @@ std::string XmlErrorMessage(TXmlErrorKind kind, std::initializer_list<std::strin
   return out;
 }
 
+std::string_view XmlErrorDescription(TXmlErrorKind kind) {
+  switch (kind) {
+    case TXmlErrorKind::SSimpleXmlError1:
+      return "list index out of range";
+    case TXmlErrorKind::SSimpleXmlError2:
+      return "the text ends after an element name";
+    case TXmlErrorKind::SSimpleXmlError3:
+      return "bad character after an element name";
+    case TXmlErrorKind::SSimpleXmlError4:
+      return "bad node type in binary XML";
+    case TXmlErrorKind::SSimpleXmlError5:
+      return "a node of this type cannot be written as binary XML";
+    case TXmlErrorKind::SSimpleXmlError6:
+      return "attribute value not allowed";
+    case TXmlErrorKind::SSimpleXmlError7:
+      return "attribute not found";
+    case TXmlErrorKind::SSimpleXmlError8:
+      return "required attribute missing";
+    case TXmlErrorKind::SSimpleXmlError9:
+      return "not supported (nesting too deep, or text that cannot be written as XML)";
+    case TXmlErrorKind::SSimpleXmlError10:
+      return "required child element missing";
+    case TXmlErrorKind::SSimpleXmlError11:
+      return "a name must start with a letter or \"_\"";
+    case TXmlErrorKind::SSimpleXmlError12:
+      return "bad decimal character reference";
+    case TXmlErrorKind::SSimpleXmlError13:
+      return "bad hexadecimal character reference";
+    case TXmlErrorKind::SSimpleXmlError14:
+      return "\"#\" or an entity name expected after \"&\"";
+    case TXmlErrorKind::SSimpleXmlError15:
+      return "unknown entity name";
+    case TXmlErrorKind::SSimpleXmlError16:
+      return "a required character is missing";
+    case TXmlErrorKind::SSimpleXmlError17:
+      return "a required text is missing (an unclosed or mismatched tag)";
+    case TXmlErrorKind::SSimpleXmlError18:
+      return "\"<\" in an attribute value";
+    case TXmlErrorKind::SSimpleXmlError19:
+      return "attribute value not closed";
+    case TXmlErrorKind::SSimpleXmlError20:
+      return "attribute value expected";
+    case TXmlErrorKind::SSimpleXmlError21:
+      return "attribute value must start with a quote";
+    case TXmlErrorKind::SSimpleXmlError22:
+      return "the text ends before a closing mark";
+    case TXmlErrorKind::SSimpleXmlError23:
+      return "binary XML ends too early";
+    case TXmlErrorKind::SSimpleXmlError24:
+      return "bad value type in binary XML";
+    case TXmlErrorKind::SSimpleXmlError25:
+      return "a value of this type cannot be written as binary XML";
+  }
+  return "XML error";
+}
+
+std::string DescribeXmlError(const EXmlError& error) {
+  std::string text(XmlErrorDescription(error.Kind));
+  if (error.Line >= 0)
+    text += " at line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column);
+  else if (error.Offset >= 0)
+    text += " at offset " + std::to_string(error.Offset);
+  return text;
+}
+
 // ---- Value text ---------------------------------------------------------------------------
 
 void AppendXmlEscaped(std::string& out, std::string_view text) {

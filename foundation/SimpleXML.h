@@ -74,6 +74,12 @@ class EXmlError : public EFoundationError {
   int64_t Offset = -1;
 };
 
+// What a person reads of an error of the kind, in English (the error's own message stays the
+// library's text).
+std::string_view XmlErrorDescription(TXmlErrorKind kind);
+// The description followed by " at line L, column C" or " at offset N" where the error has them.
+std::string DescribeXmlError(const EXmlError& error);
+
 // ---- Value text ---------------------------------------------------------------------------
 
 // Replaces '"', '&', '<', '>' and the apostrophe by their entities, so that the text is safe in

@@ -136,6 +136,11 @@ Ref<IHierStorage> OpenStorageFileInChain(const std::string& fileName, bool outer
     Ref<IXmlDocument> document = LoadXmlFile(fileName);
     if (!document) return nullptr;
     return StorageOnDocument(document, outerStorage, std::move(chain));
+  } catch (const EXmlError& error) {
+    // The file is there but does not parse: a damaged install, not an absent option.
+    ReportProblemOnce("xml " + fileName,
+                      "damaged file \"" + DisplayPath(fileName) + "\": " + DescribeXmlError(error));
+    return nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/ArtDraw.h"
+#include "tools/ToolMain.h"
 
 namespace vc {
 namespace {
@@ -748,12 +749,9 @@ const std::vector<Picture>& Pictures() {
   return list;
 }
 
-int Run(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: artgen OUTDIR | artgen --list\n");
-    return 2;
-  }
-  const std::string arg = argv[1];
+int Run(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw tool::EUsageError("expected one output folder, or --list");
+  const std::string& arg = args[0];
   if (arg == "--list") {
     for (const Picture& p : Pictures()) std::printf("%s\n", p.file);
     return 0;
@@ -771,10 +769,6 @@ int Run(int argc, char** argv) {
 }  // namespace vc
 
 int main(int argc, char** argv) {
-  try {
-    return vc::Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "artgen: %s\n", e.what());
-    return 1;
-  }
+  const vc::tool::TToolSpec spec{"artgen", "artgen OUTDIR | artgen --list\n", {{"--list"}}};
+  return vc::tool::ToolMain(argc, argv, spec, vc::Run);
 }

@@ -18,6 +18,7 @@
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
+#include "tools/ToolMain.h"
 
 namespace {
 
@@ -26,10 +27,8 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-int Usage() {
-  return Fail(
-      "usage: datapack encipher|decipher --key KEY|--config-key IN OUT | pack DIR OUT | cat ROOT "
-      "PATH");
+[[noreturn]] void Usage() {
+  throw vc::tool::EUsageError("wrong arguments");
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -53,7 +52,7 @@ int Code(const std::vector<std::string>& args, vc::TPAction action) {
   } else if (args.size() == 4 && args[1] == "--config-key") {
     key = vc::ConfigurationKey, in = args[2], out = args[3];
   } else {
-    return Usage();
+    Usage();
   }
   std::string data;
   if (!ReadFile(in, data)) return Fail("cannot read " + in);
@@ -63,7 +62,7 @@ int Code(const std::vector<std::string>& args, vc::TPAction action) {
 }
 
 int Cat(const std::vector<std::string>& args) {
-  if (args.size() != 3) return Usage();
+  if (args.size() != 3) Usage();
   if (chdir(args[1].c_str()) != 0) return Fail("cannot enter " + args[1]);
   vc::SetPackedFileExtension(vc::PackedResourceExtension);
   const std::optional<std::string> data = vc::ReadResourceBytes(args[2]);
@@ -74,22 +73,26 @@ int Cat(const std::vector<std::string>& args) {
   return 0;
 }
 
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) Usage();
+  if (args[0] == "encipher") return Code(args, vc::paEncode);
+  if (args[0] == "decipher") return Code(args, vc::paDecode);
+  if (args[0] == "pack") {
+    if (args.size() != 3) Usage();
+    const std::string error = vc::PackFolder(args[1], args[2]);
+    return error.empty() ? 0 : Fail(error);
+  }
+  if (args[0] == "cat") return Cat(args);
+  Usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage();
-  try {
-    if (args[0] == "encipher") return Code(args, vc::paEncode);
-    if (args[0] == "decipher") return Code(args, vc::paDecode);
-    if (args[0] == "pack") {
-      if (args.size() != 3) return Usage();
-      const std::string error = vc::PackFolder(args[1], args[2]);
-      return error.empty() ? 0 : Fail(error);
-    }
-    if (args[0] == "cat") return Cat(args);
-  } catch (const std::exception& e) {
-    return Fail(e.what());
-  }
-  return Usage();
+  const vc::tool::TToolSpec spec{"datapack",
+                                 "datapack encipher|decipher --key KEY|--config-key IN OUT\n"
+                                 "       datapack pack DIR OUT\n"
+                                 "       datapack cat ROOT PATH\n",
+                                 {{"--key", true}, {"--config-key"}}};
+  return vc::tool::ToolMain(argc, argv, spec, Run);
 }

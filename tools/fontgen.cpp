@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "foundation/SimpleXML.h"
+#include "tools/ToolMain.h"
 
 namespace vc {
 namespace {
@@ -121,8 +122,6 @@ Options ParseOptions(int argc, char** argv) {
       o.pngPath = value();
     } else if (arg == "--xml") {
       o.xmlPath = value();
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      Fail("unknown option " + std::string(arg));
     } else if (o.name.empty()) {
       o.name = arg;
     } else {
@@ -413,13 +412,17 @@ int Run(int argc, char** argv) {
 }  // namespace vc
 
 int main(int argc, char** argv) {
-  try {
-    return vc::Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "fontgen: %s\n", e.what());
-    std::fprintf(stderr,
-                 "usage: fontgen --font FILE.ttf --size PX [--bold] [--outline N] "
-                 "[--chars RANGES] [--file PATH] --png OUT.png --xml OUT.xml NAME\n");
-    return 1;
-  }
+  const vc::tool::TToolSpec spec{
+      "fontgen",
+      "fontgen --font FILE.ttf --size PX [--bold] [--outline N] [--chars RANGES] [--file PATH]\n"
+      "               --png OUT.png --xml OUT.xml NAME\n",
+      {{"--font", true},
+       {"--size", true},
+       {"--bold"},
+       {"--outline", true},
+       {"--chars", true},
+       {"--file", true},
+       {"--png", true},
+       {"--xml", true}}};
+  return vc::tool::ToolMain(argc, argv, spec, [&](const auto&) { return vc::Run(argc, argv); });
 }

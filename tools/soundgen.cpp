@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/ToolMain.h"
+
 namespace vc {
 namespace {
 
@@ -448,15 +450,15 @@ void WriteModule(const std::string& path) {
   b.Save(path);
 }
 
-int Run(int argc, char** argv) {
-  if (argc != 3) Fail("expected a command and an output file");
-  std::string_view command = argv[1];
+int Run(const std::vector<std::string>& args) {
+  if (args.size() != 2) Fail("expected a command and an output file");
+  const std::string& command = args[0];
   if (command == "click") {
-    WriteWav(argv[2], SynthesizeClick());
+    WriteWav(args[1], SynthesizeClick());
   } else if (command == "music") {
-    WriteModule(argv[2]);
+    WriteModule(args[1]);
   } else {
-    Fail("unknown command '" + std::string(command) + "'");
+    Fail("unknown command '" + command + "'");
   }
   return 0;
 }
@@ -465,11 +467,7 @@ int Run(int argc, char** argv) {
 }  // namespace vc
 
 int main(int argc, char** argv) {
-  try {
-    return vc::Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "soundgen: %s\nusage: soundgen click OUT.wav | soundgen music OUT.xm\n",
-                 e.what());
-    return 1;
-  }
+  const vc::tool::TToolSpec spec{
+      "soundgen", "soundgen click OUT.wav | soundgen music OUT.xm\n", {}};
+  return vc::tool::ToolMain(argc, argv, spec, vc::Run);
 }

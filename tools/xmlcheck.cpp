@@ -9,47 +9,44 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "foundation/SimpleXML.h"
+#include "tools/ToolMain.h"
 
 namespace {
-
-int Usage() {
-  std::fputs("usage: xmlcheck FILE\n       xmlcheck --binary FILE OUT\n", stderr);
-  return 2;
-}
-
-std::string Where(const vc::EXmlError& error) {
-  if (error.Line >= 0)
-    return " at line " + std::to_string(error.Line) + ", column " + std::to_string(error.Column);
-  if (error.Offset >= 0) return " at offset " + std::to_string(error.Offset);
-  return {};
-}
 
 int Fail(const std::string& file, const std::string& message) {
   std::cerr << file << ": error: " << message << '\n';
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool binary = argc == 4 && std::string(argv[1]) == "--binary";
-  if (!binary && argc != 2) return Usage();
-  std::string file = argv[binary ? 2 : 1];
+int Run(const std::vector<std::string>& args) {
+  const bool binary = args.size() == 3 && args[0] == "--binary";
+  if (!binary && (args.size() != 1 || args[0] == "--binary"))
+    throw vc::tool::EUsageError("wrong arguments");
+  const std::string& file = args[binary ? 1 : 0];
   try {
     vc::Ref<vc::IXmlDocument> doc = vc::LoadXmlDocumentFromFile(file);
     if (binary) {
-      doc->SaveBinaryToFile(argv[3], 0);
+      doc->SaveBinaryToFile(args[2], 0);
     } else {
       std::string text = doc->GetXML();
       std::fwrite(text.data(), 1, text.size(), stdout);
       if (std::fflush(stdout) != 0) return Fail(file, "cannot write the output");
     }
   } catch (const vc::EXmlError& error) {
-    return Fail(file, error.what() + Where(error));
+    return Fail(file, vc::DescribeXmlError(error));
   } catch (const std::exception& error) {
     return Fail(file, error.what());
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const vc::tool::TToolSpec spec{
+      "xmlcheck", "xmlcheck FILE\n       xmlcheck --binary FILE OUT\n", {{"--binary"}}};
+  return vc::tool::ToolMain(argc, argv, spec, Run);
 }

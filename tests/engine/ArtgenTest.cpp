@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
 
 extern char** environ;
@@ -85,12 +86,11 @@ const Expected kPictures[] = {
 class ArtgenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = fs::temp_directory_path() / ("vc_artgen_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    folder_ = std::make_unique<test::TempFolder>("vc-artgen");
+    root_ = folder_->Path();
     runA_ = RunArtgen({(root_ / "a").string()}, (root_ / "a.out").string());
   }
-  static void TearDownTestSuite() { fs::remove_all(root_); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   static Image Load(const std::string& file) {
     Image image;
@@ -98,6 +98,7 @@ class ArtgenTest : public ::testing::Test {
     return image;
   }
 
+  static inline std::unique_ptr<test::TempFolder> folder_;
   static inline fs::path root_;
   static inline int runA_ = -1;
 };

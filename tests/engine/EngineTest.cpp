@@ -19,6 +19,7 @@
 #include "foundation/Cipher.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -89,9 +90,7 @@ class EngineTest : public ::testing::Test {
     RegisterEngineClasses();
     RegisterClass<TTestGame>("EngineTestGame");
     RegisterClass<TPlainObject>("EngineTestPlain");
-    char tmpl[] = "/tmp/vc-engine-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = temp_.String();
     fs::create_directories(dir_ + "/data/ini");
     host_.ResourcesDir = dir_ + "/";
     oldCwd_ = fs::current_path();
@@ -111,7 +110,6 @@ class EngineTest : public ::testing::Test {
     fs::current_path(oldCwd_);
     ClearResourceCache();
     SetStorageFileReader(nullptr);  // the engine's start installed the resource search
-    fs::remove_all(dir_);
   }
 
   void WriteFile(const std::string& relative, const std::string& text) {
@@ -145,6 +143,7 @@ class EngineTest : public ::testing::Test {
   THeadlessVideo video_{host_};
   TRecordingAudio audio_;
   Ref<TEngine> engine_;
+  test::TempFolder temp_{"vc-engine"};
   std::string dir_;
   fs::path oldCwd_;
   std::vector<std::string> log_;
@@ -192,8 +191,8 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
       {"plain text where a cipher is expected",
        [](EngineTest& t) { t.WriteDescription("<game type=\"EngineTestGame\"/>", false); },
        "cannot be read", false},
-      {"not XML", [](EngineTest& t) { t.WriteDescription("<game type="); }, "cannot be read",
-       false},
+      {"not XML", [](EngineTest& t) { t.WriteDescription("<game\n  type="); },
+       "cannot be read: attribute value expected at line 2, column 8", false},
       {"no type", [](EngineTest& t) { t.WriteDescription("<game name=\"g\"/>"); },
        "names no game type"},
       {"unknown type",
@@ -201,6 +200,13 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
        "unknown game type \"NoSuchGameClass\""},
       {"not a game", [](EngineTest& t) { t.WriteDescription("<game type=\"EngineTestPlain\"/>"); },
        "not a game"},
+      // Last: it takes the place of the description's folder.
+      {"in a damaged archive",
+       [](EngineTest& t) {
+         fs::remove_all(t.dir_ + "/data/ini");
+         t.WriteFile("data/ini" + PackedFileExtension(), "PK\x03\x04 cut short");
+       },
+       "game description \"data/ini/vellichord.ini\" cannot be read: damaged archive", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

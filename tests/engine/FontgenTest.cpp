@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
 
 extern char** environ;
@@ -62,15 +63,6 @@ std::map<std::string, std::string> Attributes(const std::string& tag) {
 
 class FontgenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::path(::testing::TempDir()) /
-        ("fontgen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Bakes `name` with the extra options and reads the result back; fails the test on errors.
@@ -108,7 +100,7 @@ class FontgenTest : public ::testing::Test {
     return font;
   }
 
-  fs::path dir_;
+  test::TempFolder dir_{"vc-fontgen"};
 };
 
 // The rules every baked font keeps, whatever the options.
@@ -229,7 +221,6 @@ TEST_F(FontgenTest, BadArgumentsFailWithAMessage) {
       {"--font", kFace, "--size", "16", "--chars", "70000", "--png", png, "--xml", xml, "x"},
       {"--font", kFace, "--size", "16", "--outline", "-1", "--png", png, "--xml", xml, "x"},
       {"--font", kFace, "--size", "16", "--png", png, "--xml", xml},
-      {"--font", kFace, "--size", "16", "--png", png, "--xml", xml, "--wide", "x"},
       {"--font", kFace, "--size", "16", "--png", Path("no/such/dir.png"), "--xml", xml, "x"},
       {"--font", kFace, "--size"},
   };

@@ -10,6 +10,7 @@
 
 #include "engine/EngineRegistry.h"
 #include "tests/engine/ResourceFixtures.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
 
 extern char** environ;
@@ -166,8 +167,7 @@ TEST_F(FontsTest, AFontBakedByFontgenLoads) {
   const std::string fontgen = VC_BINARY_DIR "/tools/fontgen";
   const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (!fs::exists(fontgen) || !fs::exists(face)) GTEST_SKIP() << "fontgen or DejaVu missing";
-  const fs::path dir = fs::temp_directory_path() / ("vc_fonts_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test::TempFolder dir("vc-fonts");
   ASSERT_EQ(RunTool(fontgen, {"--font", face, "--size", "14", "--chars", "32-126,8364", "--file",
                               "fonts/sans.png", "--png", (dir / "sans.png").string(), "--xml",
                               (dir / "sans.xml").string(), "sans"}),
@@ -175,7 +175,6 @@ TEST_F(FontsTest, AFontBakedByFontgenLoads) {
   std::ifstream png(dir / "sans.png", std::ios::binary), xml(dir / "sans.xml");
   owner->Files["fonts/sans.png"] = std::string(std::istreambuf_iterator<char>(png), {});
   Load(std::string(std::istreambuf_iterator<char>(xml), {}));
-  fs::remove_all(dir);
 
   Ref<IFontResource> font = Font("sans");
   ASSERT_TRUE(font);

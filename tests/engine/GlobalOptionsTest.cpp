@@ -9,6 +9,7 @@
 
 #include "engine/SaveFile.h"
 #include "foundation/Cipher.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -16,17 +17,15 @@ namespace {
 class GlobalOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vc-opt-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = temp_.String();
     path_ = dir_ + "/PloftGames/vavavedazarer/options";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string ReadDeciphered() const {
     std::string text;
     EXPECT_EQ(ReadWholeFile(path_, text), TReadResult::rrRead);
     return TCipher_Xtea(OptionsKey).CodeString(text, paDecode, sfHex);
   }
+  test::TempFolder temp_{"vc-opt"};
   std::string dir_, path_;
 };
 

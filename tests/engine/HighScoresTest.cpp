@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/Cipher.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -153,15 +154,12 @@ TEST(HighScoresTest, OnlyValuesTheStructureNamesAreKept) {
 class HighScoresFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vc-hs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = temp_.String();
     user_ = root_ + "/user/";
     resources_ = root_ + "/resources/";
     std::filesystem::create_directories(user_);
     std::filesystem::create_directories(resources_);
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
 
   // Writes an XML text as the store writes its file.
   static void WriteStore(const std::string& path, const std::string& xml) {
@@ -175,6 +173,7 @@ class HighScoresFileTest : public ::testing::Test {
     return TCipher_Xtea(HighScoresKey).CodeString(text, paDecode, sfHex);
   }
 
+  test::TempFolder temp_{"vc-hs"};
   std::string root_, user_, resources_;
 };
 

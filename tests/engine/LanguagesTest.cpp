@@ -12,6 +12,7 @@
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/XMLStorage.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -27,14 +28,11 @@ std::string LanguageFile(const std::string& id, const std::string& name, const s
 class LanguagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vc-lng-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = temp_.String();
     Write("default.lng", LanguageFile("en", "English", R"(<string name="score">1234</string>
         <string name="Welcome">Welcome to %Product%!</string>)"));
     texts.DefaultFile = (dir / "default.lng").string();
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   void Write(const fs::path& name, const std::string& text) {
     fs::create_directories((dir / name).parent_path());
@@ -42,6 +40,7 @@ class LanguagesTest : public ::testing::Test {
   }
   std::string PathOf(const std::string& name) { return (dir / name).string(); }
 
+  test::TempFolder temp_{"vc-lng"};
   fs::path dir;
   TMultiLanguages texts;
 };

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/TempFolder.h"
+
 namespace vc {
 namespace {
 
@@ -94,17 +96,13 @@ Ref<ILevelRecordCollection> RecordsOf(const Ref<ILevelRecordTable>& table) {
 
 class LevelRecordsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vc-lr-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { dir_ = temp_.String() + "/"; }
   std::string ReadFile() const {
     std::string text;
     EXPECT_EQ(ReadWholeFile(dir_ + "records.dat", text), TReadResult::rrRead);
     return text;
   }
+  test::TempFolder temp_{"vc-lr"};
   std::string dir_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/ResourceReader.h"
 #include "foundation/XMLStorage.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -111,10 +112,7 @@ class ResourceReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("vc-res-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::current_path(root_);
+    fs::current_path(root_.Path());
     saved_ = PackedFileExtension();
     SetPackedFileExtension(".qdf");
     ClearResourceCache();
@@ -123,7 +121,6 @@ class ResourceReaderTest : public ::testing::Test {
     ClearResourceCache();
     SetPackedFileExtension(saved_);
     fs::current_path(old_);
-    fs::remove_all(root_);
   }
   void Lay(const Layout& layout) {
     for (const auto& [path, content] : layout) {
@@ -133,7 +130,8 @@ class ResourceReaderTest : public ::testing::Test {
     }
   }
 
-  fs::path old_, root_;
+  test::TempFolder root_{"vc-res"};
+  fs::path old_;
   std::string saved_;
 };
 
@@ -200,7 +198,7 @@ TEST_F(ResourceReaderTest, SearchTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    for (const auto& entry : fs::directory_iterator(root_)) fs::remove_all(entry.path());
+    for (const auto& entry : fs::directory_iterator(root_.Path())) fs::remove_all(entry.path());
     ClearResourceCache();
     Lay(c.layout);
     for (const Step& s : c.steps) {

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Errors.h"
+#include "tests/support/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace vc {
@@ -21,12 +24,9 @@ namespace {
 class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vc-savefile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = temp_.String();
     path_ = (dir_ / "users.dat").string();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   static std::string Read(const std::string& path) {
     std::string text;
@@ -51,6 +51,7 @@ class SaveFileTest : public ::testing::Test {
     return names;
   }
 
+  test::TempFolder temp_{"vc-savefile"};
   fs::path dir_;
   std::string path_;
 };
@@ -108,6 +109,28 @@ TEST_F(SaveFileTest, AFailedSaveAnswersFalseAndLeavesTheOldFiles) {
   EXPECT_EQ(Read(path_), "good 2");
   EXPECT_EQ(Read(BackupPathOf(path_)), "good 1");
   EXPECT_TRUE(OtherEntries().empty());
+}
+
+TEST_F(SaveFileTest, AFailingSaveIsToldOncePerFileUntilItSucceedsAgain) {
+  std::vector<std::string> lines;
+  SetProblemSink([&](const std::string& line) { lines.push_back(line); });
+  const fs::path folder = dir_ / "later";
+  const std::string inFolder = (folder / "scores.dat").string();
+  const std::string other = (dir_ / "missing" / "users.dat").string();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_FALSE(SaveFileSafely(inFolder, "x"));
+    EXPECT_FALSE(SaveFileSafely(other, "x"));
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("cannot save \"" + inFolder + "\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("cannot save \"" + other + "\""), std::string::npos) << lines[1];
+
+  fs::create_directories(folder);
+  EXPECT_TRUE(SaveFileSafely(inFolder, "x"));
+  fs::remove_all(folder);
+  EXPECT_FALSE(SaveFileSafely(inFolder, "x"));
+  EXPECT_EQ(lines.size(), 3u) << "a failure after a good save is news again";
+  SetProblemSink(nullptr);
 }
 
 TEST_F(SaveFileTest, LoadTakesTheFileOrMovesItAsideAndTriesTheBackup) {

@@ -15,8 +15,10 @@
 
 #ifdef VC_HAVE_XMP
 #include <xmp.h>
-#include "tests/support/ToolRun.h"
 #endif
+
+#include "tests/support/TempFolder.h"
+#include "tests/support/ToolRun.h"
 
 extern char** environ;
 
@@ -39,14 +41,6 @@ uint16_t U16(const std::string& b, size_t at) {
 
 class SoundgenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("soundgen-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Make(const std::string& command, const std::string& name) {
     EXPECT_EQ(RunTool(kSoundgen, {command, Path(name)}, Path("stderr.txt")), 0)
@@ -54,7 +48,7 @@ class SoundgenTest : public ::testing::Test {
     return ReadFile(Path(name));
   }
 
-  fs::path dir_;
+  test::TempFolder dir_{"vc-soundgen"};
 };
 
 TEST_F(SoundgenTest, ClickIsAShortSoftPcmWav) {

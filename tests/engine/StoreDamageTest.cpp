@@ -17,6 +17,7 @@
 #include "engine/TextCase.h"
 #include "engine/UserProfile.h"
 #include "foundation/Cipher.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -131,12 +132,7 @@ std::string DamagedBytes(Damage damage, const StoreKind& store, const std::strin
 
 class StoreDamageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vc-damage-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { root_ = temp_.String(); }
 
   static std::string Read(const std::string& path) {
     std::string text;
@@ -163,6 +159,7 @@ class StoreDamageTest : public ::testing::Test {
     EXPECT_EQ(VersionIn(store, path), file);
   }
 
+  test::TempFolder temp_{"vc-damage"};
   std::string root_;
 };
 

@@ -21,7 +21,7 @@ constexpr TRGBQuad Px(int a, int r, int g, int b) {
   return TRGBQuad{std::uint8_t(a), std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
 }
 
-Ref<TSurface> MakeSurface(int w, int h, TRGBQuad fill, bool alpha = false) {
+Ref<TSurface> SolidSurface(int w, int h, TRGBQuad fill, bool alpha = false) {
   Ref<TSurface> s = Create<TSurface>();
   s->SetSize(w, h);
   for (int y = 0; y < h; ++y)
@@ -56,14 +56,15 @@ void Randomise(TRGBQuad* p, int n, std::mt19937& rng) {
 }
 
 Ref<TSurface> Clone(TSurface* s) {
-  Ref<TSurface> c = MakeSurface(s->GetWidth(), s->GetHeight(), TRGBQuad{}, s->GetUseAlphaChannel());
+  Ref<TSurface> c =
+      SolidSurface(s->GetWidth(), s->GetHeight(), TRGBQuad{}, s->GetUseAlphaChannel());
   for (int y = 0; y < s->GetHeight(); ++y)
     for (int x = 0; x < s->GetWidth(); ++x) c->SetPixel(x, y, s->GetPixel(x, y));
   return c;
 }
 
 Ref<TSurface> RandomSurface(int w, int h, std::mt19937& rng, bool alpha = true) {
-  Ref<TSurface> s = MakeSurface(w, h, TRGBQuad{}, alpha);
+  Ref<TSurface> s = SolidSurface(w, h, TRGBQuad{}, alpha);
   for (int y = 0; y < h; ++y) Randomise(s->GetScanLine(y), w, rng);
   return s;
 }
@@ -120,7 +121,7 @@ TEST(Surface, SetSizeRefusesBadSizes) {
 
 TEST(Surface, OperationsWithoutPixelsOrSourceAnswerFalse) {
   Ref<TSurface> empty = Create<TSurface>();
-  Ref<TSurface> some = MakeSurface(4, 4, Px(255, 1, 2, 3));
+  Ref<TSurface> some = SolidSurface(4, 4, Px(255, 1, 2, 3));
   const TRect r{0, 0, 4, 4};
   EXPECT_FALSE(empty->Draw(some.get(), r, r, 255));
   EXPECT_FALSE(some->Draw(nullptr, r, r, 255));
@@ -167,8 +168,8 @@ const ModeCase kModeCases[] = {
 TEST(SurfaceDraw, ModesPerPixel) {
   for (const ModeCase& c : kModeCases) {
     for (int width : {1, 11}) {
-      Ref<TSurface> d = MakeSurface(width, 3, c.dest);
-      Ref<TSurface> s = MakeSurface(width, 3, c.source, c.sourceAlpha);
+      Ref<TSurface> d = SolidSurface(width, 3, c.dest);
+      Ref<TSurface> s = SolidSurface(width, 3, c.source, c.sourceAlpha);
       const TRect r{0, 0, width, 3};
       EXPECT_TRUE(d->Draw(s.get(), r, r, std::uint8_t(c.level))) << c.name;
       EXPECT_EQ(Pixels(d.get()), std::vector<TRGBQuad>(width * 3, c.expected))
@@ -248,13 +249,13 @@ const ClipCase kClipCases[] = {
 TEST(SurfaceDraw, Clipping) {
   // A transparent destination takes the source whole in the blend too.
   constexpr TRGBQuad kUntouched = Px(0, 1, 0, 0);
-  Ref<TSurface> src = MakeSurface(16, 12, TRGBQuad{});
+  Ref<TSurface> src = SolidSurface(16, 12, TRGBQuad{});
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 16; ++x) src->SetPixel(x, y, Px(255, x, y, 77));
   for (const ClipCase& c : kClipCases) {
     for (bool alpha : {false, true}) {  // the plain copy and the blend clip alike
       src->SetUseAlphaChannel(alpha);
-      Ref<TSurface> dst = MakeSurface(40, 30, kUntouched);
+      Ref<TSurface> dst = SolidSurface(40, 30, kUntouched);
       EXPECT_EQ(dst->Draw(src.get(), c.source, c.dest, 255), c.drawn) << c.name;
       for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
@@ -346,8 +347,8 @@ const FillCase kFillCases[] = {
 TEST(SurfaceFill, ModesPerPixel) {
   for (const FillCase& c : kFillCases) {
     for (int width : {1, 11}) {
-      Ref<TSurface> d = MakeSurface(width, 1, c.dest);
-      Ref<TSurface> mask = MakeSurface(width, 1, Px(std::max(c.mask, 0), 9, 9, 9), true);
+      Ref<TSurface> d = SolidSurface(width, 1, c.dest);
+      Ref<TSurface> mask = SolidSurface(width, 1, Px(std::max(c.mask, 0), 9, 9, 9), true);
       const TRect r{0, 0, width, 1};
       EXPECT_TRUE(
           d->FillColor(c.colour, c.mask < 0 ? nullptr : mask.get(), r, r, std::uint8_t(c.level)))
@@ -366,8 +367,8 @@ int CountColour(ISurface* s, TRGBQuad colour) {
 
 TEST(SurfaceFill, RectangleEdges) {
   constexpr TRGBQuad red = Px(255, 255, 0, 0);
-  Ref<TSurface> mask = MakeSurface(10, 10, Px(255, 0, 0, 0), true);
-  Ref<TSurface> plain = MakeSurface(10, 10, Px(255, 0, 0, 0), false);
+  Ref<TSurface> mask = SolidSurface(10, 10, Px(255, 0, 0, 0), true);
+  Ref<TSurface> plain = SolidSurface(10, 10, Px(255, 0, 0, 0), false);
   const TRect r{10, 10, 20, 20};
   struct {
     const char* name;
@@ -379,19 +380,19 @@ TEST(SurfaceFill, RectangleEdges) {
       {"mask without alpha acts as none", plain.get(), 11 * 11},
   };
   for (const auto& c : cases) {
-    Ref<TSurface> d = MakeSurface(30, 30, TRGBQuad{});
+    Ref<TSurface> d = SolidSurface(30, 30, TRGBQuad{});
     EXPECT_TRUE(d->FillColor(red, c.mask, {0, 0, 10, 10}, r, 255)) << c.name;
     EXPECT_EQ(CountColour(d.get(), red), c.painted) << c.name;
     EXPECT_EQ(d->GetPixel(10, 10), red) << c.name;
   }
   // Without a mask the rectangle is clipped to the surface; wholly outside paints nothing.
-  Ref<TSurface> d = MakeSurface(30, 30, TRGBQuad{});
+  Ref<TSurface> d = SolidSurface(30, 30, TRGBQuad{});
   EXPECT_TRUE(d->FillColor(red, nullptr, {}, {-5, 25, 100, 100}, 255));
   EXPECT_EQ(CountColour(d.get(), red), 30 * 5);
   EXPECT_FALSE(d->FillColor(red, nullptr, {}, {30, 0, 40, 10}, 255));
   EXPECT_FALSE(d->FillColor(red, nullptr, {}, {5, 5, 4, 9}, 255));
   // The masked fill clips like the copy.
-  Ref<TSurface> e = MakeSurface(30, 30, TRGBQuad{});
+  Ref<TSurface> e = SolidSurface(30, 30, TRGBQuad{});
   EXPECT_TRUE(e->FillColor(red, mask.get(), {0, 0, 10, 10}, {25, -3, 45, 7}, 255));
   EXPECT_EQ(CountColour(e.get(), red), 5 * 7);
   EXPECT_FALSE(e->FillColor(red, mask.get(), {10, 0, 20, 10}, {0, 0, 10, 10}, 255));
@@ -473,7 +474,7 @@ TEST(SurfaceTransform, QuarterTurnOnASquare) {
   std::mt19937 rng(4);
   Ref<TSurface> src = RandomSurface(5, 5, rng);
   for (int smooth : {0, 1}) {
-    Ref<TSurface> dst = MakeSurface(5, 5, TRGBQuad{});
+    Ref<TSurface> dst = SolidSurface(5, 5, TRGBQuad{});
     EXPECT_TRUE(dst->DrawTransformed(src.get(), 2, 2, 90.0, std::uint8_t(smooth), 65536));
     // Counter-clockwise: the source's top-right corner comes to the top-left.
     for (int y = 0; y < 5; ++y)
@@ -485,7 +486,7 @@ TEST(SurfaceTransform, QuarterTurnOnASquare) {
 TEST(SurfaceTransform, DoubleScaleHalves) {
   std::mt19937 rng(5);
   Ref<TSurface> src = RandomSurface(8, 8, rng);
-  Ref<TSurface> dst = MakeSurface(8, 8, Px(255, 1, 2, 3));
+  Ref<TSurface> dst = SolidSurface(8, 8, Px(255, 1, 2, 3));
   EXPECT_TRUE(dst->DrawTransformed(src.get(), 0, 0, 0.0, 0, 131072));
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
@@ -496,8 +497,8 @@ TEST(SurfaceTransform, DoubleScaleHalves) {
 
 TEST(SurfaceTransform, BilinearEdgesTakeTheDestinationPixel) {
   constexpr TRGBQuad own = Px(255, 0, 0, 255), source = Px(255, 200, 100, 0);
-  Ref<TSurface> src = MakeSurface(1, 1, source);
-  Ref<TSurface> dst = MakeSurface(5, 1, own);
+  Ref<TSurface> src = SolidSurface(1, 1, source);
+  Ref<TSurface> dst = SolidSurface(5, 1, own);
   // Scale 32768 doubles, source column 0 landing on x = 4. x = 3 samples half-way between the
   // destination's pixel (standing in left of the source) and the source; x = 2 samples column
   // -1 exactly; x = 0 and 1 lie further out and lose their alpha only.

@@ -11,6 +11,7 @@
 #include "foundation/XMLStorage.h"
 
 #include "foundation/Errors.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -72,12 +73,7 @@ TEST(UserProfileTest, SelectionFollowsSelectAndDelete) {
 
 class UserProfileFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vc-up-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { dir_ = temp_.String() + "/"; }
   std::string ReadDeciphered() const {
     std::string text;
     EXPECT_EQ(ReadWholeFile(dir_ + "users.dat", text), TReadResult::rrRead);
@@ -87,6 +83,7 @@ class UserProfileFileTest : public ::testing::Test {
   void WriteEnciphered(const std::string& xml) const {
     std::ofstream(dir_ + "users.dat") << TCipher_Xtea(UsersKey).CodeString(xml, paEncode, sfHex);
   }
+  test::TempFolder temp_{"vc-up"};
   std::string dir_;
 };
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/XMLStorage.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -188,19 +189,15 @@ class PersistenceFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("vc-persist-" + std::to_string(getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "data");
-    fs::current_path(root_);
+    fs::current_path(root_.Path());
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(old_); }
   static void Write(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
   }
-  fs::path old_, root_;
+  test::TempFolder root_{"vc-persist"};
+  fs::path old_;
 };
 
 TEST_F(PersistenceFiles, OuterStorageLendsMissingValuesAndSections) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/SimpleXML.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -20,7 +21,7 @@ class XmlCheck : public testing::Test {
   void SetUp() override {
     tool = std::string(VC_BINARY_DIR) + "/tools/xmlcheck";
     if (!std::ifstream(tool)) GTEST_SKIP() << "xmlcheck is not built";
-    dir = testing::TempDir() + "vc_xmlcheck_" + std::to_string(getpid()) + "_";
+    dir = temp_.String() + "/";
   }
 
   std::string Path(const std::string& name) const { return dir + name; }
@@ -44,6 +45,7 @@ class XmlCheck : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  test::TempFolder temp_{"vc-xmlcheck"};
   std::string tool, dir, out, err;
 };
 
@@ -67,16 +69,19 @@ TEST_F(XmlCheck, ReportsErrorsOnOneLine) {
   Write(Path("bad.xml"), "<a>\n  <b></c>\n</a>");
   EXPECT_EQ(Run(Path("bad.xml")), 1);
   EXPECT_EQ(out, "");
-  std::string expected = Path("bad.xml") +
-                         ": error: " + XmlErrorMessage(TXmlErrorKind::SSimpleXmlError17, {"b"}) +
+  // What a person reads is English, chosen by the error's kind; the library's own text stays out.
+  std::string expected = Path("bad.xml") + ": error: " +
+                         std::string(XmlErrorDescription(TXmlErrorKind::SSimpleXmlError17)) +
                          " at line 2, column 8\n";
   EXPECT_EQ(err, expected);
+  EXPECT_EQ(err.find(XmlErrorMessage(TXmlErrorKind::SSimpleXmlError17, {"b"})), std::string::npos);
 
   std::string bin = LoadXmlDocumentFromXML("<a><b/></a>")->GetBinaryXML(0);
   Write(Path("cut.bin"), bin.substr(0, bin.size() - 3));
   EXPECT_EQ(Run(Path("cut.bin")), 1);
   EXPECT_NE(
-      err.find(": error: " + XmlErrorMessage(TXmlErrorKind::SSimpleXmlError23) + " at offset "),
+      err.find(": error: " + std::string(XmlErrorDescription(TXmlErrorKind::SSimpleXmlError23)) +
+               " at offset "),
       std::string::npos)
       << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);

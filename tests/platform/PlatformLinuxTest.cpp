@@ -15,6 +15,7 @@
 #include "engine/SaveFile.h"
 #include "platform/PlatformOverlay.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 
 namespace vc {
 namespace {
@@ -42,9 +43,7 @@ TEST(OpenUrl, OnlyWebAndMailAddressesAreOpened) {
 class LinuxHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vc-host-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = temp_.String();
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME", "VELLICHORD_RESOURCES"}) {
       const char* old = getenv(v);
       saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
@@ -57,12 +56,12 @@ class LinuxHostTest : public ::testing::Test {
       else
         unsetenv(name.c_str());
     }
-    fs::remove_all(dir_);
   }
   static unsigned Mode(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
   }
+  test::TempFolder temp_{"vc-host"};
   std::string dir_;
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };

@@ -16,6 +16,8 @@
 #include <numbers>
 #include <thread>
 
+#include "tests/support/TempFolder.h"
+
 namespace vc {
 namespace {
 
@@ -109,9 +111,7 @@ int Peak(const std::string& raw) {
 class SdlAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vc-audio-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    dir = temp_.String();
     output = dir / "mixed.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
@@ -120,7 +120,6 @@ class SdlAudioTest : public ::testing::Test {
     audio.Stop();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    fs::remove_all(dir);
   }
 
   // soundgen's click or its module, made for this test.
@@ -136,6 +135,7 @@ class SdlAudioTest : public ::testing::Test {
     return ReadFile(output);
   }
 
+  test::TempFolder temp_{"vc-audio"};
   fs::path dir, output;
   TSdlAudio audio;
 };

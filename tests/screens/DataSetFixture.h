@@ -20,6 +20,7 @@
 #include "engine/ResourceReader.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 #include "widgets/DialogScreens.h"
 #include "widgets/Game.h"
 #include "widgets/WidgetRegistry.h"
@@ -43,9 +44,7 @@ class DataSetFixture : public ::testing::Test {
     RegisterWidgetClasses();
     RegisterDialogScreenClasses();
     RegisterControlsClasses();
-    char tmpl[] = "/tmp/vc-data-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    user_ = tmpl;
+    user_ = temp_.String();
     host_.DataHome = user_;
     SetGlobalOptionsFile(user_ + "/options");
     oldCwd_ = fs::current_path();
@@ -57,7 +56,6 @@ class DataSetFixture : public ::testing::Test {
     ClearResourceCache();
     SetStorageFileReader(nullptr);
     SetGlobalOptionsFile(DefaultOptionsFilePath());
-    fs::remove_all(user_);
   }
 
   // Starts the game on a resources folder as the program does, up to the open display; the
@@ -88,6 +86,7 @@ class DataSetFixture : public ::testing::Test {
   TRecordingAudio audio_;
   Ref<TEngine> engine_;
   Ref<TGame> game_;
+  test::TempFolder temp_{"vc-data"};
   std::string user_;
   fs::path oldCwd_;
 };

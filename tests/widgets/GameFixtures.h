@@ -16,6 +16,7 @@
 #include "engine/EngineSounds.h"
 #include "engine/GlobalOptions.h"
 #include "foundation/XMLStorage.h"
+#include "tests/support/TempFolder.h"
 #include "widgets/Game.h"
 #include "widgets/GameScreen.h"
 #include "widgets/WidgetClasses.h"
@@ -187,9 +188,7 @@ class GameFixture : public ::testing::Test {
  public:
   void SetUp() override {
     RegisterGameTestClasses();
-    char tmpl[] = "/tmp/vc-game-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = temp_.String();
     SetGlobalOptionsFile(dir_ + "/options");
     engine_ = Create<TGameFakeEngine>();
     engine_->Dir = dir_;
@@ -204,7 +203,6 @@ class GameFixture : public ::testing::Test {
     TProbeScreen::ShowHook = nullptr;
     TProbeScreen::EventHook = nullptr;
     SetGlobalOptionsFile(DefaultOptionsFilePath());
-    std::filesystem::remove_all(dir_);
   }
 
   // The game of a description, loaded but not started.
@@ -243,6 +241,7 @@ class GameFixture : public ::testing::Test {
         dynamic_cast<TProbeScreen*>(game_->GameScreens->FindGameScreen(Variant(name)).get()));
   }
 
+  test::TempFolder temp_{"vc-game"};
   std::string dir_;
   Ref<TGameFakeEngine> engine_;
   Ref<TGame> game_;

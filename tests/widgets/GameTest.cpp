@@ -11,6 +11,7 @@
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TempFolder.h"
 #include "tests/widgets/GameFixtures.h"
 #include "widgets/GameCursors.h"
 
@@ -453,9 +454,7 @@ class GameEngineTest : public ::testing::Test {
  public:
   void SetUp() override {
     RegisterGameTestClasses();
-    char tmpl[] = "/tmp/vc-gameengine-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = temp_.String();
     fs::create_directories(dir_ + "/data/ini");
     host_.ResourcesDir = dir_ + "/";
     host_.DataHome = dir_ + "/home";
@@ -471,7 +470,6 @@ class GameEngineTest : public ::testing::Test {
     ClearResourceCache();
     SetGlobalOptionsFile(DefaultOptionsFilePath());
     TProbeScreen::ShowHook = nullptr;
-    fs::remove_all(dir_);
   }
 
   // Starts, runs until the scripted quit, finalises; answers the game's shown screens then.
@@ -500,6 +498,7 @@ class GameEngineTest : public ::testing::Test {
   }
 
   THeadlessHost host_;
+  test::TempFolder temp_{"vc-gameengine"};
   std::string dir_;
   fs::path oldCwd_;
   bool fullScreen_ = false;
