@@ -80,25 +80,25 @@ void TControlWidget::SetFocus() {
 bool TControlWidget::HandleMouse(int32_t kind, int32_t x, int32_t y, uint32_t buttons) {
   const TPoint p = ScreenToClient(x, y);
   switch (kind) {
-    case 10:
+    case mkMove:
       return MouseMove(p.X, p.Y, buttons);
-    case 11:
+    case mkDown:
       return MouseDown(p.X, p.Y, buttons, mbLeftButton);
-    case 12:
+    case mkUp:
       return MouseUp(p.X, p.Y, buttons, mbLeftButton);
-    case 13:
+    case mkMultiClick:
       return MouseDoubleClick(p.X, p.Y, buttons, mbLeftButton);
-    case 14:
+    case mkTertiaryHeld:
       return MouseDown(p.X, p.Y, buttons, mbMiddleButton);
-    case 15:
+    case mkTertiaryUp:
       return MouseUp(p.X, p.Y, buttons, mbMiddleButton);
-    case 16:
+    case mkTertiaryMultiClick:
       return MouseDoubleClick(p.X, p.Y, buttons, mbMiddleButton);
-    case 17:
+    case mkSecondaryHeld:
       return MouseDown(p.X, p.Y, buttons, mbRightButton);
-    case 18:
+    case mkSecondaryUp:
       return MouseUp(p.X, p.Y, buttons, mbRightButton);
-    case 19:
+    case mkSecondaryMultiClick:
       return MouseDoubleClick(p.X, p.Y, buttons, mbRightButton);
     default:
       return false;

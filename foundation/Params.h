@@ -72,10 +72,10 @@ class IParamCollection : public virtual ICollection {
 
 // An ordered list of named variant values. Its XML form is a "params" element holding one
 // "param" element (attributes "name" and "value") per entry.
-class TParamCollection : public TCollection, public virtual IParamCollection {
+class TParamCollection : public TKeyedCollection<IParam>, public virtual IParamCollection {
  public:
-  Ref<IParam> GetParam(const Variant& key) const override;
-  void AddParam(const Ref<IParam>& param) override;
+  Ref<IParam> GetParam(const Variant& key) const override { return FindItem(key); }
+  void AddParam(const Ref<IParam>& param) override { AddItem(param); }
   void SetValue(const std::string& name, const Variant& value) override;
 
   static constexpr const char* kTagName = "params";

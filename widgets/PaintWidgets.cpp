@@ -54,27 +54,23 @@ void TSurfaceWidget::Draw(ISurface* target, int32_t x, int32_t y) {
     target->FillColor(FillColor, Surface.get(), source, dest, TransparentLevel);
 }
 
-Variant TSurfaceWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TVisualWidget::GetPropertyValue(name);
-  if (name == "surface") return Variant(Ref<IUnknown>(Surface));
-  if (name == "fillcolor") return Variant(unsigned(ARGBFromRGBQuad(FillColor)));
-  if (name == "drawmode") return Variant(int(DrawMode));
-  return result;
-}
-
-void TSurfaceWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TVisualWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "surface") {
-      Surface =
-          value.VarType() == varUnknown ? QueryInterface<ISurface>(value.AsInterface()) : nullptr;
-    } else if (name == "fillcolor") {
-      StrToColorDef(FillColor, value.AsString(), 0);
-    } else if (name == "drawmode") {
-      DrawMode = static_cast<uint8_t>(value.AsInt());
-    }
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TSurfaceWidget::ClassProperties() {
+  using W = TSurfaceWidget;
+  static const TPropertyTable table(
+      TVisualWidget::ClassProperties(),
+      {
+          TProperty<W>{"surface", [](W& w) { return Variant(Ref<IUnknown>(w.Surface)); },
+                       [](W& w, const Variant& v) {
+                         w.Surface = v.VarType() == varUnknown
+                                         ? QueryInterface<ISurface>(v.AsInterface())
+                                         : nullptr;
+                       }},
+          {"fillcolor", [](W& w) { return Variant(unsigned(ARGBFromRGBQuad(w.FillColor))); },
+           [](W& w, const Variant& v) { StrToColorDef(w.FillColor, v.AsString(), 0); }},
+          {"drawmode", [](W& w) { return Variant(int(w.DrawMode)); },
+           [](W& w, const Variant& v) { w.DrawMode = static_cast<uint8_t>(v.AsInt()); }},
+      });
+  return table;
 }
 
 void TSurfaceWidget::LoadFromStorage(IHierStorage* storage) {

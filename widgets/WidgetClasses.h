@@ -55,8 +55,8 @@ class TAbstractWidget : public TPropertyObject,
                         public virtual IPersistObject {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
 
   void SetParent(IWidgetOwner* owner) override { Parent = owner; }
   void ReleaseLinks() override { Parent = nullptr; }

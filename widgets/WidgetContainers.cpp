@@ -293,22 +293,19 @@ void TVisualGroupWidget::Initialize() {
   TypeName = "group_widget";
 }
 
-Variant TVisualGroupWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TGroupWidget::GetPropertyValue(name);
-  if (name == "caching") return Variant(Caching);
-  if (name == "cachesurface") return Variant(Ref<IUnknown>(CacheSurface));
-  return result;
-}
-
-void TVisualGroupWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TGroupWidget::SetPropertyValue(name, value);
-  if (name != "caching") return;
-  try {
-    Caching = value.AsBool();
-  } catch (const std::exception&) {
-    return;
-  }
-  Prepare();
+const TPropertyTable& TVisualGroupWidget::ClassProperties() {
+  using W = TVisualGroupWidget;
+  static const TPropertyTable table(
+      TGroupWidget::ClassProperties(),
+      {
+          TProperty<W>{"caching", [](W& w) { return Variant(w.Caching); },
+                       [](W& w, const Variant& v) {
+                         w.Caching = v.AsBool();
+                         w.Prepare();
+                       }},
+          {"cachesurface", [](W& w) { return Variant(Ref<IUnknown>(w.CacheSurface)); }},
+      });
+  return table;
 }
 
 void TVisualGroupWidget::Prepare() {
@@ -405,23 +402,25 @@ void TVisualGroupWidget::SaveToStorage(IHierStorage* storage) {
 // ---------------------------------------------------------------------------------------------
 // TDecorateWidget
 
-Variant TDecorateWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TVisualWidget::GetPropertyValue(name);
-  if (name == "widget") return Variant(Ref<IUnknown>(Child));
-  return result;
-}
-
-void TDecorateWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TVisualWidget::SetPropertyValue(name, value);
-  if (name != "widget") return;
-  Ref<IWidget> next;
-  try {
-    next = QueryInterface<IWidget>(value.AsInterface());
-  } catch (const std::exception&) {
-  }
-  if (Ref<IWidget> old = Child) old->ReleaseLinks();
-  Child = next;
-  if (Child) Child->SetParent(this);
+const TPropertyTable& TDecorateWidget::ClassProperties() {
+  using W = TDecorateWidget;
+  static const TPropertyTable table(
+      TVisualWidget::ClassProperties(),
+      {
+          // A value that is no widget detaches the child.
+          TProperty<W>{"widget", [](W& w) { return Variant(Ref<IUnknown>(w.Child)); },
+                       [](W& w, const Variant& v) {
+                         Ref<IWidget> next;
+                         try {
+                           next = QueryInterface<IWidget>(v.AsInterface());
+                         } catch (const std::exception&) {
+                         }
+                         if (Ref<IWidget> old = w.Child) old->ReleaseLinks();
+                         w.Child = next;
+                         if (w.Child) w.Child->SetParent(&w);
+                       }},
+      });
+  return table;
 }
 
 void TDecorateWidget::SetParent(IWidgetOwner* owner) {
@@ -516,20 +515,17 @@ void TReplicatorWidget::Initialize() {
   TypeName = "replicator_widget";
 }
 
-Variant TReplicatorWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TDecorateWidget::GetPropertyValue(name);
-  if (name == "cols") return Variant(int(Cols));
-  if (name == "rows") return Variant(int(Rows));
-  return result;
-}
-
-void TReplicatorWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TDecorateWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "cols") Cols = value.AsInt();
-    if (name == "rows") Rows = value.AsInt();
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TReplicatorWidget::ClassProperties() {
+  using W = TReplicatorWidget;
+  static const TPropertyTable table(
+      TDecorateWidget::ClassProperties(),
+      {
+          TProperty<W>{"cols", [](W& w) { return Variant(int(w.Cols)); },
+                       [](W& w, const Variant& v) { w.Cols = v.AsInt(); }},
+          {"rows", [](W& w) { return Variant(int(w.Rows)); },
+           [](W& w, const Variant& v) { w.Rows = v.AsInt(); }},
+      });
+  return table;
 }
 
 int32_t TReplicatorWidget::GetWidth() {

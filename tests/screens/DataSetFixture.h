@@ -41,8 +41,7 @@ class DataSetFixture : public ::testing::Test {
     RegisterFoundationClasses();
     RegisterEngineClasses();
     RegisterWidgetClasses();
-    RegisterDialogScreenClasses();
-    RegisterControlsClasses();
+    RegisterControlClasses();
     char tmpl[] = "/tmp/vc-data-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     user_ = tmpl;
