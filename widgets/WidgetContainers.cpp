@@ -28,9 +28,7 @@ void LoadWidgetList(IHierStorage* storage, TAdd&& add) {
   const int count = list->GetSectionCount("widget");
   for (int i = 0; i < count; ++i) {
     Ref<IHierStorage> element = list->GetSection("widget", i);
-    if (Ref<IWidget> widget = CreateWidgetFromStorage(element.get())) {
-      if (!add(widget)) break;
-    }
+    if (Ref<IWidget> widget = CreateWidgetFromStorage(element.get())) add(widget);
   }
 }
 
@@ -240,10 +238,7 @@ void TGroupWidget::Update(int32_t dt) {
 void TGroupWidget::LoadFromStorage(IHierStorage* storage) {
   TVisualWidget::LoadFromStorage(storage);
   if (!storage) return;
-  LoadWidgetList(storage, [this](const Ref<IWidget>& widget) {
-    Children->AddWidget(widget);
-    return true;
-  });
+  LoadWidgetList(storage, [this](const Ref<IWidget>& widget) { Children->AddWidget(widget); });
   if (storage->GetSectionCount("widgetfactories") > 0) {
     Ref<TWidgetFactoryCollection> factories = Create<TWidgetFactoryCollection>();
     factories->LoadFromStorage(storage->GetSection("widgetfactories", 0).get());
@@ -447,10 +442,12 @@ void TDecorateWidget::Update(int32_t dt) {
 void TDecorateWidget::LoadFromStorage(IHierStorage* storage) {
   TVisualWidget::LoadFromStorage(storage);
   if (!storage) return;
-  LoadWidgetList(storage, [this](const Ref<IWidget>& widget) {
-    Child = widget;
-    return false;
-  });
+  // Only the first element is the child: one that makes no widget leaves the decorator without
+  // a child rather than promoting a later element.
+  if (storage->GetSectionCount("widgets") <= 0) return;
+  Ref<IHierStorage> list = storage->GetSection("widgets", 0);
+  if (list && list->GetSectionCount("widget") > 0)
+    Child = CreateWidgetFromStorage(list->GetSection("widget", 0).get());
 }
 
 void TDecorateWidget::SaveToStorage(IHierStorage* storage) {

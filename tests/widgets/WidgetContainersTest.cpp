@@ -251,6 +251,30 @@ TEST_F(WidgetContainersTest, DecoratorSwapsItsChildThroughTheProperty) {
   EXPECT_EQ(two->GetParent(), nullptr);
 }
 
+TEST_F(WidgetContainersTest, DecoratorTakesOnlyTheFirstWidgetElement) {
+  struct Case {
+    const char* widgets;
+    const char* child;  // empty: no child
+  };
+  for (const Case& c : {
+           Case{"<widget name='a' type='probe_widget'/><widget name='b' type='probe_widget'/>",
+                "a"},
+           Case{"<widget name='a' type='no_such_type'/><widget name='b' type='probe_widget'/>", ""},
+           Case{"<widget name='a'/><widget name='b' type='probe_widget'/>", ""},
+           Case{"", ""},
+       }) {
+    SCOPED_TRACE(c.widgets);
+    Ref<TWindow> window = LoadWindow(
+        std::string("<window><widgets><widget name='d' type='replicator_widget'><widgets>") +
+        c.widgets + "</widgets></widget></widgets></window>");
+    auto* deco =
+        dynamic_cast<TDecorateWidget*>(window->GetWidgets()->FindWidget(Variant("d")).get());
+    ASSERT_TRUE(deco);
+    EXPECT_EQ(deco->Child ? deco->Child->GetName() : "", c.child);
+    window->ReleaseLinks();
+  }
+}
+
 TEST_F(WidgetContainersTest, CachingBuildsAndDropsTheCacheAtOnce) {
   Ref<TWindow> window = LoadWindow(
       "<window width='50' height='50'><widgets><widget name='g' type='group_widget' "
