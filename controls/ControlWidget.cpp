@@ -20,7 +20,7 @@ int32_t ClampToInt(int64_t value) {
 
 void TControlWidget::Initialize() {
   TVisualGroupWidget::Initialize();
-  TypeName = "Control";
+  SetTypeName("Control");
   Pressed = false;
   Focused = false;
 }
@@ -154,8 +154,8 @@ bool TControlWidget::MouseMove(int32_t, int32_t, uint32_t) {
 }
 
 bool TControlWidget::MouseDown(int32_t, int32_t, uint32_t, int32_t button) {
-  if (!Focused && GetTabStop() && button == mbLeftButton && Parent) {
-    if (IWindow* window = Parent->GetWindow()) window->SetFocusedWidget(this);
+  if (!Focused && GetTabStop() && button == mbLeftButton && GetParent()) {
+    if (IWindow* window = GetParent()->GetWindow()) window->SetFocusedWidget(this);
   }
   return false;
 }
@@ -169,7 +169,7 @@ bool TControlWidget::MouseDoubleClick(int32_t, int32_t, uint32_t, int32_t) {
 }
 
 bool TControlWidget::TrackHover(bool& hover) {
-  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  IEngine* engine = GetParent() ? GetParent()->GetEngine() : nullptr;
   if (!engine) return false;
   const TPoint mouse = engine->GetMousePos();
   const TPoint p = ScreenToClient(mouse.X, mouse.Y);

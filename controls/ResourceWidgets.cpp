@@ -41,7 +41,7 @@ void TResourceWidget::SaveToStorage(IHierStorage* storage) {
 }
 
 Ref<IResource> TResourceWidget::FindResource() {
-  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  IEngine* engine = GetParent() ? GetParent()->GetEngine() : nullptr;
   if (!engine || ResourceName.empty()) return nullptr;
   return engine->GetResource(ResourceName);
 }
@@ -51,7 +51,7 @@ Ref<IResource> TResourceWidget::FindResource() {
 
 void TImageWidget::Initialize() {
   TResourceWidget::Initialize();
-  TypeName = "image_widget";
+  SetTypeName("image_widget");
 }
 
 Ref<IImageResource> TImageWidget::FindImage() {
@@ -96,9 +96,10 @@ void TImageWidget::DrawImage(ISurface* surface, int32_t x, int32_t y, const TRec
   if (!picture) return;
   const TRect dest{x, y, ClampToInt(int64_t{x} + Width), ClampToInt(int64_t{y} + Height)};
   if (DrawMode == dm_CopyRect)
-    surface->Draw(picture.get(), source, dest, TransparentLevel);
+    surface->Draw(picture.get(), source, dest, GetTransparentLevel());
   else if (DrawMode == dm_FillColor)
-    surface->FillColor(RGBQuadFromARGB(FillColor), picture.get(), source, dest, TransparentLevel);
+    surface->FillColor(RGBQuadFromARGB(FillColor), picture.get(), source, dest,
+                       GetTransparentLevel());
 }
 
 void TImageWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
@@ -131,7 +132,7 @@ void TImageWidget::SaveToStorage(IHierStorage* storage) {
 
 void TAnimationWidget::Initialize() {
   TImageWidget::Initialize();
-  TypeName = "animation_widget";
+  SetTypeName("animation_widget");
   Running = false;
   State = as_Start;
   StateTime = 0;
@@ -260,7 +261,7 @@ void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
 
 void TBlinkWidget::Initialize() {
   TImageWidget::Initialize();
-  TypeName = "blink_widget";
+  SetTypeName("blink_widget");
   Running = false;
   State = as_Start;
 }
@@ -301,27 +302,27 @@ void TBlinkWidget::SetLoop(bool value) {
 }
 
 bool TBlinkWidget::Step() {
-  const int32_t t = CurrentTime;
+  const int32_t t = GetCurrentTime();
   switch (State) {
     case as_Start:
-      TransparentLevel = StartLevel;
+      SetTransparentLevel(StartLevel);
       if (t < StartDelayTime) return false;
       State = as_Animation;
-      if (StartDelayTime != 0) CurrentTime = t % StartDelayTime;
-      return CurrentTime != 0;
+      if (StartDelayTime != 0) SetCurrentTime(t % StartDelayTime);
+      return GetCurrentTime() != 0;
     case as_Animation: {
       const int64_t period = int64_t{FirstPeriod} + SecondPeriod;
       if (t >= period) {
         if (!Loop) {
           Running = false;
           State = as_Stop;
-          if (StopOnFirst) TransparentLevel = StartLevel;
+          if (StopOnFirst) SetTransparentLevel(StartLevel);
           return false;
         }
         State = as_CycleDelay;
-        if (period != 0) CurrentTime = static_cast<int32_t>(t % period);
+        if (period != 0) SetCurrentTime(static_cast<int32_t>(t % period));
       }
-      const int64_t now = CurrentTime;
+      const int64_t now = GetCurrentTime();
       int64_t level;
       // A slope without a duration goes straight to its end level.
       if (now < FirstPeriod)
@@ -331,15 +332,15 @@ bool TBlinkWidget::Step() {
         level = SecondPeriod > 0
                     ? PeakLevel + (now - FirstPeriod) * (EndLevel - PeakLevel) / SecondPeriod
                     : EndLevel;
-      TransparentLevel = static_cast<uint8_t>(level & 0xFF);
+      SetTransparentLevel(static_cast<uint8_t>(level & 0xFF));
       return false;
     }
     case as_CycleDelay:
-      TransparentLevel = StartLevel;
+      SetTransparentLevel(StartLevel);
       if (t < CycleDelayTime) return false;
       State = as_Animation;
-      if (CycleDelayTime != 0) CurrentTime = t % CycleDelayTime;
-      return CurrentTime != 0;
+      if (CycleDelayTime != 0) SetCurrentTime(t % CycleDelayTime);
+      return GetCurrentTime() != 0;
     case as_Stop:
       return false;
   }

@@ -25,7 +25,7 @@ std::string YesNo(bool value) {
 
 void TTextWidget::Initialize() {
   TImageWidget::Initialize();
-  TypeName = "text_widget";
+  SetTypeName("text_widget");
   Symbols.clear();
 }
 
@@ -238,10 +238,10 @@ void TTextWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
         ClampToInt(int64_t{x} + info.Rect.Left), ClampToInt(int64_t{y} + info.Rect.Top),
         ClampToInt(int64_t{x} + info.Rect.Right), ClampToInt(int64_t{y} + info.Rect.Bottom)};
     if (DrawMode == dm_CopyRect)
-      surface->Draw(glyph.Surface.get(), source, dest, TransparentLevel);
+      surface->Draw(glyph.Surface.get(), source, dest, GetTransparentLevel());
     else if (DrawMode == dm_FillColor)
       surface->FillColor(RGBQuadFromARGB(FillColor), glyph.Surface.get(), source, dest,
-                         TransparentLevel);
+                         GetTransparentLevel());
   }
 }
 

@@ -6,7 +6,7 @@ namespace vc {
 
 void TRectWidget::Initialize() {
   TSingleWidget::Initialize();
-  TypeName = "rect_widget";
+  SetTypeName("rect_widget");
 }
 
 void TRectWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
@@ -15,7 +15,7 @@ void TRectWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   // so the rectangle covers exactly width x height pixels and an empty one nothing.
   if (Width <= 0 || Height <= 0) return;
   const TRect r{x, y, x + Width - 1, y + Height - 1};
-  surface->FillColor(Color, nullptr, r, r, TransparentLevel);
+  surface->FillColor(Color, nullptr, r, r, GetTransparentLevel());
 }
 
 void TRectWidget::LoadFromStorage(IHierStorage* storage) {
@@ -26,7 +26,7 @@ void TRectWidget::LoadFromStorage(IHierStorage* storage) {
 
 void TSurfaceWidget::Initialize() {
   TVisualWidget::Initialize();
-  TypeName = "surface_widget";
+  SetTypeName("surface_widget");
 }
 
 void TSurfaceWidget::ReleaseLinks() {
@@ -49,9 +49,9 @@ void TSurfaceWidget::Draw(ISurface* target, int32_t x, int32_t y) {
   const TRect source{0, 0, w, h};
   const TRect dest{x, y, x + w, y + h};
   if (DrawMode == dm_CopyRect)
-    target->Draw(Surface.get(), source, dest, TransparentLevel);
+    target->Draw(Surface.get(), source, dest, GetTransparentLevel());
   else if (DrawMode == dm_FillColor)
-    target->FillColor(FillColor, Surface.get(), source, dest, TransparentLevel);
+    target->FillColor(FillColor, Surface.get(), source, dest, GetTransparentLevel());
 }
 
 const TPropertyTable& TSurfaceWidget::ClassProperties() {

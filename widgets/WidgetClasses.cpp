@@ -203,7 +203,7 @@ void TAbstractWidget::SaveToStorage(IHierStorage* storage) {
 // TVisualWidget
 
 Ref<ISurface> TVisualWidget::RenderToSurface() {
-  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  IEngine* engine = GetParent() ? GetParent()->GetEngine() : nullptr;
   if (!engine) return nullptr;
   Ref<ISurface> surface = engine->CreateSurface();
   if (!surface) return nullptr;

@@ -254,15 +254,15 @@ void TGroupWidget::SaveToStorage(IHierStorage* storage) {
 }
 
 IEngine* TGroupWidget::GetEngine() {
-  return Parent ? Parent->GetEngine() : nullptr;
+  return GetParent() ? GetParent()->GetEngine() : nullptr;
 }
 
 IWindow* TGroupWidget::GetWindow() {
-  return Parent ? Parent->GetWindow() : nullptr;
+  return GetParent() ? GetParent()->GetWindow() : nullptr;
 }
 
 IEventHandler* TGroupWidget::GetEventHandler() {
-  return Parent ? Parent->GetEventHandler() : nullptr;
+  return GetParent() ? GetParent()->GetEventHandler() : nullptr;
 }
 
 TPoint TGroupWidget::OwnerScreenToClient(int32_t x, int32_t y) {
@@ -277,7 +277,7 @@ Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryNam
       if (Ref<IWidget> widget = factory->CreateWidget(params)) return widget;
     }
   }
-  return Parent ? Parent->CreateWidgetFromFactory(factoryName, params) : nullptr;
+  return GetParent() ? GetParent()->CreateWidgetFromFactory(factoryName, params) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -285,7 +285,7 @@ Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryNam
 
 void TVisualGroupWidget::Initialize() {
   TGroupWidget::Initialize();
-  TypeName = "group_widget";
+  SetTypeName("group_widget");
 }
 
 const TPropertyTable& TVisualGroupWidget::ClassProperties() {
@@ -356,7 +356,7 @@ void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     const int32_t dx = x - Round(Left - bounds.Left);
     const int32_t dy = y - Round(Top - bounds.Top);
     surface->Draw(CacheSurface.get(), TRect{0, 0, w, h}, TRect{dx, dy, dx + w, dy + h},
-                  TransparentLevel);
+                  GetTransparentLevel());
     return;
   }
   for (int i = 0; i < Children->GetCount(); ++i) {
@@ -458,15 +458,15 @@ void TDecorateWidget::SaveToStorage(IHierStorage* storage) {
 }
 
 IEngine* TDecorateWidget::GetEngine() {
-  return Parent ? Parent->GetEngine() : nullptr;
+  return GetParent() ? GetParent()->GetEngine() : nullptr;
 }
 
 IWindow* TDecorateWidget::GetWindow() {
-  return Parent ? Parent->GetWindow() : nullptr;
+  return GetParent() ? GetParent()->GetWindow() : nullptr;
 }
 
 IEventHandler* TDecorateWidget::GetEventHandler() {
-  return Parent ? Parent->GetEventHandler() : nullptr;
+  return GetParent() ? GetParent()->GetEventHandler() : nullptr;
 }
 
 TPoint TDecorateWidget::OwnerScreenToClient(int32_t x, int32_t y) {
@@ -475,7 +475,7 @@ TPoint TDecorateWidget::OwnerScreenToClient(int32_t x, int32_t y) {
 
 Ref<IWidget> TDecorateWidget::CreateWidgetFromFactory(const std::string& factoryName,
                                                       IParamCollection* params) {
-  return Parent ? Parent->CreateWidgetFromFactory(factoryName, params) : nullptr;
+  return GetParent() ? GetParent()->CreateWidgetFromFactory(factoryName, params) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,7 +509,7 @@ void TBehaviourWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 
 void TReplicatorWidget::Initialize() {
   TDecorateWidget::Initialize();
-  TypeName = "replicator_widget";
+  SetTypeName("replicator_widget");
 }
 
 const TPropertyTable& TReplicatorWidget::ClassProperties() {

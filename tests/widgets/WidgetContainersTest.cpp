@@ -68,7 +68,7 @@ TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
   window->GetWidgets()->AddWidget(group);
   window->SetOwner(screen_.get());
 
-  b->TimeToLive = 10;  // dies in its own update
+  b->SetProperty("timetolive", Variant(10));  // dies in its own update
   a->OnUpdate = [&](TProbeWidget&) {
     // Added during the pass: first updated on the next frame.
     Ref<TProbeWidget> late = Probe("late", 9);
@@ -90,8 +90,8 @@ TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"update a", "update c", "update late"}));
 
   // Several deaths in one pass, a paused widget skipped, and the whole window's widget gone.
-  a->TimeToLive = 1;
-  c->Paused = true;
+  a->SetProperty("timetolive", Variant(1));
+  c->SetPaused(true);
   c->SetDead(true);
   window->Update(5);
   EXPECT_EQ(Names(group->Children.get()), "late");
