@@ -13,7 +13,6 @@
 #include "engine/ResourceReader.h"
 #include "foundation/GeneralClasses.h"
 #include "platform/PlatformFactory.h"
-#include "widgets/DialogScreens.h"
 #include "widgets/WidgetRegistry.h"
 
 int main() {
@@ -22,8 +21,7 @@ int main() {
   RegisterFoundationClasses();
   RegisterEngineClasses();
   RegisterWidgetClasses();
-  RegisterDialogScreenClasses();
-  RegisterControlsClasses();
+  RegisterControlClasses();
 
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
 

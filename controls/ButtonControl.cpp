@@ -10,7 +10,7 @@ namespace vc {
 
 void TButtonControl::Initialize() {
   TControlWidget::Initialize();
-  TypeName = "ButtonControl";
+  SetTypeName("ButtonControl");
 }
 
 void TButtonControl::SetParent(IWidgetOwner* owner) {
@@ -61,7 +61,8 @@ void TButtonControl::UpdateButtonState() {
 
 bool TButtonControl::MouseDown(int32_t, int32_t, uint32_t, int32_t button) {
   if (button != mbLeftButton || !GetEnabled()) return false;
-  if (IWindow* window = Parent ? Parent->GetWindow() : nullptr) window->SetMouseCapture(this);
+  if (IWindow* window = GetParent() ? GetParent()->GetWindow() : nullptr)
+    window->SetMouseCapture(this);
   Pressed = true;
   PlaySound("sound_buttonclick");
   return true;
@@ -70,7 +71,7 @@ bool TButtonControl::MouseDown(int32_t, int32_t, uint32_t, int32_t button) {
 bool TButtonControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
   if (!Pressed || button != mbLeftButton) return false;
   Ref<IWidget> self(this);
-  Ref<IWindow> window(Parent ? Parent->GetWindow() : nullptr);
+  Ref<IWindow> window(GetParent() ? GetParent()->GetWindow() : nullptr);
   if (ContainsPoint(x, y)) {
     UpdateButtonState();
     PlaySound("sound_buttonclick");
@@ -87,18 +88,18 @@ bool TButtonControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
 
 void TButtonControl::RunAction() {
   if (ActionType == "url") {
-    IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+    IEngine* engine = GetParent() ? GetParent()->GetEngine() : nullptr;
     if (engine && IsOpenableUrl(Url)) engine->OpenHomePage(Url);
   } else if (ActionType == "showgamescreen") {
     ShowGameScreen();
-  } else if (Ref<IEventHandler> handler{Parent ? Parent->GetEventHandler() : nullptr}) {
+  } else if (Ref<IEventHandler> handler{GetParent() ? GetParent()->GetEventHandler() : nullptr}) {
     handler->HandleEvent(this, ecButtonClick, 0);
   }
 }
 
 void TButtonControl::ShowGameScreen() {
   if (GameScreenName.empty()) return;
-  Ref<IEventHandler> handler(Parent ? Parent->GetEventHandler() : nullptr);
+  Ref<IEventHandler> handler(GetParent() ? GetParent()->GetEventHandler() : nullptr);
   if (!handler) return;
   Ref<IGameScreenOwner> owner = QueryInterface<IGameScreenOwner>(handler->GetGame());
   if (!owner) return;

@@ -20,7 +20,7 @@ int32_t ClampToInt(int64_t value) {
 
 void TControlWidget::Initialize() {
   TVisualGroupWidget::Initialize();
-  TypeName = "Control";
+  SetTypeName("Control");
   Pressed = false;
   Focused = false;
 }
@@ -80,25 +80,25 @@ void TControlWidget::SetFocus() {
 bool TControlWidget::HandleMouse(int32_t kind, int32_t x, int32_t y, uint32_t buttons) {
   const TPoint p = ScreenToClient(x, y);
   switch (kind) {
-    case 10:
+    case mkMove:
       return MouseMove(p.X, p.Y, buttons);
-    case 11:
+    case mkDown:
       return MouseDown(p.X, p.Y, buttons, mbLeftButton);
-    case 12:
+    case mkUp:
       return MouseUp(p.X, p.Y, buttons, mbLeftButton);
-    case 13:
+    case mkMultiClick:
       return MouseDoubleClick(p.X, p.Y, buttons, mbLeftButton);
-    case 14:
+    case mkTertiaryHeld:
       return MouseDown(p.X, p.Y, buttons, mbMiddleButton);
-    case 15:
+    case mkTertiaryUp:
       return MouseUp(p.X, p.Y, buttons, mbMiddleButton);
-    case 16:
+    case mkTertiaryMultiClick:
       return MouseDoubleClick(p.X, p.Y, buttons, mbMiddleButton);
-    case 17:
+    case mkSecondaryHeld:
       return MouseDown(p.X, p.Y, buttons, mbRightButton);
-    case 18:
+    case mkSecondaryUp:
       return MouseUp(p.X, p.Y, buttons, mbRightButton);
-    case 19:
+    case mkSecondaryMultiClick:
       return MouseDoubleClick(p.X, p.Y, buttons, mbRightButton);
     default:
       return false;
@@ -154,8 +154,8 @@ bool TControlWidget::MouseMove(int32_t, int32_t, uint32_t) {
 }
 
 bool TControlWidget::MouseDown(int32_t, int32_t, uint32_t, int32_t button) {
-  if (!Focused && GetTabStop() && button == mbLeftButton && Parent) {
-    if (IWindow* window = Parent->GetWindow()) window->SetFocusedWidget(this);
+  if (!Focused && GetTabStop() && button == mbLeftButton && GetParent()) {
+    if (IWindow* window = GetParent()->GetWindow()) window->SetFocusedWidget(this);
   }
   return false;
 }
@@ -169,7 +169,7 @@ bool TControlWidget::MouseDoubleClick(int32_t, int32_t, uint32_t, int32_t) {
 }
 
 bool TControlWidget::TrackHover(bool& hover) {
-  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  IEngine* engine = GetParent() ? GetParent()->GetEngine() : nullptr;
   if (!engine) return false;
   const TPoint mouse = engine->GetMousePos();
   const TPoint p = ScreenToClient(mouse.X, mouse.Y);

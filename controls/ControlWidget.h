@@ -1,7 +1,7 @@
 // The base of every widget the player operates: a fixed size of its own, the enabled, tab-stop
 // and mouse-stop flags, the pressed and focused states, nested keyboard focus among its
 // children, and the window's mouse events turned into four mouse operations for subclasses.
-// Controls report to their screen through the parent's event handler with the codes below.
+// Controls report to their screen through the parent's event handler with the ec* codes.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,6 @@
 #include "widgets/WidgetContainers.h"
 
 namespace vc {
-
-// Event codes posted to IEventHandler::HandleEvent; the parameter is always 0.
-constexpr int32_t ecButtonClick = 1;         // released over itself after a press
-constexpr int32_t ecCheckBoxToggle = 2;      // checked state toggled by the mouse
-constexpr int32_t ecTrackBarChange = 3;      // position changed
-constexpr int32_t ecEditBoxKey = 4;          // a key was released while focused
-constexpr int32_t ecListBoxSelect = 5;       // selection set by a click or a key
-constexpr int32_t ecListBoxDoubleClick = 6;  // an item was double-clicked
-constexpr int32_t ecTextVisualDone = 7;      // the last letter has appeared
-constexpr int32_t ecTextVisualClick = 8;     // it was clicked
 
 // Mouse buttons as the four mouse operations receive them.
 constexpr int32_t mbLeftButton = 0;

@@ -9,7 +9,7 @@
 
 namespace vc {
 
-void RegisterControlsClasses() {
+void RegisterControlClasses() {
   RegisterClass<TControlWidget>("Control");
   RegisterClass<TButtonControl>("ButtonControl");
   RegisterClass<TLabelControl>("LabelControl");

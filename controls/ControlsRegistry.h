@@ -3,6 +3,6 @@
 
 namespace vc {
 
-void RegisterControlsClasses();
+void RegisterControlClasses();
 
 }  // namespace vc

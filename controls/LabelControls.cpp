@@ -9,7 +9,7 @@ namespace vc {
 
 void TLabelControl::Initialize() {
   TControlWidget::Initialize();
-  TypeName = "LabelControl";
+  SetTypeName("LabelControl");
 }
 
 void TLabelControl::SetParent(IWidgetOwner* owner) {
@@ -49,37 +49,36 @@ int64_t Saturate(__int128 value) {
 
 void TNumLabelControl::Initialize() {
   TControlWidget::Initialize();
-  TypeName = "NumLabelControl";
+  SetTypeName("NumLabelControl");
   Animation = true;
 }
 
-Variant TNumLabelControl::GetPropertyValue(const std::string& name) {
-  if (name == "value") return Variant(static_cast<long long>(Value));
-  if (name == "animation") return Variant(Animation);
-  if (name == "maxincrementaldurationtime") return Variant(int(MaxIncrementalDurationTime));
-  if (name == "minincrementalvaluepersecond") return Variant(int(MinIncrementalValuePerSecond));
-  return TControlWidget::GetPropertyValue(name);
-}
-
-void TNumLabelControl::SetPropertyValue(const std::string& name, const Variant& value) {
-  TControlWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "value") {
-      Value = value.AsInt64();
-      Elapsed = 0;
-    } else if (name == "animation") {
-      Animation = value.AsBool();
-      if (Animation) {
-        Shown = Value;
-        RefreshText();
-      }
-    } else if (name == "maxincrementaldurationtime") {
-      MaxIncrementalDurationTime = value.AsInt();
-    } else if (name == "minincrementalvaluepersecond") {
-      MinIncrementalValuePerSecond = value.AsInt();
-    }
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TNumLabelControl::ClassProperties() {
+  using W = TNumLabelControl;
+  static const TPropertyTable table(
+      TControlWidget::ClassProperties(),
+      {
+          TProperty<W>{"value", [](W& w) { return Variant(static_cast<long long>(w.Value)); },
+                       [](W& w, const Variant& v) {
+                         w.Value = v.AsInt64();
+                         w.Elapsed = 0;
+                       }},
+          {"animation", [](W& w) { return Variant(w.Animation); },
+           [](W& w, const Variant& v) {
+             w.Animation = v.AsBool();
+             if (w.Animation) {
+               w.Shown = w.Value;
+               w.RefreshText();
+             }
+           }},
+          {"maxincrementaldurationtime",
+           [](W& w) { return Variant(int(w.MaxIncrementalDurationTime)); },
+           [](W& w, const Variant& v) { w.MaxIncrementalDurationTime = v.AsInt(); }},
+          {"minincrementalvaluepersecond",
+           [](W& w) { return Variant(int(w.MinIncrementalValuePerSecond)); },
+           [](W& w, const Variant& v) { w.MinIncrementalValuePerSecond = v.AsInt(); }},
+      });
+  return table;
 }
 
 void TNumLabelControl::SetParent(IWidgetOwner* owner) {

@@ -33,8 +33,8 @@ class TLabelControl : public TControlWidget {
 class TNumLabelControl : public TControlWidget {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   void SetParent(IWidgetOwner* owner) override;
   void ReleaseLinks() override;
   void Update(int32_t dt) override;

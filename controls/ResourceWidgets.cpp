@@ -41,7 +41,7 @@ void TResourceWidget::SaveToStorage(IHierStorage* storage) {
 }
 
 Ref<IResource> TResourceWidget::FindResource() {
-  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  IEngine* engine = GetParent() ? GetParent()->GetEngine() : nullptr;
   if (!engine || ResourceName.empty()) return nullptr;
   return engine->GetResource(ResourceName);
 }
@@ -51,43 +51,43 @@ Ref<IResource> TResourceWidget::FindResource() {
 
 void TImageWidget::Initialize() {
   TResourceWidget::Initialize();
-  TypeName = "image_widget";
+  SetTypeName("image_widget");
 }
 
 Ref<IImageResource> TImageWidget::FindImage() {
   return QueryInterface<IImageResource>(FindResource());
 }
 
-Variant TImageWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TResourceWidget::GetPropertyValue(name);
-  if (name == "fillcolor") return Variant(unsigned(FillColor));
-  if (name == "drawmode") return Variant(int(DrawMode));
-  if (name == "resourcename") return Variant(ResourceName);
-  return result;
-}
-
-void TImageWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TResourceWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "fillcolor") {
-      FillColor =
-          VarIsNumeric(value)
-              ? static_cast<uint32_t>(value.AsInt64())
-              : static_cast<uint32_t>(ParseInt32Def(value.AsString(), 0, TNumberSyntax::nsLenient,
-                                                    TIntegerBase::ibDecimalOrHex));
-    } else if (name == "drawmode") {
-      DrawMode = static_cast<uint8_t>(value.AsInt());
-    } else if (name == "resourcename") {
-      ResourceName = value.AsString();
-    } else if (name == "width") {
-      Width = value.AsInt();
-      CopyRect.Right = ClampToInt(int64_t{CopyRect.Left} + Width);
-    } else if (name == "height") {
-      Height = value.AsInt();
-      CopyRect.Bottom = ClampToInt(int64_t{CopyRect.Top} + Height);
-    }
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TImageWidget::ClassProperties() {
+  using W = TImageWidget;
+  static const TPropertyTable table(
+      TResourceWidget::ClassProperties(),
+      {
+          TProperty<W>{"fillcolor", [](W& w) { return Variant(unsigned(w.FillColor)); },
+                       [](W& w, const Variant& v) {
+                         w.FillColor = VarIsNumeric(v)
+                                           ? static_cast<uint32_t>(v.AsInt64())
+                                           : static_cast<uint32_t>(ParseInt32Def(
+                                                 v.AsString(), 0, TNumberSyntax::nsLenient,
+                                                 TIntegerBase::ibDecimalOrHex));
+                       }},
+          {"drawmode", [](W& w) { return Variant(int(w.DrawMode)); },
+           [](W& w, const Variant& v) { w.DrawMode = static_cast<uint8_t>(v.AsInt()); }},
+          {"resourcename", [](W& w) { return Variant(w.ResourceName); },
+           [](W& w, const Variant& v) { w.ResourceName = v.AsString(); }},
+          // Setting the size also sizes the copied rectangle.
+          {"width", nullptr,
+           [](W& w, const Variant& v) {
+             w.Width = v.AsInt();
+             w.CopyRect.Right = ClampToInt(int64_t{w.CopyRect.Left} + w.Width);
+           }},
+          {"height", nullptr,
+           [](W& w, const Variant& v) {
+             w.Height = v.AsInt();
+             w.CopyRect.Bottom = ClampToInt(int64_t{w.CopyRect.Top} + w.Height);
+           }},
+      });
+  return table;
 }
 
 void TImageWidget::DrawImage(ISurface* surface, int32_t x, int32_t y, const TRect& source) {
@@ -98,9 +98,10 @@ void TImageWidget::DrawImage(ISurface* surface, int32_t x, int32_t y, const TRec
   if (!picture) return;
   const TRect dest{x, y, ClampToInt(int64_t{x} + Width), ClampToInt(int64_t{y} + Height)};
   if (DrawMode == dm_CopyRect)
-    surface->Draw(picture.get(), source, dest, TransparentLevel);
+    surface->Draw(picture.get(), source, dest, GetTransparentLevel());
   else if (DrawMode == dm_FillColor)
-    surface->FillColor(RGBQuadFromARGB(FillColor), picture.get(), source, dest, TransparentLevel);
+    surface->FillColor(RGBQuadFromARGB(FillColor), picture.get(), source, dest,
+                       GetTransparentLevel());
 }
 
 void TImageWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
@@ -133,31 +134,28 @@ void TImageWidget::SaveToStorage(IHierStorage* storage) {
 
 void TAnimationWidget::Initialize() {
   TImageWidget::Initialize();
-  TypeName = "animation_widget";
+  SetTypeName("animation_widget");
   Running = false;
   State = as_Start;
   StateTime = 0;
   CurrentFrame = 0;
 }
 
-Variant TAnimationWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TImageWidget::GetPropertyValue(name);
-  if (name == "animationtime") return Variant(int(AnimationTime));
-  if (name == "framescount") return Variant(int(FramesCount));
-  if (name == "currentframe") return Variant(int(CurrentFrame));
-  if (name == "loop") return Variant(Loop);
-  if (name == "stoponfirst") return Variant(StopOnFirst);
-  return result;
-}
-
-void TAnimationWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TImageWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "currentframe") CurrentFrame = value.AsInt();
-    if (name == "loop") SetLoop(value.AsBool());
-    if (name == "stoponfirst") StopOnFirst = value.AsBool();
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TAnimationWidget::ClassProperties() {
+  using W = TAnimationWidget;
+  static const TPropertyTable table(
+      TImageWidget::ClassProperties(),
+      {
+          TProperty<W>{"animationtime", [](W& w) { return Variant(int(w.AnimationTime)); }},
+          {"framescount", [](W& w) { return Variant(int(w.FramesCount)); }},
+          {"currentframe", [](W& w) { return Variant(int(w.CurrentFrame)); },
+           [](W& w, const Variant& v) { w.CurrentFrame = v.AsInt(); }},
+          {"loop", [](W& w) { return Variant(w.Loop); },
+           [](W& w, const Variant& v) { w.SetLoop(v.AsBool()); }},
+          {"stoponfirst", [](W& w) { return Variant(w.StopOnFirst); },
+           [](W& w, const Variant& v) { w.StopOnFirst = v.AsBool(); }},
+      });
+  return table;
 }
 
 void TAnimationWidget::SetParent(IWidgetOwner* owner) {
@@ -265,35 +263,32 @@ void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
 
 void TBlinkWidget::Initialize() {
   TImageWidget::Initialize();
-  TypeName = "blink_widget";
+  SetTypeName("blink_widget");
   Running = false;
   State = as_Start;
 }
 
-Variant TBlinkWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TImageWidget::GetPropertyValue(name);
-  if (name == "firstperiod") return Variant(int(FirstPeriod));
-  if (name == "secondperiod") return Variant(int(SecondPeriod));
-  if (name == "loop") return Variant(Loop);
-  if (name == "stoponfirst") return Variant(StopOnFirst);
-  if (name == "start_transparentlevel") return Variant::OfInteger(StartLevel, varByte);
-  if (name == "peak_transparentlevel") return Variant::OfInteger(PeakLevel, varByte);
-  if (name == "end_transparentlevel") return Variant::OfInteger(EndLevel, varByte);
-  return result;
-}
-
-void TBlinkWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TImageWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "firstperiod") FirstPeriod = value.AsInt();
-    if (name == "secondperiod") SecondPeriod = value.AsInt();
-    if (name == "loop") SetLoop(value.AsBool());
-    if (name == "stoponfirst") StopOnFirst = value.AsBool();
-    if (name == "start_transparentlevel") StartLevel = LowByte(value.AsInt());
-    if (name == "peak_transparentlevel") PeakLevel = LowByte(value.AsInt());
-    if (name == "end_transparentlevel") EndLevel = LowByte(value.AsInt());
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TBlinkWidget::ClassProperties() {
+  using W = TBlinkWidget;
+  static const TPropertyTable table(
+      TImageWidget::ClassProperties(),
+      {
+          TProperty<W>{"firstperiod", [](W& w) { return Variant(int(w.FirstPeriod)); },
+                       [](W& w, const Variant& v) { w.FirstPeriod = v.AsInt(); }},
+          {"secondperiod", [](W& w) { return Variant(int(w.SecondPeriod)); },
+           [](W& w, const Variant& v) { w.SecondPeriod = v.AsInt(); }},
+          {"loop", [](W& w) { return Variant(w.Loop); },
+           [](W& w, const Variant& v) { w.SetLoop(v.AsBool()); }},
+          {"stoponfirst", [](W& w) { return Variant(w.StopOnFirst); },
+           [](W& w, const Variant& v) { w.StopOnFirst = v.AsBool(); }},
+          {"start_transparentlevel", [](W& w) { return Variant::OfInteger(w.StartLevel, varByte); },
+           [](W& w, const Variant& v) { w.StartLevel = LowByte(v.AsInt()); }},
+          {"peak_transparentlevel", [](W& w) { return Variant::OfInteger(w.PeakLevel, varByte); },
+           [](W& w, const Variant& v) { w.PeakLevel = LowByte(v.AsInt()); }},
+          {"end_transparentlevel", [](W& w) { return Variant::OfInteger(w.EndLevel, varByte); },
+           [](W& w, const Variant& v) { w.EndLevel = LowByte(v.AsInt()); }},
+      });
+  return table;
 }
 
 void TBlinkWidget::SetParent(IWidgetOwner* owner) {
@@ -309,27 +304,27 @@ void TBlinkWidget::SetLoop(bool value) {
 }
 
 bool TBlinkWidget::Step() {
-  const int32_t t = CurrentTime;
+  const int32_t t = GetCurrentTime();
   switch (State) {
     case as_Start:
-      TransparentLevel = StartLevel;
+      SetTransparentLevel(StartLevel);
       if (t < StartDelayTime) return false;
       State = as_Animation;
-      if (StartDelayTime != 0) CurrentTime = t % StartDelayTime;
-      return CurrentTime != 0;
+      if (StartDelayTime != 0) SetCurrentTime(t % StartDelayTime);
+      return GetCurrentTime() != 0;
     case as_Animation: {
       const int64_t period = int64_t{FirstPeriod} + SecondPeriod;
       if (t >= period) {
         if (!Loop) {
           Running = false;
           State = as_Stop;
-          if (StopOnFirst) TransparentLevel = StartLevel;
+          if (StopOnFirst) SetTransparentLevel(StartLevel);
           return false;
         }
         State = as_CycleDelay;
-        if (period != 0) CurrentTime = static_cast<int32_t>(t % period);
+        if (period != 0) SetCurrentTime(static_cast<int32_t>(t % period));
       }
-      const int64_t now = CurrentTime;
+      const int64_t now = GetCurrentTime();
       int64_t level;
       // A slope without a duration goes straight to its end level.
       if (now < FirstPeriod)
@@ -339,15 +334,15 @@ bool TBlinkWidget::Step() {
         level = SecondPeriod > 0
                     ? PeakLevel + (now - FirstPeriod) * (EndLevel - PeakLevel) / SecondPeriod
                     : EndLevel;
-      TransparentLevel = static_cast<uint8_t>(level & 0xFF);
+      SetTransparentLevel(static_cast<uint8_t>(level & 0xFF));
       return false;
     }
     case as_CycleDelay:
-      TransparentLevel = StartLevel;
+      SetTransparentLevel(StartLevel);
       if (t < CycleDelayTime) return false;
       State = as_Animation;
-      if (CycleDelayTime != 0) CurrentTime = t % CycleDelayTime;
-      return CurrentTime != 0;
+      if (CycleDelayTime != 0) SetCurrentTime(t % CycleDelayTime);
+      return GetCurrentTime() != 0;
     case as_Stop:
       return false;
   }

@@ -32,8 +32,8 @@ class TResourceWidget : public TSingleWidget {
 class TImageWidget : public TResourceWidget {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   void Draw(ISurface* surface, int32_t x, int32_t y) override;
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
@@ -54,8 +54,8 @@ class TImageWidget : public TResourceWidget {
 class TAnimationWidget : public TImageWidget {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   // Starts running once attached.
   void SetParent(IWidgetOwner* owner) override;
   void Update(int32_t dt) override;
@@ -90,8 +90,8 @@ class TAnimationWidget : public TImageWidget {
 class TBlinkWidget : public TImageWidget {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   void SetParent(IWidgetOwner* owner) override;
   void Update(int32_t dt) override;
   void LoadFromStorage(IHierStorage* storage) override;

@@ -25,45 +25,53 @@ std::string YesNo(bool value) {
 
 void TTextWidget::Initialize() {
   TImageWidget::Initialize();
-  TypeName = "text_widget";
+  SetTypeName("text_widget");
   Symbols.clear();
 }
 
-Variant TTextWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TImageWidget::GetPropertyValue(name);
-  if (name == "text") return Variant(Text);
-  if (name == "text_utf8") return Variant(Utf8EncodeStr(Text));
-  if (name == "multiline") return Variant(MultiLine);
-  if (name == "usefixedwidth") return Variant(UseFixedWidth);
-  if (name == "fixedwidth") return Variant(int(FixedWidth));
-  if (name == "textalign") return Variant(TextAlign);
-  if (name == "textvertalign") return Variant(TextVertAlign);
-  return result;
-}
-
-void TTextWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TImageWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "text") {
-      Text = value.AsWideString();
-    } else if (name == "text_utf8") {
-      Text = Utf8DecodeStr(value.AsString());
-    } else if (name == "multiline") {
-      MultiLine = value.AsBool();
-    } else if (name == "usefixedwidth") {
-      UseFixedWidth = value.AsBool();
-    } else if (name == "fixedwidth") {
-      FixedWidth = value.AsInt();
-    } else if (name == "textalign") {
-      TextAlign = value.AsString();
-    } else if (name == "textvertalign") {
-      TextVertAlign = value.AsString();
-    } else {
-      return;
-    }
-    Layout();
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TTextWidget::ClassProperties() {
+  using W = TTextWidget;
+  // Each text property lays the text out again.
+  static const TPropertyTable table(
+      TImageWidget::ClassProperties(),
+      {
+          TProperty<W>{"text", [](W& w) { return Variant(w.Text); },
+                       [](W& w, const Variant& v) {
+                         w.Text = v.AsWideString();
+                         w.Layout();
+                       }},
+          {"text_utf8", [](W& w) { return Variant(Utf8EncodeStr(w.Text)); },
+           [](W& w, const Variant& v) {
+             w.Text = Utf8DecodeStr(v.AsString());
+             w.Layout();
+           }},
+          {"multiline", [](W& w) { return Variant(w.MultiLine); },
+           [](W& w, const Variant& v) {
+             w.MultiLine = v.AsBool();
+             w.Layout();
+           }},
+          {"usefixedwidth", [](W& w) { return Variant(w.UseFixedWidth); },
+           [](W& w, const Variant& v) {
+             w.UseFixedWidth = v.AsBool();
+             w.Layout();
+           }},
+          {"fixedwidth", [](W& w) { return Variant(int(w.FixedWidth)); },
+           [](W& w, const Variant& v) {
+             w.FixedWidth = v.AsInt();
+             w.Layout();
+           }},
+          {"textalign", [](W& w) { return Variant(w.TextAlign); },
+           [](W& w, const Variant& v) {
+             w.TextAlign = v.AsString();
+             w.Layout();
+           }},
+          {"textvertalign", [](W& w) { return Variant(w.TextVertAlign); },
+           [](W& w, const Variant& v) {
+             w.TextVertAlign = v.AsString();
+             w.Layout();
+           }},
+      });
+  return table;
 }
 
 void TTextWidget::SetParent(IWidgetOwner* owner) {
@@ -230,10 +238,10 @@ void TTextWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
         ClampToInt(int64_t{x} + info.Rect.Left), ClampToInt(int64_t{y} + info.Rect.Top),
         ClampToInt(int64_t{x} + info.Rect.Right), ClampToInt(int64_t{y} + info.Rect.Bottom)};
     if (DrawMode == dm_CopyRect)
-      surface->Draw(glyph.Surface.get(), source, dest, TransparentLevel);
+      surface->Draw(glyph.Surface.get(), source, dest, GetTransparentLevel());
     else if (DrawMode == dm_FillColor)
       surface->FillColor(RGBQuadFromARGB(FillColor), glyph.Surface.get(), source, dest,
-                         TransparentLevel);
+                         GetTransparentLevel());
   }
 }
 

@@ -37,8 +37,8 @@ struct TSymbolInfo {
 class TTextWidget : public TImageWidget, public virtual ITextWidget {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   void SetParent(IWidgetOwner* owner) override;
   void Prepare() override;
   void Draw(ISurface* surface, int32_t x, int32_t y) override;

@@ -39,15 +39,6 @@ void TSymbol::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("height", Variant(std::to_string(int64_t(Rect.Bottom) - Rect.Top)));
 }
 
-Ref<ISymbol> TSymbolCollection::FindSymbol(const Variant& key) const {
-  return QueryInterface<ISymbol>(Items.Get(key));
-}
-
-bool TSymbolCollection::AddSymbol(const Ref<ISymbol>& symbol) {
-  if (!symbol) return false;
-  return Items.Add(symbol->GetName(), Ref<IUnknown>(symbol.get())) != nullptr;
-}
-
 TFontResource::TFontResource() : Symbols(Create<TSymbolCollection>()) {}
 
 Ref<ISymbol> TFontResource::GetSymbol(const std::u16string& ch) {

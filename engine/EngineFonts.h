@@ -54,10 +54,10 @@ class ISymbolCollection : public virtual ICollection {
   virtual bool AddSymbol(const Ref<ISymbol>& symbol) = 0;
 };
 
-class TSymbolCollection : public TCollection, public virtual ISymbolCollection {
+class TSymbolCollection : public TKeyedCollection<ISymbol>, public virtual ISymbolCollection {
  public:
-  Ref<ISymbol> FindSymbol(const Variant& key) const override;
-  bool AddSymbol(const Ref<ISymbol>& symbol) override;
+  Ref<ISymbol> FindSymbol(const Variant& key) const override { return FindItem(key); }
+  bool AddSymbol(const Ref<ISymbol>& symbol) override { return AddItem(symbol); }
 };
 
 // A glyph and the picture it is cut from; both null when no font has the character.

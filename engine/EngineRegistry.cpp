@@ -8,7 +8,10 @@
 namespace vc {
 
 void RegisterEngineClasses() {
-  RegisterSoundClasses();
+  RegisterClass<TMusicResource>("MusicResource");
+  RegisterClass<TSoundResource>("SoundResource");
+  RegisterClass<TSound>("Sound");
+  RegisterClass<TMusic>("Music");
   RegisterClass<TImageResource>("ImageResource");
   RegisterClass<TFontResource>("FontResource");
   RegisterClass<TFontSubstituteResource>("FontSubstituteResource");

@@ -28,15 +28,6 @@ void TResourceCollection::RemoveResources(const std::string& resourceFileName) {
   }
 }
 
-Ref<IResource> TResourceCollection::FindResource(const Variant& key) const {
-  return QueryInterface<IResource>(Items.Get(key));
-}
-
-bool TResourceCollection::AddResource(const Ref<IResource>& resource) {
-  if (!resource) return false;
-  return Items.Add(resource->GetName(), Ref<IUnknown>(resource.get())) != nullptr;
-}
-
 Ref<IResourceSlave> CreateResourceByType(const std::string& typeName, const std::string& name) {
   Ref<IResourceSlave> resource = QueryInterface<IResourceSlave>(CreateObjectByType(typeName));
   if (resource && !name.empty()) resource->SetName(name);

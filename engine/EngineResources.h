@@ -83,11 +83,11 @@ class TResource : public TNamedObject,
   IResourceOwner* Owner = nullptr;
 };
 
-class TResourceCollection : public TCollection, public virtual IResourceCollection {
+class TResourceCollection : public TKeyedCollection<IResource>, public virtual IResourceCollection {
  public:
   void RemoveResources(const std::string& resourceFileName) override;
-  Ref<IResource> FindResource(const Variant& key) const override;
-  bool AddResource(const Ref<IResource>& resource) override;
+  Ref<IResource> FindResource(const Variant& key) const override { return FindItem(key); }
+  bool AddResource(const Ref<IResource>& resource) override { return AddItem(resource); }
 };
 
 // A resource of the registered type typeName (a parameter list in braces after it is accepted and

@@ -72,21 +72,21 @@ void TMusicResource::Detach() {
   TResource::Detach();
 }
 
-Variant TSound::GetPropertyValue(const std::string& name) {
-  if (name == "resourcename") return Variant(ResourceName);
-  if (name == "volume") return Variant(Volume);
-  if (name == "pan") return Variant(Pan);
-  return TPropertyObject::GetPropertyValue(name);
-}
-
-void TSound::SetPropertyValue(const std::string& name, const Variant& value) {
-  if (name == "volume") {
-    if (std::optional<int32_t> v = ToInteger(value)) Volume = *v;
-  } else if (name == "pan") {
-    if (std::optional<int32_t> v = ToInteger(value)) Pan = *v;
-  } else {
-    TPropertyObject::SetPropertyValue(name, value);
-  }
+const TPropertyTable& TSound::ClassProperties() {
+  static const TPropertyTable table(
+      TPropertyObject::ClassProperties(),
+      {
+          TProperty<TSound>{"resourcename", [](TSound& s) { return Variant(s.ResourceName); }},
+          {"volume", [](TSound& s) { return Variant(s.Volume); },
+           [](TSound& s, const Variant& v) {
+             if (std::optional<int32_t> volume = ToInteger(v)) s.Volume = *volume;
+           }},
+          {"pan", [](TSound& s) { return Variant(s.Pan); },
+           [](TSound& s, const Variant& v) {
+             if (std::optional<int32_t> pan = ToInteger(v)) s.Pan = *pan;
+           }},
+      });
+  return table;
 }
 
 void TSound::LoadFromStorage(IHierStorage* storage) {
@@ -101,9 +101,11 @@ void TSound::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("pan", Variant(Pan));
 }
 
-Variant TMusic::GetPropertyValue(const std::string& name) {
-  if (name == "resourcename") return Variant(ResourceName);
-  return TPropertyObject::GetPropertyValue(name);
+const TPropertyTable& TMusic::ClassProperties() {
+  static const TPropertyTable table(
+      TPropertyObject::ClassProperties(),
+      {TProperty<TMusic>{"resourcename", [](TMusic& m) { return Variant(m.ResourceName); }}});
+  return table;
 }
 
 void TMusic::LoadFromStorage(IHierStorage* storage) {
@@ -112,24 +114,6 @@ void TMusic::LoadFromStorage(IHierStorage* storage) {
 
 void TMusic::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("resourcename", Variant(ResourceName));
-}
-
-Ref<ISound> TSoundCollection::FindSound(const Variant& key) const {
-  return QueryInterface<ISound>(Items.Get(key));
-}
-
-bool TSoundCollection::AddSound(const Ref<ISound>& sound) {
-  if (!sound) return false;
-  return bool(Items.Add(sound->GetName(), Ref<IUnknown>(sound)));
-}
-
-Ref<IMusic> TMusicCollection::FindMusic(const Variant& key) const {
-  return QueryInterface<IMusic>(Items.Get(key));
-}
-
-bool TMusicCollection::AddMusic(const Ref<IMusic>& music) {
-  if (!music) return false;
-  return bool(Items.Add(music->GetName(), Ref<IUnknown>(music)));
 }
 
 TEngineAudio::TEngineAudio(TFindResource find, TReadFile read)
@@ -218,13 +202,6 @@ void TEngineAudio::FreeMusic(uint32_t handle) {
   if (!audio_ || handle == 0) return;
   std::erase(musicStack_, handle);
   audio_->FreeMusic(handle);
-}
-
-void RegisterSoundClasses() {
-  RegisterClass<TMusicResource>("MusicResource");
-  RegisterClass<TSoundResource>("SoundResource");
-  RegisterClass<TSound>("Sound");
-  RegisterClass<TMusic>("Music");
 }
 
 }  // namespace vc

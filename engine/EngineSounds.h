@@ -97,8 +97,8 @@ class TSound : public TPropertyObject, public virtual ISound, public virtual IPe
 
   // "resourcename", "volume", "pan"; only the last two can be set, to anything that converts
   // to an integer.
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
 
   // A missing or bad value reads as the default.
   void LoadFromStorage(IHierStorage* storage) override;
@@ -114,7 +114,8 @@ class TSound : public TPropertyObject, public virtual ISound, public virtual IPe
 class TMusic : public TPropertyObject, public virtual IMusic, public virtual IPersistObject {
  public:
   std::string GetResourceName() const override { return ResourceName; }
-  Variant GetPropertyValue(const std::string& name) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
   std::string GetTagName() const override { return {}; }
@@ -122,16 +123,16 @@ class TMusic : public TPropertyObject, public virtual IMusic, public virtual IPe
   std::string ResourceName;
 };
 
-class TSoundCollection : public TCollection, public virtual ISoundCollection {
+class TSoundCollection : public TKeyedCollection<ISound>, public virtual ISoundCollection {
  public:
-  Ref<ISound> FindSound(const Variant& key) const override;
-  bool AddSound(const Ref<ISound>& sound) override;
+  Ref<ISound> FindSound(const Variant& key) const override { return FindItem(key); }
+  bool AddSound(const Ref<ISound>& sound) override { return AddItem(sound); }
 };
 
-class TMusicCollection : public TCollection, public virtual IMusicCollection {
+class TMusicCollection : public TKeyedCollection<IMusic>, public virtual IMusicCollection {
  public:
-  Ref<IMusic> FindMusic(const Variant& key) const override;
-  bool AddMusic(const Ref<IMusic>& music) override;
+  Ref<IMusic> FindMusic(const Variant& key) const override { return FindItem(key); }
+  bool AddMusic(const Ref<IMusic>& music) override { return AddItem(music); }
 };
 
 // The engine's audio services. Without an output (before the output started, or when it could
@@ -179,8 +180,5 @@ class TEngineAudio {
   IAudio* audio_ = nullptr;
   std::vector<uint32_t> musicStack_;
 };
-
-// Registers "MusicResource", "SoundResource", "Sound" and "Music".
-void RegisterSoundClasses();
 
 }  // namespace vc

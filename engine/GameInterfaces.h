@@ -18,6 +18,12 @@ constexpr int mkUp = 12;
 constexpr int mkMultiClick = 13;     // a further press of a double click and beyond
 constexpr int mkTertiaryHeld = 14;   // the tertiary button held at activation
 constexpr int mkSecondaryHeld = 17;  // the secondary button held at activation
+// The other two buttons' release and further press, for widgets that take them; with the two
+// "held" kinds as their presses they make the kinds 14 to 19.
+constexpr int mkTertiaryUp = 15;
+constexpr int mkTertiaryMultiClick = 16;
+constexpr int mkSecondaryUp = 18;
+constexpr int mkSecondaryMultiClick = 19;
 
 // Key event kinds: a press (and each repeat), then on release "pressed" and "up".
 constexpr int kkDown = 1;

@@ -51,14 +51,6 @@ void TRecord::SaveToStorage(IHierStorage* storage) {
 
 // --- TRecordCollection ---
 
-Ref<IRecord> TRecordCollection::FindRecord(const Variant& key) const {
-  return QueryInterface<IRecord>(Items.Get(key));
-}
-
-void TRecordCollection::AddRecord(const Ref<IRecord>& record) {
-  if (record) Items.Add(record->GetName(), Ref<IUnknown>(record));
-}
-
 void TRecordCollection::InsertRecord(const Ref<IRecord>& record, const Variant& position) {
   if (record) Items.MoveItem(record->GetName(), position, false);
 }
@@ -171,14 +163,6 @@ void TRecordTable::SaveToStorage(IHierStorage* storage) {
 
 // --- TRecordTableCollection ---
 
-Ref<IRecordTable> TRecordTableCollection::FindRecordTable(const Variant& key) const {
-  return QueryInterface<IRecordTable>(Items.Get(key));
-}
-
-void TRecordTableCollection::AddRecordTable(const Ref<IRecordTable>& table) {
-  if (table) Items.Add(table->GetName(), Ref<IUnknown>(table));
-}
-
 // --- THighScores ---
 
 void THighScores::Initialize() {
@@ -221,24 +205,13 @@ bool THighScores::Save(IEngine& engine) {
 
 TLoadResult THighScores::LoadFromFolder(const std::string& userDataDir,
                                         const std::string& resourceDir) {
-  Ref<IHierStorage> storage;
-  const TLoadResult result =
-      LoadStoreDocument(PathInFolder(userDataDir, HighScoresFile), Key, storage);
-  if (!storage) {
-    // The shipped default table is not the player's file: it is only read, never moved.
-    std::string text;
-    if (ReadWholeFile(PathInFolder(resourceDir, HighScoresFile), text) == TReadResult::rrRead)
-      storage = ParseStoreText(text, Key);
-  }
-  if (storage) LoadFromStorage(storage.get());
-  return result;
+  // The shipped default table stands in for a missing or damaged player file.
+  return LoadStoreObject(userDataDir, HighScoresFile, Key, *this,
+                         PathInFolder(resourceDir, HighScoresFile));
 }
 
 bool THighScores::SaveToFolder(const std::string& userDataDir) {
-  const Ref<IHierStorageRoot> storage = CreateStorage(kRootName);
-  if (!storage) return false;
-  storage->SaveObject(this);
-  return SaveStoreDocument(PathInFolder(userDataDir, HighScoresFile), Key, *storage);
+  return SaveStoreObject(userDataDir, HighScoresFile, Key, kRootName, *this);
 }
 
 void THighScores::LoadFromStorage(IHierStorage* storage) {

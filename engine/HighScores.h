@@ -82,10 +82,10 @@ class TRecord : public TNamedObject, public virtual IRecord, public virtual IPer
   Ref<TParamCollection> Params;
 };
 
-class TRecordCollection : public TCollection, public virtual IRecordCollection {
+class TRecordCollection : public TKeyedCollection<IRecord>, public virtual IRecordCollection {
  public:
-  Ref<IRecord> FindRecord(const Variant& key) const override;
-  void AddRecord(const Ref<IRecord>& record) override;
+  Ref<IRecord> FindRecord(const Variant& key) const override { return FindItem(key); }
+  void AddRecord(const Ref<IRecord>& record) override { AddItem(record); }
   void InsertRecord(const Ref<IRecord>& record, const Variant& position) override;
 };
 
@@ -124,10 +124,11 @@ class TRecordTable : public TNamedObject,
   int32_t LastAddedIndex = -1;
 };
 
-class TRecordTableCollection : public TCollection, public virtual IRecordTableCollection {
+class TRecordTableCollection : public TKeyedCollection<IRecordTable>,
+                               public virtual IRecordTableCollection {
  public:
-  Ref<IRecordTable> FindRecordTable(const Variant& key) const override;
-  void AddRecordTable(const Ref<IRecordTable>& table) override;
+  Ref<IRecordTable> FindRecordTable(const Variant& key) const override { return FindItem(key); }
+  void AddRecordTable(const Ref<IRecordTable>& table) override { AddItem(table); }
 };
 
 // Created from a definition string: each "record_table" item, a nested parameter string, makes

@@ -47,14 +47,6 @@ void TLevelRecord::SaveToStorage(IHierStorage* storage) {
 
 // --- TLevelRecordCollection ---
 
-Ref<ILevelRecord> TLevelRecordCollection::FindRecord(const Variant& key) const {
-  return QueryInterface<ILevelRecord>(Items.Get(key));
-}
-
-void TLevelRecordCollection::AddRecord(const Ref<ILevelRecord>& record) {
-  if (record) Items.Add(record->GetName(), Ref<IUnknown>(record));
-}
-
 // --- TLevelRecordTable ---
 
 void TLevelRecordTable::Initialize() {
@@ -113,14 +105,6 @@ void TLevelRecordTable::SaveToStorage(IHierStorage* storage) {
 
 // --- TLevelRecordTableCollection ---
 
-Ref<ILevelRecordTable> TLevelRecordTableCollection::FindTable(const Variant& key) const {
-  return QueryInterface<ILevelRecordTable>(Items.Get(key));
-}
-
-void TLevelRecordTableCollection::AddTable(const Ref<ILevelRecordTable>& table) {
-  if (table) Items.Add(table->GetName(), Ref<IUnknown>(table));
-}
-
 // --- TLevelRecords ---
 
 void TLevelRecords::Initialize() {
@@ -147,18 +131,11 @@ bool TLevelRecords::SaveToFile(IEngine& engine) {
 }
 
 TLoadResult TLevelRecords::LoadFromFolder(const std::string& userDataDir) {
-  Ref<IHierStorage> storage;
-  const TLoadResult result =
-      LoadStoreDocument(PathInFolder(userDataDir, LevelRecordsFile), Key, storage);
-  if (storage) LoadFromStorage(storage.get());
-  return result;
+  return LoadStoreObject(userDataDir, LevelRecordsFile, Key, *this);
 }
 
 bool TLevelRecords::SaveToFolder(const std::string& userDataDir) {
-  const Ref<IHierStorageRoot> storage = CreateStorage(kRootName);
-  if (!storage) return false;
-  storage->SaveObject(this);
-  return SaveStoreDocument(PathInFolder(userDataDir, LevelRecordsFile), Key, *storage);
+  return SaveStoreObject(userDataDir, LevelRecordsFile, Key, kRootName, *this);
 }
 
 void TLevelRecords::LoadFromStorage(IHierStorage* storage) {

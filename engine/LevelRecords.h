@@ -87,10 +87,11 @@ class TLevelRecord : public TNamedObject,
   Ref<TParamCollection> Params;
 };
 
-class TLevelRecordCollection : public TCollection, public virtual ILevelRecordCollection {
+class TLevelRecordCollection : public TKeyedCollection<ILevelRecord>,
+                               public virtual ILevelRecordCollection {
  public:
-  Ref<ILevelRecord> FindRecord(const Variant& key) const override;
-  void AddRecord(const Ref<ILevelRecord>& record) override;
+  Ref<ILevelRecord> FindRecord(const Variant& key) const override { return FindItem(key); }
+  void AddRecord(const Ref<ILevelRecord>& record) override { AddItem(record); }
 };
 
 class TLevelRecordTable : public TNamedObject,
@@ -114,10 +115,11 @@ class TLevelRecordTable : public TNamedObject,
   Ref<ILevelRecordCollection> Records;
 };
 
-class TLevelRecordTableCollection : public TCollection, public virtual ILevelRecordTableCollection {
+class TLevelRecordTableCollection : public TKeyedCollection<ILevelRecordTable>,
+                                    public virtual ILevelRecordTableCollection {
  public:
-  Ref<ILevelRecordTable> FindTable(const Variant& key) const override;
-  void AddTable(const Ref<ILevelRecordTable>& table) override;
+  Ref<ILevelRecordTable> FindTable(const Variant& key) const override { return FindItem(key); }
+  void AddTable(const Ref<ILevelRecordTable>& table) override { AddItem(table); }
 };
 
 // Created from a definition string: each "level_record_table" item, a nested parameter string

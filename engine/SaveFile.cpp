@@ -341,4 +341,26 @@ std::vector<Ref<IHierStorage>> ChildSections(IHierStorage* storage, const std::s
   return sections;
 }
 
+TLoadResult LoadStoreObject(const std::string& folder, const std::string& fileName,
+                            const std::string& key, IPersistObject& object,
+                            const std::string& defaultPath) {
+  Ref<IHierStorage> storage;
+  const TLoadResult result = LoadStoreDocument(PathInFolder(folder, fileName), key, storage);
+  if (!storage && !defaultPath.empty()) {
+    std::string text;
+    if (ReadWholeFile(defaultPath, text) == TReadResult::rrRead)
+      storage = ParseStoreText(text, key);
+  }
+  if (storage) object.LoadFromStorage(storage.get());
+  return result;
+}
+
+bool SaveStoreObject(const std::string& folder, const std::string& fileName, const std::string& key,
+                     const std::string& rootName, IPersistObject& object) {
+  const Ref<IHierStorageRoot> storage = CreateStorage(rootName);
+  if (!storage) return false;
+  storage->SaveObject(&object);
+  return SaveStoreDocument(PathInFolder(folder, fileName), key, *storage);
+}
+
 }  // namespace vc

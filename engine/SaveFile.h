@@ -86,6 +86,18 @@ TLoadResult LoadStoreDocument(const std::string& path, const std::string& key,
 // SaveFileSafely of StoreTextOf; the previous file becomes the backup only when it parses.
 bool SaveStoreDocument(const std::string& path, const std::string& key, IHierStorageRoot& storage);
 
+// --- Player stores: one object kept as a store document in the user data folder ---
+
+// Loads folder/fileName (or its backup) with LoadStoreDocument into object. When that leaves no
+// document and defaultPath is not empty, the default file is read in its place: it is not the
+// player's file, so it is only read, never moved aside.
+TLoadResult LoadStoreObject(const std::string& folder, const std::string& fileName,
+                            const std::string& key, IPersistObject& object,
+                            const std::string& defaultPath = {});
+// Saves object as the document element rootName of folder/fileName with SaveStoreDocument.
+bool SaveStoreObject(const std::string& folder, const std::string& fileName, const std::string& key,
+                     const std::string& rootName, IPersistObject& object);
+
 // The child sections of that name, in order, found in one pass over the children. The
 // sections follow no outer storage.
 std::vector<Ref<IHierStorage>> ChildSections(IHierStorage* storage, const std::string& name);

@@ -43,10 +43,6 @@ void TUserProfileCollection::Clear() {
   CurrentProfile = nullptr;
 }
 
-Ref<IUserProfile> TUserProfileCollection::FindProfile(const Variant& key) const {
-  return QueryInterface<IUserProfile>(Items.Get(key));
-}
-
 void TUserProfileCollection::SelectProfile(const std::string& name) {
   CurrentProfile = FindProfile(Variant(name));
 }
@@ -69,17 +65,11 @@ bool TUserProfileCollection::SaveProfiles(IEngine& engine) {
 }
 
 TLoadResult TUserProfileCollection::LoadFromFolder(const std::string& userDataDir) {
-  Ref<IHierStorage> storage;
-  const TLoadResult result = LoadStoreDocument(PathInFolder(userDataDir, UsersFile), Key, storage);
-  if (storage) LoadFromStorage(storage.get());
-  return result;
+  return LoadStoreObject(userDataDir, UsersFile, Key, *this);
 }
 
 bool TUserProfileCollection::SaveToFolder(const std::string& userDataDir) {
-  const Ref<IHierStorageRoot> storage = CreateStorage(kTagName);
-  if (!storage) return false;
-  storage->SaveObject(this);
-  return SaveStoreDocument(PathInFolder(userDataDir, UsersFile), Key, *storage);
+  return SaveStoreObject(userDataDir, UsersFile, Key, kTagName, *this);
 }
 
 void TUserProfileCollection::LoadFromStorage(IHierStorage* storage) {

@@ -60,14 +60,14 @@ class TUserProfile : public TNamedObject,
   std::string DataStorage;
 };
 
-class TUserProfileCollection : public TCollection,
+class TUserProfileCollection : public TKeyedCollection<IUserProfile>,
                                public virtual IUserProfileCollection,
                                public virtual IPersistObject {
  public:
   // Afterwards the current profile is found again by its name, so deleting it leaves none.
   void Delete(const Variant& key) override;
   void Clear() override;
-  Ref<IUserProfile> FindProfile(const Variant& key) const override;
+  Ref<IUserProfile> FindProfile(const Variant& key) const override { return FindItem(key); }
   Ref<IUserProfile> GetCurrentProfile() const override { return CurrentProfile; }
   void SelectProfile(const std::string& name) override;
   Ref<IUserProfile> AddProfile(const std::string& name) override;

@@ -1,7 +1,11 @@
 // Property objects and the engine's collection base.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/GeneralClasses.h"
 #include "foundation/TMYCollection.h"
@@ -15,7 +19,53 @@ class IPropertyObject : public virtual INamedObject {
   virtual Variant GetProperty(const std::string& name) = 0;
 };
 
-// Widgets, sounds and music override the two value operations to expose properties by name.
+class TPropertyObject;
+
+// One named property of class T as its table lists it: how it reads and how it is written.
+// Either may be null (a name that only reads, or only writes). A setter converts the value
+// before it changes anything, so that a value that does not convert (the conversion throws)
+// leaves the object as it was.
+template <class T>
+struct TProperty {
+  std::string_view Name;
+  Variant (*Get)(T& object) = nullptr;
+  void (*Set)(T& object, const Variant& value) = nullptr;
+};
+
+// The named properties of one class: its own entries over a copy of its base class's table, so
+// that one lookup answers every name. An own getter or setter replaces the base's of the same
+// name; one the entry leaves null stays the base's. Built once per class (a function-local
+// static), looked up by a hash of the name.
+class TPropertyTable {
+ public:
+  using TErased = void (*)();
+  struct TSlot {
+    std::string_view Name;
+    TErased Get = nullptr;
+    Variant (*CallGet)(TErased, TPropertyObject&) = nullptr;
+    TErased Set = nullptr;
+    void (*CallSet)(TErased, TPropertyObject&, const Variant&) = nullptr;
+  };
+
+  TPropertyTable() = default;
+  // Entry names are string literals: the table keeps views of them.
+  template <class T>
+  TPropertyTable(const TPropertyTable& base, std::initializer_list<TProperty<T>> entries);
+
+  // Null for a name no class of the chain lists.
+  const TSlot* Find(std::string_view name) const noexcept;
+
+ private:
+  void Put(const TSlot& slot);
+  void BuildIndex();
+
+  std::vector<TSlot> Slots;
+  // Open addressing over Slots: position + 1, 0 for an empty cell; a power of two long.
+  std::vector<uint16_t> Index;
+};
+
+// Widgets, sounds and music answer properties by name from their class's table: a class lists
+// its entries in ClassProperties() and answers it from GetPropertyTable().
 class TPropertyObject : public TNamedObject, public virtual IPropertyObject {
  public:
   void SetProperty(const std::string& name, const Variant& value) final {
@@ -23,10 +73,38 @@ class TPropertyObject : public TNamedObject, public virtual IPropertyObject {
   }
   Variant GetProperty(const std::string& name) final { return GetPropertyValue(name); }
 
-  // The base answers Null and ignores values.
-  virtual Variant GetPropertyValue(const std::string& name);
-  virtual void SetPropertyValue(const std::string& name, const Variant& value);
+  // Null for a name without a getter; a name without a setter, or a value whose conversion
+  // throws, changes nothing.
+  Variant GetPropertyValue(const std::string& name);
+  void SetPropertyValue(const std::string& name, const Variant& value);
+
+  // The base lists no property.
+  static const TPropertyTable& ClassProperties();
+  virtual const TPropertyTable& GetPropertyTable() const { return ClassProperties(); }
 };
+
+template <class T>
+TPropertyTable::TPropertyTable(const TPropertyTable& base,
+                               std::initializer_list<TProperty<T>> entries)
+    : Slots(base.Slots) {
+  for (const TProperty<T>& entry : entries) {
+    TSlot slot{entry.Name};
+    if (entry.Get) {
+      slot.Get = reinterpret_cast<TErased>(entry.Get);
+      slot.CallGet = [](TErased get, TPropertyObject& object) {
+        return reinterpret_cast<Variant (*)(T&)>(get)(static_cast<T&>(object));
+      };
+    }
+    if (entry.Set) {
+      slot.Set = reinterpret_cast<TErased>(entry.Set);
+      slot.CallSet = [](TErased set, TPropertyObject& object, const Variant& value) {
+        reinterpret_cast<void (*)(T&, const Variant&)>(set)(static_cast<T&>(object), value);
+      };
+    }
+    Put(slot);
+  }
+  BuildIndex();
+}
 
 class ICollection : public virtual IUnknown {
  public:
@@ -50,6 +128,19 @@ class TCollection : public TAbstractObject, public virtual ICollection {
 
  protected:
   TInterfaceCollection<IUnknown> Items;
+};
+
+// A collection of interfaces I, each kept under its own name: the typed find and add behind the
+// named operations of the engine's collections.
+template <class I>
+class TKeyedCollection : public TCollection {
+ public:
+  // By position or name; null when absent or when the item is no I.
+  Ref<I> FindItem(const Variant& key) const { return QueryInterface<I>(Items.Get(key)); }
+  // False for null and for a name already present (nothing is stored then).
+  bool AddItem(const Ref<I>& item) {
+    return item && Items.Add(item->GetName(), Ref<IUnknown>(item)) != nullptr;
+  }
 };
 
 }  // namespace vc

@@ -102,15 +102,6 @@ int CountChar(char c, std::string_view text) {
   return n;
 }
 
-Ref<IParam> TParamCollection::GetParam(const Variant& key) const {
-  return QueryInterface<IParam>(Items.Get(key));
-}
-
-void TParamCollection::AddParam(const Ref<IParam>& param) {
-  if (!param) return;
-  Items.Add(param->GetName(), Ref<IUnknown>(param));
-}
-
 void TParamCollection::SetValue(const std::string& name, const Variant& value) {
   if (Ref<IParam> param = GetParam(Variant(name))) {
     param->SetValue(value);

@@ -71,12 +71,12 @@ class IParamCollection : public virtual ICollection {
 
 // An ordered list of named variant values. Its stored form is a "params" section holding one
 // "param" section (values "name" and "value") per entry.
-class TParamCollection : public TCollection,
+class TParamCollection : public TKeyedCollection<IParam>,
                          public virtual IParamCollection,
                          public virtual IPersistObject {
  public:
-  Ref<IParam> GetParam(const Variant& key) const override;
-  void AddParam(const Ref<IParam>& param) override;
+  Ref<IParam> GetParam(const Variant& key) const override { return FindItem(key); }
+  void AddParam(const Ref<IParam>& param) override { AddItem(param); }
   void SetValue(const std::string& name, const Variant& value) override;
 
   static constexpr const char* kTagName = "params";

@@ -6,12 +6,6 @@
 
 namespace vc {
 
-namespace {
-
-constexpr int32_t kClick = 1;
-
-}  // namespace
-
 // --- TGameScreenSplash ---
 
 void TGameScreenSplash::LeaveSplash() {
@@ -51,7 +45,7 @@ void TGameScreenQuit::Terminate() {
 }
 
 void TGameScreenQuit::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
-  if (!sender || code != kClick) return;
+  if (!sender || code != ecButtonClick) return;
   const std::string name = sender->GetName();
   if (name == "button_exit") {
     Terminate();
@@ -62,13 +56,6 @@ void TGameScreenQuit::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
 
 void TGameScreenQuit::OnChildScreenClosed(const std::string&, IParamCollection*) {
   Terminate();
-}
-
-// --- registration ---
-
-void RegisterDialogScreenClasses() {
-  RegisterClass<TGameScreenSplash>("GameScreenSplash");
-  RegisterClass<TGameScreenQuit>("GameScreenQuit");
 }
 
 }  // namespace vc

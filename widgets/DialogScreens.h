@@ -42,8 +42,4 @@ class TGameScreenQuit : public TGameScreen {
   void Terminate();
 };
 
-// Registers "GameScreenSplash" and "GameScreenQuit"; called by the program after
-// RegisterWidgetClasses, and by test fixtures.
-void RegisterDialogScreenClasses();
-
 }  // namespace vc

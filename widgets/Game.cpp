@@ -31,14 +31,6 @@ bool Covers(const TRect& outer, const TRect& inner) {
 
 // --- TResourceFileCollection ---
 
-Ref<IResourceFile> TResourceFileCollection::FindResourceFile(const Variant& key) const {
-  return QueryInterface<IResourceFile>(Items.Get(key));
-}
-
-void TResourceFileCollection::AddResourceFile(const Ref<IResourceFile>& file) {
-  if (file) Items.Add(file->GetName(), Ref<IUnknown>(file));
-}
-
 // --- TGame: construction and the description ---
 
 void TGame::Initialize() {
@@ -464,14 +456,6 @@ void TGame::SetParamValue(const std::string& name, const Variant& value) {
 Variant TGame::GetParamValue(const std::string& name) {
   Ref<IParam> param = Params ? Params->GetParam(Variant(name)) : nullptr;
   return param ? param->GetValue() : Variant();
-}
-
-// --- registration ---
-
-void RegisterGameShellClasses() {
-  RegisterClass<TGame>("Game");
-  RegisterClass<TGameScreen>("GameScreen");
-  RegisterClass<TResourceFile>("ResourceFile");
 }
 
 }  // namespace vc

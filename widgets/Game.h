@@ -48,10 +48,11 @@ class TResourceFile : public TNamedObject, public virtual IResourceFile {
   bool Asynch = false;
 };
 
-class TResourceFileCollection : public TCollection, public virtual IResourceFileCollection {
+class TResourceFileCollection : public TKeyedCollection<IResourceFile>,
+                                public virtual IResourceFileCollection {
  public:
-  Ref<IResourceFile> FindResourceFile(const Variant& key) const override;
-  void AddResourceFile(const Ref<IResourceFile>& file) override;
+  Ref<IResourceFile> FindResourceFile(const Variant& key) const override { return FindItem(key); }
+  void AddResourceFile(const Ref<IResourceFile>& file) override { AddItem(file); }
 };
 
 // The level-record tables the game keeps.
@@ -153,8 +154,5 @@ class TGame : public TNamedObject,
   bool LoadCompletePending = false;
   bool Finalized = false;
 };
-
-// Registers "Game", "GameScreen" and "ResourceFile"; called by RegisterWidgetClasses.
-void RegisterGameShellClasses();
 
 }  // namespace vc

@@ -12,14 +12,6 @@ void TCursor::LoadFromStorage(IHierStorage* storage) {
     Widget = CreateWidgetFromStorage(storage->GetSection("widget", 0).get());
 }
 
-Ref<ICursor> TCursorCollection::FindCursor(const Variant& key) const {
-  return QueryInterface<ICursor>(Items.Get(key));
-}
-
-void TCursorCollection::AddCursor(const Ref<ICursor>& cursor) {
-  if (cursor) Items.Add(cursor->GetName(), Ref<IUnknown>(cursor));
-}
-
 bool TCursorCollection::SetCurrentCursor(const std::string& name) {
   Ref<ICursor> cursor = FindCursor(Variant(name));
   if (!cursor) return false;

@@ -25,12 +25,12 @@ class TCursor : public TNamedObject, public virtual ICursor, public virtual IPer
   Ref<IWidget> Widget;
 };
 
-class TCursorCollection : public TCollection,
+class TCursorCollection : public TKeyedCollection<ICursor>,
                           public virtual ICursorCollection,
                           public virtual IPersistObject {
  public:
-  Ref<ICursor> FindCursor(const Variant& key) const override;
-  void AddCursor(const Ref<ICursor>& cursor) override;
+  Ref<ICursor> FindCursor(const Variant& key) const override { return FindItem(key); }
+  void AddCursor(const Ref<ICursor>& cursor) override { AddItem(cursor); }
   Ref<ICursor> GetCurrentCursor() const override { return Current; }
   bool SetCurrentCursor(const std::string& name) override;
   std::string GetDefaultCursorName() const override;

@@ -7,14 +7,6 @@ namespace vc {
 
 // --- TGSCollection ---
 
-Ref<IGameScreenSlave> TGSCollection::FindGameScreen(const Variant& key) const {
-  return QueryInterface<IGameScreenSlave>(Items.Get(key));
-}
-
-void TGSCollection::AddGameScreen(const Ref<IGameScreenSlave>& screen) {
-  if (screen) Items.Add(screen->GetName(), Ref<IUnknown>(screen));
-}
-
 // --- TGameScreen ---
 
 TGameScreen::~TGameScreen() {

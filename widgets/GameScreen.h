@@ -23,10 +23,10 @@ class IGSCollection : public virtual ICollection {
   virtual void AddGameScreen(const Ref<IGameScreenSlave>& screen) = 0;
 };
 
-class TGSCollection : public TCollection, public virtual IGSCollection {
+class TGSCollection : public TKeyedCollection<IGameScreenSlave>, public virtual IGSCollection {
  public:
-  Ref<IGameScreenSlave> FindGameScreen(const Variant& key) const override;
-  void AddGameScreen(const Ref<IGameScreenSlave>& screen) override;
+  Ref<IGameScreenSlave> FindGameScreen(const Variant& key) const override { return FindItem(key); }
+  void AddGameScreen(const Ref<IGameScreenSlave>& screen) override { AddItem(screen); }
 };
 
 class TGameScreen : public TNamedObject,

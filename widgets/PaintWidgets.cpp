@@ -6,7 +6,7 @@ namespace vc {
 
 void TRectWidget::Initialize() {
   TSingleWidget::Initialize();
-  TypeName = "rect_widget";
+  SetTypeName("rect_widget");
 }
 
 void TRectWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
@@ -15,7 +15,7 @@ void TRectWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   // so the rectangle covers exactly width x height pixels and an empty one nothing.
   if (Width <= 0 || Height <= 0) return;
   const TRect r{x, y, x + Width - 1, y + Height - 1};
-  surface->FillColor(Color, nullptr, r, r, TransparentLevel);
+  surface->FillColor(Color, nullptr, r, r, GetTransparentLevel());
 }
 
 void TRectWidget::LoadFromStorage(IHierStorage* storage) {
@@ -26,7 +26,7 @@ void TRectWidget::LoadFromStorage(IHierStorage* storage) {
 
 void TSurfaceWidget::Initialize() {
   TVisualWidget::Initialize();
-  TypeName = "surface_widget";
+  SetTypeName("surface_widget");
 }
 
 void TSurfaceWidget::ReleaseLinks() {
@@ -49,32 +49,28 @@ void TSurfaceWidget::Draw(ISurface* target, int32_t x, int32_t y) {
   const TRect source{0, 0, w, h};
   const TRect dest{x, y, x + w, y + h};
   if (DrawMode == dm_CopyRect)
-    target->Draw(Surface.get(), source, dest, TransparentLevel);
+    target->Draw(Surface.get(), source, dest, GetTransparentLevel());
   else if (DrawMode == dm_FillColor)
-    target->FillColor(FillColor, Surface.get(), source, dest, TransparentLevel);
+    target->FillColor(FillColor, Surface.get(), source, dest, GetTransparentLevel());
 }
 
-Variant TSurfaceWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TVisualWidget::GetPropertyValue(name);
-  if (name == "surface") return Variant(Ref<IUnknown>(Surface));
-  if (name == "fillcolor") return Variant(unsigned(ARGBFromRGBQuad(FillColor)));
-  if (name == "drawmode") return Variant(int(DrawMode));
-  return result;
-}
-
-void TSurfaceWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TVisualWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "surface") {
-      Surface =
-          value.VarType() == varUnknown ? QueryInterface<ISurface>(value.AsInterface()) : nullptr;
-    } else if (name == "fillcolor") {
-      StrToColorDef(FillColor, value.AsString(), 0);
-    } else if (name == "drawmode") {
-      DrawMode = static_cast<uint8_t>(value.AsInt());
-    }
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TSurfaceWidget::ClassProperties() {
+  using W = TSurfaceWidget;
+  static const TPropertyTable table(
+      TVisualWidget::ClassProperties(),
+      {
+          TProperty<W>{"surface", [](W& w) { return Variant(Ref<IUnknown>(w.Surface)); },
+                       [](W& w, const Variant& v) {
+                         w.Surface = v.VarType() == varUnknown
+                                         ? QueryInterface<ISurface>(v.AsInterface())
+                                         : nullptr;
+                       }},
+          {"fillcolor", [](W& w) { return Variant(unsigned(ARGBFromRGBQuad(w.FillColor))); },
+           [](W& w, const Variant& v) { StrToColorDef(w.FillColor, v.AsString(), 0); }},
+          {"drawmode", [](W& w) { return Variant(int(w.DrawMode)); },
+           [](W& w, const Variant& v) { w.DrawMode = static_cast<uint8_t>(v.AsInt()); }},
+      });
+  return table;
 }
 
 void TSurfaceWidget::LoadFromStorage(IHierStorage* storage) {

@@ -29,8 +29,8 @@ class TSurfaceWidget : public TVisualWidget {
   int32_t GetWidth() override;
   int32_t GetHeight() override;
   void Draw(ISurface* target, int32_t x, int32_t y) override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 

@@ -38,59 +38,44 @@ void TAbstractWidget::Initialize() {
   TimeToLive = 0;
 }
 
-Variant TAbstractWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TPropertyObject::GetPropertyValue(name);
-  if (name == "dead") return Variant(IsDead());
-  if (name == "paused") return Variant(IsPaused());
-  if (name == "visible") return Variant(GetVisible());
-  if (name == "z") return Variant(int(GetZ()));
-  if (name == "anchor_left") return Variant(GetLeft());
-  if (name == "anchor_top") return Variant(GetTop());
-  if (name == "left") return Variant(GetGlobalLeft());
-  if (name == "top") return Variant(GetGlobalTop());
-  if (name == "width") return Variant(int(GetWidth()));
-  if (name == "height") return Variant(int(GetHeight()));
-  if (name == "enabled") return Variant(GetEnabled());
-  if (name == "tabstop") return Variant(GetTabStop());
-  if (name == "mousestop") return Variant(GetMouseStop());
-  if (name == "currenttime") return Variant(int(CurrentTime));
-  if (name == "timetolive") return Variant(int(TimeToLive));
-  if (name == "owner") return Variant(Ref<IUnknown>(Parent));
-  if (name == "transparentlevel") return Variant::OfInteger(TransparentLevel, varByte);
-  return result;
-}
-
-void TAbstractWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TPropertyObject::SetPropertyValue(name, value);
-  // A value that does not convert leaves the widget as it was.
-  try {
-    if (name == "dead") {
-      SetDead(value.AsBool());
-    } else if (name == "paused") {
-      SetPaused(value.AsBool());
-    } else if (name == "visible") {
-      SetVisible(value.AsBool());
-    } else if (name == "z") {
-      SetZ(value.AsInt());
-    } else if (name == "anchor_left") {
-      SetLeft(value.AsDouble());
-    } else if (name == "anchor_top") {
-      SetTop(value.AsDouble());
-    } else if (name == "enabled") {
-      SetEnabled(value.AsBool());
-    } else if (name == "tabstop") {
-      SetTabStop(value.AsBool());
-    } else if (name == "mousestop") {
-      SetMouseStop(value.AsBool());
-    } else if (name == "currenttime") {
-      CurrentTime = value.AsInt();
-    } else if (name == "timetolive") {
-      TimeToLive = value.AsInt();
-    } else if (name == "transparentlevel") {
-      TransparentLevel = static_cast<uint8_t>(value.AsInt64() & 0xFF);
-    }
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TAbstractWidget::ClassProperties() {
+  using W = TAbstractWidget;
+  static const TPropertyTable table(
+      TPropertyObject::ClassProperties(),
+      {
+          TProperty<W>{"dead", [](W& w) { return Variant(w.IsDead()); },
+                       [](W& w, const Variant& v) { w.SetDead(v.AsBool()); }},
+          {"paused", [](W& w) { return Variant(w.IsPaused()); },
+           [](W& w, const Variant& v) { w.SetPaused(v.AsBool()); }},
+          {"visible", [](W& w) { return Variant(w.GetVisible()); },
+           [](W& w, const Variant& v) { w.SetVisible(v.AsBool()); }},
+          {"z", [](W& w) { return Variant(int(w.GetZ())); },
+           [](W& w, const Variant& v) { w.SetZ(v.AsInt()); }},
+          {"anchor_left", [](W& w) { return Variant(w.GetLeft()); },
+           [](W& w, const Variant& v) { w.SetLeft(v.AsDouble()); }},
+          {"anchor_top", [](W& w) { return Variant(w.GetTop()); },
+           [](W& w, const Variant& v) { w.SetTop(v.AsDouble()); }},
+          {"left", [](W& w) { return Variant(w.GetGlobalLeft()); }},
+          {"top", [](W& w) { return Variant(w.GetGlobalTop()); }},
+          {"width", [](W& w) { return Variant(int(w.GetWidth())); }},
+          {"height", [](W& w) { return Variant(int(w.GetHeight())); }},
+          {"enabled", [](W& w) { return Variant(w.GetEnabled()); },
+           [](W& w, const Variant& v) { w.SetEnabled(v.AsBool()); }},
+          {"tabstop", [](W& w) { return Variant(w.GetTabStop()); },
+           [](W& w, const Variant& v) { w.SetTabStop(v.AsBool()); }},
+          {"mousestop", [](W& w) { return Variant(w.GetMouseStop()); },
+           [](W& w, const Variant& v) { w.SetMouseStop(v.AsBool()); }},
+          {"currenttime", [](W& w) { return Variant(int(w.CurrentTime)); },
+           [](W& w, const Variant& v) { w.CurrentTime = v.AsInt(); }},
+          {"timetolive", [](W& w) { return Variant(int(w.TimeToLive)); },
+           [](W& w, const Variant& v) { w.TimeToLive = v.AsInt(); }},
+          {"owner", [](W& w) { return Variant(Ref<IUnknown>(w.Parent)); }},
+          {"transparentlevel", [](W& w) { return Variant::OfInteger(w.TransparentLevel, varByte); },
+           [](W& w, const Variant& v) {
+             w.TransparentLevel = static_cast<uint8_t>(v.AsInt64() & 0xFF);
+           }},
+      });
+  return table;
 }
 
 void TAbstractWidget::Update(int32_t dt) {
@@ -183,7 +168,7 @@ void TAbstractWidget::SaveToStorage(IHierStorage* storage) {
 // TVisualWidget
 
 Ref<ISurface> TVisualWidget::RenderToSurface() {
-  IEngine* engine = Parent ? Parent->GetEngine() : nullptr;
+  IEngine* engine = GetParent() ? GetParent()->GetEngine() : nullptr;
   if (!engine) return nullptr;
   Ref<ISurface> surface = engine->CreateSurface();
   if (!surface) return nullptr;

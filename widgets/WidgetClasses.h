@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/NumberText.h"
 #include "foundation/XMLStorage.h"
@@ -52,8 +53,8 @@ class TAbstractWidget : public TPropertyObject,
                         public virtual IPersistObject {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
 
   void SetParent(IWidgetOwner* owner) override { Parent = owner; }
   void ReleaseLinks() override { Parent = nullptr; }
@@ -107,6 +108,19 @@ class TAbstractWidget : public TPropertyObject,
   void SaveToStorage(IHierStorage* storage) override;
   std::string GetTagName() const override { return "widget"; }
 
+ protected:
+  // The type string written as "type" when saved; each class sets it in Initialize.
+  void SetTypeName(std::string typeName) { TypeName = std::move(typeName); }
+  // Milliseconds run since the start; a negative time is a start delay.
+  int32_t GetCurrentTime() const { return CurrentTime; }
+  void SetCurrentTime(int32_t time) { CurrentTime = time; }
+  // Dies once the current time reaches it; 0 lives for ever.
+  int32_t GetTimeToLive() const { return TimeToLive; }
+  void SetTimeToLive(int32_t time) { TimeToLive = time; }
+
+ private:
+  Ref<ISound> FindOwnSound(const std::string& name) const;
+
   std::string TypeName;
   IWidgetOwner* Parent = nullptr;
   bool Dead = false;
@@ -115,9 +129,6 @@ class TAbstractWidget : public TPropertyObject,
   int32_t CurrentTime = 0;
   int32_t TimeToLive = 0;
   Ref<ISoundCollection> Sounds;
-
- private:
-  Ref<ISound> FindOwnSound(const std::string& name) const;
 };
 
 // Visibility, z order and a position relative to the parent's child origin.

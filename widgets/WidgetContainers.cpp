@@ -28,9 +28,7 @@ void LoadWidgetList(IHierStorage* storage, TAdd&& add) {
   const int count = list->GetSectionCount("widget");
   for (int i = 0; i < count; ++i) {
     Ref<IHierStorage> element = list->GetSection("widget", i);
-    if (Ref<IWidget> widget = CreateWidgetFromStorage(element.get())) {
-      if (!add(widget)) break;
-    }
+    if (Ref<IWidget> widget = CreateWidgetFromStorage(element.get())) add(widget);
   }
 }
 
@@ -240,10 +238,7 @@ void TGroupWidget::Update(int32_t dt) {
 void TGroupWidget::LoadFromStorage(IHierStorage* storage) {
   TVisualWidget::LoadFromStorage(storage);
   if (!storage) return;
-  LoadWidgetList(storage, [this](const Ref<IWidget>& widget) {
-    Children->AddWidget(widget);
-    return true;
-  });
+  LoadWidgetList(storage, [this](const Ref<IWidget>& widget) { Children->AddWidget(widget); });
   if (storage->GetSectionCount("widgetfactories") > 0) {
     Ref<TWidgetFactoryCollection> factories = Create<TWidgetFactoryCollection>();
     factories->LoadFromStorage(storage->GetSection("widgetfactories", 0).get());
@@ -259,15 +254,15 @@ void TGroupWidget::SaveToStorage(IHierStorage* storage) {
 }
 
 IEngine* TGroupWidget::GetEngine() {
-  return Parent ? Parent->GetEngine() : nullptr;
+  return GetParent() ? GetParent()->GetEngine() : nullptr;
 }
 
 IWindow* TGroupWidget::GetWindow() {
-  return Parent ? Parent->GetWindow() : nullptr;
+  return GetParent() ? GetParent()->GetWindow() : nullptr;
 }
 
 IEventHandler* TGroupWidget::GetEventHandler() {
-  return Parent ? Parent->GetEventHandler() : nullptr;
+  return GetParent() ? GetParent()->GetEventHandler() : nullptr;
 }
 
 TPoint TGroupWidget::OwnerScreenToClient(int32_t x, int32_t y) {
@@ -282,7 +277,7 @@ Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryNam
       if (Ref<IWidget> widget = factory->CreateWidget(params)) return widget;
     }
   }
-  return Parent ? Parent->CreateWidgetFromFactory(factoryName, params) : nullptr;
+  return GetParent() ? GetParent()->CreateWidgetFromFactory(factoryName, params) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,25 +285,22 @@ Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryNam
 
 void TVisualGroupWidget::Initialize() {
   TGroupWidget::Initialize();
-  TypeName = "group_widget";
+  SetTypeName("group_widget");
 }
 
-Variant TVisualGroupWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TGroupWidget::GetPropertyValue(name);
-  if (name == "caching") return Variant(Caching);
-  if (name == "cachesurface") return Variant(Ref<IUnknown>(CacheSurface));
-  return result;
-}
-
-void TVisualGroupWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TGroupWidget::SetPropertyValue(name, value);
-  if (name != "caching") return;
-  try {
-    Caching = value.AsBool();
-  } catch (const std::exception&) {
-    return;
-  }
-  Prepare();
+const TPropertyTable& TVisualGroupWidget::ClassProperties() {
+  using W = TVisualGroupWidget;
+  static const TPropertyTable table(
+      TGroupWidget::ClassProperties(),
+      {
+          TProperty<W>{"caching", [](W& w) { return Variant(w.Caching); },
+                       [](W& w, const Variant& v) {
+                         w.Caching = v.AsBool();
+                         w.Prepare();
+                       }},
+          {"cachesurface", [](W& w) { return Variant(Ref<IUnknown>(w.CacheSurface)); }},
+      });
+  return table;
 }
 
 void TVisualGroupWidget::Prepare() {
@@ -364,7 +356,7 @@ void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     const int32_t dx = x - Round(Left - bounds.Left);
     const int32_t dy = y - Round(Top - bounds.Top);
     surface->Draw(CacheSurface.get(), TRect{0, 0, w, h}, TRect{dx, dy, dx + w, dy + h},
-                  TransparentLevel);
+                  GetTransparentLevel());
     return;
   }
   for (int i = 0; i < Children->GetCount(); ++i) {
@@ -405,23 +397,25 @@ void TVisualGroupWidget::SaveToStorage(IHierStorage* storage) {
 // ---------------------------------------------------------------------------------------------
 // TDecorateWidget
 
-Variant TDecorateWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TVisualWidget::GetPropertyValue(name);
-  if (name == "widget") return Variant(Ref<IUnknown>(Child));
-  return result;
-}
-
-void TDecorateWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TVisualWidget::SetPropertyValue(name, value);
-  if (name != "widget") return;
-  Ref<IWidget> next;
-  try {
-    next = QueryInterface<IWidget>(value.AsInterface());
-  } catch (const std::exception&) {
-  }
-  if (Ref<IWidget> old = Child) old->ReleaseLinks();
-  Child = next;
-  if (Child) Child->SetParent(this);
+const TPropertyTable& TDecorateWidget::ClassProperties() {
+  using W = TDecorateWidget;
+  static const TPropertyTable table(
+      TVisualWidget::ClassProperties(),
+      {
+          // A value that is no widget detaches the child.
+          TProperty<W>{"widget", [](W& w) { return Variant(Ref<IUnknown>(w.Child)); },
+                       [](W& w, const Variant& v) {
+                         Ref<IWidget> next;
+                         try {
+                           next = QueryInterface<IWidget>(v.AsInterface());
+                         } catch (const std::exception&) {
+                         }
+                         if (Ref<IWidget> old = w.Child) old->ReleaseLinks();
+                         w.Child = next;
+                         if (w.Child) w.Child->SetParent(&w);
+                       }},
+      });
+  return table;
 }
 
 void TDecorateWidget::SetParent(IWidgetOwner* owner) {
@@ -448,10 +442,12 @@ void TDecorateWidget::Update(int32_t dt) {
 void TDecorateWidget::LoadFromStorage(IHierStorage* storage) {
   TVisualWidget::LoadFromStorage(storage);
   if (!storage) return;
-  LoadWidgetList(storage, [this](const Ref<IWidget>& widget) {
-    Child = widget;
-    return false;
-  });
+  // Only the first element is the child: one that makes no widget leaves the decorator without
+  // a child rather than promoting a later element.
+  if (storage->GetSectionCount("widgets") <= 0) return;
+  Ref<IHierStorage> list = storage->GetSection("widgets", 0);
+  if (list && list->GetSectionCount("widget") > 0)
+    Child = CreateWidgetFromStorage(list->GetSection("widget", 0).get());
 }
 
 void TDecorateWidget::SaveToStorage(IHierStorage* storage) {
@@ -462,15 +458,15 @@ void TDecorateWidget::SaveToStorage(IHierStorage* storage) {
 }
 
 IEngine* TDecorateWidget::GetEngine() {
-  return Parent ? Parent->GetEngine() : nullptr;
+  return GetParent() ? GetParent()->GetEngine() : nullptr;
 }
 
 IWindow* TDecorateWidget::GetWindow() {
-  return Parent ? Parent->GetWindow() : nullptr;
+  return GetParent() ? GetParent()->GetWindow() : nullptr;
 }
 
 IEventHandler* TDecorateWidget::GetEventHandler() {
-  return Parent ? Parent->GetEventHandler() : nullptr;
+  return GetParent() ? GetParent()->GetEventHandler() : nullptr;
 }
 
 TPoint TDecorateWidget::OwnerScreenToClient(int32_t x, int32_t y) {
@@ -479,7 +475,7 @@ TPoint TDecorateWidget::OwnerScreenToClient(int32_t x, int32_t y) {
 
 Ref<IWidget> TDecorateWidget::CreateWidgetFromFactory(const std::string& factoryName,
                                                       IParamCollection* params) {
-  return Parent ? Parent->CreateWidgetFromFactory(factoryName, params) : nullptr;
+  return GetParent() ? GetParent()->CreateWidgetFromFactory(factoryName, params) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -513,23 +509,20 @@ void TBehaviourWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 
 void TReplicatorWidget::Initialize() {
   TDecorateWidget::Initialize();
-  TypeName = "replicator_widget";
+  SetTypeName("replicator_widget");
 }
 
-Variant TReplicatorWidget::GetPropertyValue(const std::string& name) {
-  Variant result = TDecorateWidget::GetPropertyValue(name);
-  if (name == "cols") return Variant(int(Cols));
-  if (name == "rows") return Variant(int(Rows));
-  return result;
-}
-
-void TReplicatorWidget::SetPropertyValue(const std::string& name, const Variant& value) {
-  TDecorateWidget::SetPropertyValue(name, value);
-  try {
-    if (name == "cols") Cols = value.AsInt();
-    if (name == "rows") Rows = value.AsInt();
-  } catch (const std::exception&) {
-  }
+const TPropertyTable& TReplicatorWidget::ClassProperties() {
+  using W = TReplicatorWidget;
+  static const TPropertyTable table(
+      TDecorateWidget::ClassProperties(),
+      {
+          TProperty<W>{"cols", [](W& w) { return Variant(int(w.Cols)); },
+                       [](W& w, const Variant& v) { w.Cols = v.AsInt(); }},
+          {"rows", [](W& w) { return Variant(int(w.Rows)); },
+           [](W& w, const Variant& v) { w.Rows = v.AsInt(); }},
+      });
+  return table;
 }
 
 int32_t TReplicatorWidget::GetWidth() {

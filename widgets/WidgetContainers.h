@@ -76,8 +76,8 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
 class TVisualGroupWidget : public TGroupWidget {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   void Prepare() override;
   double GetGlobalTop() override;
   double GetGlobalLeft() override;
@@ -96,8 +96,8 @@ class TVisualGroupWidget : public TGroupWidget {
 // Wraps exactly one child that shares the decorator's coordinates; draws nothing itself.
 class TDecorateWidget : public TVisualWidget, public virtual IWidgetOwner {
  public:
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   void SetParent(IWidgetOwner* owner) override;
   void ReleaseLinks() override;
   void Prepare() override;
@@ -130,8 +130,8 @@ class TBehaviourWidget : public TDecorateWidget {
 class TReplicatorWidget : public TDecorateWidget {
  public:
   void Initialize() override;
-  Variant GetPropertyValue(const std::string& name) override;
-  void SetPropertyValue(const std::string& name, const Variant& value) override;
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   int32_t GetWidth() override;
   int32_t GetHeight() override;
   void Draw(ISurface* surface, int32_t x, int32_t y) override;

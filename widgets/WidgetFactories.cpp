@@ -49,14 +49,6 @@ void TWidgetFactory::LoadFromStorage(IHierStorage* storage) {
   Name = ReadText(storage, "name");
 }
 
-Ref<IWidgetFactory> TWidgetFactoryCollection::FindWidgetFactory(const Variant& key) const {
-  return QueryInterface<IWidgetFactory>(Items.Get(key));
-}
-
-void TWidgetFactoryCollection::AddWidgetFactory(const Ref<IWidgetFactory>& factory) {
-  if (factory) Items.Add(factory->GetName(), Ref<IUnknown>(factory));
-}
-
 void TWidgetFactoryCollection::LoadFromStorage(IHierStorage* storage) {
   if (!storage) return;
   const int count = storage->GetSectionCount("widgetfactory");

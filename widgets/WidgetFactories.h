@@ -30,12 +30,12 @@ class TWidgetFactory : public TNamedObject,
   std::string WidgetString;
 };
 
-class TWidgetFactoryCollection : public TCollection,
+class TWidgetFactoryCollection : public TKeyedCollection<IWidgetFactory>,
                                  public virtual IWidgetFactoryCollection,
                                  public virtual IPersistObject {
  public:
-  Ref<IWidgetFactory> FindWidgetFactory(const Variant& key) const override;
-  void AddWidgetFactory(const Ref<IWidgetFactory>& factory) override;
+  Ref<IWidgetFactory> FindWidgetFactory(const Variant& key) const override { return FindItem(key); }
+  void AddWidgetFactory(const Ref<IWidgetFactory>& factory) override { AddItem(factory); }
 
   // Each "widgetfactory" child, created by its "type"; a second name is refused silently.
   void LoadFromStorage(IHierStorage* storage) override;

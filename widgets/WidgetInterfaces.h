@@ -130,6 +130,17 @@ class IWidgetOwner : public virtual INamedObject {
                                                IParamCollection* params) = 0;
 };
 
+// Event codes the controls post to IEventHandler::HandleEvent; the parameter is always 0. They
+// live here so that screens of every library read them without depending on the controls.
+constexpr int32_t ecButtonClick = 1;         // released over itself after a press
+constexpr int32_t ecCheckBoxToggle = 2;      // checked state toggled by the mouse
+constexpr int32_t ecTrackBarChange = 3;      // position changed
+constexpr int32_t ecEditBoxKey = 4;          // a key was released while focused
+constexpr int32_t ecListBoxSelect = 5;       // selection set by a click or a key
+constexpr int32_t ecListBoxDoubleClick = 6;  // an item was double-clicked
+constexpr int32_t ecTextVisualDone = 7;      // the last letter has appeared
+constexpr int32_t ecTextVisualClick = 8;     // it was clicked
+
 // Where controls report what the player did (normally the game screen).
 class IEventHandler : public virtual IUnknown {
  public:

@@ -1,6 +1,7 @@
 #include "widgets/WidgetRegistry.h"
 
 #include "foundation/GeneralClasses.h"
+#include "widgets/DialogScreens.h"
 #include "widgets/Game.h"
 #include "widgets/PaintWidgets.h"
 #include "widgets/WidgetContainers.h"
@@ -16,7 +17,11 @@ void RegisterWidgetClasses() {
   RegisterClass<TSurfaceWidget>("surface_widget");
   RegisterClass<TWindow>("Window");
   RegisterClass<TWidgetFactory>("WidgetFactory");
-  RegisterGameShellClasses();
+  RegisterClass<TGame>("Game");
+  RegisterClass<TGameScreen>("GameScreen");
+  RegisterClass<TResourceFile>("ResourceFile");
+  RegisterClass<TGameScreenSplash>("GameScreenSplash");
+  RegisterClass<TGameScreenQuit>("GameScreenQuit");
 }
 
 }  // namespace vc

@@ -141,7 +141,7 @@ class ControlTest : public ::testing::Test {
     RegisterFoundationClasses();
     RegisterEngineClasses();
     RegisterWidgetClasses();
-    RegisterControlsClasses();
+    RegisterControlClasses();
     gLog = &log_;
     engine_ = Create<test::TFakeEngine>();
     engine_->Trace = Note;  // sounds played and addresses opened go to the log

@@ -66,7 +66,9 @@ TEST_F(ControlWidgetTest, FlagsAreOnOnlyForExactlyYes) {
     EXPECT_EQ(control->GetTabStop(), c.On) << c.Value;
     EXPECT_EQ(control->GetMouseStop(), c.On) << c.Value;
     EXPECT_EQ(control->GetWidth(), 12);
-    EXPECT_EQ(control->TypeName, "Control");
+    Ref<IHierStorageRoot> saved = CreateStorage("widget");
+    saved->SaveObject(control.get());
+    EXPECT_NE(saved->SaveToString().find("type=\"Control\""), std::string::npos);
   }
   LoadWindow("<widget name=\"c\" type=\"Control\" width=\"wide\" height=\"7\"/>");
   EXPECT_EQ(Find<TControlWidget>("c")->GetWidth(), 0);

@@ -102,7 +102,9 @@ TEST_F(ResourceWidgetTest, AnUnattachedAnimationDoesNotRun) {
   EXPECT_EQ(a->State, as_Start);
   EXPECT_EQ(a->CurrentFrame, 0);
   EXPECT_EQ(a->GetProperty("type").AsStringDef(""), "");
-  EXPECT_EQ(a->TypeName, "animation_widget");
+  Ref<IHierStorageRoot> saved = CreateStorage("widget");
+  saved->SaveObject(a.get());
+  EXPECT_NE(saved->SaveToString().find("type=\"animation_widget\""), std::string::npos);
 }
 
 TEST_F(ResourceWidgetTest, FramesRunAlongRowsOfTheSheet) {
@@ -147,7 +149,7 @@ TEST_F(ResourceWidgetTest, BlinkLevelsOverTime) {
       {0, 0}, {250, 127}, {250, 255}, {250, 128}, {250, 128}};
   for (auto [dt, level] : steps) {
     b->Update(dt);
-    EXPECT_EQ(b->GetTransparentLevel(), level) << "time " << b->CurrentTime;
+    EXPECT_EQ(b->GetTransparentLevel(), level) << "time " << b->GetProperty("currenttime").AsInt();
   }
   EXPECT_EQ(b->State, as_Stop);
   EXPECT_FALSE(b->Running);

@@ -32,12 +32,14 @@ class Unnamed : public TAbstractObject {};
 
 class Shape : public TPropertyObject {
  public:
-  Variant GetPropertyValue(const std::string& name) override {
-    return name == "sides" ? Variant(Sides) : TPropertyObject::GetPropertyValue(name);
+  static const TPropertyTable& ClassProperties() {
+    static const TPropertyTable table(
+        TPropertyObject::ClassProperties(),
+        {TProperty<Shape>{"sides", [](Shape& s) { return Variant(s.Sides); },
+                          [](Shape& s, const Variant& v) { s.Sides = v.AsInt(); }}});
+    return table;
   }
-  void SetPropertyValue(const std::string& name, const Variant& value) override {
-    if (name == "sides") Sides = value.AsInt();
-  }
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
   int Sides = 0;
 };
 

@@ -42,8 +42,7 @@ class DataSetFixture : public ::testing::Test {
     RegisterFoundationClasses();
     RegisterEngineClasses();
     RegisterWidgetClasses();
-    RegisterDialogScreenClasses();
-    RegisterControlsClasses();
+    RegisterControlClasses();
     user_ = temp_.String();
     host_.DataHome = user_;
     SetGlobalOptionsFile(user_ + "/options");

@@ -31,15 +31,11 @@ std::string Game(const std::string& splashAttrs, const std::vector<std::string>&
 
 class DialogScreensTest : public GameFixture {
  public:
-  void SetUp() override {
-    GameFixture::SetUp();
-    RegisterDialogScreenClasses();
-  }
   IGameScreenSlave* Find(const std::string& screen) {
     return game_->GameScreens->FindGameScreen(Variant(screen)).get();
   }
   // The report a control of that screen's window sends.
-  void Report(const std::string& screen, const std::string& widget, int32_t code = 1) {
+  void Report(const std::string& screen, const std::string& widget, int32_t code = ecButtonClick) {
     auto* target = dynamic_cast<TGameScreen*>(Find(screen));
     ASSERT_TRUE(target);
     Ref<IWidget> sender = target->FindWidget(widget);

@@ -151,7 +151,7 @@ class TGameProbeWidget : public TSingleWidget {
   bool HandleMouse(int32_t kind, int32_t x, int32_t y, uint32_t) override {
     Note(Name + " mouse " + std::to_string(kind) + " " + std::to_string(x) + "," +
          std::to_string(y));
-    if (Ref<IEventHandler> handler = Parent ? Parent->GetEventHandler() : nullptr)
+    if (Ref<IEventHandler> handler = GetParent() ? GetParent()->GetEventHandler() : nullptr)
       handler->HandleEvent(this, 1, 0);
     return true;
   }

@@ -18,21 +18,21 @@ TEST_F(WidgetBaseTest, LifetimeEndsByTimeOnlyWhenPositive) {
                         {100, 100, 1, true, 100},  {INT32_MAX, INT32_MAX, 2, true, INT32_MAX}};
   for (const Case& c : cases) {
     Ref<TProbeWidget> w = Probe("w");
-    w->TimeToLive = c.ttl;
+    w->SetProperty("timetolive", Variant(c.ttl));
     for (int i = 0; i < c.updates; ++i) w->Update(c.dt);
     EXPECT_EQ(w->IsDead(), c.dead) << c.ttl << " " << c.dt;
-    EXPECT_EQ(w->CurrentTime, c.time) << c.ttl << " " << c.dt;
+    EXPECT_EQ(w->GetProperty("currenttime").AsInt(), c.time) << c.ttl << " " << c.dt;
   }
 }
 
 TEST_F(WidgetBaseTest, RestartUnpausesAndRewindsButKeepsDeath) {
   Ref<TProbeWidget> w = Probe("w");
-  w->CurrentTime = 500;
+  w->SetProperty("currenttime", Variant(500));
   w->Pause();
   w->SetDead(true);
   w->Restart();
   EXPECT_FALSE(w->IsPaused());
-  EXPECT_EQ(w->CurrentTime, 0);
+  EXPECT_EQ(w->GetProperty("currenttime").AsInt(), 0);
   EXPECT_TRUE(w->IsDead());
 }
 
@@ -76,18 +76,18 @@ TEST_F(WidgetBaseTest, XmlDefaultsAndRoundTrip) {
   w->LoadFromStorage(Xml("<widget name='r' type='rect_widget' currenttime='x' timetolive='40'"
                          " anchor_left='7' anchor_top='7.5' paused='Yes' width='5'/>")
                          .get());
-  EXPECT_EQ(w->TransparentLevel, 255);
-  EXPECT_EQ(w->CurrentTime, 0);
-  EXPECT_EQ(w->TimeToLive, 40);
-  EXPECT_FALSE(w->Paused);   // only "yes"
-  EXPECT_FALSE(w->Visible);  // hidden unless the XML says "yes"
+  EXPECT_EQ(w->GetTransparentLevel(), 255);
+  EXPECT_EQ(w->GetProperty("currenttime").AsInt(), 0);
+  EXPECT_EQ(w->GetProperty("timetolive").AsInt(), 40);
+  EXPECT_FALSE(w->IsPaused());  // only "yes"
+  EXPECT_FALSE(w->Visible);     // hidden unless the XML says "yes"
   EXPECT_DOUBLE_EQ(w->Left, 7.0);
   EXPECT_DOUBLE_EQ(w->Top, 0.0);  // read as an integer
   EXPECT_EQ(w->Width, 5);
 
-  w->TransparentLevel = 128;
+  w->SetTransparentLevel(128);
   w->Left = 7.5;
-  w->Paused = true;
+  w->SetPaused(true);
   Ref<IHierStorageRoot> root = CreateStorage("widget");
   ASSERT_TRUE(root->SaveObject(w.get()));
   const std::string text = root->SaveToString();
@@ -96,8 +96,8 @@ TEST_F(WidgetBaseTest, XmlDefaultsAndRoundTrip) {
 
   Ref<TRectWidget> back = Create<TRectWidget>();
   back->LoadFromStorage(Xml(text).get());
-  EXPECT_EQ(back->TransparentLevel, 128);
-  EXPECT_TRUE(back->Paused);
+  EXPECT_EQ(back->GetTransparentLevel(), 128);
+  EXPECT_TRUE(back->IsPaused());
   EXPECT_EQ(back->GetName(), "");     // the name is the creator's to set
   EXPECT_DOUBLE_EQ(back->Left, 0.0);  // 7.5 does not read back as an integer
 }
@@ -182,7 +182,7 @@ TEST_F(WidgetBaseTest, RectFillsExactlyItsSizeWithItsColourAndLevel) {
   EXPECT_EQ(s->GetPixel(4, 1), (TRGBQuad{255, 0, 0, 0}));  // width 3 covers x 1..3
   EXPECT_EQ(s->GetPixel(1, 3), (TRGBQuad{255, 0, 0, 0}));
 
-  r->TransparentLevel = 128;  // scales the colour's own alpha
+  r->SetTransparentLevel(128);  // scales the colour's own alpha
   Ref<TSurface> t = Canvas(8, 8);
   r->Draw(t.get(), 0, 0);
   EXPECT_NEAR(t->GetPixel(0, 0).R, 64, 3);
@@ -196,7 +196,7 @@ TEST_F(WidgetBaseTest, RectFillsExactlyItsSizeWithItsColourAndLevel) {
 TEST_F(WidgetBaseTest, SurfaceWidgetCopiesOrFillsThroughItsAlpha) {
   Ref<TSurface> picture = Canvas(2, 2, TRGBQuad{255, 0, 200, 0});
   Ref<TSurfaceWidget> w = Create<TSurfaceWidget>();
-  w->TransparentLevel = 255;
+  w->SetTransparentLevel(255);
   IWidget* iw = w.get();
   iw->SetProperty("surface", Variant(Ref<IUnknown>(picture)));
   EXPECT_EQ(iw->GetWidth(), 2);
@@ -227,7 +227,7 @@ TEST_F(WidgetBaseTest, RenderToSurfaceNeedsAnEngineAndPlacesTheBoundsAtTheOrigin
   r->Height = 20;
   r->Left = 12;
   r->Top = 4;
-  r->TransparentLevel = 255;
+  r->SetTransparentLevel(255);
   r->Color = TRGBQuad{255, 10, 20, 30};
   r->Visible = true;
   EXPECT_FALSE(r->RenderToSurface());  // no parent chain to an engine

@@ -68,7 +68,7 @@ TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
   window->GetWidgets()->AddWidget(group);
   window->SetOwner(screen_.get());
 
-  b->TimeToLive = 10;  // dies in its own update
+  b->SetProperty("timetolive", Variant(10));  // dies in its own update
   a->OnUpdate = [&](TProbeWidget&) {
     // Added during the pass: first updated on the next frame.
     Ref<TProbeWidget> late = Probe("late", 9);
@@ -90,8 +90,8 @@ TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"update a", "update c", "update late"}));
 
   // Several deaths in one pass, a paused widget skipped, and the whole window's widget gone.
-  a->TimeToLive = 1;
-  c->Paused = true;
+  a->SetProperty("timetolive", Variant(1));
+  c->SetPaused(true);
   c->SetDead(true);
   window->Update(5);
   EXPECT_EQ(Names(group->Children.get()), "late");
@@ -249,6 +249,30 @@ TEST_F(WidgetContainersTest, DecoratorSwapsItsChildThroughTheProperty) {
   deco->SetProperty("widget", Variant("text"));
   EXPECT_FALSE(deco->Child);
   EXPECT_EQ(two->GetParent(), nullptr);
+}
+
+TEST_F(WidgetContainersTest, DecoratorTakesOnlyTheFirstWidgetElement) {
+  struct Case {
+    const char* widgets;
+    const char* child;  // empty: no child
+  };
+  for (const Case& c : {
+           Case{"<widget name='a' type='probe_widget'/><widget name='b' type='probe_widget'/>",
+                "a"},
+           Case{"<widget name='a' type='no_such_type'/><widget name='b' type='probe_widget'/>", ""},
+           Case{"<widget name='a'/><widget name='b' type='probe_widget'/>", ""},
+           Case{"", ""},
+       }) {
+    SCOPED_TRACE(c.widgets);
+    Ref<TWindow> window = LoadWindow(
+        std::string("<window><widgets><widget name='d' type='replicator_widget'><widgets>") +
+        c.widgets + "</widgets></widget></widgets></window>");
+    auto* deco =
+        dynamic_cast<TDecorateWidget*>(window->GetWidgets()->FindWidget(Variant("d")).get());
+    ASSERT_TRUE(deco);
+    EXPECT_EQ(deco->Child ? deco->Child->GetName() : "", c.child);
+    window->ReleaseLinks();
+  }
 }
 
 TEST_F(WidgetContainersTest, CachingBuildsAndDropsTheCacheAtOnce) {

@@ -43,7 +43,7 @@ class TProbeWidget : public TSingleWidget {
  public:
   void Initialize() override {
     TSingleWidget::Initialize();
-    TypeName = "probe_widget";
+    SetTypeName("probe_widget");
   }
   bool GetMouseStop() const override { return MouseStop; }
   void SetMouseStop(bool v) override { MouseStop = v; }
@@ -97,7 +97,7 @@ inline Ref<TProbeWidget> Probe(const std::string& name, int z = 0, double left =
   w->Width = width;
   w->Height = height;
   w->Visible = true;
-  w->TransparentLevel = 255;
+  w->SetTransparentLevel(255);
   return w;
 }
 
