@@ -1,0 +1,92 @@
+// artgen: draws the game's pictures in code and writes them as PNG files.
+//
+//   artgen OUTDIR     writes every picture under OUTDIR
+//   artgen --list     prints the relative file names it writes, one a line
+//
+// The same source always gives the same bytes: no clock, no random source, no PNG time chunk.
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/ToolMain.h"
+#include "tools/artgen/ArtPieces.h"
+
+namespace vc {
+namespace {
+
+using namespace art;
+namespace fs = std::filesystem;
+
+void WritePng(const fs::path& path, ISurface& s) {
+  FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (!f) Fail("cannot write " + path.string());
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(f);
+    Fail("cannot start libpng");
+  }
+  const int w = s.GetWidth(), h = s.GetHeight();
+  std::vector<png_byte> row(size_t(w) * 4);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    Fail("cannot write " + path.string());
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) {
+    const TRGBQuad* line = s.GetScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      row[size_t(x) * 4 + 0] = line[x].R;
+      row[size_t(x) * 4 + 1] = line[x].G;
+      row[size_t(x) * 4 + 2] = line[x].B;
+      row[size_t(x) * 4 + 3] = line[x].A;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(f) != 0) Fail("cannot write " + path.string());
+}
+
+const std::vector<Picture>& Pictures() {
+  static const std::vector<Picture> list = [] {
+    std::vector<Picture> all;
+    AddShellPictures(all);
+    return all;
+  }();
+  return list;
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw tool::EUsageError("expected one output folder, or --list");
+  const std::string& arg = args[0];
+  if (arg == "--list") {
+    for (const Picture& p : Pictures()) std::printf("%s\n", p.file);
+    return 0;
+  }
+  for (const Picture& p : Pictures()) {
+    fs::path path = fs::path(arg) / p.file;
+    fs::create_directories(path.parent_path());
+    Ref<TSurface> s = p.make();
+    WritePng(path, *s);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace vc
+
+int main(int argc, char** argv) {
+  const vc::tool::TToolSpec spec{"artgen", "artgen OUTDIR | artgen --list\n", {{"--list"}}};
+  return vc::tool::ToolMain(argc, argv, spec, vc::Run);
+}
