@@ -135,8 +135,7 @@ void TImageWidget::SaveToStorage(IHierStorage* storage) {
 void TAnimationWidget::Initialize() {
   TImageWidget::Initialize();
   SetTypeName("animation_widget");
-  Running = false;
-  State = as_Start;
+  Timeline = TTimeline();
   StateTime = 0;
   CurrentFrame = 0;
 }
@@ -150,67 +149,34 @@ const TPropertyTable& TAnimationWidget::ClassProperties() {
           {"framescount", [](W& w) { return Variant(int(w.FramesCount)); }},
           {"currentframe", [](W& w) { return Variant(int(w.CurrentFrame)); },
            [](W& w, const Variant& v) { w.CurrentFrame = v.AsInt(); }},
-          {"loop", [](W& w) { return Variant(w.Loop); },
-           [](W& w, const Variant& v) { w.SetLoop(v.AsBool()); }},
-          {"stoponfirst", [](W& w) { return Variant(w.StopOnFirst); },
-           [](W& w, const Variant& v) { w.StopOnFirst = v.AsBool(); }},
+          {"loop", [](W& w) { return Variant(w.Timeline.Loop); },
+           [](W& w, const Variant& v) { w.Timeline.SetLoop(v.AsBool()); }},
+          {"stoponfirst", [](W& w) { return Variant(w.Timeline.StopOnFirst); },
+           [](W& w, const Variant& v) { w.Timeline.StopOnFirst = v.AsBool(); }},
       });
   return table;
 }
 
 void TAnimationWidget::SetParent(IWidgetOwner* owner) {
   TImageWidget::SetParent(owner);
-  Running = true;
-}
-
-void TAnimationWidget::SetLoop(bool value) {
-  Loop = value;
-  if (!value) return;
-  if (State == as_Stop) State = as_Start;
-  Running = true;
-}
-
-bool TAnimationWidget::Step() {
-  switch (State) {
-    case as_Start:
-      CurrentFrame = 0;
-      if (StateTime < StartDelayTime) return false;
-      State = as_Animation;
-      if (StartDelayTime != 0) StateTime %= StartDelayTime;
-      return StateTime != 0;
-    case as_Animation:
-      if (StateTime >= AnimationTime) {
-        if (!Loop) {
-          Running = false;
-          State = as_Stop;
-          if (StopOnFirst) CurrentFrame = 0;
-          return false;
-        }
-        State = as_CycleDelay;
-        if (AnimationTime != 0) StateTime %= AnimationTime;
-      }
-      // Without a duration there is no frame to compute.
-      CurrentFrame =
-          AnimationTime > 0 ? ClampToInt(int64_t{FramesCount} * StateTime / AnimationTime) : 0;
-      return false;
-    case as_CycleDelay:
-      CurrentFrame = 0;
-      if (StateTime < CycleDelayTime) return false;
-      State = as_Animation;
-      if (CycleDelayTime != 0) StateTime %= CycleDelayTime;
-      return StateTime != 0;
-    case as_Stop:
-      return false;
-  }
-  return false;
+  Timeline.Running = true;
 }
 
 void TAnimationWidget::Update(int32_t dt) {
   TImageWidget::Update(dt);
-  if (!Running) return;
+  if (!Timeline.Running) return;
   StateTime = ClampToInt(int64_t{StateTime} + dt);
-  // Every repeat enters the animation state, which never asks for another.
-  for (int pass = 0; pass < 4 && Step(); ++pass) {
+  switch (Timeline.Advance(StateTime, AnimationTime)) {
+    case ts_Rest:
+      CurrentFrame = 0;
+      break;
+    case ts_Pass:
+      // Without a duration there is no frame to compute.
+      CurrentFrame =
+          AnimationTime > 0 ? ClampToInt(int64_t{FramesCount} * StateTime / AnimationTime) : 0;
+      break;
+    case ts_Keep:
+      break;
   }
 }
 
@@ -231,16 +197,16 @@ void TAnimationWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 void TAnimationWidget::LoadFromStorage(IHierStorage* storage) {
   TImageWidget::LoadFromStorage(storage);
   if (!storage) return;
-  Loop = ReadYes(storage, "loop");
-  StopOnFirst = ReadYes(storage, "stoponfirst");
+  Timeline.Loop = ReadYes(storage, "loop");
+  Timeline.StopOnFirst = ReadYes(storage, "stoponfirst");
   OriginX = ReadInt(storage, "resourceleft", 0);
   OriginY = ReadInt(storage, "resourcetop", 0);
   FramesCount = ReadInt(storage, "framescount", 0);
   ResourceWidth = ReadInt(storage, "resourcewidth", 0);
   ResourceHeight = ReadInt(storage, "resourceheight", 0);
   AnimationTime = ReadInt(storage, "animationtime", 0);
-  StartDelayTime = ReadInt(storage, "startdelaytime", 0);
-  CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
+  Timeline.StartDelayTime = ReadInt(storage, "startdelaytime", 0);
+  Timeline.CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
 }
 
 void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
@@ -252,10 +218,10 @@ void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
   WriteInt(storage, "resourceheight", ResourceHeight);
   WriteInt(storage, "resourcewidth", ResourceWidth);
   WriteInt(storage, "animationtime", AnimationTime);
-  WriteInt(storage, "startdelaytime", StartDelayTime);
-  WriteInt(storage, "cycledelaytime", CycleDelayTime);
-  storage->WriteValue("loop", Variant(YesNo(Loop)));
-  storage->WriteValue("stoponfirst", Variant(YesNo(StopOnFirst)));
+  WriteInt(storage, "startdelaytime", Timeline.StartDelayTime);
+  WriteInt(storage, "cycledelaytime", Timeline.CycleDelayTime);
+  storage->WriteValue("loop", Variant(YesNo(Timeline.Loop)));
+  storage->WriteValue("stoponfirst", Variant(YesNo(Timeline.StopOnFirst)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,8 +230,7 @@ void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
 void TBlinkWidget::Initialize() {
   TImageWidget::Initialize();
   SetTypeName("blink_widget");
-  Running = false;
-  State = as_Start;
+  Timeline = TTimeline();
 }
 
 const TPropertyTable& TBlinkWidget::ClassProperties() {
@@ -277,10 +242,10 @@ const TPropertyTable& TBlinkWidget::ClassProperties() {
                        [](W& w, const Variant& v) { w.FirstPeriod = v.AsInt(); }},
           {"secondperiod", [](W& w) { return Variant(int(w.SecondPeriod)); },
            [](W& w, const Variant& v) { w.SecondPeriod = v.AsInt(); }},
-          {"loop", [](W& w) { return Variant(w.Loop); },
-           [](W& w, const Variant& v) { w.SetLoop(v.AsBool()); }},
-          {"stoponfirst", [](W& w) { return Variant(w.StopOnFirst); },
-           [](W& w, const Variant& v) { w.StopOnFirst = v.AsBool(); }},
+          {"loop", [](W& w) { return Variant(w.Timeline.Loop); },
+           [](W& w, const Variant& v) { w.Timeline.SetLoop(v.AsBool()); }},
+          {"stoponfirst", [](W& w) { return Variant(w.Timeline.StopOnFirst); },
+           [](W& w, const Variant& v) { w.Timeline.StopOnFirst = v.AsBool(); }},
           {"start_transparentlevel", [](W& w) { return Variant::OfInteger(w.StartLevel, varByte); },
            [](W& w, const Variant& v) { w.StartLevel = LowByte(v.AsInt()); }},
           {"peak_transparentlevel", [](W& w) { return Variant::OfInteger(w.PeakLevel, varByte); },
@@ -293,81 +258,44 @@ const TPropertyTable& TBlinkWidget::ClassProperties() {
 
 void TBlinkWidget::SetParent(IWidgetOwner* owner) {
   TImageWidget::SetParent(owner);
-  Running = true;
+  Timeline.Running = true;
 }
 
-void TBlinkWidget::SetLoop(bool value) {
-  Loop = value;
-  if (!value) return;
-  if (State == as_Stop) State = as_Start;
-  Running = true;
-}
-
-bool TBlinkWidget::Step() {
-  const int32_t t = GetCurrentTime();
-  switch (State) {
-    case as_Start:
-      SetTransparentLevel(StartLevel);
-      if (t < StartDelayTime) return false;
-      State = as_Animation;
-      if (StartDelayTime != 0) SetCurrentTime(t % StartDelayTime);
-      return GetCurrentTime() != 0;
-    case as_Animation: {
-      const int64_t period = int64_t{FirstPeriod} + SecondPeriod;
-      if (t >= period) {
-        if (!Loop) {
-          Running = false;
-          State = as_Stop;
-          if (StopOnFirst) SetTransparentLevel(StartLevel);
-          return false;
-        }
-        State = as_CycleDelay;
-        if (period != 0) SetCurrentTime(static_cast<int32_t>(t % period));
-      }
-      const int64_t now = GetCurrentTime();
-      int64_t level;
-      // A slope without a duration goes straight to its end level.
-      if (now < FirstPeriod)
-        level =
-            FirstPeriod > 0 ? StartLevel + now * (PeakLevel - StartLevel) / FirstPeriod : PeakLevel;
-      else
-        level = SecondPeriod > 0
-                    ? PeakLevel + (now - FirstPeriod) * (EndLevel - PeakLevel) / SecondPeriod
-                    : EndLevel;
-      SetTransparentLevel(static_cast<uint8_t>(level & 0xFF));
-      return false;
-    }
-    case as_CycleDelay:
-      SetTransparentLevel(StartLevel);
-      if (t < CycleDelayTime) return false;
-      State = as_Animation;
-      if (CycleDelayTime != 0) SetCurrentTime(t % CycleDelayTime);
-      return GetCurrentTime() != 0;
-    case as_Stop:
-      return false;
-  }
-  return false;
+uint8_t TBlinkWidget::LevelAt(int64_t time) const {
+  int64_t level;
+  // A slope without a duration goes straight to its end level.
+  if (time < FirstPeriod)
+    level =
+        FirstPeriod > 0 ? StartLevel + time * (PeakLevel - StartLevel) / FirstPeriod : PeakLevel;
+  else
+    level = SecondPeriod > 0
+                ? PeakLevel + (time - FirstPeriod) * (EndLevel - PeakLevel) / SecondPeriod
+                : EndLevel;
+  return static_cast<uint8_t>(level & 0xFF);
 }
 
 void TBlinkWidget::Update(int32_t dt) {
   TImageWidget::Update(dt);
-  if (!Running) return;
-  for (int pass = 0; pass < 4 && Step(); ++pass) {
-  }
+  if (!Timeline.Running) return;
+  int32_t time = GetCurrentTime();
+  const TTimelineShow show = Timeline.Advance(time, int64_t{FirstPeriod} + SecondPeriod);
+  SetCurrentTime(time);
+  if (show == ts_Rest) SetTransparentLevel(StartLevel);
+  if (show == ts_Pass) SetTransparentLevel(LevelAt(time));
 }
 
 void TBlinkWidget::LoadFromStorage(IHierStorage* storage) {
   TImageWidget::LoadFromStorage(storage);
   if (!storage) return;
-  Loop = ReadYes(storage, "loop");
-  StopOnFirst = ReadYes(storage, "stoponfirst");
+  Timeline.Loop = ReadYes(storage, "loop");
+  Timeline.StopOnFirst = ReadYes(storage, "stoponfirst");
   FirstPeriod = ReadInt(storage, "firstperiod", 1);
   SecondPeriod = ReadInt(storage, "secondperiod", FirstPeriod);
   StartLevel = LowByte(ReadInt(storage, "start_transparentlevel", 0));
   PeakLevel = LowByte(ReadInt(storage, "peak_transparentlevel", 0));
   EndLevel = LowByte(ReadInt(storage, "end_transparentlevel", StartLevel));
-  StartDelayTime = ReadInt(storage, "startdelaytime", 0);
-  CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
+  Timeline.StartDelayTime = ReadInt(storage, "startdelaytime", 0);
+  Timeline.CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
 }
 
 void TBlinkWidget::SaveToStorage(IHierStorage* storage) {
@@ -378,10 +306,10 @@ void TBlinkWidget::SaveToStorage(IHierStorage* storage) {
   WriteInt(storage, "start_transparentlevel", StartLevel);
   WriteInt(storage, "peak_transparentlevel", PeakLevel);
   WriteInt(storage, "end_transparentlevel", EndLevel);
-  WriteInt(storage, "startdelaytime", StartDelayTime);
-  WriteInt(storage, "cycledelaytime", CycleDelayTime);
-  storage->WriteValue("loop", Variant(YesNo(Loop)));
-  storage->WriteValue("stoponfirst", Variant(YesNo(StopOnFirst)));
+  WriteInt(storage, "startdelaytime", Timeline.StartDelayTime);
+  WriteInt(storage, "cycledelaytime", Timeline.CycleDelayTime);
+  storage->WriteValue("loop", Variant(YesNo(Timeline.Loop)));
+  storage->WriteValue("stoponfirst", Variant(YesNo(Timeline.StopOnFirst)));
 }
 
 }  // namespace vc

@@ -9,13 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "controls/Timeline.h"
 #include "engine/ImageDecoders.h"
 #include "widgets/PaintWidgets.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
-
-enum TAnimationState : uint8_t { as_Start = 0, as_Animation = 1, as_CycleDelay = 2, as_Stop = 3 };
 
 class TResourceWidget : public TSingleWidget {
  public:
@@ -63,26 +62,15 @@ class TAnimationWidget : public TImageWidget {
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
-  // A stopped animation set to loop starts again (its state time is kept).
-  void SetLoop(bool value);
-
-  bool Loop = false;
   int32_t FramesCount = 0;
   int32_t OriginX = 0, OriginY = 0;
   int32_t ResourceHeight = 0;
   int32_t ResourceWidth = 0;
   int32_t AnimationTime = 0;
-  int32_t StartDelayTime = 0;
-  int32_t CycleDelayTime = 0;
-  bool Running = false;
-  TAnimationState State = as_Start;
+  // Start delay, passes, cycle delay; its clock is StateTime, the time spent in its state.
+  TTimeline Timeline;
   int32_t StateTime = 0;
   int32_t CurrentFrame = 0;
-  bool StopOnFirst = false;
-
- private:
-  // One step of the time line; true when the time left over must be spent in the new state.
-  bool Step();
 };
 
 // "blink_widget": the image with its transparency running from the start level to the peak in
@@ -97,20 +85,15 @@ class TBlinkWidget : public TImageWidget {
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
-  void SetLoop(bool value);
-
-  bool Loop = false;
   int32_t FirstPeriod = 0;
   int32_t SecondPeriod = 0;
   uint8_t StartLevel = 0, PeakLevel = 0, EndLevel = 0;
-  int32_t StartDelayTime = 0;
-  int32_t CycleDelayTime = 0;
-  bool Running = false;
-  TAnimationState State = as_Start;
-  bool StopOnFirst = false;
+  // Start delay, passes, cycle delay; its clock is the widget's current time.
+  TTimeline Timeline;
 
  private:
-  bool Step();
+  // The level at `time` ms into a pass.
+  uint8_t LevelAt(int64_t time) const;
 };
 
 }  // namespace vc

@@ -11,7 +11,8 @@ enum TAnimationState : uint8_t { as_Start = 0, as_Animation = 1, as_CycleDelay =
 
 // What the owner shows after an advance.
 enum TTimelineShow : uint8_t {
-  ts_Rest,  // the resting look (first frame, start level): waiting, between passes, stopped on first
+  ts_Rest,  // the resting look (first frame, start level): waiting, between passes, stopped on
+            // first
   ts_Pass,  // the look at `time` ms into the pass
   ts_Keep,  // stopped: whatever was shown last stays
 };

@@ -41,16 +41,16 @@ void RunSteps(TAnimationWidget* widget, const std::vector<TAnimStep>& steps) {
   for (const TAnimStep& s : steps) {
     widget->Update(s.Dt);
     time += s.Dt;
-    EXPECT_EQ(widget->State, s.State) << "at " << time;
+    EXPECT_EQ(widget->Timeline.State, s.State) << "at " << time;
     EXPECT_EQ(widget->CurrentFrame, s.Frame) << "at " << time;
-    EXPECT_EQ(widget->Running, s.Running) << "at " << time;
+    EXPECT_EQ(widget->Timeline.Running, s.Running) << "at " << time;
   }
 }
 
 TEST_F(ResourceWidgetTest, OnePassStopsOnTheLastFrameOrTheFirst) {
   Ref<TAnimationWidget> a = Animation("framescount=\"10\" animationtime=\"1000\"");
   ASSERT_TRUE(a);
-  EXPECT_TRUE(a->Running) << "attached widgets run";
+  EXPECT_TRUE(a->Timeline.Running) << "attached widgets run";
   RunSteps(a.get(), {{250, as_Animation, 2, true},
                      {749, as_Animation, 9, true},
                      {1, as_Stop, 9, false},
@@ -84,10 +84,10 @@ TEST_F(ResourceWidgetTest, RestartSequenceReplaysAStoppedAnimation) {
   // How screens restart an animation.
   a->SetProperty("currenttime", Variant(0));
   a->SetProperty("loop", Variant(true));
-  EXPECT_EQ(a->State, as_Start);
-  EXPECT_TRUE(a->Running);
+  EXPECT_EQ(a->Timeline.State, as_Start);
+  EXPECT_TRUE(a->Timeline.Running);
   a->Update(0);
-  EXPECT_EQ(a->State, as_CycleDelay);
+  EXPECT_EQ(a->Timeline.State, as_CycleDelay);
   EXPECT_EQ(a->CurrentFrame, 0);
   a->SetProperty("loop", Variant(false));
   RunSteps(a.get(),
@@ -99,7 +99,7 @@ TEST_F(ResourceWidgetTest, AnUnattachedAnimationDoesNotRun) {
   a->FramesCount = 10;
   a->AnimationTime = 1000;
   a->Update(500);
-  EXPECT_EQ(a->State, as_Start);
+  EXPECT_EQ(a->Timeline.State, as_Start);
   EXPECT_EQ(a->CurrentFrame, 0);
   EXPECT_EQ(a->GetProperty("type").AsStringDef(""), "");
   Ref<IHierStorageRoot> saved = CreateStorage("widget");
@@ -125,7 +125,7 @@ TEST_F(ResourceWidgetTest, ZeroDurationsAndWidthsNeverDivide) {
   engine_->Resources["sheet"] = SheetImage(200, 40);
   Ref<TAnimationWidget> a = Animation("framescount=\"10\" resourcewidth=\"200\"");
   for (int i = 0; i < 3; ++i) a->Update(100);
-  EXPECT_EQ(a->State, as_Stop);
+  EXPECT_EQ(a->Timeline.State, as_Stop);
   EXPECT_EQ(a->CurrentFrame, 0);
   a->SetProperty("loop", Variant(true));
   for (int i = 0; i < 3; ++i) a->Update(100);
@@ -151,8 +151,8 @@ TEST_F(ResourceWidgetTest, BlinkLevelsOverTime) {
     b->Update(dt);
     EXPECT_EQ(b->GetTransparentLevel(), level) << "time " << b->GetProperty("currenttime").AsInt();
   }
-  EXPECT_EQ(b->State, as_Stop);
-  EXPECT_FALSE(b->Running);
+  EXPECT_EQ(b->Timeline.State, as_Stop);
+  EXPECT_FALSE(b->Timeline.Running);
 
   b = Blink(
       "firstperiod=\"500\" start_transparentlevel=\"0\" peak_transparentlevel=\"255\" "
@@ -163,7 +163,7 @@ TEST_F(ResourceWidgetTest, BlinkLevelsOverTime) {
   EXPECT_EQ(b->GetTransparentLevel(), 128);
   b->Update(250);
   EXPECT_EQ(b->GetTransparentLevel(), 0);
-  EXPECT_EQ(b->State, as_Stop);
+  EXPECT_EQ(b->Timeline.State, as_Stop);
 }
 
 TEST_F(ResourceWidgetTest, BlinkDelaysLoopAndRestart) {
@@ -180,21 +180,21 @@ TEST_F(ResourceWidgetTest, BlinkDelaysLoopAndRestart) {
       {20, as_Animation, 20}};  // 5 ms into the next pass
   for (auto [dt, state, level] : steps) {
     b->Update(dt);
-    EXPECT_EQ(b->State, state) << "dt " << dt;
+    EXPECT_EQ(b->Timeline.State, state) << "dt " << dt;
     EXPECT_EQ(b->GetTransparentLevel(), level) << "dt " << dt;
   }
 
   b->SetProperty("loop", Variant(false));
   b->Update(500);
-  EXPECT_EQ(b->State, as_Stop);
+  EXPECT_EQ(b->Timeline.State, as_Stop);
   // The restart sequence: the time back to 0, loop on for one update, then off again.
   b->SetProperty("currenttime", Variant(0));
   b->SetProperty("loop", Variant(true));
   b->Update(0);
-  EXPECT_EQ(b->State, as_Start);
+  EXPECT_EQ(b->Timeline.State, as_Start);
   b->SetProperty("loop", Variant(false));
   b->Update(60);
-  EXPECT_EQ(b->State, as_Animation);
+  EXPECT_EQ(b->Timeline.State, as_Animation);
   EXPECT_EQ(b->GetTransparentLevel(), 30);
 }
 
@@ -290,7 +290,7 @@ TEST_F(ResourceWidgetTest, BadNumbersKeepTheirDefaultsAndTheRestLoads) {
   EXPECT_EQ(blink->FirstPeriod, 1);
   EXPECT_EQ(blink->SecondPeriod, 1);
   EXPECT_EQ(blink->StartLevel, 300 & 0xFF);
-  EXPECT_EQ(blink->CycleDelayTime, 40);
+  EXPECT_EQ(blink->Timeline.CycleDelayTime, 40);
   EXPECT_TRUE(Find<TImageWidget>("after"));
 }
 
