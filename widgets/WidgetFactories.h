@@ -2,6 +2,7 @@
 // are made at run time with values filled in.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "foundation/XMLStorage.h"
@@ -17,6 +18,8 @@ std::string SubstituteParams(const std::string& text, IParamCollection* params);
 // The text with &, <, >, " and ' written as XML references.
 std::string EscapeXmlText(const std::string& text);
 
+struct TPreparedTemplate;
+
 class TWidgetFactory : public TNamedObject,
                        public virtual IWidgetFactory,
                        public virtual IPersistObject {
@@ -30,6 +33,10 @@ class TWidgetFactory : public TNamedObject,
   std::string GetTagName() const override { return "widgetfactory"; }
 
   std::string WidgetString;
+
+ private:
+  // The template parsed once for the parameter names last used with it.
+  std::shared_ptr<const TPreparedTemplate> Prepared;
 };
 
 class TWidgetFactoryCollection : public TCollection,
