@@ -251,11 +251,12 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
     if (IHierStorage* live = Live()) return live->ReadValue(name, def);
     if (!name.empty()) {
       for (const TPreparedAttr& attr : Element().Attrs) {
-        if (attr.Name.size() != name.size() || attr.Name != name) continue;
+        if (attr.Name.size() != name.size() || attr.Name[0] != name[0] || attr.Name != name)
+          continue;
         return Variant(attr.Slot >= 0 ? filling_->Slots[std::size_t(attr.Slot)] : attr.Text);
       }
     }
-    return Variant(def.AsStringDef(""));
+    return def.VarType() == varString ? def : Variant(def.AsStringDef(""));
   }
   int GetSectionCount(const std::string& name) override {
     if (IHierStorage* live = Live()) return live->GetSectionCount(name);
