@@ -53,39 +53,6 @@ void TakeParams(IParamCollection* params, std::vector<std::string>& names,
 
 }  // namespace
 
-std::string SubstituteParams(const std::string& text, IParamCollection* params) {
-  std::vector<std::string> names, values;
-  TakeParams(params, names, values);
-  return SubstituteValues(text, names, values);
-}
-
-std::string EscapeXmlText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // A template is parsed once for a list of parameter names, with a mark standing for each
 // parameter's value. When every mark lands inside attribute values, a widget is made from that
 // form with the values written into those attributes, which gives what parsing the filled-in
@@ -340,6 +307,39 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
 };
 
 }  // namespace
+
+std::string SubstituteParams(const std::string& text, IParamCollection* params) {
+  std::vector<std::string> names, values;
+  TakeParams(params, names, values);
+  return SubstituteValues(text, names, values);
+}
+
+std::string EscapeXmlText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
 
 Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // Factories run inside frames (an explosion, a caption): a template that breaks gives no

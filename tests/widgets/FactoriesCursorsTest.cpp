@@ -94,7 +94,7 @@ TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
   const Case cases[] = {
       {group, {{"name", Variant("b1")}, {"x", Variant(12)}, {"w", 7}, {"c", Variant("102030")}}},
       {group, {{"x", Variant(-3)}, {"name", Variant("b2")}, {"w", Variant("5")}}},  // no c
-      {group, {{"name", Variant(EscapeXmlText("a<b"))}, {"x", Variant(1)}}},
+      {group, {{"name", Variant("a&lt;b")}, {"x", Variant(1)}}},  // escaped by the caller
       {group, {{"name", Variant("a'b")}}},                     // closes the quote: no widget
       {group, {{"name", Variant("%x%")}, {"x", Variant(4)}}},  // filled by the later param
       {group, {{"name", Variant("")}, {"x", Variant(4)}}},
