@@ -15,26 +15,23 @@ namespace {
 // The textual substitution over names and values already taken from a parameter list.
 std::string SubstituteValues(const std::string& text, const std::vector<std::string>& names,
                              const std::vector<std::string>& values) {
-  std::string result = text;
-  std::string placeholder;
+  std::string out = text;
+  std::string filled, mark;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    placeholder.assign(1, '%');
-    placeholder += names[i];
-    placeholder += '%';
-    const std::string& value = values[i];
-    std::size_t at = result.find(placeholder);
-    if (at == std::string::npos) continue;
-    std::string next;
-    std::size_t from = 0;
-    for (; at != std::string::npos; at = result.find(placeholder, from)) {
-      next.append(result, from, at - from);
-      next += value;
-      from = at + placeholder.size();
-    }
-    next.append(result, from, std::string::npos);
-    result = std::move(next);
+    mark = '%' + names[i] + '%';
+    std::size_t hit = out.find(mark);
+    if (hit == std::string::npos) continue;
+    filled.clear();
+    std::size_t done = 0;
+    do {
+      filled.append(out, done, hit - done).append(values[i]);
+      done = hit + mark.size();
+      hit = out.find(mark, done);
+    } while (hit != std::string::npos);
+    filled.append(out, done);
+    out.swap(filled);
   }
-  return result;
+  return out;
 }
 
 void TakeParams(IParamCollection* params, std::vector<std::string>& names,
