@@ -3,22 +3,47 @@
 #include "foundation/Params.h"
 #include "foundation/TMYCollection.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace vc {
 
 namespace {
 
 long gLiveObjects = 0;
 
-// The class registry: factories keyed by type name, compared without regard to case.
+// The class registry: factories keyed by type name, compared without regard to case. Objects
+// are made by type name by the thousand (widgets from templates), so a lookup neither copies the
+// name nor the factory.
 class TAbstractClasses {
  public:
   void RegisterClass(TObjectFactory factory, const std::string& name) {
-    if (factory) Classes.Add(name, std::move(factory));
+    if (factory) Classes.try_emplace(name, std::move(factory));
   }
-  TObjectFactory FindClass(const std::string& name) const { return Classes.Get(Variant(name)); }
+  const TObjectFactory* FindClass(std::string_view name) const {
+    auto it = Classes.find(name);
+    return it == Classes.end() ? nullptr : &it->second;
+  }
 
  private:
-  TPointerCollection<TObjectFactory> Classes;
+  struct TNoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      std::size_t hash = 14695981039346656037ull;
+      for (char c : text) {
+        hash ^= static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        hash *= 1099511628211ull;
+      }
+      return hash;
+    }
+  };
+  struct TNoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+      return EqualsNoCase(a, b);
+    }
+  };
+  std::unordered_map<std::string, TObjectFactory, TNoCaseHash, TNoCaseEqual> Classes;
 };
 
 TAbstractClasses& Registry() {
@@ -57,13 +82,14 @@ void RegisterClass(TObjectFactory factory, const std::string& name) {
 }
 
 TObjectFactory FindClass(const std::string& name) {
-  return Registry().FindClass(name);
+  const TObjectFactory* factory = Registry().FindClass(name);
+  return factory ? *factory : TObjectFactory();
 }
 
 Ref<TAbstractObject> CreateObjectByName(const std::string& params, const std::string& className) {
-  TObjectFactory factory = FindClass(className);
+  const TObjectFactory* factory = Registry().FindClass(className);
   if (!factory) return nullptr;
-  return Construct(factory(), params);
+  return Construct((*factory)(), params);
 }
 
 Ref<TAbstractObject> CreateObjectByType(const std::string& typeString) {

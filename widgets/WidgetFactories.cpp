@@ -1,43 +1,351 @@
 #include "widgets/WidgetFactories.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
 
-std::string SubstituteParams(const std::string& text, IParamCollection* params) {
-  std::string result = text;
-  if (!params) return result;
-  for (int i = 0; i < params->GetCount(); ++i) {
+namespace {
+
+// The textual substitution over names and values already taken from a parameter list.
+std::string SubstituteValues(const std::string& text, const std::vector<std::string>& names,
+                             const std::vector<std::string>& values) {
+  std::string out = text;
+  std::string filled, mark;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    mark = '%' + names[i] + '%';
+    std::size_t hit = out.find(mark);
+    if (hit == std::string::npos) continue;
+    filled.clear();
+    std::size_t done = 0;
+    do {
+      filled.append(out, done, hit - done).append(values[i]);
+      done = hit + mark.size();
+      hit = out.find(mark, done);
+    } while (hit != std::string::npos);
+    filled.append(out, done);
+    out.swap(filled);
+  }
+  return out;
+}
+
+void TakeParams(IParamCollection* params, std::vector<std::string>& names,
+                std::vector<std::string>& values) {
+  names.clear();
+  values.clear();
+  if (!params) return;
+  const int count = params->GetCount();
+  for (int i = 0; i < count; ++i) {
     Ref<IParam> param = params->GetParam(Variant(i));
     if (!param) continue;
-    std::string placeholder(1, '%');
-    placeholder += param->GetName();
-    placeholder += '%';
-    const std::string value = param->GetValue().AsStringDef("");
-    std::size_t at = result.find(placeholder);
-    if (at == std::string::npos) continue;
-    std::string next;
-    std::size_t from = 0;
-    for (; at != std::string::npos; at = result.find(placeholder, from)) {
-      next.append(result, from, at - from);
-      next += value;
-      from = at + placeholder.size();
-    }
-    next.append(result, from, std::string::npos);
-    result = std::move(next);
+    names.push_back(param->GetName());
+    values.push_back(param->GetValue().AsStringDef(""));
   }
-  return result;
+}
+
+}  // namespace
+
+// A template is parsed once for a list of parameter names, with a mark standing for each
+// parameter's value. When every mark lands inside attribute values, a widget is made from that
+// form with the values written into those attributes, which gives what parsing the filled-in
+// text would give as long as no value can change how the text reads (see Inert). Anything else
+// takes the textual way.
+struct TPreparedAttr {
+  std::string Name;
+  std::string Text;  // the value itself when no mark is in it
+  // Pieces of a value with marks: literal text, or the index of a parameter (Param >= 0).
+  struct TPiece {
+    int Param;
+    std::string Literal;
+  };
+  std::vector<TPiece> Pieces;
+  int Slot = -1;  // index of the filled-in value, -1 when none is needed
+};
+
+struct TPreparedElement {
+  std::string Name;
+  std::vector<TPreparedAttr> Attrs;
+  std::vector<int> Children;  // elements only, in document order
+  int Parent = -1;
+  int Namesake = 0;  // index among the parent's children of the same name
+};
+
+struct TPreparedTemplate {
+  std::string Source;
+  std::vector<std::string> Names;
+  bool Usable = false;
+  std::vector<TPreparedElement> Elements;  // [0] is the document element
+  int Slots = 0;
+};
+
+namespace {
+
+// Bytes no usable template or parameter name holds, so a mark is found only where it was put.
+constexpr char kMarkOpen = '\x01';
+constexpr char kMarkClose = '\x02';
+
+bool HasMarkByte(std::string_view text) {
+  return text.find(kMarkOpen) != std::string_view::npos ||
+         text.find(kMarkClose) != std::string_view::npos;
+}
+
+// A value that reads back as itself inside a quoted attribute and cannot make or hide a
+// placeholder: printable ASCII without markup, quotes or "%".
+bool Inert(std::string_view value) {
+  for (char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E || c == '%' || c == '<' || c == '>' || c == '&' || c == '"' ||
+        c == '\'')
+      return false;
+  }
+  return true;
+}
+
+void Collect(TPreparedTemplate& prepared, IXmlNode* node, int parent, int namesake,
+             int& marksFound) {
+  const int index = static_cast<int>(prepared.Elements.size());
+  prepared.Elements.emplace_back();
+  {
+    TPreparedElement& element = prepared.Elements.back();
+    element.Name = node->GetNodeName();
+    element.Parent = parent;
+    element.Namesake = namesake;
+    const int32_t count = node->GetAttrCount();
+    for (int32_t a = 0; a < count; ++a) {
+      TPreparedAttr attr;
+      const int32_t id = node->GetAttrNameID(a);
+      attr.Name = node->GetAttrName(a);
+      attr.Text = node->GetAttrByID(id);
+      std::size_t from = 0;
+      for (std::size_t open; (open = attr.Text.find(kMarkOpen, from)) != std::string::npos;) {
+        const std::size_t close = attr.Text.find(kMarkClose, open);
+        if (close == std::string::npos) return;  // the mark count will not match
+        if (open > from) attr.Pieces.push_back({-1, attr.Text.substr(from, open - from)});
+        attr.Pieces.push_back({std::stoi(attr.Text.substr(open + 1, close - open - 1)), {}});
+        ++marksFound;
+        from = close + 1;
+      }
+      if (!attr.Pieces.empty()) {
+        if (from < attr.Text.size()) attr.Pieces.push_back({-1, attr.Text.substr(from)});
+        attr.Slot = prepared.Slots++;
+        attr.Text.clear();
+      }
+      element.Attrs.push_back(std::move(attr));
+    }
+  }
+  Ref<IXmlNodeList> children = node->GetChildNodes();
+  const int32_t count = children ? children->GetCount() : 0;
+  std::vector<std::string> seen;
+  for (int32_t c = 0; c < count; ++c) {
+    Ref<IXmlNode> child = children->GetItem(c);
+    if (child->GetNodeType() != xnt_Element) continue;
+    const std::string name = child->GetNodeName();
+    const int same = static_cast<int>(std::count(seen.begin(), seen.end(), name));
+    seen.push_back(name);
+    prepared.Elements[std::size_t(index)].Children.push_back(
+        static_cast<int>(prepared.Elements.size()));
+    Collect(prepared, child.get(), index, same, marksFound);
+  }
+}
+
+std::shared_ptr<const TPreparedTemplate> Prepare(const std::string& source,
+                                                 const std::vector<std::string>& names) {
+  auto prepared = std::make_shared<TPreparedTemplate>();
+  prepared->Source = source;
+  prepared->Names = names;
+  // Character references could forge a mark; a declaration could change the encoding; a borrowed
+  // storage reads another file.
+  if (HasMarkByte(source) || source.find("&#") != std::string::npos ||
+      source.find("<?") != std::string::npos || source.find("_outstorage") != std::string::npos)
+    return prepared;
+  for (const std::string& name : names)
+    if (HasMarkByte(name) || name.find('%') != std::string::npos) return prepared;
+  std::vector<std::string> marks;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    marks.push_back(kMarkOpen + std::to_string(i) + kMarkClose);
+  const std::string marked = SubstituteValues(source, names, marks);
+  try {
+    Ref<IXmlDocument> document = LoadXmlTextDocument(marked);
+    Ref<IXmlElement> root = document ? document->GetDocumentElement() : nullptr;
+    if (!root) return prepared;
+    int marksFound = 0;
+    Collect(*prepared, root.get(), -1, 0, marksFound);
+    const auto marksPut = std::count(marked.begin(), marked.end(), kMarkOpen);
+    prepared->Usable = marksFound == marksPut;
+  } catch (const std::exception&) {
+    prepared->Usable = false;
+  }
+  return prepared;
+}
+
+// One creation's values, shared by the sections of its tree. Once any section is asked for more
+// than reading, the filled-in text is parsed after all and every section answers from that
+// document, so that what one section writes the others read.
+struct TFilling {
+  std::shared_ptr<const TPreparedTemplate> Template;
+  std::vector<std::string> Values;
+  std::vector<std::string> Slots;
+  Ref<IHierStorage> Parsed;
+  bool ParseTried = false;
+
+  IHierStorage* ParsedRoot() {
+    if (!ParseTried) {
+      ParseTried = true;
+      Parsed = LoadStorageFromString(SubstituteValues(Template->Source, Template->Names, Values));
+    }
+    return Parsed.get();
+  }
+};
+
+class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
+ public:
+  TPreparedSection(std::shared_ptr<TFilling> filling, int element)
+      : filling_(std::move(filling)), element_(element) {}
+
+  std::string GetName() const override {
+    if (IHierStorage* live = Live()) return live->GetName();
+    return Element().Name;
+  }
+  Variant ReadValue(const std::string& name, const Variant& def) override {
+    if (IHierStorage* live = Live()) return live->ReadValue(name, def);
+    if (!name.empty()) {
+      for (const TPreparedAttr& attr : Element().Attrs) {
+        if (attr.Name.size() != name.size() || attr.Name[0] != name[0] || attr.Name != name)
+          continue;
+        return Variant(attr.Slot >= 0 ? filling_->Slots[std::size_t(attr.Slot)] : attr.Text);
+      }
+    }
+    return def.VarType() == varString ? def : Variant(def.AsStringDef(""));
+  }
+  int GetSectionCount(const std::string& name) override {
+    if (IHierStorage* live = Live()) return live->GetSectionCount(name);
+    int count = 0;
+    for (int child : Element().Children)
+      if (Elements()[std::size_t(child)].Name == name) ++count;
+    return name.empty() ? 0 : count;
+  }
+  Ref<IHierStorage> GetSection(const std::string& name, int index) override {
+    if (IHierStorage* live = Live()) return live->GetSection(name, index);
+    if (name.empty() || index < 0) return nullptr;
+    for (int child : Element().Children) {
+      if (Elements()[std::size_t(child)].Name != name) continue;
+      if (index-- == 0) return Ref<IHierStorage>(new TPreparedSection(filling_, child));
+    }
+    return nullptr;
+  }
+
+  void WriteValue(const std::string& name, const Variant& value) override {
+    if (IHierStorage* s = Parsed()) s->WriteValue(name, value);
+  }
+  Ref<IHierStorage> AddSection(const std::string& name) override {
+    IHierStorage* s = Parsed();
+    return s ? s->AddSection(name) : nullptr;
+  }
+  Variant ReadText() override {
+    IHierStorage* s = Parsed();
+    return s ? s->ReadText() : Variant(std::string());
+  }
+  void WriteText(const Variant& value) override {
+    if (IHierStorage* s = Parsed()) s->WriteText(value);
+  }
+  std::string ReadSectionText(const std::string& name) override {
+    IHierStorage* s = Parsed();
+    return s ? s->ReadSectionText(name) : std::string();
+  }
+  void WriteSectionText(const std::string& name, const Variant& value) override {
+    if (IHierStorage* s = Parsed()) s->WriteSectionText(name, value);
+  }
+  bool AppendSection(const Ref<IHierStorage>& section) override {
+    IHierStorage* s = Parsed();
+    return s && s->AppendSection(section);
+  }
+  void RemoveSection(const Ref<IHierStorage>& section) override {
+    if (IHierStorage* s = Parsed()) s->RemoveSection(section);
+  }
+  void Attach(const Ref<IXmlNode>& element, const Ref<IXmlDocument>& document) override {
+    if (IHierStorage* s = Parsed()) s->Attach(element, document);
+  }
+  void Detach() override {
+    if (IHierStorage* s = Parsed()) s->Detach();
+  }
+  Ref<IXmlNode> GetNode() const override {
+    IHierStorage* s = Parsed();
+    return s ? s->GetNode() : nullptr;
+  }
+
+ private:
+  const std::vector<TPreparedElement>& Elements() const { return filling_->Template->Elements; }
+  const TPreparedElement& Element() const { return Elements()[std::size_t(element_)]; }
+
+  // The parsed document's section for this element once the creation has one.
+  IHierStorage* Live() const { return filling_->ParseTried ? Parsed() : nullptr; }
+
+  IHierStorage* Parsed() const {
+    if (parsed_) return parsed_.get();
+    IHierStorage* root = filling_->ParsedRoot();
+    if (!root) return nullptr;
+    if (element_ == 0) return root;
+    const TPreparedElement& element = Element();
+    Ref<TPreparedSection> parent(new TPreparedSection(filling_, element.Parent));
+    IHierStorage* parentSection = parent->Parsed();
+    if (!parentSection) return nullptr;
+    parsed_ = parentSection->GetSection(element.Name, element.Namesake);
+    return parsed_.get();
+  }
+
+  std::shared_ptr<TFilling> filling_;
+  int element_;
+  mutable Ref<IHierStorage> parsed_;
+};
+
+}  // namespace
+
+std::string SubstituteParams(const std::string& text, IParamCollection* params) {
+  std::vector<std::string> names, values;
+  TakeParams(params, names, values);
+  return SubstituteValues(text, names, values);
 }
 
 Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // Factories run inside frames (an explosion, a caption): a template that breaks gives no
   // widget rather than an error.
   try {
-    Ref<IHierStorage> element = LoadStorageFromString(SubstituteParams(WidgetString, params));
-    if (!element) return nullptr;
-    return CreateWidgetFromStorage(element.get());
+    auto filling = std::make_shared<TFilling>();
+    std::vector<std::string> names;
+    TakeParams(params, names, filling->Values);
+    if (!Prepared || Prepared->Source != WidgetString || Prepared->Names != names)
+      Prepared = Prepare(WidgetString, names);
+    const std::vector<std::string>& values = filling->Values;
+    bool prepared = Prepared->Usable;
+    // A value inside a later parameter's name could join text around it into that placeholder.
+    for (std::size_t i = 0; prepared && i < values.size(); ++i) {
+      prepared = Inert(values[i]);
+      for (std::size_t j = i + 1; prepared && j < names.size(); ++j)
+        prepared = names[j].find(values[i]) == std::string::npos;
+    }
+    if (!prepared) {
+      Ref<IHierStorage> element =
+          LoadStorageFromString(SubstituteValues(WidgetString, names, values));
+      if (!element) return nullptr;
+      return CreateWidgetFromStorage(element.get());
+    }
+    filling->Template = Prepared;
+    filling->Slots.resize(std::size_t(Prepared->Slots));
+    for (const TPreparedElement& element : Prepared->Elements) {
+      for (const TPreparedAttr& attr : element.Attrs) {
+        if (attr.Slot < 0) continue;
+        std::string& text = filling->Slots[std::size_t(attr.Slot)];
+        for (const TPreparedAttr::TPiece& piece : attr.Pieces)
+          text += piece.Param >= 0 ? values[std::size_t(piece.Param)] : piece.Literal;
+      }
+    }
+    Ref<IHierStorage> root(new TPreparedSection(std::move(filling), 0));
+    return CreateWidgetFromStorage(root.get());
   } catch (const std::exception&) {
     return nullptr;
   }

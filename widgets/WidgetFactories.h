@@ -2,6 +2,7 @@
 // are made at run time with values filled in.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "foundation/XMLStorage.h"
@@ -14,6 +15,8 @@ namespace vc {
 // work on the text the earlier ones made. Values go in as they are; a caller that passes plain
 // text escapes it for XML first (XmlEscape).
 std::string SubstituteParams(const std::string& text, IParamCollection* params);
+
+struct TPreparedTemplate;
 
 class TWidgetFactory : public TNamedObject,
                        public virtual IWidgetFactory,
@@ -28,6 +31,10 @@ class TWidgetFactory : public TNamedObject,
   std::string GetTagName() const override { return "widgetfactory"; }
 
   std::string WidgetString;
+
+ private:
+  // The template parsed once for the parameter names last used with it.
+  std::shared_ptr<const TPreparedTemplate> Prepared;
 };
 
 class TWidgetFactoryCollection : public TKeyedCollection<IWidgetFactory>,

@@ -73,6 +73,72 @@ TEST_F(FactoriesTest, CreateWidgetAnswersNilWhenTheTemplateBreaks) {
   EXPECT_FALSE(g->CreateWidget(nullptr));
 }
 
+// Every widget a factory makes must be the one its filled-in text describes, however the
+// factory gets there.
+TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
+  auto saved = [](const Ref<IWidget>& w) -> std::string {
+    Ref<IPersistObject> persist = QueryInterface<IPersistObject>(w);
+    if (!persist) return "-";
+    Ref<IHierStorageRoot> root = CreateStorage("widget");
+    root->SaveObject(persist.get());
+    return root->SaveToString();
+  };
+  struct Case {
+    const char* text;
+    std::initializer_list<std::pair<const char*, Variant>> params;
+  };
+  const char* const group =
+      "<widget name='%name%' type='group_widget' visible='yes' anchor_left='%x%'><widgets>"
+      "<widget name='r' type='rect_widget' width='%w%' height='%w%' color='$FF%c%'/>"
+      "<widget name='r' type='rect_widget' width='1' anchor_top='%x%'/></widgets></widget>";
+  const Case cases[] = {
+      {group, {{"name", Variant("b1")}, {"x", Variant(12)}, {"w", 7}, {"c", Variant("102030")}}},
+      {group, {{"x", Variant(-3)}, {"name", Variant("b2")}, {"w", Variant("5")}}},  // no c
+      {group, {{"name", Variant("a&lt;b")}, {"x", Variant(1)}}},  // escaped by the caller
+      {group, {{"name", Variant("a'b")}}},                     // closes the quote: no widget
+      {group, {{"name", Variant("%x%")}, {"x", Variant(4)}}},  // filled by the later param
+      {group, {{"name", Variant("")}, {"x", Variant(4)}}},
+      {"<widget name='x&amp;%n%' type='rect_widget' width='%n%%n%'/>", {{"n", Variant(3)}}},
+      {"<widget name='%[%v%]%' type='rect_widget'/>",
+       {{"v", Variant("mid")}, {"[mid]", Variant("joined")}}},
+      {"<widget name='%a%%b%' type='rect_widget' width='%a%%b%'/>",
+       {{"a", Variant("")}, {"b", Variant(9)}}},
+      {"<widget name='n%zz%' type='rect_widget' width='%zz%' height='%h%'/>", {{"h", Variant(2)}}},
+      {"<widget name='x' type='%t%' %extra%/>",
+       {{"t", Variant("rect_widget")}, {"extra", Variant("width='5' height='6'")}}},
+      {"<widget name='d' type='rect_widget' width='%w%' width='3'/>", {{"w", Variant(8)}}},
+      {"<widget name='%n%' type='rect_widget'><!-- %n% --></widget>", {{"n", Variant("c")}}},
+      {"<widget name='%n%' type='rect_widget' width='%n%'/>", {{"n", Variant("\xC3\xA9")}}},
+  };
+  Ref<TWidgetFactory> factory = Create<TWidgetFactory>();
+  for (const Case& c : cases) {
+    Ref<TParamCollection> params = Params(c.params);
+    factory->WidgetString = c.text;
+    const std::string expected = saved(CreateWidgetFromStorage(
+        LoadStorageFromString(SubstituteParams(c.text, params.get())).get()));
+    for (int round = 0; round < 2; ++round)
+      EXPECT_EQ(saved(factory->CreateWidget(params.get())), expected) << c.text << " " << round;
+  }
+
+  // A template whose group carries its own factories reads the nested template's text.
+  factory->WidgetString =
+      "<widget name='g' type='group_widget' anchor_left='%x%'><widgetfactories>"
+      "<widgetfactory name='inner' type='WidgetFactory'><widgetstring>&lt;widget name='%n%' "
+      "type='rect_widget' width='%w%'/&gt;</widgetstring></widgetfactory></widgetfactories>"
+      "<widgets><widget name='r' type='rect_widget' width='%x%'/></widgets></widget>";
+  Ref<IWidget> made = factory->CreateWidget(Params({{"x", Variant(6)}}).get());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GetLeft(), 6);
+  EXPECT_EQ(made->GetChildren()->FindWidget(Variant("r"))->GetWidth(), 6);
+  auto* owner = dynamic_cast<IWidgetOwner*>(made.get());
+  ASSERT_TRUE(owner);
+  Ref<IWidget> inner =
+      owner->CreateWidgetFromFactory("inner", Params({{"n", Variant("deep")}, {"w", 2}}).get());
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(inner->GetName(), "deep");
+  EXPECT_EQ(inner->GetWidth(), 2);
+}
+
 TEST_F(FactoriesTest, RequestsClimbFromGroupsToTheWindow) {
   const std::string factory =
       "<widgetfactory name='%s' type='WidgetFactory'><widgetstring>&lt;widget name='%s' "

@@ -1,0 +1,95 @@
+// Making widgets from a template: 1,000 balls from one widget factory against pugixml parsing
+// the same filled-in text 1,000 times, the least any creation from text has to do.
+//
+// The ball is a group holding a shadow rectangle, a ball image, a glow animation and a score
+// caption, with six parameters filled into attribute values.
+//
+// The ratio to report is ours over pugixml.
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+
+#include <string>
+
+#include "controls/ControlsRegistry.h"
+#include "engine/EngineRegistry.h"
+#include "foundation/Params.h"
+#include "widgets/WidgetFactories.h"
+#include "widgets/WidgetRegistry.h"
+
+namespace {
+
+using namespace vc;
+
+constexpr int kCreations = 1000;
+
+const char* const kBall =
+    R"(<widget name="%name%" type="group_widget" visible="yes" z="3" anchor_left="%x%" anchor_top="%y%">
+  <widgets>
+    <widget name="shadow" type="rect_widget" visible="yes" z="0" width="40" height="8" anchor_top="36" color="$40000000" transparentlevel="%alpha%"/>
+    <widget name="ball" type="image_widget" visible="yes" z="1" width="40" height="40" resourcename="balls" resourceleft="%frame%" resourcetop="0"/>
+    <widget name="glow" type="animation_widget" visible="yes" z="2" width="40" height="40" resourcename="ball_glow" resourceleft="0" resourcetop="40" framescount="8" resourcewidth="40" resourceheight="40" animationtime="400" loop="yes"/>
+    <widget name="score" type="text_widget" visible="yes" z="3" width="40" height="16" anchor_top="12" resourcename="font_small" text="%score%" textalign="center"/>
+  </widgets>
+</widget>
+)";
+
+void Register() {
+  static bool done = false;
+  if (done) return;
+  RegisterFoundationClasses();
+  RegisterEngineClasses();
+  RegisterWidgetClasses();
+  RegisterControlsClasses();
+  done = true;
+}
+
+Ref<TParamCollection> BallParams() {
+  Ref<TParamCollection> params = Create<TParamCollection>();
+  const std::pair<const char*, Variant> values[] = {
+      {"name", Variant("ball_17")}, {"x", Variant(212)},     {"y", Variant(148)},
+      {"frame", Variant(120)},      {"score", Variant(250)}, {"alpha", Variant(96)}};
+  for (const auto& [name, value] : values) {
+    Ref<TParam> p = Create<TParam>();
+    p->SetName(name);
+    p->SetValue(value);
+    params->AddParam(p);
+  }
+  return params;
+}
+
+void BM_FactoryCreate_ours(benchmark::State& state) {
+  Register();
+  Ref<TWidgetFactory> factory = Create<TWidgetFactory>();
+  factory->WidgetString = kBall;
+  Ref<TParamCollection> params = BallParams();
+  if (!factory->CreateWidget(params.get())) {
+    state.SkipWithError("the ball template makes no widget");
+    return;
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < kCreations; ++i) {
+      Ref<IWidget> ball = factory->CreateWidget(params.get());
+      benchmark::DoNotOptimize(ball.get());
+    }
+  }
+}
+BENCHMARK(BM_FactoryCreate_ours)->Name("BM_FactoryCreate/ours");
+
+void BM_FactoryCreate_pugixml(benchmark::State& state) {
+  Register();
+  const std::string text = SubstituteParams(kBall, BallParams().get());
+  for (auto _ : state) {
+    for (int i = 0; i < kCreations; ++i) {
+      pugi::xml_document document;
+      pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
+      benchmark::DoNotOptimize(result.status);
+      benchmark::DoNotOptimize(document.first_child().internal_object());
+    }
+  }
+}
+BENCHMARK(BM_FactoryCreate_pugixml)->Name("BM_FactoryCreate/pugixml");
+
+}  // namespace
+
+BENCHMARK_MAIN();
