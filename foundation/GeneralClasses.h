@@ -92,6 +92,7 @@ namespace detail {
 // of deep classes cost a walk of the class tree, and widgets are made by the thousand.
 template <class I, class T>
 I* InterfaceCast(T* obj) noexcept {
+  static_assert(std::is_polymorphic_v<T>, "the first word of the object must be its table");
   if (!obj) return nullptr;
   struct TSeen {
     const void* table;
