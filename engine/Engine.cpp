@@ -1,7 +1,6 @@
 #include "engine/Engine.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +12,7 @@
 
 #include "engine/EngineResources.h"
 #include "engine/EngineSounds.h"
+#include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
@@ -112,14 +112,6 @@ class TEngineResourceOwner : public TAbstractObject, public virtual IResourceSer
   TEngine* Engine = nullptr;  // the owner of this object
 };
 
-std::optional<std::string> ReadResourceFile(const std::string& fileName) {
-  try {
-    return ReadResourceBytes(fileName);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def) {
@@ -144,13 +136,14 @@ void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def) {
   colour = RGBQuadFromARGB(value);
 }
 
-TEngine::TEngine() = default;
+TEngine::TEngine() : search_({}, PackedResourceExtension) {}
 TEngine::~TEngine() {
   // Resources free their data through the audio services, which go with the members below.
   try {
     ReleaseResources("");
   } catch (...) {
   }
+  UninstallFileReaders();
 }
 
 void TEngine::Initialize() {
@@ -160,7 +153,14 @@ void TEngine::Initialize() {
   owner->Engine = this;
   resourceOwner_ = owner;
   audioServices_ = std::make_unique<TEngineAudio>(
-      [this](const std::string& name) { return GetResource(name); }, ReadResourceFile);
+      [this](const std::string& name) { return GetResource(name); },
+      [this](const std::string& fileName) -> std::optional<std::string> {
+        try {
+          return search_.ReadBytes(fileName);
+        } catch (const std::exception&) {
+          return std::nullopt;
+        }
+      });
   backBuffer_ = Create<TSurface>();
   cursorVisible_ = true;
 }
@@ -169,6 +169,22 @@ void TEngine::AttachPlatform(IHost& host, IVideo& video, IAudio& audio) {
   host_ = &host;
   video_ = &video;
   audio_ = &audio;
+  search_.SetRoot(GetResourceDir());
+}
+
+void TEngine::InstallFileReaders() {
+  // Files that descriptions borrow from, and the texts, are resources too.
+  auto read = [this](const std::string& fileName) { return search_.ReadBytes(fileName); };
+  SetStorageFileReader(read);
+  SetLanguageFileReader(read);
+  readersInstalled_ = true;
+}
+
+void TEngine::UninstallFileReaders() {
+  if (!readersInstalled_) return;
+  readersInstalled_ = false;
+  SetStorageFileReader(nullptr);
+  SetLanguageFileReader(nullptr);
 }
 
 Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio) {
@@ -183,13 +199,16 @@ bool TEngine::Initialize(const std::string& configFileName) {
   startError_.clear();
   std::string dir = GetResourceDir();
   // Every path of the resources is relative to their folder.
-  if (dir.empty() || chdir(dir.c_str()) != 0) {
+  struct stat st;
+  if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     startError_ = "the resources folder \"" + dir + "\" cannot be opened";
     Finalize();
     return false;
   }
-  // Files that descriptions borrow from are resources too.
-  SetStorageFileReader([](const std::string& fileName) { return ReadResourceBytes(fileName); });
+  search_.SetRoot(dir);
+  InstallFileReaders();
+  // The texts are there before anything shows them.
+  SetLanguage("");
   randomSeed_ = host_->GetRandomSeed();
   SetDefaultSettings();
   // The description is read before the sound starts, so that a start without one says only
@@ -251,6 +270,7 @@ void TEngine::Finalize() {
   ReleaseResources("");
   UnloadAudioLibrary();
   RestoreDisplay();
+  UninstallFileReaders();
 }
 
 int RunEngine(TEngine& engine, const std::string& configFileName, std::ostream& err) {
@@ -369,8 +389,9 @@ void TEngine::ProcessFrame() {
 }
 
 void TEngine::RunFrame() {
-  uint32_t dt = host_->GetTickMs() - lastTick_;
-  lastTick_ = host_->GetTickMs();
+  uint32_t now = host_->GetTickMs();
+  uint32_t dt = std::min(now - lastTick_, kMaxFrameMs);
+  lastTick_ = now;
   Ref<IGame> game = game_;
   if (!game) return;
   game->Update(dt);
@@ -425,8 +446,11 @@ void TEngine::Dispatch(const TInputEvent& e) {
       SetActive(false);
       break;
     case TInputKind::WindowClose:
-    case TInputKind::Quit:
       CloseRequest();
+      break;
+    case TInputKind::Quit:
+      // A request from outside (a signal, the session ending): no question, nobody may see it.
+      quitting_ = true;
       break;
   }
 }
@@ -662,9 +686,13 @@ Ref<ISurface> TEngine::CreateSurface() {
   return Create<TSurface>();
 }
 
+void TEngine::ReportError(const std::string& place, const std::string& message) {
+  errors_.Report(place, message);
+}
+
 std::unique_ptr<std::istream> TEngine::OpenStream(const std::string& fileName) {
   try {
-    return OpenResourceStream(fileName);
+    return search_.OpenStream(fileName);
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -21,10 +21,10 @@ enum TRootType : uint8_t { rtUnknown = 0, rtDirectory = 1, rtStream = 2 };
 // Entries larger than this give no data, whatever the archive declares.
 constexpr uint64_t kMaxPackedEntrySize = uint64_t(256) << 20;
 
-// One opened root: a folder or a zip archive. Never raises.
+// One opened root: a folder or a zip archive (path, else path plus extension). Never raises.
 class TResourceReader {
  public:
-  explicit TResourceReader(const std::string& path);
+  explicit TResourceReader(const std::string& path, const std::string& extension = ".zip");
   ~TResourceReader();
   TResourceReader(const TResourceReader&) = delete;
   TResourceReader& operator=(const TResourceReader&) = delete;
@@ -54,23 +54,40 @@ class TResourceReader {
   std::unordered_map<std::string, EntryPos> entries_;
 };
 
-// Extension appended to a folder prefix to name an archive; ".zip" until the program sets it.
-const std::string& PackedFileExtension();
-void SetPackedFileExtension(const std::string& extension);
+// The search over one resources folder. Relative names are joined to the root (the current
+// folder when the root is empty); "\\" and "/" both separate. Holds the root that answered last.
+class TResourceSearch {
+ public:
+  explicit TResourceSearch(std::string root = {}, std::string extension = ".zip");
+  TResourceSearch(const TResourceSearch&) = delete;
+  TResourceSearch& operator=(const TResourceSearch&) = delete;
+  ~TResourceSearch();
 
-// Searches the resources for fileName ("\" and "/" both separate; a bare name is looked up in the
-// current folder). None when no root holds it.
-std::optional<std::string> ReadResourceBytes(const std::string& fileName);
-// The same search answered as a stream owned by the caller; null when nothing is found.
-std::unique_ptr<std::istream> OpenResourceStream(const std::string& fileName);
-// The file's bytes as text; empty when nothing is found.
-std::string LoadResourceText(const std::string& fileName);
+  const std::string& Root() const { return root_; }
+  // Both close the root kept open.
+  void SetRoot(std::string root);
+  void SetExtension(std::string extension);
+
+  // None when no root holds the file.
+  std::optional<std::string> ReadBytes(const std::string& fileName);
+  // The same search answered as a stream owned by the caller; null when nothing is found.
+  std::unique_ptr<std::istream> OpenStream(const std::string& fileName);
+  // The file's bytes as text; empty when nothing is found.
+  std::string LoadText(const std::string& fileName);
+  // Closes the root kept open (the next search opens it again).
+  void ClearCache();
+
+ private:
+  template <class Result, class Open>
+  Result Search(const std::string& fileName, Open open);
+
+  std::string root_;
+  std::string extension_;
+  std::unique_ptr<TResourceReader> cached_;
+};
+
 // The rest of the stream as text; empty on a read error or without a stream.
 std::string StreamToText(std::istream* stream);
-// Makes the persistence service read its files through this search; called once at start-up.
-void InstallResourceFileReader();
-// Closes the root kept open by the last search (the next search opens it again).
-void ClearResourceCache();
 
 // Writes a zip archive of every regular file below folder, entries named by their paths relative
 // to it with "/" and deflated, in name order with a fixed time stamp so that equal input gives an

@@ -95,7 +95,6 @@ class EngineTest : public ::testing::Test {
     fs::create_directories(dir_ + "/data/ini");
     host_.ResourcesDir = dir_ + "/";
     oldCwd_ = fs::current_path();
-    ClearResourceCache();
     TTestGame::Log = &log_;
     TTestGame::Frames = &frames_;
     TTestGame::OnUpdate = nullptr;
@@ -109,8 +108,6 @@ class EngineTest : public ::testing::Test {
     TTestGame::Frames = nullptr;
     TTestGame::OnUpdate = nullptr;
     fs::current_path(oldCwd_);
-    ClearResourceCache();
-    SetStorageFileReader(nullptr);  // the engine's start installed the resource search
     fs::remove_all(dir_);
   }
 
@@ -153,7 +150,7 @@ class EngineTest : public ::testing::Test {
 
 TEST_F(EngineTest, StartsRunsAndEndsInOrder) {
   ASSERT_TRUE(Start());
-  EXPECT_EQ(fs::current_path(), fs::path(dir_));
+  EXPECT_EQ(fs::current_path(), oldCwd_);  // paths are joined to the resources folder
   EXPECT_EQ(engine_->RandomSeed(), host_.Seed);
   // The defaults reach the sound output as soon as it runs.
   EXPECT_EQ(audio_.Calls, (std::vector<std::string>{"Start", "SampleVolume 70", "MusicVolume 30"}));
@@ -205,7 +202,6 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ + "/data/ini/vellichord.ini");
-    ClearResourceCache();
     c.prepare(*this);
     audio_.Calls.clear();
     Ref<TEngine> engine = CreateEngine(host_, video_, audio_);
@@ -238,7 +234,7 @@ TEST_F(EngineTest, EventsOfATickAreHandledBeforeItsFrame) {
   TTestGame::OnUpdate = [&](TTestGame& g) { g.Note("Update"); };
   RunUntilQuit();
   EXPECT_EQ(log_, (std::vector<std::string>{"Load GS_Main", "Initialize main", "Update",
-                                            "Mouse 10 8,6 1", "Update", "CloseQuery"}));
+                                            "Mouse 10 8,6 1", "Update"}));
 }
 
 TEST_F(EngineTest, FrameClockCountsStallsAndRestartsOnActivation) {
@@ -259,7 +255,7 @@ TEST_F(EngineTest, FrameClockCountsStallsAndRestartsOnActivation) {
   ASSERT_EQ(frames_.size(), 6u);
   EXPECT_EQ(frames_[0], 10u);
   EXPECT_EQ(frames_[1], 10u);
-  EXPECT_EQ(frames_[2], 510u);  // the whole stall, not clamped
+  EXPECT_EQ(frames_[2], kMaxFrameMs);  // a stall hands on no more than the cap
   EXPECT_EQ(frames_[3], 10u);
   EXPECT_EQ(frames_[4], 0u);
   EXPECT_EQ(frames_[5], 10u);
@@ -351,20 +347,31 @@ TEST_F(EngineTest, SystemPointerShowsOnlyOutsideTheWindow) {
   EXPECT_TRUE(video_.PointerVisible);  // full screen: the back end hides it itself
 }
 
-TEST_F(EngineTest, CloseAndQuitAskTheGameFirst) {
+TEST_F(EngineTest, TheCloseBoxAsksTheGameAQuitRequestDoesNot) {
   ASSERT_TRUE(Start());
-  for (TInputKind kind : {TInputKind::WindowClose, TInputKind::Quit}) {
-    log_.clear();
-    frames_.clear();
-    TTestGame::CloseAnswer = false;
-    video_.Script(host_.Now + 15, Event(kind));
-    TTestGame::OnUpdate = [&](TTestGame&) {
-      if (frames_.size() == 4) TTestGame::CloseAnswer = true, video_.Push(Event(kind));
-    };
-    RunUntilQuit();
-    EXPECT_EQ(LogWith("CloseQuery").size(), 2u);
-    EXPECT_EQ(frames_.size(), 4u);
-  }
+  TTestGame::CloseAnswer = false;
+  video_.Script(host_.Now + 15, Event(TInputKind::WindowClose));
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    if (frames_.size() == 4)
+      TTestGame::CloseAnswer = true, video_.Push(Event(TInputKind::WindowClose));
+  };
+  RunUntilQuit();
+  EXPECT_EQ(LogWith("CloseQuery").size(), 2u);
+  EXPECT_EQ(frames_.size(), 4u);
+
+  // A quit from outside (a signal, the session ending) ends the loop in its tick, whatever the
+  // game would answer, and nothing runs after it.
+  log_.clear();
+  frames_.clear();
+  TTestGame::CloseAnswer = false;
+  TTestGame::OnUpdate = nullptr;
+  video_.Script(host_.Now + 25, Event(TInputKind::Quit));
+  video_.Script(host_.Now + 25, Event(TInputKind::KeyDown));
+  RunUntilQuit();
+  EXPECT_TRUE(LogWith("CloseQuery").empty());
+  EXPECT_TRUE(LogWith("Key").empty());
+  EXPECT_EQ(frames_.size(), 2u);
+
   // Terminate ends the loop only when the game agrees.
   TTestGame::CloseAnswer = false;
   engine_->Terminate();
@@ -374,6 +381,32 @@ TEST_F(EngineTest, CloseAndQuitAskTheGameFirst) {
   };
   RunUntilQuit();
   EXPECT_EQ(frames_.size(), 3u);
+}
+
+// Swallowed errors: one line per place, into the sink always and to stderr only on request.
+TEST(ErrorReportTest, OncePerPlaceAndToStderrOnlyWhenAsked) {
+  for (const char* debug : {"1", "0", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(debug ? debug : "unset");
+    if (debug)
+      setenv("VELLICHORD_DEBUG", debug, 1);
+    else
+      unsetenv("VELLICHORD_DEBUG");
+    TErrorReport report;
+    EXPECT_EQ(report.Err != nullptr, debug && std::string(debug) == "1");
+    std::ostringstream err;
+    if (report.Err) report.Err = &err;
+    std::vector<std::string> lines;
+    report.Sink = [&](const std::string& line) { lines.push_back(line); };
+    report.Report("update of screen GS_Main", "bad");
+    report.Report("update of screen GS_Main", "worse");
+    report.Report("drawing of widget ball", "gone");
+    EXPECT_EQ(lines, (std::vector<std::string>{"error in update of screen GS_Main: bad",
+                                               "error in drawing of widget ball: gone"}));
+    EXPECT_EQ(err.str(), report.Err ? "vellichord: error in update of screen GS_Main: bad\n"
+                                      "vellichord: error in drawing of widget ball: gone\n"
+                                    : "");
+  }
+  unsetenv("VELLICHORD_DEBUG");
 }
 
 TEST_F(EngineTest, SettingsStoreValuesAndTheirSideEffects) {
