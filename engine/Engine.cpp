@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <exception>
 #include <istream>
 #include <ostream>
@@ -377,6 +378,7 @@ void TEngine::ProcessFrame() {
   video_->PollEvents(pending_);
   std::vector<TInputEvent> events;
   events.swap(pending_);
+  if (!events.empty()) renderNow_ = true;
   for (size_t i = 0; i < events.size() && !quitting_; ++i) {
     // Of consecutive moves only the last matters.
     if (events[i].Kind == TInputKind::MouseMove && i + 1 < events.size() &&
@@ -395,21 +397,42 @@ void TEngine::RunFrame() {
   Ref<IGame> game = game_;
   if (!game) return;
   game->Update(dt);
-  game->Render(backBuffer_.get());
   if (showFps_) {
     ++framesCounted_;
     msCounted_ += dt;
     // With no time elapsed the previous text stays.
     if (framesCounted_ > 24 && msCounted_ > 0) {
       fpsText_ = FormatFrameRate(double(framesCounted_) * 1000.0 / msCounted_);
+      renderNow_ = true;
       framesCounted_ = 0;
       msCounted_ = 0;
     }
   }
-  if (displayReady_ && backBuffer_->GetWidth() > 0 && backBuffer_->GetHeight() > 0)
-    video_->Present(reinterpret_cast<const uint8_t*>(backBuffer_->GetScanLine(0)),
-                    backBuffer_->GetWidth(), backBuffer_->GetHeight(),
-                    showFps_ ? fpsText_ : std::string());
+  // A still scene costs one render every few ticks: what changes while idle shows within
+  // kStillRenderTicks ticks, input at once.
+  if (unchangedRenders_ >= kStillAfterRenders && !renderNow_ && ++idleTicks_ < kStillRenderTicks)
+    return;
+  idleTicks_ = 0;
+  renderNow_ = false;
+  game->Render(backBuffer_.get());
+  PresentIfChanged();
+}
+
+void TEngine::PresentIfChanged() {
+  const int w = backBuffer_->GetWidth(), h = backBuffer_->GetHeight();
+  if (!displayReady_ || w <= 0 || h <= 0) return;
+  const auto* pixels = reinterpret_cast<const uint8_t*>(backBuffer_->GetScanLine(0));
+  const size_t bytes = size_t(w) * size_t(h) * 4;
+  std::string overlay = showFps_ ? fpsText_ : std::string();
+  if (presented_.size() == bytes && overlay == presentedOverlay_ &&
+      std::memcmp(presented_.data(), pixels, bytes) == 0) {
+    ++unchangedRenders_;
+    return;
+  }
+  unchangedRenders_ = 0;
+  presented_.assign(pixels, pixels + bytes);
+  presentedOverlay_ = std::move(overlay);
+  video_->Present(pixels, w, h, presentedOverlay_);
 }
 
 void TEngine::Dispatch(const TInputEvent& e) {
@@ -515,6 +538,7 @@ void TEngine::SetSetting(const std::string& name, const Variant& value) {
     ApplyVolume(value, false);
   } else if (name == "ShowFPS") {
     showFps_ = SameText(value.AsStringDef(""), "yes");
+    renderNow_ = true;
   }
 }
 
@@ -575,6 +599,9 @@ bool TEngine::RebuildDisplay() {
   // The host layer tears down what it must: a switch to or from full screen at the same size
   // may keep the window.
   displayReady_ = video_->Open(screenWidth_, screenHeight_, fullScreen_);
+  // The new display shows the next frame whatever it holds.
+  presented_.clear();
+  renderNow_ = true;
   return displayReady_;
 }
 

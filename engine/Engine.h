@@ -195,6 +195,7 @@ class TEngine : public TAbstractObject,
   void HandleMouseEvent(int kind, int x, int y, uint32_t buttons);
   void CloseRequest();
   void RunFrame();
+  void PresentIfChanged();
   Variant* FindSetting(const std::string& name);
   void InstallFileReaders();
   void UninstallFileReaders();
@@ -228,6 +229,13 @@ class TEngine : public TAbstractObject,
   uint32_t randomSeed_ = 0;
   std::string startError_;
   std::vector<TInputEvent> pending_;
+  // The picture last presented, so that an unchanged one is not sent again; after a few
+  // unchanged renders the still scene is rendered only every few ticks until input or a change.
+  std::vector<uint8_t> presented_;
+  std::string presentedOverlay_;
+  uint32_t unchangedRenders_ = 0;
+  uint32_t idleTicks_ = 0;
+  bool renderNow_ = true;
   TResourceSearch search_;
   bool readersInstalled_ = false;  // search_ is the persistence and language file reader
   TErrorReport errors_;
@@ -236,6 +244,9 @@ class TEngine : public TAbstractObject,
 // The longest time one frame is handed: after a stall the game goes on where it was rather
 // than jumping ahead.
 constexpr uint32_t kMaxFrameMs = 100;
+// A still picture: unchanged renders before the engine idles, and ticks per render then.
+constexpr uint32_t kStillAfterRenders = 3;
+constexpr uint32_t kStillRenderTicks = 5;
 
 // A new engine on the given host layer.
 Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio);

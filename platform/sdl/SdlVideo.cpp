@@ -236,6 +236,11 @@ void TSdlVideo::PollEvents(std::vector<TInputEvent>& events) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) batch.push_back(e);
   Translate(batch, events);
+  // The engine presents only pictures that changed: an exposed window is repainted here.
+  if (dirty_ && texture_ && !shown_.empty()) {
+    const std::vector<uint8_t> again = shown_;
+    Present(again.data(), width_, height_, shownOverlay_);
+  }
 }
 
 bool TSdlVideo::WaitEvents(uint32_t timeoutMs) {

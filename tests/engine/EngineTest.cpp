@@ -165,7 +165,7 @@ TEST_F(EngineTest, StartsRunsAndEndsInOrder) {
   EXPECT_FALSE(video_.FullScreen);
   EXPECT_EQ(video_.Caption, "PloftGames");
   EXPECT_EQ(frames_, (std::vector<uint32_t>{10, 10, 10}));
-  EXPECT_EQ(video_.Presents, 3);
+  EXPECT_EQ(video_.Presents, 1);    // an unchanged picture is presented once
   EXPECT_EQ(video_.Frame[0], 255);  // the game's pixel, bytes A, R, G, B
   EXPECT_EQ(video_.Frame[1], 10);
 
@@ -273,7 +273,7 @@ TEST_F(EngineTest, FramesRunInTheBackground) {
   RunUntilQuit();
   EXPECT_FALSE(engine_->Active());
   EXPECT_EQ(frames_.size(), 4u);
-  EXPECT_EQ(video_.Presents, 4);
+  EXPECT_EQ(video_.Presents, 1);
   EXPECT_EQ(audio_.Calls.back(), "Pause");
 }
 
@@ -381,6 +381,48 @@ TEST_F(EngineTest, TheCloseBoxAsksTheGameAQuitRequestDoesNot) {
   };
   RunUntilQuit();
   EXPECT_EQ(frames_.size(), 3u);
+}
+
+// A still scene is presented once and, after a few unchanged renders, rendered only every few
+// ticks; a change shows within those ticks, input renders at once, and the game's clock is not
+// affected.
+TEST_F(EngineTest, AStillSceneIsNotPresentedAgain) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(engine_->ApplySettings());
+  uint8_t red = 10;
+  auto tick = [&] {
+    host_.Advance(10);
+    engine_->ProcessFrame();
+  };
+  for (int i = 0; i < 40; ++i) tick();
+  EXPECT_EQ(video_.Presents, 1);
+  EXPECT_EQ(frames_.size(), 40u);
+
+  // A change while idle shows within kStillRenderTicks ticks.
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    ++red;
+    engine_->BackBuffer()->SetPixel(1, 0, TRGBQuad{255, red, 0, 0});
+  };
+  int waited = 0;
+  while (video_.Presents == 1 && waited < 20) tick(), ++waited;
+  EXPECT_EQ(video_.Presents, 2);
+  EXPECT_LE(waited, int(kStillRenderTicks));
+  // A moving scene is presented every tick.
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_EQ(video_.Presents, 7);
+
+  // Still again, then input: the next tick renders.
+  TTestGame::OnUpdate = nullptr;
+  for (int i = 0; i < 20; ++i) tick();
+  const int presents = video_.Presents;
+  log_.clear();
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    engine_->BackBuffer()->SetPixel(2, 0, TRGBQuad{255, 1, 2, 3});
+  };
+  video_.Push(Event(TInputKind::MouseMove, 5, 5));
+  tick();
+  EXPECT_EQ(video_.Presents, presents + 1);
+  EXPECT_EQ(frames_.back(), 10u);
 }
 
 // Swallowed errors: one line per place, into the sink always and to stderr only on request.
