@@ -468,6 +468,10 @@ void TEngine::Dispatch(const TInputEvent& e) {
     case TInputKind::Deactivate:
       SetActive(false);
       break;
+    case TInputKind::PointerLeave:
+    case TInputKind::PointerEnter:
+      pointerInside_ = e.Kind == TInputKind::PointerEnter;
+      break;
     case TInputKind::WindowClose:
       CloseRequest();
       break;
@@ -695,6 +699,7 @@ void TEngine::StopSound(ISound* sound) {
 }
 
 TPoint TEngine::GetMousePos() {
+  if (!pointerInside_) return kPointerAway;
   TPoint p;
   video_->GetMousePosition(p.X, p.Y);
   return p;

@@ -226,6 +226,7 @@ class TEngine : public TAbstractObject,
   uint32_t lastTick_ = 0;
   bool active_ = false;
   bool cursorVisible_ = true;
+  bool pointerInside_ = true;  // the system pointer is over the window
   uint32_t randomSeed_ = 0;
   std::string startError_;
   std::vector<TInputEvent> pending_;
@@ -240,6 +241,10 @@ class TEngine : public TAbstractObject,
   bool readersInstalled_ = false;  // search_ is the persistence and language file reader
   TErrorReport errors_;
 };
+
+// Where GetMousePos puts the pointer while it is outside the window: the game's own pointer,
+// drawn there, is out of sight.
+constexpr TPoint kPointerAway{-100000, -100000};
 
 // The longest time one frame is handed: after a stall the game goes on where it was rather
 // than jumping ahead.

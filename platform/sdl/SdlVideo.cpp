@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlVideo.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/PlatformOverlay.h"
@@ -112,11 +113,22 @@ uint32_t SdlButtons(uint32_t state) {
   return b;
 }
 
+std::string DisplayDriverProblem(const char* driver, const char* requested) {
+  if (requested && *requested) return {};
+  const std::string name = driver ? driver : "";
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return {};
+  return "no display (the video driver \"" + name +
+         "\" shows nothing; is DISPLAY or WAYLAND_DISPLAY set?)";
+}
+
 TSdlVideo::TSdlVideo() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close box asks the game first
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // nested frames while loading must not wait
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The click that brings the window to the front is the player's first click, not lost.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  MouseState = [](int& x, int& y) { return uint32_t(SDL_GetMouseState(&x, &y)); };
 }
 
 bool TSdlVideo::EnsureVideo() {
@@ -124,7 +136,17 @@ bool TSdlVideo::EnsureVideo() {
   if (!videoInit_ && !videoFailed_) {
     videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     videoFailed_ = !videoInit_;
-    if (videoFailed_) lastError_ = SDL_GetError();
+    if (videoFailed_) {
+      lastError_ = SDL_GetError();
+    } else if (std::string problem = DisplayDriverProblem(SDL_GetCurrentVideoDriver(),
+                                                          std::getenv("SDL_VIDEODRIVER"));
+               !problem.empty()) {
+      // Running invisibly for ever helps nobody: the start ends with the reason.
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      videoInit_ = false;
+      videoFailed_ = true;
+      lastError_ = problem;
+    }
   }
   return videoInit_;
 }
@@ -269,7 +291,7 @@ void TSdlVideo::GetMousePosition(int& x, int& y) {
 
 void TSdlVideo::HeldState(TInputEvent& event) {
   int wx = 0, wy = 0;
-  event.Buttons = SdlButtons(SDL_GetMouseState(&wx, &wy));
+  event.Buttons = SdlButtons(MouseState(wx, wy));
   LogicalPoint(wx, wy, event.X, event.Y);
 }
 
@@ -286,6 +308,11 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
   // The key press whose character the text input right after it may correct.
   long pressIndex = -1;
   SDL_Scancode pressScancode = SDL_SCANCODE_UNKNOWN;
+  // The state read at an activation is the state after the whole batch: a press in the batch
+  // goes out as its own event, so the held report leaves it out.
+  uint32_t pressedInBatch = 0;
+  for (const SDL_Event& e : batch)
+    if (e.type == SDL_MOUSEBUTTONDOWN) pressedInBatch |= SdlButtons(SDL_BUTTON(e.button.button));
   for (const SDL_Event& e : batch) {
     bool textFollows = false;
     TInputEvent ev;
@@ -309,6 +336,10 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
         ev.Y = e.button.y;
         ev.Button = b;
         ev.Clicks = e.button.clicks ? e.button.clicks : 1;
+        if (ev.Kind == TInputKind::MouseDown)
+          buttonsDown_ |= b;
+        else
+          buttonsDown_ &= ~b;
         events.push_back(ev);
         break;
       }
@@ -365,6 +396,7 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
               active_ = true;
               ev.Kind = TInputKind::Activate;
               HeldState(ev);
+              ev.Buttons &= ~(pressedInBatch | buttonsDown_);
               events.push_back(ev);
             }
             break;
@@ -373,9 +405,18 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
           case SDL_WINDOWEVENT_MINIMIZED:
             if (active_) {
               active_ = false;
+              buttonsDown_ = 0;  // a release elsewhere does not reach us
               ev.Kind = TInputKind::Deactivate;
               events.push_back(ev);
             }
+            break;
+          case SDL_WINDOWEVENT_ENTER:
+            ev.Kind = TInputKind::PointerEnter;
+            events.push_back(ev);
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            ev.Kind = TInputKind::PointerLeave;
+            events.push_back(ev);
             break;
           case SDL_WINDOWEVENT_CLOSE:
             ev.Kind = TInputKind::WindowClose;

@@ -347,6 +347,21 @@ TEST_F(EngineTest, SystemPointerShowsOnlyOutsideTheWindow) {
   EXPECT_TRUE(video_.PointerVisible);  // full screen: the back end hides it itself
 }
 
+// While the system pointer is outside the window the game's own pointer is put out of sight.
+TEST_F(EngineTest, ThePointerIsAwayWhileOutsideTheWindow) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(engine_->ApplySettings());
+  video_.MouseX = 30;
+  video_.MouseY = 40;
+  EXPECT_EQ(engine_->GetMousePos(), (TPoint{30, 40}));
+  video_.Push(Event(TInputKind::PointerLeave));
+  engine_->ProcessFrame();
+  EXPECT_EQ(engine_->GetMousePos(), kPointerAway);
+  video_.Push(Event(TInputKind::PointerEnter));
+  engine_->ProcessFrame();
+  EXPECT_EQ(engine_->GetMousePos(), (TPoint{30, 40}));
+}
+
 TEST_F(EngineTest, TheCloseBoxAsksTheGameAQuitRequestDoesNot) {
   ASSERT_TRUE(Start());
   TTestGame::CloseAnswer = false;
