@@ -158,11 +158,11 @@ TSdlVideo::~TSdlVideo() {
 }
 
 bool TSdlVideo::Open(int width, int height, bool fullScreen) {
-  // Between window and full screen at the same size the window only changes its mode: no new
-  // renderer, and the window comes back where it was.
-  if (window_ && width == width_ && height == height_ &&
-      SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-    fullScreen_ = fullScreen;
+  // The same display again keeps the window. A switch between window and full screen makes a
+  // new one: changing the mode of the window in place needs a window manager that honours it,
+  // and without one left the picture scaled for the screen inside a window of the game's size.
+  // The window comes back where it was (Close keeps its position).
+  if (window_ && width == width_ && height == height_ && fullScreen == fullScreen_) {
     dirty_ = true;
     ApplyPointer();
     return true;
@@ -176,7 +176,15 @@ bool TSdlVideo::Open(int width, int height, bool fullScreen) {
   Uint32 flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   int x = positionKnown_ ? windowX_ : int(SDL_WINDOWPOS_CENTERED);
   int y = positionKnown_ ? windowY_ : int(SDL_WINDOWPOS_CENTERED);
-  window_ = SDL_CreateWindow(caption_.c_str(), x, y, width, height, flags);
+  int w = width, h = height;
+  SDL_Rect screen;
+  if (fullScreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+    // Made to cover the screen itself: without a window manager the full-screen request alone
+    // leaves a window of the game's size that SDL scales for the screen's.
+    flags |= SDL_WINDOW_BORDERLESS;
+    x = screen.x, y = screen.y, w = screen.w, h = screen.h;
+  }
+  window_ = SDL_CreateWindow(caption_.c_str(), x, y, w, h, flags);
   if (window_) {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
