@@ -362,13 +362,16 @@ void TEngine::Run() {
   while (!quitting_) {
     uint32_t now = host_->GetTickMs();
     int32_t wait = int32_t(next - now);
-    if (wait > 0) {
+    // A still scene sleeps several ticks at once, but input wakes it for the next frame.
+    const bool still = Still();
+    if (wait > 0 && !(still && !pending_.empty())) {
       // Input that arrives early waits in our queue, so the next wait sleeps again.
       if (video_->WaitEvents(uint32_t(wait))) video_->PollEvents(pending_);
       continue;
     }
+    if (still) renderNow_ = true;
     ProcessFrame();
-    next += timerInterval_;
+    next += timerInterval_ * (Still() ? kStillRenderTicks : 1);
     // After a stall the ticks go on from now rather than catching up in a burst.
     if (int32_t(host_->GetTickMs() - next) >= 0) next = host_->GetTickMs() + timerInterval_;
   }
@@ -410,12 +413,15 @@ void TEngine::RunFrame() {
   }
   // A still scene costs one render every few ticks: what changes while idle shows within
   // kStillRenderTicks ticks, input at once.
-  if (unchangedRenders_ >= kStillAfterRenders && !renderNow_ && ++idleTicks_ < kStillRenderTicks)
-    return;
+  if (Still() && ++idleTicks_ < kStillRenderTicks) return;
   idleTicks_ = 0;
   renderNow_ = false;
   game->Render(backBuffer_.get());
   PresentIfChanged();
+}
+
+bool TEngine::Still() const {
+  return unchangedRenders_ >= kStillAfterRenders && !renderNow_;
 }
 
 void TEngine::PresentIfChanged() {

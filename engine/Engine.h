@@ -196,6 +196,8 @@ class TEngine : public TAbstractObject,
   void CloseRequest();
   void RunFrame();
   void PresentIfChanged();
+  // The last renders showed no change and nothing asks for a render.
+  bool Still() const;
   Variant* FindSetting(const std::string& name);
   void InstallFileReaders();
   void UninstallFileReaders();

@@ -31,9 +31,11 @@ struct TTestGame : TNamedObject, IGame, IPersistObject {
   static inline std::vector<uint32_t>* Frames = nullptr;  // dt of each frame
   static inline std::function<void(TTestGame&)> OnUpdate;
   static inline bool CloseAnswer = true;
+  static inline bool Moving = true;  // each frame draws a new picture
   static inline TTestGame* Current = nullptr;
 
   IEngine* Engine = nullptr;
+  uint32_t Drawn = 0;
 
   TTestGame() { Current = this; }
   ~TTestGame() override {
@@ -60,7 +62,9 @@ struct TTestGame : TNamedObject, IGame, IPersistObject {
     if (OnUpdate) OnUpdate(*this);
   }
   void Render(ISurface* surface) override {
-    if (surface->GetWidth() > 0) surface->SetPixel(0, 0, TRGBQuad{255, 10, 20, 30});
+    if (surface->GetWidth() <= 0) return;
+    surface->SetPixel(0, 0, TRGBQuad{255, 10, 20, 30});
+    if (Moving) surface->SetPixel(0, 1, TRGBQuad{255, uint8_t(++Drawn), 0, 0});
   }
   bool MouseEvent(int kind, int x, int y, uint32_t buttons) override {
     Note("Mouse " + std::to_string(kind) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
@@ -99,6 +103,7 @@ class EngineTest : public ::testing::Test {
     TTestGame::Frames = &frames_;
     TTestGame::OnUpdate = nullptr;
     TTestGame::CloseAnswer = true;
+    TTestGame::Moving = true;
     engine_ = CreateEngine(host_, video_, audio_);
   }
   void TearDown() override {
@@ -165,7 +170,7 @@ TEST_F(EngineTest, StartsRunsAndEndsInOrder) {
   EXPECT_FALSE(video_.FullScreen);
   EXPECT_EQ(video_.Caption, "PloftGames");
   EXPECT_EQ(frames_, (std::vector<uint32_t>{10, 10, 10}));
-  EXPECT_EQ(video_.Presents, 1);    // an unchanged picture is presented once
+  EXPECT_EQ(video_.Presents, 3);
   EXPECT_EQ(video_.Frame[0], 255);  // the game's pixel, bytes A, R, G, B
   EXPECT_EQ(video_.Frame[1], 10);
 
@@ -273,7 +278,7 @@ TEST_F(EngineTest, FramesRunInTheBackground) {
   RunUntilQuit();
   EXPECT_FALSE(engine_->Active());
   EXPECT_EQ(frames_.size(), 4u);
-  EXPECT_EQ(video_.Presents, 1);
+  EXPECT_EQ(video_.Presents, 4);
   EXPECT_EQ(audio_.Calls.back(), "Pause");
 }
 
@@ -402,6 +407,7 @@ TEST_F(EngineTest, TheCloseBoxAsksTheGameAQuitRequestDoesNot) {
 // ticks; a change shows within those ticks, input renders at once, and the game's clock is not
 // affected.
 TEST_F(EngineTest, AStillSceneIsNotPresentedAgain) {
+  TTestGame::Moving = false;
   ASSERT_TRUE(Start());
   ASSERT_TRUE(engine_->ApplySettings());
   uint8_t red = 10;
@@ -438,6 +444,21 @@ TEST_F(EngineTest, AStillSceneIsNotPresentedAgain) {
   tick();
   EXPECT_EQ(video_.Presents, presents + 1);
   EXPECT_EQ(frames_.back(), 10u);
+
+  // The loop sleeps through still ticks: fewer frames, the same game time, and input handled
+  // in the tick it arrives.
+  TTestGame::OnUpdate = nullptr;
+  frames_.clear();
+  const uint32_t t0 = host_.Now;
+  video_.Script(t0 + 503, Event(TInputKind::MouseMove, 7, 7));
+  video_.Script(t0 + 1000, Event(TInputKind::Quit));
+  log_.clear();
+  RunUntilQuit();
+  uint32_t total = 0;
+  for (uint32_t dt : frames_) total += dt;
+  EXPECT_LT(frames_.size(), 40u);
+  EXPECT_GE(total, 1000u - 10 * kStillRenderTicks);  // all but the wait the quit cut short
+  EXPECT_EQ(log_, std::vector<std::string>{"Mouse 10 7,7 0"});
 }
 
 // Swallowed errors: one line per place, into the sink always and to stderr only on request.
