@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The running program in a virtual X display: Ctrl+M twice goes to full screen over the whole
+# The running program in a virtual X display: the click that gives the window the focus is not
+# lost (it passes the splash); Ctrl+M twice goes to full screen over the whole
 # screen and back to the window it left; SIGTERM ends it promptly with status 0 (stores saved, no
 # question); without any display the start ends at once with one line and a non-zero status.
-# Usage: runtime.sh PROGRAM. Exit 77 (skipped) without xvfb-run, xwininfo or xdotool.
+# Usage: runtime.sh PROGRAM XWD_TOOL. Exit 77 (skipped) without xvfb-run, xwininfo, xwd or
+# xdotool.
 set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" work="$3"
+  game="$2" xwd="$3" work="$4"
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   "$game" >"$work/out" 2>&1 &
@@ -28,7 +30,24 @@ if [ "${1:-}" = "--inside" ]; then
   }
   for try in $(seq 150); do [ -n "$(window)" ] && break; sleep 0.1; done
   [ -n "$(window)" ] || fail "no window appeared"
-  sleep 1
+  # Each round takes the focus away, then gives it back with a click on "Continue", as a window
+  # manager does when the player clicks a window behind another; until loading is done the
+  # button does nothing, so the rounds go on until the light main menu shows.
+  root=$(xwininfo -root | awk '/Window id/{print $4}')
+  wid=$(window)
+  menu=""
+  for try in $(seq 100); do
+    xdotool windowfocus --sync "$root"
+    sleep 0.05
+    xdotool mousemove --window "$wid" $((try % 2 ? 80 : 220)) 540 windowfocus "$wid" click 1
+    sleep 0.15
+    xwd -silent -id "$wid" -out "$work/probe.xwd" 2>/dev/null || continue
+    if "$xwd" pixel "$work/probe.xwd" 20 20 | awk '{ exit !($1 + $2 + $3 > 450) }'; then
+      menu=yes
+      break
+    fi
+  done
+  [ -n "$menu" ] || fail "clicks that focus the window never reached the splash's button"
   first=$(geometry)
   [ "${first#* }" = 800x600 ] || fail "the window is $first"
   toggle() { xdotool mousemove --window "$(window)" 400 300 sleep 0.2 key ctrl+m; }
@@ -49,13 +68,13 @@ if [ "${1:-}" = "--inside" ]; then
   exit 0
 fi
 
-game="$1"
-for tool in xvfb-run xwininfo xdotool; do
+game="$1" xwd="$2"
+for tool in xvfb-run xwininfo xwd xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$game" "$work"
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$game" "$xwd" "$work"
 
 # No display at all and no driver asked for: one line saying so, a non-zero status, at once.
 status=0
