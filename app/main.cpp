@@ -1,7 +1,5 @@
-// The program: registers the classes of every library, prepares the resource search and runs
-// the engine on the game description over the SDL2 host layer.
-#include <unistd.h>
-
+// The program: registers the classes of every library and runs the engine on the game
+// description over the SDL2 host layer.
 #include <iostream>
 #include <string>
 
@@ -10,7 +8,6 @@
 #include "engine/EngineRegistry.h"
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
-#include "engine/ResourceReader.h"
 #include "foundation/GeneralClasses.h"
 #include "platform/PlatformFactory.h"
 #include "widgets/WidgetRegistry.h"
@@ -25,12 +22,8 @@ int main() {
 
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
 
-  // The texts are read from the resources folder before anything shows them; a folder that
-  // cannot be entered is reported by the engine's start.
-  SetPackedFileExtension(PackedResourceExtension);
+  // The engine's start reads the texts from the resources folder before anything shows them.
   SetDefaultLanguageFileName(DefaultLanguageFile);
-  std::string resources = platform.Host->GetResourcesDir();
-  if (!resources.empty() && chdir(resources.c_str()) == 0) SetLanguage("");
 
   int status;
   {

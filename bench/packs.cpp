@@ -50,21 +50,20 @@ void PackLookupOurs(benchmark::State& state) {
   TPackFixture& f = Fixture();
   const fs::path old = fs::current_path();
   fs::current_path(f.folder);
-  vc::SetPackedFileExtension(".qdf");
+  vc::TResourceSearch search({}, ".qdf");
   std::vector<std::string> paths;
   for (const std::string& name : f.names) paths.push_back("data/" + name);
   size_t bytes = 0;
   for (auto _ : state) {
     // Each round opens the archive once, as the first file of a run does.
-    vc::ClearResourceCache();
+    search.ClearCache();
     for (const std::string& path : paths) {
-      std::optional<std::string> data = vc::ReadResourceBytes(path);
+      std::optional<std::string> data = search.ReadBytes(path);
       if (!data) state.SkipWithError("entry not found");
       bytes += data ? data->size() : 0;
     }
   }
   benchmark::DoNotOptimize(bytes);
-  vc::ClearResourceCache();
   fs::current_path(old);
 }
 

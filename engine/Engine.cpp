@@ -1,11 +1,11 @@
 #include "engine/Engine.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <exception>
 #include <istream>
 #include <ostream>
@@ -13,6 +13,7 @@
 
 #include "engine/EngineResources.h"
 #include "engine/EngineSounds.h"
+#include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "engine/SaveFile.h"
@@ -93,14 +94,6 @@ class TEngineResourceOwner : public TAbstractObject, public virtual IResourceSer
   TEngine* Engine = nullptr;  // the owner of this object
 };
 
-std::optional<std::string> ReadResourceFile(const std::string& fileName) {
-  try {
-    return ReadResourceBytes(fileName);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def) {
@@ -112,13 +105,14 @@ void StrToColorDef(TRGBQuad& colour, const std::string& text, uint32_t def) {
   colour = RGBQuadFromARGB(ok ? uint32_t(parsed) : def);
 }
 
-TEngine::TEngine() = default;
+TEngine::TEngine() : search_({}, PackedResourceExtension) {}
 TEngine::~TEngine() {
   // Resources free their data through the audio services, which go with the members below.
   try {
     ReleaseResources("");
   } catch (...) {
   }
+  UninstallFileReaders();
 }
 
 void TEngine::Initialize() {
@@ -128,7 +122,14 @@ void TEngine::Initialize() {
   owner->Engine = this;
   resourceOwner_ = owner;
   audioServices_ = std::make_unique<TEngineAudio>(
-      [this](const std::string& name) { return GetResource(name); }, ReadResourceFile);
+      [this](const std::string& name) { return GetResource(name); },
+      [this](const std::string& fileName) -> std::optional<std::string> {
+        try {
+          return search_.ReadBytes(fileName);
+        } catch (const std::exception&) {
+          return std::nullopt;
+        }
+      });
   backBuffer_ = Create<TSurface>();
   cursorVisible_ = true;
 }
@@ -137,6 +138,22 @@ void TEngine::AttachPlatform(IHost& host, IVideo& video, IAudio& audio) {
   host_ = &host;
   video_ = &video;
   audio_ = &audio;
+  search_.SetRoot(GetResourceDir());
+}
+
+void TEngine::InstallFileReaders() {
+  // Files that descriptions borrow from, and the texts, are resources too.
+  auto read = [this](const std::string& fileName) { return search_.ReadBytes(fileName); };
+  SetStorageFileReader(read);
+  SetLanguageFileReader(read);
+  readersInstalled_ = true;
+}
+
+void TEngine::UninstallFileReaders() {
+  if (!readersInstalled_) return;
+  readersInstalled_ = false;
+  SetStorageFileReader(nullptr);
+  SetLanguageFileReader(nullptr);
 }
 
 Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio) {
@@ -151,13 +168,16 @@ bool TEngine::Initialize(const std::string& configFileName) {
   startError_.clear();
   std::string dir = GetResourceDir();
   // Every path of the resources is relative to their folder.
-  if (dir.empty() || chdir(dir.c_str()) != 0) {
+  struct stat st;
+  if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     startError_ = "the resources folder \"" + dir + "\" cannot be opened";
     Finalize();
     return false;
   }
-  // Files that descriptions borrow from are resources too.
-  SetStorageFileReader([](const std::string& fileName) { return ReadResourceBytes(fileName); });
+  search_.SetRoot(dir);
+  InstallFileReaders();
+  // The texts are there before anything shows them.
+  SetLanguage("");
   randomSeed_ = host_->GetRandomSeed();
   SetDefaultSettings();
   // The description is read before the sound starts, so that a start without one says only
@@ -173,7 +193,7 @@ Ref<IHierStorage> TEngine::ReadGameDescription(const std::string& configFileName
   std::string where = "game description \"" + DisplayPath(configFileName) + "\"";
   std::unique_ptr<std::istream> stream = OpenStream(configFileName);
   if (!stream) {
-    const std::string& damage = LastResourceSearchDamage();
+    const std::string& damage = search_.LastDamage();
     startError_ = damage.empty() ? where + " not found in " + GetResourceDir()
                                  : where + " cannot be read: " + damage;
     return nullptr;
@@ -221,6 +241,7 @@ void TEngine::Finalize() {
   ReleaseResources("");
   UnloadAudioLibrary();
   RestoreDisplay();
+  UninstallFileReaders();
 }
 
 int RunEngine(TEngine& engine, const std::string& configFileName, std::ostream& err) {
@@ -311,13 +332,16 @@ void TEngine::Run() {
   while (!quitting_) {
     uint32_t now = host_->GetTickMs();
     int32_t wait = int32_t(next - now);
-    if (wait > 0) {
+    // A still scene sleeps several ticks at once, but input wakes it for the next frame.
+    const bool still = Still();
+    if (wait > 0 && !(still && !pending_.empty())) {
       // Input that arrives early waits in our queue, so the next wait sleeps again.
       if (video_->WaitEvents(uint32_t(wait))) video_->PollEvents(pending_);
       continue;
     }
+    if (still) renderNow_ = true;
     ProcessFrame();
-    next += timerInterval_;
+    next += timerInterval_ * (Still() ? kStillRenderTicks : 1);
     // After a stall the ticks go on from now rather than catching up in a burst.
     if (int32_t(host_->GetTickMs() - next) >= 0) next = host_->GetTickMs() + timerInterval_;
   }
@@ -327,6 +351,7 @@ void TEngine::ProcessFrame() {
   video_->PollEvents(pending_);
   std::vector<TInputEvent> events;
   events.swap(pending_);
+  if (!events.empty()) renderNow_ = true;
   for (size_t i = 0; i < events.size() && !quitting_; ++i) {
     // Of consecutive moves only the last matters.
     if (events[i].Kind == TInputKind::MouseMove && i + 1 < events.size() &&
@@ -339,26 +364,51 @@ void TEngine::ProcessFrame() {
 }
 
 void TEngine::RunFrame() {
-  uint32_t dt = host_->GetTickMs() - lastTick_;
-  lastTick_ = host_->GetTickMs();
+  uint32_t now = host_->GetTickMs();
+  uint32_t dt = std::min(now - lastTick_, kMaxFrameMs);
+  lastTick_ = now;
   Ref<IGame> game = game_;
   if (!game) return;
   game->Update(dt);
-  game->Render(backBuffer_.get());
   if (showFps_) {
     ++framesCounted_;
     msCounted_ += dt;
     // With no time elapsed the previous text stays.
     if (framesCounted_ > 24 && msCounted_ > 0) {
       fpsText_ = FormatFrameRate(double(framesCounted_) * 1000.0 / msCounted_);
+      renderNow_ = true;
       framesCounted_ = 0;
       msCounted_ = 0;
     }
   }
-  if (displayReady_ && backBuffer_->GetWidth() > 0 && backBuffer_->GetHeight() > 0)
-    video_->Present(reinterpret_cast<const uint8_t*>(backBuffer_->GetScanLine(0)),
-                    backBuffer_->GetWidth(), backBuffer_->GetHeight(),
-                    showFps_ ? fpsText_ : std::string());
+  // A still scene costs one render every few ticks: what changes while idle shows within
+  // kStillRenderTicks ticks, input at once.
+  if (Still() && ++idleTicks_ < kStillRenderTicks) return;
+  idleTicks_ = 0;
+  renderNow_ = false;
+  game->Render(backBuffer_.get());
+  PresentIfChanged();
+}
+
+bool TEngine::Still() const {
+  return unchangedRenders_ >= kStillAfterRenders && !renderNow_;
+}
+
+void TEngine::PresentIfChanged() {
+  const int w = backBuffer_->GetWidth(), h = backBuffer_->GetHeight();
+  if (!displayReady_ || w <= 0 || h <= 0) return;
+  const auto* pixels = reinterpret_cast<const uint8_t*>(backBuffer_->GetScanLine(0));
+  const size_t bytes = size_t(w) * size_t(h) * 4;
+  std::string overlay = showFps_ ? fpsText_ : std::string();
+  if (presented_.size() == bytes && overlay == presentedOverlay_ &&
+      std::memcmp(presented_.data(), pixels, bytes) == 0) {
+    ++unchangedRenders_;
+    return;
+  }
+  unchangedRenders_ = 0;
+  presented_.assign(pixels, pixels + bytes);
+  presentedOverlay_ = std::move(overlay);
+  video_->Present(pixels, w, h, presentedOverlay_);
 }
 
 void TEngine::Dispatch(const TInputEvent& e) {
@@ -394,9 +444,16 @@ void TEngine::Dispatch(const TInputEvent& e) {
     case TInputKind::Deactivate:
       SetActive(false);
       break;
+    case TInputKind::PointerLeave:
+    case TInputKind::PointerEnter:
+      pointerInside_ = e.Kind == TInputKind::PointerEnter;
+      break;
     case TInputKind::WindowClose:
-    case TInputKind::Quit:
       CloseRequest();
+      break;
+    case TInputKind::Quit:
+      // A request from outside (a signal, the session ending): no question, nobody may see it.
+      quitting_ = true;
       break;
   }
 }
@@ -461,6 +518,7 @@ void TEngine::SetSetting(const std::string& name, const Variant& value) {
     ApplyVolume(value, false);
   } else if (name == "ShowFPS") {
     showFps_ = EqualsNoCase(value.AsStringDef(""), "yes");
+    renderNow_ = true;
   }
 }
 
@@ -521,6 +579,9 @@ bool TEngine::RebuildDisplay() {
   // The host layer tears down what it must: a switch to or from full screen at the same size
   // may keep the window.
   displayReady_ = video_->Open(screenWidth_, screenHeight_, fullScreen_);
+  // The new display shows the next frame whatever it holds.
+  presented_.clear();
+  renderNow_ = true;
   return displayReady_;
 }
 
@@ -614,6 +675,7 @@ void TEngine::StopSound(ISound* sound) {
 }
 
 TPoint TEngine::GetMousePos() {
+  if (!pointerInside_) return kPointerAway;
   TPoint p;
   video_->GetMousePosition(p.X, p.Y);
   return p;
@@ -632,9 +694,13 @@ Ref<ISurface> TEngine::CreateSurface() {
   return Create<TSurface>();
 }
 
+void TEngine::ReportError(const std::string& place, const std::string& message) {
+  errors_.Report(place, message);
+}
+
 std::unique_ptr<std::istream> TEngine::OpenStream(const std::string& fileName) {
   try {
-    return OpenResourceStream(fileName);
+    return search_.OpenStream(fileName);
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/EngineSurface.h"
+#include "engine/ErrorReport.h"
 #include "engine/GameInterfaces.h"
 #include "engine/Platform.h"
+#include "engine/ResourceReader.h"
 #include "foundation/GeneralClasses.h"
 #include "foundation/Variants.h"
 #include "foundation/XMLStorage.h"
@@ -94,6 +96,9 @@ class IEngine : public virtual IUnknown {
   virtual void Terminate() = 0;
   virtual void OpenHomePage(const std::string& url) = 0;
   virtual Ref<ISurface> CreateSurface() = 0;
+  // An error a frame swallowed at place (say "update of screen GS_Main"); reported once per
+  // place (see TErrorReport).
+  virtual void ReportError(const std::string& place, const std::string& message) = 0;
 };
 
 // What resources ask of the engine while they load.
@@ -145,6 +150,7 @@ class TEngine : public TAbstractObject,
   void Terminate() override;
   void OpenHomePage(const std::string& url) override;
   Ref<ISurface> CreateSurface() override;
+  void ReportError(const std::string& place, const std::string& message) override;
 
   // IResourceOwner
   std::unique_ptr<std::istream> OpenStream(const std::string& fileName) override;
@@ -172,6 +178,9 @@ class TEngine : public TAbstractObject,
   // What resources are attached to: the engine's services for them (IResourceServices).
   IResourceOwner* ResourceOwner() const { return resourceOwner_.get(); }
   TEngineAudio& AudioServices() const { return *audioServices_; }
+  // The search over the resources folder every resource file is read through.
+  TResourceSearch& Resources() { return search_; }
+  TErrorReport& Errors() { return errors_; }
 
  private:
   // The parsed description; null, with the reason in the start error, when there is none.
@@ -186,7 +195,12 @@ class TEngine : public TAbstractObject,
   void HandleMouseEvent(int kind, int x, int y, uint32_t buttons);
   void CloseRequest();
   void RunFrame();
+  void PresentIfChanged();
+  // The last renders showed no change and nothing asks for a render.
+  bool Still() const;
   Variant* FindSetting(const std::string& name);
+  void InstallFileReaders();
+  void UninstallFileReaders();
 
   IHost* host_ = nullptr;
   IVideo* video_ = nullptr;
@@ -214,10 +228,32 @@ class TEngine : public TAbstractObject,
   uint32_t lastTick_ = 0;
   bool active_ = false;
   bool cursorVisible_ = true;
+  bool pointerInside_ = true;  // the system pointer is over the window
   uint32_t randomSeed_ = 0;
   std::string startError_;
   std::vector<TInputEvent> pending_;
+  // The picture last presented, so that an unchanged one is not sent again; after a few
+  // unchanged renders the still scene is rendered only every few ticks until input or a change.
+  std::vector<uint8_t> presented_;
+  std::string presentedOverlay_;
+  uint32_t unchangedRenders_ = 0;
+  uint32_t idleTicks_ = 0;
+  bool renderNow_ = true;
+  TResourceSearch search_;
+  bool readersInstalled_ = false;  // search_ is the persistence and language file reader
+  TErrorReport errors_;
 };
+
+// Where GetMousePos puts the pointer while it is outside the window: the game's own pointer,
+// drawn there, is out of sight.
+constexpr TPoint kPointerAway{-100000, -100000};
+
+// The longest time one frame is handed: after a stall the game goes on where it was rather
+// than jumping ahead.
+constexpr uint32_t kMaxFrameMs = 100;
+// A still picture: unchanged renders before the engine idles, and ticks per render then.
+constexpr uint32_t kStillAfterRenders = 3;
+constexpr uint32_t kStillRenderTicks = 5;
 
 // A new engine on the given host layer.
 Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/ElHashList.h"
 #include "foundation/XMLStorage.h"
@@ -41,9 +42,11 @@ std::string ReadText(IHierStorage* storage, const std::string& name) {
 
 // Read through the resource search itself, so the texts load also before the engine makes
 // that search the persistence service's file reader.
-Ref<IHierStorage> OpenLanguageFile(const std::string& fileName) {
+Ref<IHierStorage> OpenLanguageFile(const TMultiLanguages& texts, const std::string& fileName) {
   try {
-    std::optional<std::string> text = ReadResourceBytes(fileName);
+    std::optional<std::string> text =
+        texts.FileReader ? texts.FileReader(fileName)
+                         : TResourceSearch({}, PackedResourceExtension).ReadBytes(fileName);
     return text ? LoadStorageFromString(*text) : nullptr;
   } catch (const std::exception&) {
     return nullptr;
@@ -66,7 +69,7 @@ bool TMultiLanguages::LoadLanguageFile(const std::string& fileName) {
   strings_.Clear();
   id_.clear();
   name_.clear();
-  Ref<IHierStorage> root = OpenLanguageFile(fileName);
+  Ref<IHierStorage> root = OpenLanguageFile(*this, fileName);
   if (!root) return false;
   try {
     id_ = ReadText(root.get(), "id");
@@ -150,7 +153,7 @@ void TMultiLanguages::ListLanguages(const std::string& folder) {
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& path : files) {
-    Ref<IHierStorage> root = OpenLanguageFile(path.string());
+    Ref<IHierStorage> root = OpenLanguageFile(*this, path.string());
     if (!root) continue;
     auto language = std::make_unique<TLanguage>();
     try {
@@ -174,6 +177,10 @@ TMultiLanguages& MultiLanguages() {
 
 void SetDefaultLanguageFileName(const std::string& fileName) {
   MultiLanguages().DefaultFile = fileName;
+}
+
+void SetLanguageFileReader(std::function<std::optional<std::string>(const std::string&)> reader) {
+  MultiLanguages().FileReader = std::move(reader);
 }
 
 bool SetLanguage(const std::string& languageId) {

@@ -7,6 +7,9 @@
 // whose "name" is the key and whose text is the value.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +61,8 @@ class TMultiLanguages {
 
   // Loaded when no listed language answers a selection.
   std::string DefaultFile = "res:iniresource/default.lng";
+  // Reads the language files; without one they are searched for from the current folder.
+  std::function<std::optional<std::string>(const std::string&)> FileReader;
 
  private:
   std::string id_, name_;
@@ -70,6 +75,7 @@ class TMultiLanguages {
 TMultiLanguages& MultiLanguages();
 
 void SetDefaultLanguageFileName(const std::string& fileName);
+void SetLanguageFileReader(std::function<std::optional<std::string>(const std::string&)> reader);
 bool SetLanguage(const std::string& languageId);
 std::string TranslateString(const std::string& text);
 std::string GetLanguageText(const std::string& key, const std::string& def);

@@ -44,15 +44,17 @@ constexpr uint8_t kcDown = 31;
 constexpr uint8_t kcDelete = 127;
 
 enum class TInputKind {
-  MouseMove,    // X, Y, Buttons held
-  MouseDown,    // X, Y, Button pressed, Clicks (1 single, 2 double ...)
-  MouseUp,      // X, Y, Button released
-  KeyDown,      // Key, Modifiers; Repeat for automatic repeats
-  KeyUp,        // Key, Modifiers
-  Activate,     // window shown, restored or focused; X, Y, Buttons held at that moment
-  Deactivate,   // window hidden, minimised or unfocused
-  WindowClose,  // the window's close box
-  Quit,         // the session asks the program to end
+  MouseMove,     // X, Y, Buttons held
+  MouseDown,     // X, Y, Button pressed, Clicks (1 single, 2 double ...)
+  MouseUp,       // X, Y, Button released
+  KeyDown,       // Key, Modifiers; Repeat for automatic repeats
+  KeyUp,         // Key, Modifiers
+  Activate,      // window shown, restored or focused; X, Y, Buttons held at that moment
+  Deactivate,    // window hidden, minimised or unfocused
+  WindowClose,   // the window's close box
+  Quit,          // a request from outside (a signal, the session ending) to end the program
+  PointerLeave,  // the system pointer left the window
+  PointerEnter,  // and came back
 };
 
 struct TInputEvent {

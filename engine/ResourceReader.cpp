@@ -8,21 +8,17 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "foundation/ElHashList.h"
 #include "foundation/Errors.h"
-#include "foundation/XMLStorage.h"
 
 namespace vc {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string gPackedFileExtension = ".zip";
-std::unique_ptr<TResourceReader> gCachedReader;
-std::string gLastSearchDamage;
 
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
@@ -42,51 +38,10 @@ std::optional<std::string> ReadLooseFile(const std::string& path) {
   return data;
 }
 
-// The search shared by the stream and byte forms: the cached root first, then every folder
-// prefix from the longest. A miss in the cached root goes on to the full search, so whether a
-// file is found never depends on what was read before.
-template <class Result, class Open>
-Result SearchResources(const std::string& fileName, Open open) {
-  gLastSearchDamage.clear();
-  std::string path = fileName;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.find('/') == std::string::npos) path = "./" + path;
-
-  std::optional<std::string> triedRoot;
-  if (gCachedReader) {
-    const std::string& root = gCachedReader->Path();
-    if (path.size() > root.size() && path[root.size()] == '/' &&
-        EqualsNoCase(std::string_view(path).substr(0, root.size()), root)) {
-      if (Result r = open(*gCachedReader, path.substr(root.size() + 1))) return r;
-      triedRoot = root;
-    }
-  }
-
-  std::string rest = path;
-  std::string entry;
-  for (;;) {
-    const size_t slash = rest.rfind('/');
-    if (slash == std::string::npos) return Result{};
-    const std::string head = rest.substr(slash + 1);
-    entry = entry.empty() ? head : head + "/" + entry;
-    rest.resize(slash);
-    if (triedRoot && rest == *triedRoot) continue;
-    auto reader = std::make_unique<TResourceReader>(rest);
-    if (reader->RootType() == rtUnknown) {
-      if (reader->Damaged() && gLastSearchDamage.empty())
-        gLastSearchDamage = "damaged archive \"" + DisplayPath(reader->ArchivePath()) + "\"";
-      continue;
-    }
-    if (Result r = open(*reader, entry)) {
-      gCachedReader = std::move(reader);
-      return r;
-    }
-  }
-}
-
 }  // namespace
 
-TResourceReader::TResourceReader(const std::string& path) : path_(path) {
+TResourceReader::TResourceReader(const std::string& path, const std::string& extension)
+    : path_(path) {
   std::string p = path;
   if (!p.empty() && p.back() == '/') p.pop_back();
   // "res:" names data built into the program file, which this platform does not have.
@@ -101,8 +56,8 @@ TResourceReader::TResourceReader(const std::string& path) : path_(path) {
   std::string archive;
   if (IsRegularFile(p)) {
     archive = p;
-  } else if (IsRegularFile(p + gPackedFileExtension)) {
-    archive = p + gPackedFileExtension;
+  } else if (!extension.empty() && IsRegularFile(p + extension)) {
+    archive = p + extension;
   } else {
     return;
   }
@@ -136,7 +91,7 @@ TResourceReader::TResourceReader(const std::string& path) : path_(path) {
 std::nullopt_t TResourceReader::ReportDamagedEntry(const std::string& entryName) {
   const std::string what =
       "damaged entry \"" + entryName + "\" in archive \"" + DisplayPath(archivePath_) + "\"";
-  if (gLastSearchDamage.empty()) gLastSearchDamage = what;
+  if (damageSeen_.empty()) damageSeen_ = what;
   ReportProblemOnce(archivePath_ + ":" + entryName, what);
   return std::nullopt;
 }
@@ -218,28 +173,96 @@ std::string TResourceReader::ReadText(const std::string& entryName) {
   return ReadBytes(entryName).value_or(std::string());
 }
 
-const std::string& PackedFileExtension() {
-  return gPackedFileExtension;
+TResourceSearch::TResourceSearch(std::string root, std::string extension)
+    : root_(std::move(root)), extension_(std::move(extension)) {}
+
+TResourceSearch::~TResourceSearch() = default;
+
+void TResourceSearch::SetRoot(std::string root) {
+  root_ = std::move(root);
+  cached_.reset();
 }
 
-void SetPackedFileExtension(const std::string& extension) {
-  gPackedFileExtension = extension;
+void TResourceSearch::SetExtension(std::string extension) {
+  extension_ = std::move(extension);
+  cached_.reset();
 }
 
-std::optional<std::string> ReadResourceBytes(const std::string& fileName) {
-  return SearchResources<std::optional<std::string>>(
+void TResourceSearch::ClearCache() {
+  cached_.reset();
+}
+
+// The search shared by the stream and byte forms: the cached root first, then every folder
+// prefix from the longest. A miss in the cached root goes on to the full search, so whether a
+// file is found never depends on what was read before.
+template <class Result, class Open>
+Result TResourceSearch::Search(const std::string& fileName, Open open) {
+  lastDamage_.clear();
+  // A file not found because a root on the way is damaged is damaged rather than missing.
+  auto noteDamage = [this](TResourceReader& reader) {
+    if (!lastDamage_.empty()) return;
+    if (reader.Damaged())
+      lastDamage_ = "damaged archive \"" + DisplayPath(reader.ArchivePath()) + "\"";
+    else
+      lastDamage_ = reader.TakeDamageSeen();
+  };
+  std::string path = fileName;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty()) return Result{};
+  if (path.front() != '/') {
+    if (!root_.empty())
+      path = root_ + (root_.back() == '/' ? "" : "/") + path;
+    else if (path.find('/') == std::string::npos)
+      path = "./" + path;
+  }
+
+  std::optional<std::string> triedRoot;
+  if (cached_) {
+    const std::string& root = cached_->Path();
+    if (path.size() > root.size() && path[root.size()] == '/' &&
+        EqualsNoCase(std::string_view(path).substr(0, root.size()), root)) {
+      if (Result r = open(*cached_, path.substr(root.size() + 1))) return r;
+      noteDamage(*cached_);
+      triedRoot = root;
+    }
+  }
+
+  std::string rest = path;
+  std::string entry;
+  for (;;) {
+    const size_t slash = rest.rfind('/');
+    if (slash == std::string::npos || slash == 0) return Result{};
+    const std::string head = rest.substr(slash + 1);
+    entry = entry.empty() ? head : head + "/" + entry;
+    rest.resize(slash);
+    if (triedRoot && rest == *triedRoot) continue;
+    auto reader = std::make_unique<TResourceReader>(rest, extension_);
+    if (reader->RootType() == rtUnknown) {
+      noteDamage(*reader);
+      continue;
+    }
+    if (Result r = open(*reader, entry)) {
+      cached_ = std::move(reader);
+      return r;
+    }
+    noteDamage(*reader);
+  }
+}
+
+std::optional<std::string> TResourceSearch::ReadBytes(const std::string& fileName) {
+  return Search<std::optional<std::string>>(
       fileName,
       [](TResourceReader& reader, const std::string& entry) { return reader.ReadBytes(entry); });
 }
 
-std::unique_ptr<std::istream> OpenResourceStream(const std::string& fileName) {
-  return SearchResources<std::unique_ptr<std::istream>>(
+std::unique_ptr<std::istream> TResourceSearch::OpenStream(const std::string& fileName) {
+  return Search<std::unique_ptr<std::istream>>(
       fileName,
       [](TResourceReader& reader, const std::string& entry) { return reader.OpenStream(entry); });
 }
 
-std::string LoadResourceText(const std::string& fileName) {
-  return ReadResourceBytes(fileName).value_or(std::string());
+std::string TResourceSearch::LoadText(const std::string& fileName) {
+  return ReadBytes(fileName).value_or(std::string());
 }
 
 std::string StreamToText(std::istream* stream) {
@@ -247,18 +270,6 @@ std::string StreamToText(std::istream* stream) {
   std::string text((std::istreambuf_iterator<char>(*stream)), std::istreambuf_iterator<char>());
   if (stream->bad()) return {};
   return text;
-}
-
-const std::string& LastResourceSearchDamage() {
-  return gLastSearchDamage;
-}
-
-void ClearResourceCache() {
-  gCachedReader.reset();
-}
-
-void InstallResourceFileReader() {
-  SetStorageFileReader(ReadResourceBytes);
 }
 
 std::string PackFolder(const std::string& folder, const std::string& archive) {

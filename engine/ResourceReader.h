@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace vc {
 
@@ -21,10 +22,10 @@ enum TRootType : uint8_t { rtUnknown = 0, rtDirectory = 1, rtStream = 2 };
 // Entries larger than this give no data, whatever the archive declares.
 constexpr uint64_t kMaxPackedEntrySize = uint64_t(256) << 20;
 
-// One opened root: a folder or a zip archive. Never raises.
+// One opened root: a folder or a zip archive (path, else path plus extension). Never raises.
 class TResourceReader {
  public:
-  explicit TResourceReader(const std::string& path);
+  explicit TResourceReader(const std::string& path, const std::string& extension = ".zip");
   ~TResourceReader();
   TResourceReader(const TResourceReader&) = delete;
   TResourceReader& operator=(const TResourceReader&) = delete;
@@ -35,6 +36,8 @@ class TResourceReader {
   const std::string& ArchivePath() const { return archivePath_; }
   // An archive file is there but is no readable zip archive (reported once).
   bool Damaged() const { return damaged_; }
+  // The damage the last reads met (an entry that would not inflate), taken once.
+  std::string TakeDamageSeen() { return std::exchange(damageSeen_, {}); }
 
   // The whole file or inflated entry; none when the root does not hold it or it cannot be read.
   std::optional<std::string> ReadBytes(const std::string& entryName);
@@ -53,6 +56,7 @@ class TResourceReader {
   std::string archivePath_;
   TRootType rootType_ = rtUnknown;
   bool damaged_ = false;
+  std::string damageSeen_;
   void* zipFile_ = nullptr;  // unzFile
   struct EntryPos {
     uint64_t posInZipDirectory;
@@ -62,26 +66,43 @@ class TResourceReader {
   std::unordered_map<std::string, EntryPos> entries_;
 };
 
-// Extension appended to a folder prefix to name an archive; ".zip" until the program sets it.
-const std::string& PackedFileExtension();
-void SetPackedFileExtension(const std::string& extension);
+// The search over one resources folder. Relative names are joined to the root (the current
+// folder when the root is empty); "\\" and "/" both separate. Holds the root that answered last.
+class TResourceSearch {
+ public:
+  explicit TResourceSearch(std::string root = {}, std::string extension = ".zip");
+  TResourceSearch(const TResourceSearch&) = delete;
+  TResourceSearch& operator=(const TResourceSearch&) = delete;
+  ~TResourceSearch();
 
-// Searches the resources for fileName ("\" and "/" both separate; a bare name is looked up in the
-// current folder). None when no root holds it.
-std::optional<std::string> ReadResourceBytes(const std::string& fileName);
-// The same search answered as a stream owned by the caller; null when nothing is found.
-std::unique_ptr<std::istream> OpenResourceStream(const std::string& fileName);
-// The file's bytes as text; empty when nothing is found.
-std::string LoadResourceText(const std::string& fileName);
+  const std::string& Root() const { return root_; }
+  // Both close the root kept open.
+  void SetRoot(std::string root);
+  void SetExtension(std::string extension);
+
+  // None when no root holds the file.
+  std::optional<std::string> ReadBytes(const std::string& fileName);
+  // The same search answered as a stream owned by the caller; null when nothing is found.
+  std::unique_ptr<std::istream> OpenStream(const std::string& fileName);
+  // The file's bytes as text; empty when nothing is found.
+  std::string LoadText(const std::string& fileName);
+  // Closes the root kept open (the next search opens it again).
+  void ClearCache();
+  // What damage the last search met on its way (a damaged archive or entry), empty when none.
+  const std::string& LastDamage() const { return lastDamage_; }
+
+ private:
+  template <class Result, class Open>
+  Result Search(const std::string& fileName, Open open);
+
+  std::string root_;
+  std::string extension_;
+  std::unique_ptr<TResourceReader> cached_;
+  std::string lastDamage_;
+};
+
 // The rest of the stream as text; empty on a read error or without a stream.
 std::string StreamToText(std::istream* stream);
-// Makes the persistence service read its files through this search; called once at start-up.
-void InstallResourceFileReader();
-// What damage the last search met (a damaged archive or entry on the way), empty when none; a
-// file not found that way is damaged rather than missing.
-const std::string& LastResourceSearchDamage();
-// Closes the root kept open by the last search (the next search opens it again).
-void ClearResourceCache();
 
 // Writes a zip archive of every regular file below folder, entries named by their paths relative
 // to it with "/" and deflated, in name order with a fixed time stamp so that equal input gives an

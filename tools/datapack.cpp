@@ -63,9 +63,8 @@ int Code(const std::vector<std::string>& args, vc::TPAction action) {
 
 int Cat(const std::vector<std::string>& args) {
   if (args.size() != 3) Usage();
-  if (chdir(args[1].c_str()) != 0) return Fail("cannot enter " + args[1]);
-  vc::SetPackedFileExtension(vc::PackedResourceExtension);
-  const std::optional<std::string> data = vc::ReadResourceBytes(args[2]);
+  vc::TResourceSearch search(args[1], vc::PackedResourceExtension);
+  const std::optional<std::string> data = search.ReadBytes(args[2]);
   if (!data) return Fail("not found: " + args[2]);
   std::cout.write(data->data(), std::streamsize(data->size()));
   std::cout.flush();

@@ -5,7 +5,6 @@
 //   levelcheck --board FILE                 a board written as text
 //
 // Level problems are printed one a line ("level N: ...") with exit 1; malformed input exits 2.
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -77,19 +76,18 @@ int Check(const std::string& path, const std::string& fontFile) {
   vc::TLevelCheckOptions options;
   std::vector<std::string> extra;
   if (std::filesystem::is_directory(path)) {
-    if (chdir(path.c_str()) != 0) return Malformed(path, 0, "cannot enter the folder");
-    vc::SetPackedFileExtension(vc::PackedResourceExtension);
-    const auto levels = vc::ReadResourceBytes("data/ini/levels.xml");
+    vc::TResourceSearch search(path, vc::PackedResourceExtension);
+    const auto levels = search.ReadBytes("data/ini/levels.xml");
     if (!levels) return Malformed(path, 0, "no data/ini/levels.xml");
     levelText = Plain(*levels);
     std::string descriptions;
     for (const char* f : {"data/ini/asynch.xml", "data/ini/synch.xml"})
-      if (const auto bytes = vc::ReadResourceBytes(f)) descriptions += Plain(*bytes);
+      if (const auto bytes = search.ReadBytes(f)) descriptions += Plain(*bytes);
     for (const std::string& font : kPhraseFonts)
       if (!options.Glyphs) options.Glyphs = vc::FontGlyphs(descriptions, font);
     if (!options.Glyphs) extra.push_back("levels: the data set has no font for the level words");
     // The words and replay names come from the language file.
-    const auto lng = vc::ReadResourceBytes("data/ini/default.lng");
+    const auto lng = search.ReadBytes("data/ini/default.lng");
     for (int n = 1; n <= vc::kLevelCount; ++n)
       for (const std::string& key : {"level" + std::to_string(n), "level" + std::to_string(n) + "_"})
         if (!lng || lng->find("name=\"" + key + "\"") == std::string::npos)

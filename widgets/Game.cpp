@@ -184,7 +184,8 @@ void TGame::LoadAsynchResources() {
     // A file that fails is skipped like a missing one; the others and the splash go on.
     try {
       Engine->LoadResourceFile(file->GetFileName(), file->GetName(), lm_Asynchronous);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(Engine, "loading of resource file " + file->GetName(), e);
     }
   }
   if (!Engine) return;
@@ -284,14 +285,16 @@ void TGame::Update(uint32_t deltaMs) {
     if (!screen) continue;
     try {
       screen->Update(dt);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(Engine, "update of screen " + screen->GetName(), e);
     }
   }
   if (LoadPending) {
     LoadPending = false;
     try {
       LoadAsynchResources();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(Engine, "loading of the resource files", e);
     }
   }
   if (!Engine || !Cursors) return;
@@ -304,7 +307,8 @@ void TGame::Update(uint32_t deltaMs) {
     widget->SetLeft(double(int64_t(mouse.X) - hotSpot.X));
     widget->SetTop(double(int64_t(mouse.Y) - hotSpot.Y));
     widget->Update(dt);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, "update of the cursor", e);
   }
 }
 
@@ -324,7 +328,8 @@ void TGame::Render(ISurface* surface) {
     if (covered) continue;
     try {
       shown[i]->Draw(surface);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(Engine, "drawing of screen " + shown[i]->GetName(), e);
     }
   }
   if (!Cursors) return;
@@ -333,7 +338,8 @@ void TGame::Render(ISurface* surface) {
     if (Ref<IWidget> widget = cursor ? cursor->GetWidget() : nullptr)
       widget->Draw(surface, static_cast<int32_t>(RoundHalfUp(widget->GetLeft())),
                    static_cast<int32_t>(RoundHalfUp(widget->GetTop())));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, "drawing of the cursor", e);
   }
 }
 
@@ -343,7 +349,8 @@ bool TGame::MouseEvent(int kind, int x, int y, uint32_t buttons) {
   if (!top) return false;
   try {
     return top->MouseEvent(kind, x, y, buttons);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, "mouse input of screen " + top->GetName(), e);
     return false;
   }
 }
@@ -354,7 +361,8 @@ bool TGame::KeyEvent(int kind, uint32_t key, uint32_t shift) {
   if (Ref<IGameScreenSlave> top = TopScreen()) {
     try {
       handled = top->KeyEvent(kind, key, shift);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(Engine, "key input of screen " + top->GetName(), e);
     }
   }
   if (kind != kkDown || !(shift & kmCommand)) return handled;
@@ -378,7 +386,8 @@ void TGame::SetActive(bool active) {
     if (Ref<IGameScreenSlave> screen = ShownScreens->FindGameScreen(Variant(i))) {
       try {
         screen->SetAppActive(active);
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        ReportSwallowed(Engine, "activation of screen " + screen->GetName(), e);
       }
     }
 }

@@ -146,8 +146,11 @@ void TWidgetCollection::UpdateAll(int32_t dt) {
     }
     try {
       if (!widget->IsPaused()) widget->Update(dt);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // A widget that fails skips this frame's step; the others go on.
+      IWidgetOwner* owner = widget->GetParent();
+      ReportSwallowed(owner ? owner->GetEngine() : nullptr, "update of widget " + widget->GetName(),
+                      e);
     }
   }
   pass.clear();
@@ -364,8 +367,9 @@ void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     try {
       if (child && child->GetVisible())
         child->Draw(surface, x + Round(child->GetLeft()), y + Round(child->GetTop()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // A child that cannot draw is left out of this frame.
+      ReportSwallowed(GetEngine(), "drawing of widget " + child->GetName(), e);
     }
   }
 }

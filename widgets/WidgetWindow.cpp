@@ -117,8 +117,9 @@ void TWindow::Draw(ISurface* surface) {
     try {
       if (widget && widget->GetVisible())
         widget->Draw(surface, Round(Left + widget->GetLeft()), Round(Top + widget->GetTop()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // A widget that cannot draw is left out of this frame.
+      ReportSwallowed(GetEngine(), "drawing of widget " + widget->GetName(), e);
     }
   }
 }
@@ -135,7 +136,8 @@ bool TWindow::MouseEvent(int32_t kind, int32_t x, int32_t y, uint32_t buttons) {
       if (Ref<IWidget> target = widget->WidgetAtPoint(x - Left, y - Top))
         return target->HandleMouse(kind, x, y, buttons);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(GetEngine(), "mouse input of window " + GetName(), e);
   }
   return false;
 }
@@ -155,7 +157,8 @@ bool TWindow::KeyEvent(int32_t kind, uint32_t key, uint32_t shift) {
       handled = Focused != nullptr;
     }
     return handled;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(GetEngine(), "key input of window " + GetName(), e);
     return false;
   }
 }

@@ -58,7 +58,8 @@ void THeadlessVideo::PollEvents(std::vector<TInputEvent>& events) {
     const TInputEvent& e = script_.front().Event;
     if (e.Kind != TInputKind::KeyDown && e.Kind != TInputKind::KeyUp &&
         e.Kind != TInputKind::WindowClose && e.Kind != TInputKind::Quit &&
-        e.Kind != TInputKind::Deactivate) {
+        e.Kind != TInputKind::Deactivate && e.Kind != TInputKind::PointerLeave &&
+        e.Kind != TInputKind::PointerEnter) {
       MouseX = e.X;
       MouseY = e.Y;
     }

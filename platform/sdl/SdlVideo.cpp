@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlVideo.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/PlatformOverlay.h"
@@ -112,11 +113,22 @@ uint32_t SdlButtons(uint32_t state) {
   return b;
 }
 
+std::string DisplayDriverProblem(const char* driver, const char* requested) {
+  if (requested && *requested) return {};
+  const std::string name = driver ? driver : "";
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return {};
+  return "no display (the video driver \"" + name +
+         "\" shows nothing; is DISPLAY or WAYLAND_DISPLAY set?)";
+}
+
 TSdlVideo::TSdlVideo() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close box asks the game first
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // nested frames while loading must not wait
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The click that brings the window to the front is the player's first click, not lost.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  MouseState = [](int& x, int& y) { return uint32_t(SDL_GetMouseState(&x, &y)); };
 }
 
 bool TSdlVideo::EnsureVideo() {
@@ -124,7 +136,17 @@ bool TSdlVideo::EnsureVideo() {
   if (!videoInit_ && !videoFailed_) {
     videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     videoFailed_ = !videoInit_;
-    if (videoFailed_) lastError_ = SDL_GetError();
+    if (videoFailed_) {
+      lastError_ = SDL_GetError();
+    } else if (std::string problem = DisplayDriverProblem(SDL_GetCurrentVideoDriver(),
+                                                          std::getenv("SDL_VIDEODRIVER"));
+               !problem.empty()) {
+      // Running invisibly for ever helps nobody: the start ends with the reason.
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      videoInit_ = false;
+      videoFailed_ = true;
+      lastError_ = problem;
+    }
   }
   return videoInit_;
 }
@@ -136,11 +158,11 @@ TSdlVideo::~TSdlVideo() {
 }
 
 bool TSdlVideo::Open(int width, int height, bool fullScreen) {
-  // Between window and full screen at the same size the window only changes its mode: no new
-  // renderer, and the window comes back where it was.
-  if (window_ && width == width_ && height == height_ &&
-      SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-    fullScreen_ = fullScreen;
+  // The same display again keeps the window. A switch between window and full screen makes a
+  // new one: changing the mode of the window in place needs a window manager that honours it,
+  // and without one left the picture scaled for the screen inside a window of the game's size.
+  // The window comes back where it was (Close keeps its position).
+  if (window_ && width == width_ && height == height_ && fullScreen == fullScreen_) {
     dirty_ = true;
     ApplyPointer();
     return true;
@@ -154,7 +176,15 @@ bool TSdlVideo::Open(int width, int height, bool fullScreen) {
   Uint32 flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   int x = positionKnown_ ? windowX_ : int(SDL_WINDOWPOS_CENTERED);
   int y = positionKnown_ ? windowY_ : int(SDL_WINDOWPOS_CENTERED);
-  window_ = SDL_CreateWindow(caption_.c_str(), x, y, width, height, flags);
+  int w = width, h = height;
+  SDL_Rect screen;
+  if (fullScreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+    // Made to cover the screen itself: without a window manager the full-screen request alone
+    // leaves a window of the game's size that SDL scales for the screen's.
+    flags |= SDL_WINDOW_BORDERLESS;
+    x = screen.x, y = screen.y, w = screen.w, h = screen.h;
+  }
+  window_ = SDL_CreateWindow(caption_.c_str(), x, y, w, h, flags);
   if (window_) {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -236,6 +266,11 @@ void TSdlVideo::PollEvents(std::vector<TInputEvent>& events) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) batch.push_back(e);
   Translate(batch, events);
+  // The engine presents only pictures that changed: an exposed window is repainted here.
+  if (dirty_ && texture_ && !shown_.empty()) {
+    const std::vector<uint8_t> again = shown_;
+    Present(again.data(), width_, height_, shownOverlay_);
+  }
 }
 
 bool TSdlVideo::WaitEvents(uint32_t timeoutMs) {
@@ -264,7 +299,7 @@ void TSdlVideo::GetMousePosition(int& x, int& y) {
 
 void TSdlVideo::HeldState(TInputEvent& event) {
   int wx = 0, wy = 0;
-  event.Buttons = SdlButtons(SDL_GetMouseState(&wx, &wy));
+  event.Buttons = SdlButtons(MouseState(wx, wy));
   LogicalPoint(wx, wy, event.X, event.Y);
 }
 
@@ -281,6 +316,11 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
   // The key press whose character the text input right after it may correct.
   long pressIndex = -1;
   SDL_Scancode pressScancode = SDL_SCANCODE_UNKNOWN;
+  // The state read at an activation is the state after the whole batch: a press in the batch
+  // goes out as its own event, so the held report leaves it out.
+  uint32_t pressedInBatch = 0;
+  for (const SDL_Event& e : batch)
+    if (e.type == SDL_MOUSEBUTTONDOWN) pressedInBatch |= SdlButtons(SDL_BUTTON(e.button.button));
   for (const SDL_Event& e : batch) {
     bool textFollows = false;
     TInputEvent ev;
@@ -304,6 +344,10 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
         ev.Y = e.button.y;
         ev.Button = b;
         ev.Clicks = e.button.clicks ? e.button.clicks : 1;
+        if (ev.Kind == TInputKind::MouseDown)
+          buttonsDown_ |= b;
+        else
+          buttonsDown_ &= ~b;
         events.push_back(ev);
         break;
       }
@@ -360,6 +404,7 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
               active_ = true;
               ev.Kind = TInputKind::Activate;
               HeldState(ev);
+              ev.Buttons &= ~(pressedInBatch | buttonsDown_);
               events.push_back(ev);
             }
             break;
@@ -368,9 +413,18 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
           case SDL_WINDOWEVENT_MINIMIZED:
             if (active_) {
               active_ = false;
+              buttonsDown_ = 0;  // a release elsewhere does not reach us
               ev.Kind = TInputKind::Deactivate;
               events.push_back(ev);
             }
+            break;
+          case SDL_WINDOWEVENT_ENTER:
+            ev.Kind = TInputKind::PointerEnter;
+            events.push_back(ev);
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            ev.Kind = TInputKind::PointerLeave;
+            events.push_back(ev);
             break;
           case SDL_WINDOWEVENT_CLOSE:
             ev.Kind = TInputKind::WindowClose;

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@
 #include "engine/Platform.h"
 
 namespace vc {
+
+// Why the video driver SDL chose cannot show the game (one that draws off screen, chosen as a
+// fallback when no display answers); empty when it can, or when the user named the driver
+// (`requested`, SDL_VIDEODRIVER) on purpose.
+std::string DisplayDriverProblem(const char* driver, const char* requested);
 
 class TSdlVideo : public IVideo {
  public:
@@ -33,6 +39,8 @@ class TSdlVideo : public IVideo {
   void Translate(const std::vector<SDL_Event>& batch, std::vector<TInputEvent>& events);
   SDL_Window* Window() const { return window_; }
   int PresentedFrames() const { return presented_; }
+  // The buttons held and the pointer in window pixels; SDL's state unless a test replaces it.
+  std::function<uint32_t(int&, int&)> MouseState;
 
  private:
   bool EnsureVideo();
@@ -55,6 +63,7 @@ class TSdlVideo : public IVideo {
   std::vector<uint8_t> shown_, staging_;
   std::string shownOverlay_;
   int presented_ = 0;
+  uint32_t buttonsDown_ = 0;  // mb* flags whose press went out and whose release did not
   std::map<SDL_Scancode, uint8_t> downKeys_;  // character code given at each key's press
   std::string lastError_;
 };

@@ -36,13 +36,8 @@ class DamagedInstallTest : public ::testing::Test {
     SetProblemSink([this](const std::string& line) { lines_.push_back(line); });
     old_ = fs::current_path();
     fs::current_path(folder_.Path());
-    savedExtension_ = PackedFileExtension();
-    SetPackedFileExtension(".qdf");
-    ClearResourceCache();
   }
   void TearDown() override {
-    ClearResourceCache();
-    SetPackedFileExtension(savedExtension_);
     SetStorageFileReader(nullptr);
     fs::current_path(old_);
     SetProblemSink(nullptr);
@@ -60,19 +55,19 @@ class DamagedInstallTest : public ::testing::Test {
 
   test::TempFolder folder_{"vc-damaged"};
   fs::path old_;
-  std::string savedExtension_;
+  TResourceSearch search_{{}, ".qdf"};
   std::vector<std::string> lines_;
 };
 
 TEST_F(DamagedInstallTest, ADamagedArchiveIsNamedOnceAndAMissingOneIsQuiet) {
-  EXPECT_FALSE(ReadResourceBytes("data\\images\\ball.png"));
+  EXPECT_FALSE(search_.ReadBytes("data\\images\\ball.png"));
   EXPECT_TRUE(lines_.empty());
 
   Write("data.qdf", "PK\x03\x04 this is no archive");
-  EXPECT_FALSE(ReadResourceBytes("data\\images\\ball.png"));
-  EXPECT_FALSE(ReadResourceBytes("data/images/other.png"));
+  EXPECT_FALSE(search_.ReadBytes("data\\images\\ball.png"));
+  EXPECT_FALSE(search_.ReadBytes("data/images/other.png"));
   ExpectOneLine({"damaged archive \"data.qdf\""});
-  EXPECT_EQ(LastResourceSearchDamage(), "damaged archive \"data.qdf\"");
+  EXPECT_EQ(search_.LastDamage(), "damaged archive \"data.qdf\"");
 }
 
 TEST_F(DamagedInstallTest, AnArchiveEntryThatDoesNotInflateIsNamedWithItsArchive) {
@@ -85,9 +80,9 @@ TEST_F(DamagedInstallTest, AnArchiveEntryThatDoesNotInflateIsNamedWithItsArchive
   archive[30 + std::string("images/ball.png").size() + 2] ^= 0x55;
   Write("data.qdf", archive);
 
-  EXPECT_FALSE(ReadResourceBytes("data\\images\\ball.png"));
-  EXPECT_FALSE(ReadResourceBytes("data\\images\\ball.png"));
-  EXPECT_EQ(ReadResourceBytes("data/images/good.txt"), "fine");
+  EXPECT_FALSE(search_.ReadBytes("data\\images\\ball.png"));
+  EXPECT_FALSE(search_.ReadBytes("data\\images\\ball.png"));
+  EXPECT_EQ(search_.ReadBytes("data/images/good.txt"), "fine");
   ExpectOneLine({"damaged entry \"images/ball.png\"", "archive \"data.qdf\""});
 }
 
@@ -148,7 +143,7 @@ TEST_F(DamagedInstallTest, SoundsAndMusicTheOutputCannotDecodeAreNamed) {
 }
 
 TEST_F(DamagedInstallTest, AScreenFileThatDoesNotParseIsNamedWithItsPlaceInEnglish) {
-  InstallResourceFileReader();
+  SetStorageFileReader([this](const std::string& file) { return search_.ReadBytes(file); });
   Write("data/screens/menu.xml", "<screen>\n  <window name=\"w\">\n</screen>");
   Ref<IHierStorage> screen =
       LoadStorageFromString("<gamescreen _outstorage=\"file=data/screens/menu.xml\" name=\"m\"/>");

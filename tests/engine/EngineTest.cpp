@@ -32,9 +32,11 @@ struct TTestGame : TNamedObject, IGame, IPersistObject {
   static inline std::vector<uint32_t>* Frames = nullptr;  // dt of each frame
   static inline std::function<void(TTestGame&)> OnUpdate;
   static inline bool CloseAnswer = true;
+  static inline bool Moving = true;  // each frame draws a new picture
   static inline TTestGame* Current = nullptr;
 
   IEngine* Engine = nullptr;
+  uint32_t Drawn = 0;
 
   TTestGame() { Current = this; }
   ~TTestGame() override {
@@ -61,7 +63,9 @@ struct TTestGame : TNamedObject, IGame, IPersistObject {
     if (OnUpdate) OnUpdate(*this);
   }
   void Render(ISurface* surface) override {
-    if (surface->GetWidth() > 0) surface->SetPixel(0, 0, TRGBQuad{255, 10, 20, 30});
+    if (surface->GetWidth() <= 0) return;
+    surface->SetPixel(0, 0, TRGBQuad{255, 10, 20, 30});
+    if (Moving) surface->SetPixel(0, 1, TRGBQuad{255, uint8_t(++Drawn), 0, 0});
   }
   bool MouseEvent(int kind, int x, int y, uint32_t buttons) override {
     Note("Mouse " + std::to_string(kind) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
@@ -94,11 +98,11 @@ class EngineTest : public ::testing::Test {
     fs::create_directories(dir_ + "/data/ini");
     host_.ResourcesDir = dir_ + "/";
     oldCwd_ = fs::current_path();
-    ClearResourceCache();
     TTestGame::Log = &log_;
     TTestGame::Frames = &frames_;
     TTestGame::OnUpdate = nullptr;
     TTestGame::CloseAnswer = true;
+    TTestGame::Moving = true;
     engine_ = CreateEngine(host_, video_, audio_);
   }
   void TearDown() override {
@@ -108,8 +112,6 @@ class EngineTest : public ::testing::Test {
     TTestGame::Frames = nullptr;
     TTestGame::OnUpdate = nullptr;
     fs::current_path(oldCwd_);
-    ClearResourceCache();
-    SetStorageFileReader(nullptr);  // the engine's start installed the resource search
   }
 
   void WriteFile(const std::string& relative, const std::string& text) {
@@ -152,7 +154,7 @@ class EngineTest : public ::testing::Test {
 
 TEST_F(EngineTest, StartsRunsAndEndsInOrder) {
   ASSERT_TRUE(Start());
-  EXPECT_EQ(fs::current_path(), fs::path(dir_));
+  EXPECT_EQ(fs::current_path(), oldCwd_);  // paths are joined to the resources folder
   EXPECT_EQ(engine_->RandomSeed(), host_.Seed);
   // The defaults reach the sound output as soon as it runs.
   EXPECT_EQ(audio_.Calls, (std::vector<std::string>{"Start", "SampleVolume 70", "MusicVolume 30"}));
@@ -204,14 +206,13 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
       {"in a damaged archive",
        [](EngineTest& t) {
          fs::remove_all(t.dir_ + "/data/ini");
-         t.WriteFile("data/ini" + PackedFileExtension(), "PK\x03\x04 cut short");
+         t.WriteFile("data/ini" + PackedResourceExtension, "PK\x03\x04 cut short");
        },
        "game description \"data/ini/vellichord.ini\" cannot be read: damaged archive", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ + "/data/ini/vellichord.ini");
-    ClearResourceCache();
     c.prepare(*this);
     audio_.Calls.clear();
     Ref<TEngine> engine = CreateEngine(host_, video_, audio_);
@@ -244,7 +245,7 @@ TEST_F(EngineTest, EventsOfATickAreHandledBeforeItsFrame) {
   TTestGame::OnUpdate = [&](TTestGame& g) { g.Note("Update"); };
   RunUntilQuit();
   EXPECT_EQ(log_, (std::vector<std::string>{"Load GS_Main", "Initialize main", "Update",
-                                            "Mouse 10 8,6 1", "Update", "CloseQuery"}));
+                                            "Mouse 10 8,6 1", "Update"}));
 }
 
 TEST_F(EngineTest, FrameClockCountsStallsAndRestartsOnActivation) {
@@ -265,7 +266,7 @@ TEST_F(EngineTest, FrameClockCountsStallsAndRestartsOnActivation) {
   ASSERT_EQ(frames_.size(), 6u);
   EXPECT_EQ(frames_[0], 10u);
   EXPECT_EQ(frames_[1], 10u);
-  EXPECT_EQ(frames_[2], 510u);  // the whole stall, not clamped
+  EXPECT_EQ(frames_[2], kMaxFrameMs);  // a stall hands on no more than the cap
   EXPECT_EQ(frames_[3], 10u);
   EXPECT_EQ(frames_[4], 0u);
   EXPECT_EQ(frames_[5], 10u);
@@ -357,20 +358,46 @@ TEST_F(EngineTest, SystemPointerShowsOnlyOutsideTheWindow) {
   EXPECT_TRUE(video_.PointerVisible);  // full screen: the back end hides it itself
 }
 
-TEST_F(EngineTest, CloseAndQuitAskTheGameFirst) {
+// While the system pointer is outside the window the game's own pointer is put out of sight.
+TEST_F(EngineTest, ThePointerIsAwayWhileOutsideTheWindow) {
   ASSERT_TRUE(Start());
-  for (TInputKind kind : {TInputKind::WindowClose, TInputKind::Quit}) {
-    log_.clear();
-    frames_.clear();
-    TTestGame::CloseAnswer = false;
-    video_.Script(host_.Now + 15, Event(kind));
-    TTestGame::OnUpdate = [&](TTestGame&) {
-      if (frames_.size() == 4) TTestGame::CloseAnswer = true, video_.Push(Event(kind));
-    };
-    RunUntilQuit();
-    EXPECT_EQ(LogWith("CloseQuery").size(), 2u);
-    EXPECT_EQ(frames_.size(), 4u);
-  }
+  ASSERT_TRUE(engine_->ApplySettings());
+  video_.MouseX = 30;
+  video_.MouseY = 40;
+  EXPECT_EQ(engine_->GetMousePos(), (TPoint{30, 40}));
+  video_.Push(Event(TInputKind::PointerLeave));
+  engine_->ProcessFrame();
+  EXPECT_EQ(engine_->GetMousePos(), kPointerAway);
+  video_.Push(Event(TInputKind::PointerEnter));
+  engine_->ProcessFrame();
+  EXPECT_EQ(engine_->GetMousePos(), (TPoint{30, 40}));
+}
+
+TEST_F(EngineTest, TheCloseBoxAsksTheGameAQuitRequestDoesNot) {
+  ASSERT_TRUE(Start());
+  TTestGame::CloseAnswer = false;
+  video_.Script(host_.Now + 15, Event(TInputKind::WindowClose));
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    if (frames_.size() == 4)
+      TTestGame::CloseAnswer = true, video_.Push(Event(TInputKind::WindowClose));
+  };
+  RunUntilQuit();
+  EXPECT_EQ(LogWith("CloseQuery").size(), 2u);
+  EXPECT_EQ(frames_.size(), 4u);
+
+  // A quit from outside (a signal, the session ending) ends the loop in its tick, whatever the
+  // game would answer, and nothing runs after it.
+  log_.clear();
+  frames_.clear();
+  TTestGame::CloseAnswer = false;
+  TTestGame::OnUpdate = nullptr;
+  video_.Script(host_.Now + 25, Event(TInputKind::Quit));
+  video_.Script(host_.Now + 25, Event(TInputKind::KeyDown));
+  RunUntilQuit();
+  EXPECT_TRUE(LogWith("CloseQuery").empty());
+  EXPECT_TRUE(LogWith("Key").empty());
+  EXPECT_EQ(frames_.size(), 2u);
+
   // Terminate ends the loop only when the game agrees.
   TTestGame::CloseAnswer = false;
   engine_->Terminate();
@@ -380,6 +407,90 @@ TEST_F(EngineTest, CloseAndQuitAskTheGameFirst) {
   };
   RunUntilQuit();
   EXPECT_EQ(frames_.size(), 3u);
+}
+
+// A still scene is presented once and, after a few unchanged renders, rendered only every few
+// ticks; a change shows within those ticks, input renders at once, and the game's clock is not
+// affected.
+TEST_F(EngineTest, AStillSceneIsNotPresentedAgain) {
+  TTestGame::Moving = false;
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(engine_->ApplySettings());
+  uint8_t red = 10;
+  auto tick = [&] {
+    host_.Advance(10);
+    engine_->ProcessFrame();
+  };
+  for (int i = 0; i < 40; ++i) tick();
+  EXPECT_EQ(video_.Presents, 1);
+  EXPECT_EQ(frames_.size(), 40u);
+
+  // A change while idle shows within kStillRenderTicks ticks.
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    ++red;
+    engine_->BackBuffer()->SetPixel(1, 0, TRGBQuad{255, red, 0, 0});
+  };
+  int waited = 0;
+  while (video_.Presents == 1 && waited < 20) tick(), ++waited;
+  EXPECT_EQ(video_.Presents, 2);
+  EXPECT_LE(waited, int(kStillRenderTicks));
+  // A moving scene is presented every tick.
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_EQ(video_.Presents, 7);
+
+  // Still again, then input: the next tick renders.
+  TTestGame::OnUpdate = nullptr;
+  for (int i = 0; i < 20; ++i) tick();
+  const int presents = video_.Presents;
+  log_.clear();
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    engine_->BackBuffer()->SetPixel(2, 0, TRGBQuad{255, 1, 2, 3});
+  };
+  video_.Push(Event(TInputKind::MouseMove, 5, 5));
+  tick();
+  EXPECT_EQ(video_.Presents, presents + 1);
+  EXPECT_EQ(frames_.back(), 10u);
+
+  // The loop sleeps through still ticks: fewer frames, the same game time, and input handled
+  // in the tick it arrives.
+  TTestGame::OnUpdate = nullptr;
+  frames_.clear();
+  const uint32_t t0 = host_.Now;
+  video_.Script(t0 + 503, Event(TInputKind::MouseMove, 7, 7));
+  video_.Script(t0 + 1000, Event(TInputKind::Quit));
+  log_.clear();
+  RunUntilQuit();
+  uint32_t total = 0;
+  for (uint32_t dt : frames_) total += dt;
+  EXPECT_LT(frames_.size(), 40u);
+  EXPECT_GE(total, 1000u - 10 * kStillRenderTicks);  // all but the wait the quit cut short
+  EXPECT_EQ(log_, std::vector<std::string>{"Mouse 10 7,7 0"});
+}
+
+// Swallowed errors: one line per place, into the sink always and to stderr only on request.
+TEST(ErrorReportTest, OncePerPlaceAndToStderrOnlyWhenAsked) {
+  for (const char* debug : {"1", "0", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(debug ? debug : "unset");
+    if (debug)
+      setenv("VELLICHORD_DEBUG", debug, 1);
+    else
+      unsetenv("VELLICHORD_DEBUG");
+    TErrorReport report;
+    EXPECT_EQ(report.Err != nullptr, debug && std::string(debug) == "1");
+    std::ostringstream err;
+    if (report.Err) report.Err = &err;
+    std::vector<std::string> lines;
+    report.Sink = [&](const std::string& line) { lines.push_back(line); };
+    report.Report("update of screen GS_Main", "bad");
+    report.Report("update of screen GS_Main", "worse");
+    report.Report("drawing of widget ball", "gone");
+    EXPECT_EQ(lines, (std::vector<std::string>{"error in update of screen GS_Main: bad",
+                                               "error in drawing of widget ball: gone"}));
+    EXPECT_EQ(err.str(), report.Err ? "vellichord: error in update of screen GS_Main: bad\n"
+                                      "vellichord: error in drawing of widget ball: gone\n"
+                                    : "");
+  }
+  unsetenv("VELLICHORD_DEBUG");
 }
 
 TEST_F(EngineTest, SettingsStoreValuesAndTheirSideEffects) {

@@ -154,9 +154,7 @@ TEST_F(LanguagesTest, TheDefaultLanguageFileIsFoundInThePackedResources) {
   fs::create_directories(dir / "pack");
   ASSERT_EQ(PackFolder(PathOf("res/data"), PathOf("pack/data.qdf")), "");
   const fs::path before = fs::current_path();
-  const std::string extension = PackedFileExtension();
   fs::current_path(dir / "pack");
-  SetPackedFileExtension(PackedResourceExtension);
   // As at program start: the persistence service still reads plain files only.
   SetStorageFileReader(nullptr);
 
@@ -166,8 +164,6 @@ TEST_F(LanguagesTest, TheDefaultLanguageFileIsFoundInThePackedResources) {
   const std::string newUser = TranslateString("%CreateNewUser%");
   const std::string welcome = TranslateString("%Welcome%");
 
-  ClearResourceCache();
-  SetPackedFileExtension(extension);
   fs::current_path(before);
   EXPECT_TRUE(loaded);
   EXPECT_EQ(GetLanguageId(), "en");

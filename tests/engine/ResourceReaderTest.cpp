@@ -113,15 +113,8 @@ class ResourceReaderTest : public ::testing::Test {
   void SetUp() override {
     old_ = fs::current_path();
     fs::current_path(root_.Path());
-    saved_ = PackedFileExtension();
-    SetPackedFileExtension(".qdf");
-    ClearResourceCache();
   }
-  void TearDown() override {
-    ClearResourceCache();
-    SetPackedFileExtension(saved_);
-    fs::current_path(old_);
-  }
+  void TearDown() override { fs::current_path(old_); }
   void Lay(const Layout& layout) {
     for (const auto& [path, content] : layout) {
       fs::create_directories(fs::path(path).parent_path().empty() ? "."
@@ -132,7 +125,7 @@ class ResourceReaderTest : public ::testing::Test {
 
   test::TempFolder root_{"vc-res"};
   fs::path old_;
-  std::string saved_;
+  TResourceSearch search_{{}, ".qdf"};
 };
 
 struct Step {
@@ -199,27 +192,46 @@ TEST_F(ResourceReaderTest, SearchTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     for (const auto& entry : fs::directory_iterator(root_.Path())) fs::remove_all(entry.path());
-    ClearResourceCache();
+    search_.ClearCache();
     Lay(c.layout);
     for (const Step& s : c.steps) {
       SCOPED_TRACE(s.path);
-      EXPECT_EQ(ReadResourceBytes(s.path), s.bytes);
-      std::unique_ptr<std::istream> stream = OpenResourceStream(s.path);
+      EXPECT_EQ(search_.ReadBytes(s.path), s.bytes);
+      std::unique_ptr<std::istream> stream = search_.OpenStream(s.path);
       EXPECT_EQ(stream != nullptr, s.bytes.has_value());
       if (stream && s.bytes) {
         EXPECT_EQ(StreamToText(stream.get()), *s.bytes);
       }
-      EXPECT_EQ(LoadResourceText(s.path), s.bytes.value_or(""));
+      EXPECT_EQ(search_.LoadText(s.path), s.bytes.value_or(""));
     }
   }
 }
 
+// Each search holds its own root, extension and open archive: two searches never disturb each
+// other, and relative names are joined to the root, whatever the current folder.
+TEST_F(ResourceReaderTest, SearchesAreJoinedToTheirRootAndIndependent) {
+  Lay({{"one/data.qdf", MakeZip({{"a.txt", "packed"}})},
+       {"two/data/a.txt", "loose"},
+       {"two/b.txt", "bare"}});
+  TResourceSearch one((root_ / "one").string(), ".qdf"), two((root_ / "two/").string(), ".qdf");
+  fs::current_path(fs::temp_directory_path());
+  EXPECT_EQ(one.ReadBytes("data/a.txt"), "packed");
+  EXPECT_EQ(two.ReadBytes("data\\a.txt"), "loose");
+  EXPECT_EQ(one.ReadBytes("data/a.txt"), "packed");
+  EXPECT_EQ(two.ReadBytes("b.txt"), "bare");
+  EXPECT_EQ(one.ReadBytes("b.txt"), std::nullopt);
+  EXPECT_EQ(two.ReadBytes((root_ / "one/data/a.txt").string()), "packed");  // absolute names stay
+  TResourceSearch zip((root_ / "one").string(), ".zip");
+  EXPECT_EQ(zip.ReadBytes("data/a.txt"), std::nullopt);
+  EXPECT_EQ(one.ReadBytes(""), std::nullopt);
+}
+
 TEST_F(ResourceReaderTest, AnswerDoesNotDependOnWhatWasReadBefore) {
   Lay({{"data/x.txt", "x"}, {"data/images.qdf", MakeZip({{"b.png", "b"}})}});
-  ASSERT_EQ(ReadResourceBytes("data/images/b.png"), "b");
-  ClearResourceCache();
-  ASSERT_EQ(ReadResourceBytes("data/x.txt"), "x");  // the folder data is now the cached root
-  EXPECT_EQ(ReadResourceBytes("data/images/b.png"), "b");
+  ASSERT_EQ(search_.ReadBytes("data/images/b.png"), "b");
+  search_.ClearCache();
+  ASSERT_EQ(search_.ReadBytes("data/x.txt"), "x");  // the folder data is now the cached root
+  EXPECT_EQ(search_.ReadBytes("data/images/b.png"), "b");
 }
 
 // A small archive that inflates to more than the entry limit is refused before inflating.
@@ -254,39 +266,39 @@ TEST_F(ResourceReaderTest, EntryPastTheSizeLimitGivesNoData) {
   Entry bomb("bomb.bin", "", true, uint32_t(crc), size);
   bomb.packed = body;
   Lay({{"b.qdf", MakeZip({bomb, {"ok.txt", "ok"}})}});
-  EXPECT_EQ(ReadResourceBytes("b/bomb.bin"), std::nullopt);
-  EXPECT_EQ(ReadResourceBytes("b/ok.txt"), "ok");
+  EXPECT_EQ(search_.ReadBytes("b/bomb.bin"), std::nullopt);
+  EXPECT_EQ(search_.ReadBytes("b/ok.txt"), "ok");
 }
 
 TEST_F(ResourceReaderTest, ReaderRoots) {
   Lay({{"dir/f.txt", "f"}, {"arc.qdf", MakeZip({{"g.txt", "g"}})}, {"res:dir/f.txt", "f"}});
-  EXPECT_EQ(TResourceReader("dir").RootType(), rtDirectory);
-  EXPECT_EQ(TResourceReader("dir/").RootType(), rtDirectory);
-  EXPECT_EQ(TResourceReader("arc").RootType(), rtStream);
-  EXPECT_EQ(TResourceReader("arc.qdf").RootType(), rtStream);
-  EXPECT_EQ(TResourceReader("missing").RootType(), rtUnknown);
-  EXPECT_EQ(TResourceReader("dir/f.txt").RootType(), rtUnknown);  // a file that is no archive
-  EXPECT_EQ(TResourceReader("res:dir").RootType(), rtUnknown);    // even with such a folder
-  TResourceReader res("RES:dir");
+  EXPECT_EQ(TResourceReader("dir", ".qdf").RootType(), rtDirectory);
+  EXPECT_EQ(TResourceReader("dir/", ".qdf").RootType(), rtDirectory);
+  EXPECT_EQ(TResourceReader("arc", ".qdf").RootType(), rtStream);
+  EXPECT_EQ(TResourceReader("arc.qdf", ".qdf").RootType(), rtStream);
+  EXPECT_EQ(TResourceReader("missing", ".qdf").RootType(), rtUnknown);
+  EXPECT_EQ(TResourceReader("dir/f.txt", ".qdf").RootType(),
+            rtUnknown);                                                 // a file that is no archive
+  EXPECT_EQ(TResourceReader("res:dir", ".qdf").RootType(), rtUnknown);  // even with such a folder
+  TResourceReader res("RES:dir", ".qdf");
   EXPECT_EQ(res.RootType(), rtUnknown);
   EXPECT_EQ(res.Path(), "dir");
-  EXPECT_EQ(TResourceReader("arc").ReadText("G.TXT"), "g");
-  EXPECT_EQ(TResourceReader("dir").ReadText("missing"), "");
+  EXPECT_EQ(TResourceReader("arc", ".qdf").ReadText("G.TXT"), "g");
+  EXPECT_EQ(TResourceReader("dir", ".qdf").ReadText("missing"), "");
   EXPECT_EQ(StreamToText(nullptr), "");
 
   // The extension is the program's choice.
-  SetPackedFileExtension(".zip");
-  EXPECT_EQ(TResourceReader("arc").RootType(), rtUnknown);
+  EXPECT_EQ(TResourceReader("arc", ".zip").RootType(), rtUnknown);
 }
 
 TEST_F(ResourceReaderTest, PackFolderGivesAnArchiveTheSearchReads) {
   const std::string big(300000, 'x');
   Lay({{"src/a.txt", "alpha"}, {"src/sub/deep/b.bin", big}, {"src/empty", ""}});
   ASSERT_EQ(PackFolder("src", "pack.qdf"), "");
-  EXPECT_EQ(TResourceReader("pack").RootType(), rtStream);
-  EXPECT_EQ(ReadResourceBytes("pack/a.txt"), "alpha");
-  EXPECT_EQ(ReadResourceBytes("pack\\sub\\deep\\b.bin"), big);
-  EXPECT_EQ(ReadResourceBytes("pack/empty"), "");
+  EXPECT_EQ(TResourceReader("pack", ".qdf").RootType(), rtStream);
+  EXPECT_EQ(search_.ReadBytes("pack/a.txt"), "alpha");
+  EXPECT_EQ(search_.ReadBytes("pack\\sub\\deep\\b.bin"), big);
+  EXPECT_EQ(search_.ReadBytes("pack/empty"), "");
   EXPECT_LT(fs::file_size("pack.qdf"), 10000u);  // deflated
 
   // Equal input gives an equal archive.
@@ -303,7 +315,7 @@ TEST_F(ResourceReaderTest, PackFolderGivesAnArchiveTheSearchReads) {
 TEST_F(ResourceReaderTest, PersistenceReadsThroughTheSearch) {
   Lay({{"data.qdf", MakeZip({{"ini/base.xml", "<base color=\"red\"/>"},
                              {"ini/w.xml", "<w _outstorage=\"file=data/ini/base.xml\"/>"}})}});
-  InstallResourceFileReader();
+  SetStorageFileReader([this](const std::string& name) { return search_.ReadBytes(name); });
   Ref<IHierStorage> s = OpenStorageFile("data\\ini\\w.xml");
   SetStorageFileReader(nullptr);
   ASSERT_TRUE(s);

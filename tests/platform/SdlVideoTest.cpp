@@ -140,6 +140,72 @@ TEST_F(SdlVideoTest, WindowEventsBecomeActivationCloseAndQuit) {
                                             TInputKind::WindowClose, TInputKind::Quit}));
 }
 
+// The click that focuses the window goes out once: its press as an event, not again in the
+// held buttons the activation reports. A button held from before still shows there.
+TEST_F(SdlVideoTest, TheFocusingClickIsOnePressAndOneRelease) {
+  uint32_t held = SDL_BUTTON_LMASK;
+  video_->MouseState = [&](int& x, int& y) { return x = 3, y = 4, held; };
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_LEFT;
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  const SDL_Event lost = Window(SDL_WINDOWEVENT_FOCUS_LOST),
+                  gained = Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  struct Case {
+    const char* name;
+    std::vector<SDL_Event> batches[2];
+    uint32_t heldAtActivation;
+  };
+  const Case cases[] = {
+      {"focus, then press in one batch", {{lost, gained, down}, {up}}, 0},
+      {"press before focus in one batch", {{lost, down, gained}, {up}}, 0},
+      {"press in the batch before the focus", {{lost, down}, {gained, up}}, 0},
+      {"held from before the window had focus", {{lost}, {gained}}, mbPrimary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TInputEvent> events = Deliver(c.batches[0]);
+    for (const TInputEvent& e : Deliver(c.batches[1])) events.push_back(e);
+    int presses = 0, releases = 0;
+    uint32_t reported = 99;
+    for (const TInputEvent& e : events) {
+      presses += e.Kind == TInputKind::MouseDown;
+      releases += e.Kind == TInputKind::MouseUp;
+      if (e.Kind == TInputKind::Activate) reported = e.Buttons;
+    }
+    const bool clicked = c.heldAtActivation == 0;
+    EXPECT_EQ(presses, clicked ? 1 : 0);
+    EXPECT_EQ(releases, clicked ? 1 : 0);
+    EXPECT_EQ(reported, c.heldAtActivation);
+  }
+}
+
+TEST_F(SdlVideoTest, PointerCrossingTheWindowEdgeIsReported) {
+  auto events = Deliver({Window(SDL_WINDOWEVENT_LEAVE), Window(SDL_WINDOWEVENT_ENTER)});
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Kind, TInputKind::PointerLeave);
+  EXPECT_EQ(events[1].Kind, TInputKind::PointerEnter);
+}
+
+TEST(SdlDisplayDriverTest, OnlyADriverThatShowsSomethingStartsUnlessOneWasAsked) {
+  const struct {
+    const char* driver;
+    const char* requested;
+    bool refused;
+  } cases[] = {{"x11", nullptr, false},    {"wayland", nullptr, false},
+               {"kmsdrm", nullptr, false}, {"offscreen", nullptr, true},
+               {"dummy", nullptr, true},   {"evdev", "", true},
+               {"dummy", "dummy", false},  {"offscreen", "x11,offscreen", false},
+               {nullptr, nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.driver ? c.driver : "none");
+    const std::string problem = DisplayDriverProblem(c.driver, c.requested);
+    EXPECT_EQ(!problem.empty(), c.refused);
+    if (c.refused) EXPECT_NE(problem.find("no display"), std::string::npos);
+  }
+}
+
 TEST_F(SdlVideoTest, PresentsBytesARGBAndSkipsUnchangedFrames) {
   ASSERT_TRUE(video_->Open(4, 2, false));
   std::vector<uint8_t> pixels(4 * 2 * 4, 0);

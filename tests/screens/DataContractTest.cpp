@@ -212,7 +212,7 @@ TEST_P(DataContractTest, EveryDeclaredResourceDecodesAndEveryKeyHasItsText) {
     std::string file;
     GetParamValue(ReadText(screens->GetSection("gamescreen", i).get(), "_outstorage"), "file",
                   file);
-    const std::string text = LoadResourceText(file);
+    const std::string text = engine_->Resources().LoadText(file);
     ASSERT_FALSE(text.empty()) << "screen file \"" << file << "\"";
     for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it, ++keys)
       EXPECT_TRUE(LanguageHasText((*it)[1])) << file << ": " << (*it)[0];

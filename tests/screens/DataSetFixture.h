@@ -52,8 +52,6 @@ class DataSetFixture : public ::testing::Test {
     if (engine_) engine_->Finalize();
     engine_ = nullptr;
     fs::current_path(oldCwd_);
-    ClearResourceCache();
-    SetStorageFileReader(nullptr);
     SetGlobalOptionsFile(DefaultOptionsFilePath());
   }
 
@@ -62,13 +60,10 @@ class DataSetFixture : public ::testing::Test {
   void Start(const std::string& resources, IAudio* audio = nullptr) {
     ASSERT_TRUE(fs::is_directory(resources)) << resources << " is not built";
     host_.ResourcesDir = resources + "/";
-    SetPackedFileExtension(PackedResourceExtension);
     SetDefaultLanguageFileName(DefaultLanguageFile);
-    ClearResourceCache();
-    ASSERT_EQ(chdir(resources.c_str()), 0);
-    ASSERT_TRUE(SetLanguage("")) << "no default language file";
     engine_ = CreateEngine(host_, video_, audio ? *audio : audio_);
     ASSERT_TRUE(engine_->Initialize(GameDescriptionFile)) << engine_->StartError();
+    ASSERT_FALSE(GetLanguageId().empty()) << "no default language file";
     ASSERT_TRUE(engine_->ApplySettings());
     game_ = Ref<TGame>(dynamic_cast<TGame*>(engine_->Game().get()));
     ASSERT_TRUE(game_);

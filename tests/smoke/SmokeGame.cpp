@@ -71,7 +71,6 @@ int RunSmoke(const std::string& resources) {
   RegisterFoundationClasses();
   RegisterEngineClasses();
   RegisterClass<TSmokeGame>("SmokeGame");
-  SetPackedFileExtension(PackedResourceExtension);
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
   int status;
   {

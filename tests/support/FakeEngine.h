@@ -3,7 +3,8 @@
 // until a test moves it) and makes plain surfaces. It records the names of the sounds played and
 // stopped (Played, Stopped) and the addresses asked to be opened (Opened); when Trace is set it
 // also gets a line for each of them, "sound NAME", "stop NAME" or "open ADDRESS", so that a test
-// can see them in order with its own log. Every other call does nothing and answers empty.
+// can see them in order with its own log. Errors that frames swallow go to the trace as well,
+// "error in PLACE: MESSAGE", once per place. Every other call does nothing and answers empty.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "engine/EngineResources.h"
 #include "engine/EngineSounds.h"
 #include "engine/EngineSurface.h"
+#include "engine/ErrorReport.h"
 
 namespace vc::test {
 
@@ -55,6 +57,10 @@ class TFakeEngine : public TAbstractObject, public virtual IEngine {
     Tell("open " + url);
   }
   Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+  void ReportError(const std::string& place, const std::string& message) override {
+    if (!errors_.Sink) errors_.Sink = [this](const std::string& line) { Tell(line); };
+    errors_.Report(place, message);
+  }
 
   std::map<std::string, Ref<IResource>> Resources;
   TPoint Mouse{-1000, -1000};
@@ -65,6 +71,7 @@ class TFakeEngine : public TAbstractObject, public virtual IEngine {
   void Tell(const std::string& line) {
     if (Trace) Trace(line);
   }
+  TErrorReport errors_;
 };
 
 }  // namespace vc::test

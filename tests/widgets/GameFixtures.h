@@ -69,8 +69,14 @@ class TGameFakeEngine : public TAbstractObject, public virtual IEngine {
   void Terminate() override { Note("Terminate"); }
   void OpenHomePage(const std::string&) override {}
   Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+  // Errors that frames swallow land in the log, once per place.
+  void ReportError(const std::string& place, const std::string& message) override {
+    if (!Errors.Sink) Errors.Sink = [](const std::string& line) { Note(line); };
+    Errors.Report(place, message);
+  }
 
   std::string Dir;
+  TErrorReport Errors;
   std::map<std::string, Variant> Settings{{"ScreenWidth", Variant("640")},
                                           {"FullScreenMode", Variant("no")},
                                           {"SoundVolume", Variant("70")},

@@ -438,15 +438,22 @@ TEST_F(GameTest, FailuresInsideAFrameSkipTheirStepOnly) {
   };
   Take();
   EXPECT_NO_THROW(game_->Update(10));
+  const Lines loading = log_;
   EXPECT_EQ(Take("GS_Splash:"), (Lines{"GS_Splash: Hide", "GS_Splash: Show LoadComplete=True"}));
+  EXPECT_EQ(std::count(loading.begin(), loading.end(),
+                       "error in loading of resource file music: bad file"),
+            1);
 
   // A screen that raises while handling a click: the input answers false, the game goes on.
   TProbeScreen::EventHook = [](TProbeScreen&, IWidget*, int32_t) {
     throw std::runtime_error("broken handler");
   };
   EXPECT_FALSE(game_->MouseEvent(mkDown, 5, 5, 0));
+  EXPECT_FALSE(game_->MouseEvent(mkDown, 6, 6, 0));
   EXPECT_NO_THROW(game_->Update(10));
   EXPECT_EQ(Stack(), Lines{"GS_Splash"});
+  // Each swallowed failure is reported with its place, once.
+  EXPECT_EQ(Take("error"), Lines{"error in mouse input of window w: broken handler"});
 }
 
 // A whole start on the headless engine: description file, frames, input, shut-down.
@@ -460,14 +467,12 @@ class GameEngineTest : public ::testing::Test {
     host_.DataHome = dir_ + "/home";
     oldCwd_ = fs::current_path();
     SetGlobalOptionsFile(dir_ + "/options");
-    ClearResourceCache();
     std::string xml = Description();
     std::ofstream(dir_ + "/data/ini/vellichord.ini", std::ios::binary)
         << TCipher_Xtea(ConfigurationKey).CodeString(xml, paEncode, sfHex);
   }
   void TearDown() override {
     fs::current_path(oldCwd_);
-    ClearResourceCache();
     SetGlobalOptionsFile(DefaultOptionsFilePath());
     TProbeScreen::ShowHook = nullptr;
   }
@@ -483,10 +488,12 @@ class GameEngineTest : public ::testing::Test {
     key.Key = 'm';
     key.Modifiers = kmCommand;
     video.Script(host_.Now + 25, key);
+    TInputEvent close;
+    close.Kind = TInputKind::WindowClose;
+    video.Script(host_.Now + 45, close);  // answered by the quit question
     TInputEvent quit;
     quit.Kind = TInputKind::Quit;
-    video.Script(host_.Now + 45, quit);  // answered by the quit question
-    video.Script(host_.Now + 65, quit);
+    video.Script(host_.Now + 65, quit);  // from outside: ends with the question still shown
     engine->Run();
     Lines stack;
     Ref<TGame> game(dynamic_cast<TGame*>(engine->Game().get()));

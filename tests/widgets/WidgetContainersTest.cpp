@@ -150,14 +150,27 @@ TEST_F(WidgetContainersTest, ScreenPointsReachEachLevelInItsOwnCoordinates) {
   EXPECT_EQ(owner->GetEngine(), nullptr);
 }
 
-TEST_F(WidgetContainersTest, AFailingChildSkipsItsStepOnly) {
-  Ref<TVisualGroupWidget> group = Create<TVisualGroupWidget>();
-  Ref<TProbeWidget> bad = Probe("bad", 0), good = Probe("good", 1);
+TEST_F(WidgetContainersTest, AFailingChildSkipsItsStepOnlyAndIsReportedOnce) {
+  Ref<TWindow> window = LoadWindow(
+      "<window><widgets><widget name='g' type='group_widget'><widgets>"
+      "<widget name='bad' type='probe_widget'/><widget name='good' type='probe_widget'/>"
+      "</widgets></widget></widgets></window>");
+  Ref<IWidget> group = window->GetWidgets()->FindWidget(Variant("g"));
+  ASSERT_TRUE(group);
+  auto probe = [&](const char* name) {
+    return Ref<TProbeWidget>(
+        dynamic_cast<TProbeWidget*>(group->GetChildren()->FindWidget(Variant(name)).get()));
+  };
+  Ref<TProbeWidget> bad = probe("bad"), good = probe("good");
+  ASSERT_TRUE(bad && good);
+  std::vector<std::string> trace;
+  engine_->Trace = [&](const std::string& line) { trace.push_back(line); };
   bad->OnUpdate = [](TProbeWidget&) { throw std::runtime_error("broken"); };
-  group->Children->AddWidget(bad);
-  group->Children->AddWidget(good);
   EXPECT_NO_THROW(group->Update(1));
-  EXPECT_EQ(good->Updates, 1);
+  EXPECT_NO_THROW(group->Update(1));
+  EXPECT_EQ(good->Updates, 2);
+  EXPECT_EQ(trace, std::vector<std::string>{"error in update of widget bad: broken"});
+  window->ReleaseLinks();
 }
 
 TEST_F(WidgetContainersTest, GroupHitTesting) {

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The running program in a virtual X display: the click that gives the window the focus is not
+# lost (it passes the splash); Ctrl+M twice goes to full screen over the whole
+# screen and back to the window it left; SIGTERM ends it promptly with status 0 (stores saved, no
+# question); without any display the start ends at once with one line and a non-zero status.
+# Usage: runtime.sh PROGRAM XWD_TOOL. Exit 77 (skipped) without xvfb-run, xwininfo, xwd or
+# xdotool.
+set -euo pipefail
+if [ "${1:-}" = "--inside" ]; then
+  game="$2" xwd="$3" work="$4"
+  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
+    XDG_DATA_HOME="$work/data" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  "$game" >"$work/out" 2>&1 &
+  pid=$!
+  fail() { echo "$1"; cat "$work/out"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
+  window() { xdotool search --onlyvisible --name '^Vellichord$' 2>/dev/null | head -n1; }
+  geometry() {
+    local wid
+    wid=$(window) && [ -n "$wid" ] && xwininfo -id "$wid" |
+      awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2}
+           /Height/{h=$2} END{print x","y" "w"x"h}'
+  }
+  # Waits until the window has the geometry, or fails.
+  expect() {
+    for try in $(seq 50); do
+      [ "$(geometry)" = "$1" ] && return 0
+      sleep 0.1
+    done
+    fail "$2: window at $(geometry), expected $1"
+  }
+  for try in $(seq 150); do [ -n "$(window)" ] && break; sleep 0.1; done
+  [ -n "$(window)" ] || fail "no window appeared"
+  # Each round takes the focus away, then gives it back with a click on "Continue", as a window
+  # manager does when the player clicks a window behind another; until loading is done the
+  # button does nothing, so the rounds go on until the light main menu shows.
+  root=$(xwininfo -root | awk '/Window id/{print $4}')
+  wid=$(window)
+  menu=""
+  for try in $(seq 100); do
+    xdotool windowfocus --sync "$root"
+    sleep 0.05
+    xdotool mousemove --window "$wid" $((try % 2 ? 80 : 220)) 540 windowfocus "$wid" click 1
+    sleep 0.15
+    xwd -silent -id "$wid" -out "$work/probe.xwd" 2>/dev/null || continue
+    if "$xwd" pixel "$work/probe.xwd" 20 20 | awk '{ exit !($1 + $2 + $3 > 450) }'; then
+      menu=yes
+      break
+    fi
+  done
+  [ -n "$menu" ] || fail "clicks that focus the window never reached the splash's button"
+  first=$(geometry)
+  [ "${first#* }" = 800x600 ] || fail "the window is $first"
+  toggle() { xdotool mousemove --window "$(window)" 400 300 sleep 0.2 key ctrl+m; }
+  toggle
+  expect "0,0 1024x768" "full screen does not cover the screen"
+  # The pointer lands where the game draws it: the menu's "Quit" at (180, 380) of 800x600 is
+  # shown scaled by 1.28 on the 1024x768 screen; clicking it there opens the question.
+  sleep 0.5
+  xwd -silent -root -out "$work/full.xwd"
+  xdotool mousemove 230 486 click 1
+  asked=""
+  for try in $(seq 30); do
+    sleep 0.1
+    xwd -silent -root -out "$work/asked.xwd"
+    if [ "$("$xwd" differ "$work/full.xwd" "$work/asked.xwd")" -gt 5 ]; then asked=yes; break; fi
+  done
+  [ -n "$asked" ] || fail "a click on Quit in full screen did not reach it"
+  toggle
+  expect "$first" "a second Ctrl+M does not return to the window"
+
+  start=$(date +%s%N)
+  kill -TERM "$pid"
+  for try in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the program within 3 s"
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
+  echo "SIGTERM to exit: $(( ($(date +%s%N) - start) / 1000000 )) ms"
+  [ -n "$(ls -A "$work/config" 2>/dev/null)" ] || fail "no options were stored"
+  exit 0
+fi
+
+game="$1" xwd="$2"
+for tool in xvfb-run xwininfo xwd xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$game" "$xwd" "$work"
+
+# No display at all and no driver asked for: one line saying so, a non-zero status, at once.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+  XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/c2" XDG_DATA_HOME="$work/d2" \
+  timeout 20 "$game" >"$work/nodisplay" 2>&1 || status=$?
+if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || ! grep -q "no display" "$work/nodisplay" ||
+   [ "$(grep -c vellichord "$work/nodisplay")" -ne 1 ]; then
+  echo "without a display: status $status"; cat "$work/nodisplay"; exit 1
+fi
+echo "without a display: $(grep vellichord "$work/nodisplay")"
