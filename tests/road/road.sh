@@ -102,6 +102,13 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
   }
 
+  # "ë" gets a key of its own: xdotool would otherwise map one for each keystroke and take it
+  # back at once, before a busy program has read the key.
+  if command -v xmodmap >/dev/null; then
+    spare=$(xmodmap -pke | awk 'NF == 3 && $2 > 200 && !found { print $2; found = 1 }')
+    [ -n "$spare" ] && xmodmap -e "keycode $spare = ediaeresis Ediaeresis"
+  fi
+
   launch
   keep splash
   keep menu
@@ -121,7 +128,8 @@ if [ "${1:-}" = "--inside" ]; then
   ! cmp -s "$work/newuser.xwd" "$work/named.xwd" || fail "the typed name does not show"
   key Return
   changed named 5 back
-  users_text | grep -q 'current_user_profile_name="Zoë"' || fail "Zoë is not the current player"
+  users_text | grep -q 'current_user_profile_name="Zoë"' ||
+    fail "Zoë is not the current player: $(users_text)"
 
   # Options: "show hints" off and the sound volume dragged to the start.
   click "${options_at[@]}"
