@@ -121,8 +121,10 @@ if [ "${1:-}" = "--inside" ]; then
   keep chooser
   click "${first_row_at[@]}"
   changed chooser 5 newuser
-  xdotool type --window "$wid" --delay 60 "Zoë"
-  sleep 0.3
+  xdotool type --window "$wid" --delay 60 "Zo"
+  sleep 0.2
+  key ediaeresis
+  sleep 0.5
   shot named
   keep named
   ! cmp -s "$work/newuser.xwd" "$work/named.xwd" || fail "the typed name does not show"
