@@ -24,7 +24,8 @@ if [ "${1:-}" = "--inside" ]; then
   colours() { "$xwd" colours "$work/$1.xwd"; }
   differ() { "$xwd" differ "$work/$1.xwd" "$work/$2.xwd"; }
   click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
-  key() { xdotool key --window "$wid" "$@"; }
+  # Keys go through the X server (XTEST) to the window under the pointer, as typed ones do.
+  key() { xdotool key "$@"; }
   keep() {
     cp "$work/$1.xwd" "$shots/$1.xwd"
     "$xwd" png "$work/$1.xwd" "$shots/$1.png"
@@ -121,7 +122,7 @@ if [ "${1:-}" = "--inside" ]; then
   keep chooser
   click "${first_row_at[@]}"
   changed chooser 5 newuser
-  xdotool type --window "$wid" --delay 60 "Zo"
+  xdotool type --delay 60 "Zo"
   sleep 0.2
   key ediaeresis
   sleep 0.5
@@ -165,7 +166,7 @@ if [ "${1:-}" = "--inside" ]; then
   changed menu 5 chooser2
   click "${first_row_at[@]}"
   changed chooser2 5 newuser2
-  xdotool type --window "$wid" --delay 60 "Bo"
+  xdotool type --delay 60 "Bo"
   key Return
   changed newuser2 5 back
   users_text | grep -q 'current_user_profile_name="Bo"' || fail "Bo was not made"
