@@ -2,7 +2,9 @@
 
 #include "controls/ButtonControl.h"
 #include "controls/ControlWidget.h"
+#include "controls/FormControls.h"
 #include "controls/LabelControls.h"
+#include "controls/ListControls.h"
 #include "controls/ResourceWidgets.h"
 #include "controls/TextWidget.h"
 #include "foundation/GeneralClasses.h"
@@ -18,6 +20,11 @@ void RegisterControlClasses() {
   RegisterClass<TBlinkWidget>("blink_widget");
   RegisterClass<TAnimationWidget>("animation_widget");
   RegisterClass<TTextWidget>("text_widget");
+  RegisterClass<TCheckBoxControl>("CheckBoxControl");
+  RegisterClass<TEditControl>("EditControl");
+  RegisterClass<TTrackBarControl>("TrackBarControl");
+  RegisterClass<TListBoxControl>("ListBoxControl");
+  RegisterClass<THighScoresGridControl>("HighScoresGridControl");
 }
 
 }  // namespace vc

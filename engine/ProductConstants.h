@@ -36,4 +36,8 @@ inline const std::string OptionsKey = "Op4tN7sQ2vKx9Lm";
 inline const std::string OptionKeyList =
     ";FullScreenMode;MusicVolume;SoundVolume;show_intro;show_how_to_play;ShowHints;";
 
+// Language texts the shell looks up: the first row of the player chooser and the greeting.
+inline const std::string NewUserTextKey = "%CreateNewUser%";
+inline const std::string WelcomeTextKey = "%Welcome%";
+
 }  // namespace vc

@@ -149,6 +149,24 @@ class IEventHandler : public virtual IUnknown {
   virtual IGame* GetGame() = 0;
 };
 
+// A list of text items of which one may be selected; the profile chooser fills one. Keys are
+// an index or an item name.
+class IListBoxControl : public virtual IWidget {
+ public:
+  // Empty when there is no such item.
+  virtual std::string GetItem(const Variant& key) = 0;
+  // Appends; an empty name is made up. Always answers empty.
+  virtual std::string AddItem(const std::string& text, const std::string& name) = 0;
+  virtual void DeleteItem(const Variant& key) = 0;
+  // No items, no selection.
+  virtual void ClearItems() = 0;
+  // Ignored outside the items; posts nothing and does not scroll.
+  virtual void SetSelectedIndex(int32_t index) = 0;
+  // -1 for none.
+  virtual int32_t GetSelectedIndex() = 0;
+  virtual int32_t GetItemCount() = 0;
+};
+
 // The owner of a window (the game screen).
 class IWindowOwner : public virtual IUnknown {
  public:

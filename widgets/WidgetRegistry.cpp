@@ -22,6 +22,11 @@ void RegisterWidgetClasses() {
   RegisterClass<TResourceFile>("ResourceFile");
   RegisterClass<TGameScreenSplash>("GameScreenSplash");
   RegisterClass<TGameScreenQuit>("GameScreenQuit");
+  RegisterClass<TGameScreenNewUser>("GameScreenNewUser");
+  RegisterClass<TGameScreenUserProfiles>("GameScreenUserProfiles");
+  RegisterClass<TGameScreenQueryDialog>("GameScreenQueryDialog");
+  RegisterClass<TGameScreenQueryDeleteProfile>("GameScreenQueryDeleteProfile");
+  RegisterClass<TGameScreenOptions>("GameScreenOptions");
 }
 
 }  // namespace vc

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Road test of the real program in a virtual X display: the splash, "Continue" once loading is
-# done, the main menu, "Quit", the question, "Quit" again, and the program ends with status 0.
-# Each screen is dumped, converted to PNG in SHOTS, and must show a picture that differs from the
-# others. Prints the time from launch to the main menu.
+# done, the main menu; a new player typed into the chooser; the options changed; "Quit", the
+# question, "Quit" again, and the program ends with status 0. A second run finds the player and
+# the options kept, adds a player and deletes it. Each screen is dumped, converted to PNG in
+# SHOTS, and must show a picture that differs from the others. Prints the time from launch to
+# the main menu. VC_DATAPACK names the datapack tool that reads the player's files back.
 # Usage: road.sh PROGRAM XWD_TOOL SHOTS [RESOURCES]. Exit 77 (skipped) without xvfb-run, xwd or
 # xdotool.
 set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" xwd="$3" shots="$4" work="$5"
+  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
   # The program keeps its options and player files in the work folder, not the user's.
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data"
@@ -15,76 +17,173 @@ if [ "${1:-}" = "--inside" ]; then
   # attribute.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   now() { echo $(( $(date +%s%N) / 1000000 )); }
-  start=$(now)
-  "$game" >"$work/out" 2>&1 &
-  pid=$!
   fail() { echo "$1"; cat "$work/out"; kill "$pid" 2>/dev/null || true; exit 1; }
-  wid=""
-  for try in $(seq 150); do
-    wid=$(xdotool search --onlyvisible --name '^Vellichord$' 2>/dev/null | head -n1) || true
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window appeared"
-
   shot() { xwd -silent -id "$wid" -out "$work/$1.xwd" 2>/dev/null; }
   # Brightness of one pixel: the splash is dark at its top left, the menu light.
   light() { "$xwd" pixel "$work/$1.xwd" 20 20 | awk '{ exit !($1 + $2 + $3 > 450) }'; }
   colours() { "$xwd" colours "$work/$1.xwd"; }
   differ() { "$xwd" differ "$work/$1.xwd" "$work/$2.xwd"; }
   click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+  # Keys go through the X server (XTEST) to the window under the pointer, as typed ones do.
+  key() { xdotool key "$@"; }
   keep() {
     cp "$work/$1.xwd" "$shots/$1.xwd"
     "$xwd" png "$work/$1.xwd" "$shots/$1.png"
   }
-  # Points on the buttons, as data/res/data/screens/*.xml place them in the 800x600 window.
+  # Waits until the window differs from shot $1 by more than $2, then keeps it as $3.
+  changed() {
+    for try in $(seq 100); do
+      sleep 0.1
+      if shot "$3" && [ "$(differ "$1" "$3")" -gt "$2" ]; then break; fi
+      [ "$try" = 100 ] && fail "$3 did not show"
+    done
+    sleep 0.3
+    shot "$3"
+  }
+  # The player's files, deciphered with the keys the program uses.
+  constants="$(dirname "$0")/../../engine/ProductConstants.h"
+  keyof() { sed -n "s/.*$1 = \"\\(.*\\)\";/\\1/p" "$constants"; }
+  options_text() {
+    "$datapack" decipher --key "$(keyof OptionsKey)" \
+      "$work/config/PloftGames/vavavedazarer/options" "$work/options.xml" && cat "$work/options.xml"
+  }
+  users_text() {
+    "$datapack" decipher --key "$(keyof UsersKey)" \
+      "$work/data/PloftGames/vavavedazarer/users.dat" "$work/users.xml" && cat "$work/users.xml"
+  }
+  # Points on the widgets, as data/res/data/screens/*.xml place them in the 800x600 window.
   # Repeated clicks alternate between two points far apart, so that none counts as a further
   # click of a double click (which buttons ignore).
-  continue_at=(80 540 220 540) quit_at=(180 380) exit_at=(400 298)
+  continue_at=(80 540 220 540) quit_at=(180 380) exit_at=(400 298) options_at=(180 304)
+  player_at=(180 456) first_row_at=(246 184) hints_at=(196 159) close_options_at=(520 463)
+  delete_at=(576 268) yes_at=(400 296) chooser_ok_at=(576 192)
 
-  # The splash: drawn (a sanitizer build takes a while to show its first frames).
-  for try in $(seq 100); do
-    if shot splash && [ "$(colours splash)" -gt 1000 ] && ! light splash; then break; fi
-    [ "$try" = 100 ] && fail "the splash did not show"
-    sleep 0.1
-  done
+  # Starts the program and waits for its main menu.
+  launch() {
+    start=$(now)
+    "$game" >"$work/out" 2>&1 &
+    pid=$!
+    wid=""
+    for try in $(seq 150); do
+      wid=$(xdotool search --onlyvisible --name '^Vellichord$' 2>/dev/null | head -n1) || true
+      [ -n "$wid" ] && break
+      sleep 0.1
+    done
+    [ -n "$wid" ] || fail "no window appeared"
+    # The splash: drawn (a sanitizer build takes a while to show its first frames).
+    for try in $(seq 100); do
+      if shot splash && [ "$(colours splash)" -gt 1000 ] && ! light splash; then break; fi
+      [ "$try" = 100 ] && fail "the splash did not show"
+      sleep 0.1
+    done
+    # "Continue" does nothing until loading is done; clicked until the menu shows.
+    for try in $(seq 300); do
+      if [ $((try % 2)) = 1 ]; then click "${continue_at[@]:0:2}"; else click "${continue_at[@]:2:2}"; fi
+      sleep 0.03
+      if shot probe && light probe; then break; fi
+      [ "$try" = 300 ] && fail "the main menu did not show"
+    done
+    echo "launch to main menu: $(( $(now) - start )) ms"
+    sleep 0.3
+    shot menu
+  }
+  # "Quit", the question, "Quit" again: the program ends with status 0.
+  leave() {
+    click "${quit_at[@]}"
+    changed menu 5 question
+    click "${exit_at[@]}"
+    for try in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      [ "$try" = 100 ] && fail "the program did not end after the exit button"
+      sleep 0.1
+    done
+    status=0
+    wait "$pid" || status=$?
+    cat "$work/out"
+    [ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
+  }
+
+  # "ë" gets a key of its own: xdotool would otherwise map one for each keystroke and take it
+  # back at once, before a busy program has read the key.
+  if command -v xmodmap >/dev/null; then
+    spare=$(xmodmap -pke | awk 'NF == 3 && $2 > 200 && !found { print $2; found = 1 }')
+    [ -n "$spare" ] && xmodmap -e "keycode $spare = ediaeresis Ediaeresis"
+  fi
+
+  launch
   keep splash
-  # "Continue" does nothing until loading is done; clicked until the menu shows.
-  for try in $(seq 300); do
-    if [ $((try % 2)) = 1 ]; then click "${continue_at[@]:0:2}"; else click "${continue_at[@]:2:2}"; fi
-    sleep 0.03
-    if shot probe && light probe; then break; fi
-    [ "$try" = 300 ] && fail "the main menu did not show"
-  done
-  echo "launch to main menu: $(( $(now) - start )) ms"
-  sleep 0.3
-  shot menu
   keep menu
   [ "$(colours menu)" -gt 1000 ] || fail "the main menu looks blank"
   [ "$(differ splash menu)" -gt 20 ] || fail "the main menu looks like the splash"
 
-  click "${quit_at[@]}"
-  for try in $(seq 100); do
-    sleep 0.1
-    if shot question && [ "$(differ menu question)" -gt 5 ]; then break; fi
-    [ "$try" = 100 ] && fail "the quit question did not show"
-  done
+  # A new player through the chooser, named with a letter beyond ASCII.
+  click "${player_at[@]}"
+  changed menu 5 chooser
+  keep chooser
+  click "${first_row_at[@]}"
+  changed chooser 5 newuser
+  xdotool type --delay 60 "Zo"
+  changed newuser 5 typed
+  # Each letter is on the screen before the next key, however busy the machine.
+  key ediaeresis
+  changed typed 5 named
+  keep named
+  key Return
+  changed named 5 back
+  users_text | grep -q 'current_user_profile_name="Zoë"' ||
+    fail "Zoë is not the current player: $(users_text)"
+
+  # Options: "show hints" off and the sound volume dragged to the start.
+  click "${options_at[@]}"
+  changed menu 5 options
+  keep options
+  click "${hints_at[@]}"
+  xdotool mousemove --window "$wid" 357 285 mousedown 1 mousemove --window "$wid" 300 285 \
+    mousemove --window "$wid" 150 285 mouseup 1
   sleep 0.3
-  shot question
+  shot options_changed
+  keep options_changed
+  ! cmp -s "$work/options.xwd" "$work/options_changed.xwd" || fail "the options look the same"
+  click "${close_options_at[@]}"
+  changed options_changed 5 back
+  options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints was not stored"
+  options_text | grep -q '<SoundVolume>0</SoundVolume>' || fail "the sound volume was not stored"
+  leave
   keep question
   [ "$(differ splash question)" -gt 20 ] || fail "the question looks like the splash"
-
-  click "${exit_at[@]}"
-  for try in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    [ "$try" = 100 ] && fail "the program did not end after the exit button"
-    sleep 0.1
+  for a in splash menu chooser newuser options question; do
+    for b in splash menu chooser newuser options question; do
+      [ "$a" \< "$b" ] || continue
+      [ "$(differ "$a" "$b")" -gt 5 ] || fail "$a and $b look the same"
+    done
   done
-  status=0
-  wait "$pid" || status=$?
-  cat "$work/out"
-  [ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
-  echo "screens in $shots: splash, menu, question"
+
+  # After a restart: the same player and options; a second player is added and deleted.
+  launch
+  users_text | grep -q 'current_user_profile_name="Zoë"' || fail "Zoë is no longer current"
+  click "${player_at[@]}"
+  changed menu 5 chooser2
+  click "${first_row_at[@]}"
+  changed chooser2 5 newuser2
+  xdotool type --delay 60 "Bo"
+  key Return
+  changed newuser2 5 back
+  users_text | grep -q 'current_user_profile_name="Bo"' || fail "Bo was not made"
+  click "${player_at[@]}"
+  changed back 5 chooser3
+  click "${delete_at[@]}"
+  changed chooser3 5 delete
+  keep delete
+  click "${yes_at[@]}"
+  changed delete 5 chooser4
+  click "${chooser_ok_at[@]}"
+  changed chooser4 5 back
+  users_text | grep -q 'name="Bo"' && fail "Bo was not deleted"
+  users_text | grep -q 'current_user_profile_name="Zoë"' || fail "Zoë did not take over"
+  options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints did not hold"
+  options_text | grep -q '<SoundVolume>0</SoundVolume>' || fail "the sound volume did not hold"
+  leave
+  echo "screens in $shots: splash, menu, chooser, newuser, named, options, options_changed, delete, question"
   exit 0
 fi
 

@@ -3,6 +3,7 @@
 // packed resources folder and on the loose one.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <set>
@@ -55,6 +56,17 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
     }
   }
 
+  // Text widgets whose text the controls or dialogs put in: row and cell templates, the edit
+  // box's text, the name of the player to delete.
+  static bool FilledByCode(const std::string& at) {
+    for (const char* end : {"listbox_profiles/text", "edit_name/text", "/label_user_profile_name",
+                            "grid/cell_player", "grid/cell_score"})
+      if (at.size() >= std::strlen(end) &&
+          at.compare(at.size() - std::strlen(end), std::string::npos, end) == 0)
+        return true;
+    return false;
+  }
+
   void CheckWidget(const std::string& where, const Ref<IWidget>& widget) {
     const std::string at = where + "/" + widget->GetName();
     CheckSounds(at, widget->GetSounds());
@@ -64,7 +76,7 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
       if (!font) return Problem(at, "no font \"" + text->ResourceName + "\"");
       const std::u16string shown = text->Text;
       text->Layout();  // fonts of the later file came after the screens were linked
-      if (shown.empty()) Problem(at, "shows no text");
+      if (shown.empty() && !FilledByCode(at)) Problem(at, "shows no text");
       for (char16_t c : shown)
         if (!font->GetSymbol(std::u16string(1, c)))
           Problem(at, "font " + text->ResourceName + " lacks character " + std::to_string(int(c)));
@@ -73,7 +85,8 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
         TRect rect;
         if (!text->GetSymbolPosition(int32_t(i), rect)) Problem(at, "text does not fit");
       }
-    } else if (auto* image = dynamic_cast<TImageWidget*>(widget.get())) {
+    } else if (auto* image = dynamic_cast<TImageWidget*>(widget.get());
+               image && widget->GetName() != "image_contentbox") {
       Ref<IImageResource> picture =
           QueryInterface<IImageResource>(engine_->GetResource(image->ResourceName));
       if (!picture || !picture->GetSurface())
@@ -99,7 +112,7 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   for (const std::string& name :
        {game_->SplashScreenName, game_->CloseQueryScreenName, game_->MainScreenName})
     EXPECT_TRUE(Screen(name)) << "no screen \"" << name << "\"";
-  EXPECT_EQ(game_->GameScreens->GetCount(), 3);
+  EXPECT_EQ(game_->GameScreens->GetCount(), 9);
 
   auto* splash = dynamic_cast<TGameScreenSplash*>(Screen(game_->SplashScreenName).get());
   ASSERT_TRUE(splash);
@@ -114,11 +127,46 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   ASSERT_TRUE(quitButton);
   EXPECT_EQ(quitButton->ActionType, "showgamescreen");
   EXPECT_EQ(quitButton->GameScreenName, game_->CloseQueryScreenName);
-  for (const char* name : {"button_play", "button_options"}) {
-    Ref<IWidget> button = Screen(game_->MainScreenName)->FindWidget(name);
-    ASSERT_TRUE(button) << name;
-    EXPECT_FALSE(button->GetEnabled()) << name << " leads to a screen that does not exist yet";
+  Ref<IWidget> play = Screen(game_->MainScreenName)->FindWidget("button_play");
+  ASSERT_TRUE(play);
+  EXPECT_FALSE(play->GetEnabled()) << "Play leads to a screen that does not exist yet";
+
+  // The dialogs: each screen the classes open, of its class, with the widgets it looks up.
+  struct Dialog {
+    const char* Screen;
+    bool (*OfItsClass)(TGameScreen*);
+    std::vector<const char*> Widgets;
+  };
+  const std::vector<Dialog> dialogs = {
+      {"GS_NewUser",
+       [](TGameScreen* s) { return dynamic_cast<TGameScreenNewUser*>(s) != nullptr; },
+       {"edit_name", "button_ok", "button_cancel"}},
+      {"GS_UserProfiles",
+       [](TGameScreen* s) { return dynamic_cast<TGameScreenUserProfiles*>(s) != nullptr; },
+       {"listbox_profiles", "button_ok", "button_cancel", "button_delete"}},
+      {"GS_QueryNotUniqueName",
+       [](TGameScreen* s) { return dynamic_cast<TGameScreenQueryDialog*>(s) != nullptr; },
+       {"button_ok"}},
+      {"GS_QueryDeleteProfile",
+       [](TGameScreen* s) { return dynamic_cast<TGameScreenQueryDeleteProfile*>(s) != nullptr; },
+       {"label_user_profile_name", "button_yes", "button_no"}},
+      {"GS_Options",
+       [](TGameScreen* s) { return dynamic_cast<TGameScreenOptions*>(s) != nullptr; },
+       {"checkbox_showhints", "checkbox_screenmode", "trackbar_soundvolume", "trackbar_musicvolume",
+        "button_close", "button_highscores"}},
+      {"GS_HighScores",
+       [](TGameScreen* s) { return dynamic_cast<TGameScreenQueryDialog*>(s) != nullptr; },
+       {"grid", "button_close"}},
+  };
+  for (const Dialog& d : dialogs) {
+    Ref<TGameScreen> screen(dynamic_cast<TGameScreen*>(Screen(d.Screen).get()));
+    ASSERT_TRUE(screen) << d.Screen;
+    EXPECT_TRUE(d.OfItsClass(screen.get())) << d.Screen;
+    for (const char* name : d.Widgets)
+      EXPECT_TRUE(screen->FindWidget(name)) << d.Screen << " " << name;
   }
+  EXPECT_TRUE(Screen(game_->MainScreenName)->FindWidget("button_player"));
+  for (const char* key : {"CreateNewUser", "Welcome"}) EXPECT_TRUE(LanguageHasText(key)) << key;
 
   for (int i = 0; i < game_->GameScreens->GetCount(); ++i) {
     Ref<TGameScreen> screen(

@@ -96,10 +96,9 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   const std::vector<uint8_t> menu = video_.Frame;
   EXPECT_NE(menu, splash);
 
-  // The disabled buttons lead nowhere and stay silent.
+  // The disabled button leads nowhere and stays silent.
   Forget();
   Click(Centre("GS_MainMenu", "button_play"));
-  Click(Centre("GS_MainMenu", "button_options"));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
   EXPECT_EQ(Heard("PlaySample"), 0);
 

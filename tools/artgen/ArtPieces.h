@@ -64,7 +64,12 @@ struct Picture {
   std::function<Ref<TSurface>()> make;
 };
 
+// A dialog's panel of w x h: rounded corners, a two-tone green border, a warm inner gradient,
+// golden balls in the corners and a drop shadow.
+Canvas DialogPanel(int w, int h);
+
 // The families of pictures.
 void AddShellPictures(std::vector<Picture>& list);
+void AddFormPictures(std::vector<Picture>& list);
 
 }  // namespace vc::art

@@ -62,6 +62,7 @@ const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> list = [] {
     std::vector<Picture> all;
     AddShellPictures(all);
+    AddFormPictures(all);
     return all;
   }();
   return list;

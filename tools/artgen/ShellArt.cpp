@@ -230,9 +230,9 @@ Canvas WaitFrame(int frame) {
   return c;
 }
 
-// A panel with rounded corners, a two-tone border, a warm inner gradient and a drop shadow.
-Canvas DialogFrame() {
-  const int W = 420, H = 260;
+}  // namespace
+
+Canvas DialogPanel(int W, int H) {
   Canvas c(W, H);
   const float x0 = 10, y0 = 8, x1 = W - 10, y1 = H - 16, r = 22;
   auto panel = [=](float x, float y) { return SdRoundRect(x, y, x0, y0, x1, y1, r); };
@@ -278,8 +278,6 @@ Canvas DialogFrame() {
   return c;
 }
 
-}  // namespace
-
 void AddShellPictures(std::vector<Picture>& list) {
   list.insert(
       list.end(),
@@ -292,7 +290,7 @@ void AddShellPictures(std::vector<Picture>& list) {
           {"images/button_disabled.png", [] { return Button(ButtonLook::Disabled).ToSurface(); }},
           {"images/cursor_arrow.png", [] { return PointerCursor().ToSurface(); }},
           {"images/cursor_wait.png", [] { return Sheet(8, WaitFrame); }},
-          {"images/dialog_frame.png", [] { return DialogFrame().ToSurface(); }},
+          {"images/dialog_frame.png", [] { return DialogPanel(420, 260).ToSurface(); }},
       });
 }
 
