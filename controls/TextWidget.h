@@ -69,7 +69,7 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
     int32_t Width = 0, Height = 0;
   };
   int64_t Advance(const TPlaced& glyph) const;
-  int64_t HorizontalStart(int64_t lineWidth) const;
+  int64_t HorizontalStart(int64_t lineWidth);
   // Places the visible glyphs first..last on a line starting at h with the given top.
   void PlaceLine(const std::vector<TPlaced>& glyphs, int first, int last, int64_t h, int64_t top);
   void LayoutOneLine(const std::vector<TPlaced>& glyphs);

@@ -31,7 +31,7 @@ class ButtonTest : public ControlTest {
   static std::string Look(TButtonControl* button) {
     std::string out;
     for (const char* name : {"image_normal", "image_selected", "image_disabled"}) {
-      Ref<IWidget> image = button->Children->FindWidget(Variant(name));
+      Ref<IWidget> image = button->GetChildren()->FindWidget(Variant(name));
       if (!image) continue;
       if (image->GetVisible()) out += std::string(out.empty() ? "" : " ") + (name + 6);
       if (image->GetVisible() == image->IsPaused()) out += " (" + std::string(name) + " wrong)";
@@ -73,12 +73,12 @@ TEST_F(ButtonTest, MissingImagesFallBackToTheNormalOne) {
   b->SetEnabled(true);
   MouseAt(30, 20);
   EXPECT_EQ(Look(b.get()), "normal") << "hover: no image_selected";
-  EXPECT_TRUE(b->Children->FindWidget(Variant("label"))->GetVisible());
+  EXPECT_TRUE(b->GetChildren()->FindWidget(Variant("label"))->GetVisible());
 
   b = Load("enabled=\"yes\"", "<widget name=\"label\" type=\"image_widget\" visible=\"yes\"/>");
   MouseAt(30, 20);
   EXPECT_EQ(Look(b.get()), "");
-  EXPECT_TRUE(b->Children->FindWidget(Variant("label"))->GetVisible());
+  EXPECT_TRUE(b->GetChildren()->FindWidget(Variant("label"))->GetVisible());
 }
 
 TEST_F(ButtonTest, PressAndReleaseInsideAndOutside) {

@@ -115,7 +115,7 @@ TEST_F(ControlWidgetTest, MouseKindsBecomeTheFourOperationsWithClientPoints) {
       "anchor_left=\"100\" anchor_top=\"50\"><widgets>"
       "<widget name=\"c\" type=\"log_control\" visible=\"yes\" mousestop=\"yes\" "
       "width=\"50\" height=\"50\"/></widgets></widget>");
-  Ref<IWidget> c = Find<TVisualGroupWidget>("g")->Children->FindWidget(Variant("c"));
+  Ref<IWidget> c = Find<TVisualGroupWidget>("g")->GetChildren()->FindWidget(Variant("c"));
   struct Case {
     int Kind;
     std::string Logged;

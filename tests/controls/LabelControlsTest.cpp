@@ -19,7 +19,7 @@ class LabelTest : public ControlTest {
   static std::string Shown(TLabelControl* label) {
     std::string out;
     for (const char* name : {"image_normal", "image_selected"})
-      if (label->Children->FindWidget(Variant(name))->GetVisible()) out += name;
+      if (label->GetChildren()->FindWidget(Variant(name))->GetVisible()) out += name;
     return out;
   }
   // A numeric label whose first child is a text widget.
@@ -30,7 +30,7 @@ class LabelTest : public ControlTest {
     return Find<TNumLabelControl>("n");
   }
   static std::u16string TextOf(TNumLabelControl* label) {
-    return label->Children->FindWidget(Variant(0))->GetProperty("text").AsWideString();
+    return label->GetChildren()->FindWidget(Variant(0))->GetProperty("text").AsWideString();
   }
 };
 
