@@ -73,8 +73,8 @@ const TPropertyTable& TImageWidget::ClassProperties() {
                        }},
           {"drawmode", [](W& w) { return Variant(int(w.DrawMode)); },
            [](W& w, const Variant& v) { w.DrawMode = static_cast<uint8_t>(v.AsInt()); }},
-          {"resourcename", [](W& w) { return Variant(w.ResourceName); },
-           [](W& w, const Variant& v) { w.ResourceName = v.AsString(); }},
+          {"resourcename", [](W& w) { return Variant(w.GetResourceName()); },
+           [](W& w, const Variant& v) { w.SetResourceName(v.AsString()); }},
           // Setting the size also sizes the copied rectangle.
           {"width", nullptr,
            [](W& w, const Variant& v) {
@@ -192,7 +192,7 @@ void TAnimationWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   source.Right = ClampToInt(int64_t{source.Left} + width);
   source.Top = ClampToInt(OriginY + (frame / perRow) * height);
   source.Bottom = ClampToInt(int64_t{source.Top} + height);
-  CopyRect = source;
+  SetCopyRect(source);
   DrawImage(surface, x, y, source);
 }
 

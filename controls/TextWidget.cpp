@@ -241,10 +241,10 @@ void TTextWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     const TRect dest{
         ClampToInt(int64_t{x} + info.Rect.Left), ClampToInt(int64_t{y} + info.Rect.Top),
         ClampToInt(int64_t{x} + info.Rect.Right), ClampToInt(int64_t{y} + info.Rect.Bottom)};
-    if (DrawMode == dm_CopyRect)
+    if (GetDrawMode() == dm_CopyRect)
       surface->Draw(glyph.Surface.get(), source, dest, GetTransparentLevel());
-    else if (DrawMode == dm_FillColor)
-      surface->FillColor(RGBQuadFromARGB(FillColor), glyph.Surface.get(), source, dest,
+    else if (GetDrawMode() == dm_FillColor)
+      surface->FillColor(RGBQuadFromARGB(GetFillColor()), glyph.Surface.get(), source, dest,
                          GetTransparentLevel());
   }
 }
