@@ -87,26 +87,27 @@ void BM_FrameChurn2000(benchmark::State& state) {
   Ref<TWindow> window = Create<TWindow>();
   Ref<TVisualGroupWidget> group = Create<TVisualGroupWidget>();
   group->SetName("g");
-  group->Visible = true;
+  group->SetVisible(true);
   window->GetWidgets()->AddWidget(group);
   int serial = 0;
   auto add = [&] {
     Ref<TRectWidget> r = Create<TRectWidget>();
     r->SetName("w" + std::to_string(serial));
-    r->Left = (serial * 13) % 790;
-    r->Top = (serial * 7) % 590;
-    r->Width = r->Height = 8;
-    r->Visible = true;
-    r->TransparentLevel = 255;
-    r->Color = TRGBQuad{255, 200, 100, 50};
+    r->SetLeft((serial * 13) % 790);
+    r->SetTop((serial * 7) % 590);
+    r->SetWidth(8);
+    r->SetHeight(8);
+    r->SetVisible(true);
+    r->SetTransparentLevel(255);
+    r->SetColor(TRGBQuad{255, 200, 100, 50});
     ++serial;
     r->SetParent(group.get());
-    group->Children->AddWidget(r);
+    group->GetChildren()->AddWidget(r);
   };
   for (int i = 0; i < 2000; ++i) add();
   Ref<TSurface> back = Opaque(800, 600);
   for (auto _ : state) {
-    IWidgetCollection* children = group->Children.get();
+    Ref<IWidgetCollection> children = group->GetChildren();
     for (int i = 0; i < 200; ++i) children->WidgetAt(i * 10)->SetDead(true);
     window->Update(10);
     for (int i = 0; i < 200; ++i) add();

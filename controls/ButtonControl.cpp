@@ -63,13 +63,13 @@ bool TButtonControl::MouseDown(int32_t, int32_t, uint32_t, int32_t button) {
   if (button != mbLeftButton || !GetEnabled()) return false;
   if (IWindow* window = GetParent() ? GetParent()->GetWindow() : nullptr)
     window->SetMouseCapture(this);
-  Pressed = true;
+  SetPressed(true);
   PlaySound("sound_buttonclick");
   return true;
 }
 
 bool TButtonControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
-  if (!Pressed || button != mbLeftButton) return false;
+  if (!GetPressed() || button != mbLeftButton) return false;
   Ref<IWidget> self(this);
   Ref<IWindow> window(GetParent() ? GetParent()->GetWindow() : nullptr);
   if (ContainsPoint(x, y)) {
@@ -82,7 +82,7 @@ bool TButtonControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
     }
   }
   if (window) window->ReleaseMouseCapture();
-  Pressed = false;
+  SetPressed(false);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "controls/ControlWidget.h"
 
@@ -27,6 +28,13 @@ class TButtonControl : public TControlWidget {
   virtual void SetButtonState(TButtonState state);
   virtual void UpdateButtonState();
 
+  TButtonState GetButtonState() const { return State; }
+  const std::string& GetActionType() const { return ActionType; }
+  void SetActionType(std::string actionType) { ActionType = std::move(actionType); }
+  const std::string& GetGameScreenName() const { return GameScreenName; }
+  void SetGameScreenName(std::string name) { GameScreenName = std::move(name); }
+
+ private:
   bool Hover = false;
   TButtonState State = bs_Normal;
   std::string ActionType;
@@ -34,7 +42,6 @@ class TButtonControl : public TControlWidget {
   std::string GameScreenName;
   std::string Url;
 
- private:
   void RunAction();
   void ShowGameScreen();
 };

@@ -31,16 +31,16 @@ void TControlWidget::ReleaseLinks() {
 }
 
 TRect TControlWidget::GetBoundsRect() {
-  const int32_t left = Round(Left);
-  const int32_t top = Round(Top);
+  const int32_t left = Round(GetLeft());
+  const int32_t top = Round(GetTop());
   return TRect{left, top, ClampToInt(int64_t{left} + Width), ClampToInt(int64_t{top} + Height)};
 }
 
 Ref<IWidget> TControlWidget::WidgetAtPoint(int32_t x, int32_t y) {
   if (!GetVisible()) return nullptr;
-  const int32_t cx = x - Round(Left);
-  const int32_t cy = y - Round(Top);
-  Ref<IWidgetCollection> children = Children;
+  const int32_t cx = x - Round(GetLeft());
+  const int32_t cy = y - Round(GetTop());
+  Ref<IWidgetCollection> children = GetChildren();
   for (int i = children->GetCount() - 1; i >= 0; --i) {
     if (Ref<IWidget> child{children->WidgetAt(i)}) {
       if (Ref<IWidget> hit = child->WidgetAtPoint(cx, cy)) return hit;
@@ -106,7 +106,7 @@ bool TControlWidget::HandleMouse(int32_t kind, int32_t x, int32_t y, uint32_t bu
 }
 
 Ref<IWidget> TControlWidget::FindNextTabStop(int start) {
-  Ref<IWidgetCollection> children = Children;
+  Ref<IWidgetCollection> children = GetChildren();
   for (int i = std::max(start + 1, 0); i < children->GetCount(); ++i) {
     IWidget* child = children->WidgetAt(i);
     if (child && child->GetTabStop() && child->GetVisible()) return Ref<IWidget>(child);
@@ -124,11 +124,12 @@ bool TControlWidget::HandleKey(int32_t kind, uint32_t key, uint32_t shift) {
     }
     if (Ref<IWidget> child = FocusedChild) handled = child->HandleKey(kind, key, shift);
     // Without a focused child the Tab is left to the window.
-    if (!handled && Children && key == kTabKey && kind == kkPressed && FocusedChild) {
+    Ref<IWidgetCollection> children = GetChildren();
+    if (!handled && children && key == kTabKey && kind == kkPressed && FocusedChild) {
       Ref<IWidget> previous = std::move(FocusedChild);
       FocusedChild = nullptr;
       previous->KillFocus();
-      FocusedChild = FindNextTabStop(Children->IndexOfWidget(previous.get()));
+      FocusedChild = FindNextTabStop(children->IndexOfWidget(previous.get()));
       if (Ref<IWidget> next = FocusedChild) {
         next->SetFocus();
         handled = true;
@@ -180,7 +181,7 @@ bool TControlWidget::TrackHover(bool& hover) {
 }
 
 bool TControlWidget::ShowChildWidget(const std::string& name, bool visible) {
-  Ref<IWidget> child = Children->FindWidget(Variant(name));
+  Ref<IWidget> child = GetChildren()->FindWidget(Variant(name));
   if (!child) return false;
   child->SetVisible(visible);
   if (visible)

@@ -58,6 +58,16 @@ class TControlWidget : public TVisualGroupWidget {
   // The first visible tab-stop child after index start; null when none (no wrap-around).
   Ref<IWidget> FindNextTabStop(int start);
 
+  // Pressed by the mouse and not yet released.
+  bool GetPressed() const { return Pressed; }
+  bool GetFocused() const { return Focused; }
+  // The child that takes the keys while the control has the focus; null when none.
+  Ref<IWidget> GetFocusedChild() const { return FocusedChild; }
+
+ protected:
+  void SetPressed(bool pressed) { Pressed = pressed; }
+
+ private:
   int32_t Width = 0;
   int32_t Height = 0;
   bool Enabled = false;

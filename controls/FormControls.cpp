@@ -89,12 +89,12 @@ void TCheckBoxControl::UpdateCheckBoxState() {
 bool TCheckBoxControl::MouseDown(int32_t, int32_t, uint32_t, int32_t button) {
   if (button != mbLeftButton || !GetEnabled()) return false;
   if (IWindow* window = WindowOf(this)) window->SetMouseCapture(this);
-  Pressed = true;
+  SetPressed(true);
   return true;
 }
 
 bool TCheckBoxControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
-  if (!Pressed || button != mbLeftButton) return false;
+  if (!GetPressed() || button != mbLeftButton) return false;
   Ref<IWidget> self(this);
   Ref<IWindow> window(WindowOf(this));
   if (ContainsPoint(x, y)) {
@@ -103,7 +103,7 @@ bool TCheckBoxControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
     PostEvent(this, ecCheckBoxToggle);
   }
   if (window) window->ReleaseMouseCapture();
-  Pressed = false;
+  SetPressed(false);
   return true;
 }
 
@@ -131,8 +131,8 @@ const TPropertyTable& TEditControl::ClassProperties() {
 
 void TEditControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
-  TextChild = QueryInterface<ITextWidget>(Children->FindWidget(Variant("text")));
-  CursorChild = Children->FindWidget(Variant("cursor"));
+  TextChild = QueryInterface<ITextWidget>(GetChildren()->FindWidget(Variant("text")));
+  CursorChild = GetChildren()->FindWidget(Variant("cursor"));
   UpdateView();
 }
 
@@ -143,7 +143,7 @@ void TEditControl::ReleaseLinks() {
 }
 
 bool TEditControl::GetTabStop() const {
-  return TabStop && GetVisible() && GetEnabled();
+  return TControlWidget::GetTabStop() && GetVisible() && GetEnabled();
 }
 
 void TEditControl::ReleaseMouse() {
@@ -185,7 +185,7 @@ void TEditControl::UpdateView() {
   text->SetProperty("text", Variant(Text));
   Ref<IWidget> cursor = CursorChild;
   if (!cursor) return;
-  cursor->SetVisible(Focused);
+  cursor->SetVisible(GetFocused());
   double x = text->GetLeft();
   const std::string align = text->GetProperty("textalign").AsStringDef("");
   const int64_t width = text->GetTextWidth(Text);
@@ -215,7 +215,7 @@ bool TEditControl::TypeCharacter(uint32_t key) {
 bool TEditControl::HandleKey(int32_t kind, uint32_t key, uint32_t shift) {
   Ref<IWidget> self(this);
   bool handled = false;
-  if (Focused && kind == kkDown) {
+  if (GetFocused() && kind == kkDown) {
     const int32_t length = int32_t(std::min<size_t>(Text.size(), INT32_MAX));
     handled = true;
     Caret = ClampedCaret();
@@ -236,7 +236,7 @@ bool TEditControl::HandleKey(int32_t kind, uint32_t key, uint32_t shift) {
         handled = false;
     }
     if (handled) UpdateView();
-  } else if (Focused && kind == kkUp) {
+  } else if (GetFocused() && kind == kkUp) {
     if (key == kcBackspace) {
       const int32_t caret = ClampedCaret();
       if (!Text.empty() && caret > 0) {
@@ -289,7 +289,7 @@ const TPropertyTable& TTrackBarControl::ClassProperties() {
 
 void TTrackBarControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
-  Slider = Children->FindWidget(Variant("image_slider"));
+  Slider = GetChildren()->FindWidget(Variant("image_slider"));
 }
 
 void TTrackBarControl::ReleaseLinks() {
@@ -298,7 +298,7 @@ void TTrackBarControl::ReleaseLinks() {
 }
 
 bool TTrackBarControl::GetTabStop() const {
-  return TabStop && GetVisible() && GetEnabled();
+  return TControlWidget::GetTabStop() && GetVisible() && GetEnabled();
 }
 
 void TTrackBarControl::LoadFromStorage(IHierStorage* storage) {
@@ -313,8 +313,8 @@ void TTrackBarControl::LoadFromStorage(IHierStorage* storage) {
 int32_t TTrackBarControl::TrackLength() {
   Ref<IWidget> slider = Slider;
   if (!slider) return 0;
-  const int64_t length =
-      Vertical ? int64_t{Height} - slider->GetHeight() : int64_t{Width} - slider->GetWidth();
+  const int64_t length = Vertical ? int64_t{GetHeight()} - slider->GetHeight()
+                                  : int64_t{GetWidth()} - slider->GetWidth();
   return int32_t(std::clamp<int64_t>(length, INT32_MIN, INT32_MAX));
 }
 
@@ -352,8 +352,8 @@ void TTrackBarControl::UpdateSliderImage() {
   if (!parts) return;
   Ref<IWidget> normal = parts->FindWidget(Variant("image_slidernormal"));
   if (Ref<IWidget> selected = parts->FindWidget(Variant("image_sliderselected"))) {
-    selected->SetVisible(Pressed);
-    if (normal) normal->SetVisible(!Pressed);
+    selected->SetVisible(GetPressed());
+    if (normal) normal->SetVisible(!GetPressed());
   } else if (normal) {
     normal->SetVisible(true);
   }
@@ -369,14 +369,14 @@ bool TTrackBarControl::MouseDown(int32_t x, int32_t y, uint32_t shift, int32_t b
   const double size = Vertical ? slider->GetHeight() : slider->GetWidth();
   if (along < start || along > start + size) return false;
   if (IWindow* window = WindowOf(this)) window->SetMouseCapture(this);
-  Pressed = true;
+  SetPressed(true);
   GrabOffset = int32_t(RoundHalfUp(along - start));
   UpdateSliderImage();
   return true;
 }
 
 bool TTrackBarControl::MouseMove(int32_t x, int32_t y, uint32_t) {
-  if (!Pressed || !Slider) return false;
+  if (!GetPressed() || !Slider) return false;
   Ref<IWidget> self(this);
   const TRect bounds = GetBoundsRect();
   const double d =
@@ -396,15 +396,15 @@ bool TTrackBarControl::MouseMove(int32_t x, int32_t y, uint32_t) {
 }
 
 bool TTrackBarControl::MouseUp(int32_t, int32_t, uint32_t, int32_t button) {
-  if (!Pressed || button != mbLeftButton) return false;
+  if (!GetPressed() || button != mbLeftButton) return false;
   if (IWindow* window = WindowOf(this)) window->ReleaseMouseCapture();
-  Pressed = false;
+  SetPressed(false);
   UpdateSliderImage();
   return true;
 }
 
 bool TTrackBarControl::HandleKey(int32_t kind, uint32_t key, uint32_t shift) {
-  if (Focused && kind == kkDown) {
+  if (GetFocused() && kind == kkDown) {
     const int64_t step = std::max(Frequency, 1);
     int64_t next = Position;
     bool act = false;

@@ -83,7 +83,7 @@ const TPropertyTable& TNumLabelControl::ClassProperties() {
 
 void TNumLabelControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
-  TextChild = Ref<IWidget>(Children->WidgetAt(0));
+  TextChild = Ref<IWidget>(GetChildren()->WidgetAt(0));
   RefreshText();
 }
 

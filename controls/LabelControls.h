@@ -23,6 +23,11 @@ class TLabelControl : public TControlWidget {
   // A disabled label keeps whatever image it shows.
   void UpdateLabelState();
 
+  // Whether the mouse is over the label, tracked also while it is disabled.
+  bool GetHover() const { return Hover; }
+  TLabelState GetLabelState() const { return State; }
+
+ private:
   bool Hover = false;
   TLabelState State = ls_Normal;
 };
@@ -44,6 +49,10 @@ class TNumLabelControl : public TControlWidget {
   // Sends the shown number to the text child as its "text".
   void RefreshText();
 
+  // The number shown now, on its way to the property "value".
+  int64_t GetShown() const { return Shown; }
+
+ private:
   int64_t Value = 0;
   int64_t Shown = 0;
   bool Animation = true;

@@ -45,10 +45,10 @@ void TListBoxControl::Initialize() {
 
 void TListBoxControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
-  SelectedBackground = Children->FindWidget(Variant("image_selectedbackground"));
-  ContentBox = Children->FindWidget(Variant("image_contentbox"));
+  SelectedBackground = GetChildren()->FindWidget(Variant("image_selectedbackground"));
+  ContentBox = GetChildren()->FindWidget(Variant("image_contentbox"));
   // A row height of 0 fits no row: nothing is shown and nothing is hit.
-  const int32_t area = ContentBox ? ContentBox->GetHeight() : Height;
+  const int32_t area = ContentBox ? ContentBox->GetHeight() : GetHeight();
   VisibleRows = RowHeight > 0 ? std::max(area / RowHeight, 0) : 0;
   if (ContentBox) {
     ContentLeft = Round(ContentBox->GetLeft());
@@ -65,13 +65,13 @@ void TListBoxControl::ReleaseLinks() {
 }
 
 bool TListBoxControl::GetTabStop() const {
-  return TabStop && GetVisible() && GetEnabled();
+  return TControlWidget::GetTabStop() && GetVisible() && GetEnabled();
 }
 
 void TListBoxControl::LoadFromStorage(IHierStorage* storage) {
   TControlWidget::LoadFromStorage(storage);
   if (!storage) return;
-  RowHeight = ReadInt(storage, "rowheight", Height / 10);
+  RowHeight = ReadInt(storage, "rowheight", GetHeight() / 10);
   Color = ReadColour(storage, "color", Color);
   SelectedColor = ReadColour(storage, "selectedcolor", SelectedColor);
 }
@@ -124,8 +124,8 @@ void TListBoxControl::UpdateScroll() {
   const int32_t count = Items.GetCount();
   if (count - VisibleRows < TopRow) TopRow = std::max(count - VisibleRows, 0);
   if (TopRow < 0) TopRow = 0;
-  if (Ref<IWidget> up = Children->FindWidget(Variant("button_up"))) up->SetEnabled(TopRow > 0);
-  if (Ref<IWidget> down = Children->FindWidget(Variant("button_down")))
+  if (Ref<IWidget> up = GetChildren()->FindWidget(Variant("button_up"))) up->SetEnabled(TopRow > 0);
+  if (Ref<IWidget> down = GetChildren()->FindWidget(Variant("button_down")))
     down->SetEnabled(TopRow + VisibleRows < count);
 }
 
@@ -158,7 +158,7 @@ bool TListBoxControl::MouseDoubleClick(int32_t x, int32_t y, uint32_t, int32_t) 
 }
 
 bool TListBoxControl::HandleKey(int32_t kind, uint32_t key, uint32_t) {
-  if (!Focused || kind != kkDown) return false;
+  if (!GetFocused() || kind != kkDown) return false;
   const int32_t last = Items.GetCount() - 1;
   int32_t next = Selected;
   switch (key) {
@@ -193,7 +193,7 @@ bool TListBoxControl::HandleKey(int32_t kind, uint32_t key, uint32_t) {
 
 void TListBoxControl::Draw(ISurface* surface, int32_t x, int32_t y) {
   TControlWidget::Draw(surface, x, y);
-  Ref<IWidget> text = Children->FindWidget(Variant("text"));
+  Ref<IWidget> text = GetChildren()->FindWidget(Variant("text"));
   if (!surface || !text) return;
   const int32_t ox = x + ContentLeft, oy = y + ContentTop;
   const int32_t first = std::max(TopRow, 0);
@@ -243,7 +243,7 @@ const TPropertyTable& THighScoresGridControl::ClassProperties() {
 void THighScoresGridControl::LoadFromStorage(IHierStorage* storage) {
   TControlWidget::LoadFromStorage(storage);
   if (!storage) return;
-  RowHeight = ReadInt(storage, "rowheight", Height / 10);
+  RowHeight = ReadInt(storage, "rowheight", GetHeight() / 10);
   Color = ReadColour(storage, "color", Color);
   SelectedColor = ReadColour(storage, "selectedcolor", SelectedColor);
   if (storage->GetSectionCount("columns") <= 0) return;
@@ -260,11 +260,11 @@ void THighScoresGridControl::Draw(ISurface* surface, int32_t x, int32_t y) {
   Ref<IRecordCollection> records = table->GetRecords();
   if (!records) return;
   // Only the rows that fit the grid are drawn.
-  const int32_t fit = RowHeight > 0 ? Height / RowHeight : 0;
+  const int32_t fit = RowHeight > 0 ? GetHeight() / RowHeight : 0;
   const int32_t rows = std::min(records->GetCount(), fit);
   const int32_t highlighted = table->GetLastAddedIndex();
   for (const TGridColumn& column : Columns) {
-    Ref<IWidget> cell = Children->FindWidget(Variant(column.WidgetName));
+    Ref<IWidget> cell = GetChildren()->FindWidget(Variant(column.WidgetName));
     if (!cell) continue;
     for (int32_t r = 0; r < rows; ++r) {
       Ref<IRecord> record = records->FindRecord(Variant(r));

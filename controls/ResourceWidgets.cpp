@@ -73,18 +73,18 @@ const TPropertyTable& TImageWidget::ClassProperties() {
                        }},
           {"drawmode", [](W& w) { return Variant(int(w.DrawMode)); },
            [](W& w, const Variant& v) { w.DrawMode = static_cast<uint8_t>(v.AsInt()); }},
-          {"resourcename", [](W& w) { return Variant(w.ResourceName); },
-           [](W& w, const Variant& v) { w.ResourceName = v.AsString(); }},
+          {"resourcename", [](W& w) { return Variant(w.GetResourceName()); },
+           [](W& w, const Variant& v) { w.SetResourceName(v.AsString()); }},
           // Setting the size also sizes the copied rectangle.
           {"width", nullptr,
            [](W& w, const Variant& v) {
-             w.Width = v.AsInt();
-             w.CopyRect.Right = ClampToInt(int64_t{w.CopyRect.Left} + w.Width);
+             w.SetWidth(v.AsInt());
+             w.CopyRect.Right = ClampToInt(int64_t{w.CopyRect.Left} + w.GetWidth());
            }},
           {"height", nullptr,
            [](W& w, const Variant& v) {
-             w.Height = v.AsInt();
-             w.CopyRect.Bottom = ClampToInt(int64_t{w.CopyRect.Top} + w.Height);
+             w.SetHeight(v.AsInt());
+             w.CopyRect.Bottom = ClampToInt(int64_t{w.CopyRect.Top} + w.GetHeight());
            }},
       });
   return table;
@@ -96,7 +96,7 @@ void TImageWidget::DrawImage(ISurface* surface, int32_t x, int32_t y, const TRec
   if (!image) return;
   Ref<ISurface> picture = image->GetSurface();
   if (!picture) return;
-  const TRect dest{x, y, ClampToInt(int64_t{x} + Width), ClampToInt(int64_t{y} + Height)};
+  const TRect dest{x, y, ClampToInt(int64_t{x} + GetWidth()), ClampToInt(int64_t{y} + GetHeight())};
   if (DrawMode == dm_CopyRect)
     surface->Draw(picture.get(), source, dest, GetTransparentLevel());
   else if (DrawMode == dm_FillColor)
@@ -114,8 +114,8 @@ void TImageWidget::LoadFromStorage(IHierStorage* storage) {
   // A number that does not read keeps its default; the other keys still load.
   CopyRect.Left = ReadInt(storage, "resourceleft", 0);
   CopyRect.Top = ReadInt(storage, "resourcetop", 0);
-  CopyRect.Right = ClampToInt(int64_t{CopyRect.Left} + Width);
-  CopyRect.Bottom = ClampToInt(int64_t{CopyRect.Top} + Height);
+  CopyRect.Right = ClampToInt(int64_t{CopyRect.Left} + GetWidth());
+  CopyRect.Bottom = ClampToInt(int64_t{CopyRect.Top} + GetHeight());
   DrawMode = ReadText(storage, "drawmode", "copyrect") == "fillcolor" ? dm_FillColor : dm_CopyRect;
   FillColor = static_cast<uint32_t>(ReadInt(storage, "fillcolor", 0));
 }
@@ -181,16 +181,18 @@ void TAnimationWidget::Update(int32_t dt) {
 }
 
 void TAnimationWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
-  if (Width <= 0 || AnimationTime <= 0) return;
-  const int32_t perRow = ResourceWidth / Width;
+  const int32_t width = GetWidth();
+  const int32_t height = GetHeight();
+  if (width <= 0 || AnimationTime <= 0) return;
+  const int32_t perRow = ResourceWidth / width;
   if (perRow <= 0) return;
   const int64_t frame = CurrentFrame;
   TRect source;
-  source.Left = ClampToInt(OriginX + (frame % perRow) * Width);
-  source.Right = ClampToInt(int64_t{source.Left} + Width);
-  source.Top = ClampToInt(OriginY + (frame / perRow) * Height);
-  source.Bottom = ClampToInt(int64_t{source.Top} + Height);
-  CopyRect = source;
+  source.Left = ClampToInt(OriginX + (frame % perRow) * width);
+  source.Right = ClampToInt(int64_t{source.Left} + width);
+  source.Top = ClampToInt(OriginY + (frame / perRow) * height);
+  source.Bottom = ClampToInt(int64_t{source.Top} + height);
+  SetCopyRect(source);
   DrawImage(surface, x, y, source);
 }
 

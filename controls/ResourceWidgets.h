@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "controls/Timeline.h"
 #include "engine/ImageDecoders.h"
@@ -24,6 +25,10 @@ class TResourceWidget : public TSingleWidget {
   // The engine's resource of that name through the parent; null without either.
   Ref<IResource> FindResource();
 
+  const std::string& GetResourceName() const { return ResourceName; }
+  void SetResourceName(std::string name) { ResourceName = std::move(name); }
+
+ private:
   std::string ResourceName;
 };
 
@@ -39,13 +44,20 @@ class TImageWidget : public TResourceWidget {
 
   Ref<IImageResource> FindImage();
 
+  // The part of the image drawn: the loaded rectangle, or an animation's last frame.
+  TRect GetCopyRect() const { return CopyRect; }
+  uint32_t GetFillColor() const { return FillColor; }
+  uint8_t GetDrawMode() const { return DrawMode; }
+
+ protected:
+  void SetCopyRect(const TRect& rect) { CopyRect = rect; }
+  // The image's rectangle `source` at (x, y) in the widget's size and draw mode.
+  void DrawImage(ISurface* surface, int32_t x, int32_t y, const TRect& source);
+
+ private:
   TRect CopyRect;
   uint32_t FillColor = 0;  // $AARRGGBB
   uint8_t DrawMode = dm_CopyRect;
-
- protected:
-  // The image's rectangle `source` at (x, y) in the widget's size and draw mode.
-  void DrawImage(ISurface* surface, int32_t x, int32_t y, const TRect& source);
 };
 
 // "animation_widget": framescount frames of width x height, left to right along rows of
@@ -62,6 +74,9 @@ class TAnimationWidget : public TImageWidget {
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
+  const TTimeline& GetTimeline() const { return Timeline; }
+
+ private:
   int32_t FramesCount = 0;
   int32_t OriginX = 0, OriginY = 0;
   int32_t ResourceHeight = 0;
@@ -85,13 +100,15 @@ class TBlinkWidget : public TImageWidget {
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
+  const TTimeline& GetTimeline() const { return Timeline; }
+
+ private:
   int32_t FirstPeriod = 0;
   int32_t SecondPeriod = 0;
   uint8_t StartLevel = 0, PeakLevel = 0, EndLevel = 0;
   // Start delay, passes, cycle delay; its clock is the widget's current time.
   TTimeline Timeline;
 
- private:
   // The level at `time` ms into a pass.
   uint8_t LevelAt(int64_t time) const;
 };

@@ -92,9 +92,9 @@ int64_t TTextWidget::Advance(const TPlaced& glyph) const {
   return UseFixedWidth ? FixedWidth : glyph.Width;
 }
 
-int64_t TTextWidget::HorizontalStart(int64_t lineWidth) const {
-  if (TextAlign == "right") return Width - lineWidth;
-  if (TextAlign == "center") return (Width - lineWidth) / 2;
+int64_t TTextWidget::HorizontalStart(int64_t lineWidth) {
+  if (TextAlign == "right") return GetWidth() - lineWidth;
+  if (TextAlign == "center") return (GetWidth() - lineWidth) / 2;
   return 0;
 }
 
@@ -112,6 +112,8 @@ void TTextWidget::PlaceLine(const std::vector<TPlaced>& glyphs, int first, int l
 }
 
 void TTextWidget::LayoutOneLine(const std::vector<TPlaced>& glyphs) {
+  const int64_t width = GetWidth();
+  const int64_t height = GetHeight();
   const int count = static_cast<int>(glyphs.size());
   int64_t x = 0;
   int64_t tallest = 0;
@@ -124,7 +126,7 @@ void TTextWidget::LayoutOneLine(const std::vector<TPlaced>& glyphs) {
     }
     if (!info.Visible) continue;
     const int64_t advance = Advance(glyphs[i]);
-    if (x + advance > Width) {
+    if (x + advance > width) {
       info.Visible = false;
       full = true;
       continue;
@@ -133,12 +135,14 @@ void TTextWidget::LayoutOneLine(const std::vector<TPlaced>& glyphs) {
     x += advance;
   }
   int64_t v = 0;
-  if (TextVertAlign == "middle") v = (Height - tallest) / 2;
-  if (TextVertAlign == "bottom") v = Height - tallest;
+  if (TextVertAlign == "middle") v = (height - tallest) / 2;
+  if (TextVertAlign == "bottom") v = height - tallest;
   PlaceLine(glyphs, 0, count - 1, HorizontalStart(x), v);
 }
 
 void TTextWidget::LayoutLines(const std::vector<TPlaced>& glyphs) {
+  const int64_t width = GetWidth();
+  const int64_t height = GetHeight();
   const int count = static_cast<int>(glyphs.size());
   int64_t textHeight = 0;
   for (int i = 0; i < count; ++i)
@@ -157,14 +161,14 @@ void TTextWidget::LayoutLines(const std::vector<TPlaced>& glyphs) {
       if (c == kSpace) lastSpace = i;
       if (Symbols[i].Visible) {
         x += Advance(glyphs[i]);
-        if (x > Width) end = i;
+        if (x > width) end = i;
       }
     }
     if (end < 0) end = count - 1;
-    if (x > Width) {
+    if (x > width) {
       if (lastSpace < 0) {
         // No space to break at: the word is cut, keeping at least one glyph on the line.
-        while (end > start && x > Width) {
+        while (end > start && x > width) {
           if (Symbols[end].Visible) x -= Advance(glyphs[end]);
           --end;
         }
@@ -180,7 +184,7 @@ void TTextWidget::LayoutLines(const std::vector<TPlaced>& glyphs) {
     start = end + 1;
     y += lineHeight;
     ++lines;
-    if (y > Height) {
+    if (y > height) {
       for (int i = start; i < count; ++i) Symbols[i].Visible = false;
       break;
     }
@@ -188,8 +192,8 @@ void TTextWidget::LayoutLines(const std::vector<TPlaced>& glyphs) {
   }
   int64_t v = 0;
   const int64_t block = textHeight + lineHeight * (lines - 1);
-  if (TextVertAlign == "middle") v = (Height - block) / 2;
-  if (TextVertAlign == "bottom") v = Height - block;
+  if (TextVertAlign == "middle") v = (height - block) / 2;
+  if (TextVertAlign == "bottom") v = height - block;
   if (v == 0) return;
   for (TSymbolInfo& info : Symbols) {
     if (!info.Visible) continue;
@@ -237,10 +241,10 @@ void TTextWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     const TRect dest{
         ClampToInt(int64_t{x} + info.Rect.Left), ClampToInt(int64_t{y} + info.Rect.Top),
         ClampToInt(int64_t{x} + info.Rect.Right), ClampToInt(int64_t{y} + info.Rect.Bottom)};
-    if (DrawMode == dm_CopyRect)
+    if (GetDrawMode() == dm_CopyRect)
       surface->Draw(glyph.Surface.get(), source, dest, GetTransparentLevel());
-    else if (DrawMode == dm_FillColor)
-      surface->FillColor(RGBQuadFromARGB(FillColor), glyph.Surface.get(), source, dest,
+    else if (GetDrawMode() == dm_FillColor)
+      surface->FillColor(RGBQuadFromARGB(GetFillColor()), glyph.Surface.get(), source, dest,
                          GetTransparentLevel());
   }
 }

@@ -55,6 +55,10 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
   // Builds the glyph list again; without a font the previous layout stays.
   void Layout();
 
+  // The laid-out characters, one for each character of the text.
+  const std::vector<TSymbolInfo>& GetSymbols() const { return Symbols; }
+
+ private:
   std::u16string Text;
   int32_t FixedWidth = 0;
   bool UseFixedWidth = false;
@@ -64,12 +68,11 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
   std::string TextVertAlign = "top";
   std::vector<TSymbolInfo> Symbols;
 
- private:
   struct TPlaced {
     int32_t Width = 0, Height = 0;
   };
   int64_t Advance(const TPlaced& glyph) const;
-  int64_t HorizontalStart(int64_t lineWidth) const;
+  int64_t HorizontalStart(int64_t lineWidth);
   // Places the visible glyphs first..last on a line starting at h with the given top.
   void PlaceLine(const std::vector<TPlaced>& glyphs, int first, int last, int64_t h, int64_t top);
   void LayoutOneLine(const std::vector<TPlaced>& glyphs);

@@ -13,8 +13,10 @@ void TRectWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   if (!surface) return;
   // An unmasked fill includes its right and bottom edges: the last pixel inside is one less,
   // so the rectangle covers exactly width x height pixels and an empty one nothing.
-  if (Width <= 0 || Height <= 0) return;
-  const TRect r{x, y, x + Width - 1, y + Height - 1};
+  const int32_t width = GetWidth();
+  const int32_t height = GetHeight();
+  if (width <= 0 || height <= 0) return;
+  const TRect r{x, y, x + width - 1, y + height - 1};
   surface->FillColor(Color, nullptr, r, r, GetTransparentLevel());
 }
 

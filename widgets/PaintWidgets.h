@@ -15,7 +15,9 @@ class TRectWidget : public TSingleWidget {
   void Draw(ISurface* surface, int32_t x, int32_t y) override;
   // The colour from "color"; it is not written back.
   void LoadFromStorage(IHierStorage* storage) override;
+  void SetColor(TRGBQuad color) { Color = color; }
 
+ private:
   TRGBQuad Color;
 };
 
@@ -34,6 +36,7 @@ class TSurfaceWidget : public TVisualWidget {
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
+ private:
   Ref<ISurface> Surface;
   uint8_t DrawMode = dm_CopyRect;  // another value draws nothing
   TRGBQuad FillColor;

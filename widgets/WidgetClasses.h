@@ -149,6 +149,7 @@ class TVisualWidget : public TAbstractWidget {
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
+ private:
   bool Visible = false;
   int32_t Z = 0;
   double Left = 0.0;
@@ -160,9 +161,12 @@ class TSingleWidget : public TVisualWidget {
  public:
   int32_t GetWidth() override { return Width; }
   int32_t GetHeight() override { return Height; }
+  void SetWidth(int32_t width) { Width = width; }
+  void SetHeight(int32_t height) { Height = height; }
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
+ private:
   int32_t Width = 0;
   int32_t Height = 0;
 };

@@ -270,7 +270,7 @@ IEventHandler* TGroupWidget::GetEventHandler() {
 
 TPoint TGroupWidget::OwnerScreenToClient(int32_t x, int32_t y) {
   const TPoint p = ScreenToClient(x, y);
-  return TPoint{p.X - Round(Left), p.Y - Round(Top)};
+  return TPoint{p.X - Round(GetLeft()), p.Y - Round(GetTop())};
 }
 
 Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryName,
@@ -317,11 +317,12 @@ void TVisualGroupWidget::Prepare() {
 }
 
 TRect TVisualGroupWidget::GetBoundsRect() {
-  const int32_t left = Round(Left);
-  const int32_t top = Round(Top);
+  const int32_t left = Round(GetLeft());
+  const int32_t top = Round(GetTop());
   TRect bounds{left, top, left, top};
-  for (int i = 0; i < Children->GetCount(); ++i) {
-    IWidget* child = Children->WidgetAt(i);
+  Ref<IWidgetCollection> children = GetChildren();
+  for (int i = 0; i < children->GetCount(); ++i) {
+    IWidget* child = children->WidgetAt(i);
     if (!child || !child->GetVisible()) continue;
     const TRect b = child->GetBoundsRect();
     bounds.Left = std::min(bounds.Left, ClampToInt(int64_t{b.Left} + left));
@@ -356,14 +357,15 @@ void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     const TRect bounds = GetBoundsRect();
     const int32_t w = CacheSurface->GetWidth();
     const int32_t h = CacheSurface->GetHeight();
-    const int32_t dx = x - Round(Left - bounds.Left);
-    const int32_t dy = y - Round(Top - bounds.Top);
+    const int32_t dx = x - Round(GetLeft() - bounds.Left);
+    const int32_t dy = y - Round(GetTop() - bounds.Top);
     surface->Draw(CacheSurface.get(), TRect{0, 0, w, h}, TRect{dx, dy, dx + w, dy + h},
                   GetTransparentLevel());
     return;
   }
-  for (int i = 0; i < Children->GetCount(); ++i) {
-    Ref<IWidget> child(Children->WidgetAt(i));
+  Ref<IWidgetCollection> children = GetChildren();
+  for (int i = 0; i < children->GetCount(); ++i) {
+    Ref<IWidget> child(children->WidgetAt(i));
     try {
       if (child && child->GetVisible())
         child->Draw(surface, x + Round(child->GetLeft()), y + Round(child->GetTop()));
@@ -376,10 +378,11 @@ void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 
 Ref<IWidget> TVisualGroupWidget::WidgetAtPoint(int32_t x, int32_t y) {
   if (!GetVisible() || !GetMouseStop()) return nullptr;
-  const int32_t cx = x - Round(Left);
-  const int32_t cy = y - Round(Top);
-  for (int i = Children->GetCount() - 1; i >= 0; --i) {
-    if (IWidget* child = Children->WidgetAt(i)) {
+  const int32_t cx = x - Round(GetLeft());
+  const int32_t cy = y - Round(GetTop());
+  Ref<IWidgetCollection> children = GetChildren();
+  for (int i = children->GetCount() - 1; i >= 0; --i) {
+    if (IWidget* child = children->WidgetAt(i)) {
       if (Ref<IWidget> hit = child->WidgetAtPoint(cx, cy)) return hit;
     }
   }
@@ -486,25 +489,29 @@ Ref<IWidget> TDecorateWidget::CreateWidgetFromFactory(const std::string& factory
 // TBehaviourWidget
 
 double TBehaviourWidget::GetGlobalLeft() {
-  if (!Child) return Left;
-  return Left + (Child->GetGlobalLeft() - Child->GetLeft());
+  Ref<IWidget> child = GetChild();
+  if (!child) return GetLeft();
+  return GetLeft() + (child->GetGlobalLeft() - child->GetLeft());
 }
 
 double TBehaviourWidget::GetGlobalTop() {
-  if (!Child) return Top;
-  return Top + (Child->GetGlobalTop() - Child->GetTop());
+  Ref<IWidget> child = GetChild();
+  if (!child) return GetTop();
+  return GetTop() + (child->GetGlobalTop() - child->GetTop());
 }
 
 int32_t TBehaviourWidget::GetWidth() {
-  return Child ? Child->GetWidth() : 0;
+  Ref<IWidget> child = GetChild();
+  return child ? child->GetWidth() : 0;
 }
 
 int32_t TBehaviourWidget::GetHeight() {
-  return Child ? Child->GetHeight() : 0;
+  Ref<IWidget> child = GetChild();
+  return child ? child->GetHeight() : 0;
 }
 
 void TBehaviourWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
-  if (Ref<IWidget> child = Child)
+  if (Ref<IWidget> child = GetChild())
     child->Draw(surface, x + Round(child->GetLeft()), y + Round(child->GetTop()));
 }
 
@@ -530,15 +537,17 @@ const TPropertyTable& TReplicatorWidget::ClassProperties() {
 }
 
 int32_t TReplicatorWidget::GetWidth() {
-  return Child ? ClampToInt(int64_t{Child->GetWidth()} * Cols) : 0;
+  Ref<IWidget> child = GetChild();
+  return child ? ClampToInt(int64_t{child->GetWidth()} * Cols) : 0;
 }
 
 int32_t TReplicatorWidget::GetHeight() {
-  return Child ? ClampToInt(int64_t{Child->GetHeight()} * Rows) : 0;
+  Ref<IWidget> child = GetChild();
+  return child ? ClampToInt(int64_t{child->GetHeight()} * Rows) : 0;
 }
 
 void TReplicatorWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
-  Ref<IWidget> child = Child;
+  Ref<IWidget> child = GetChild();
   if (!child) return;
   const int64_t w = child->GetWidth();
   const int64_t h = child->GetHeight();

@@ -68,6 +68,7 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
   Ref<IWidget> CreateWidgetFromFactory(const std::string& factoryName,
                                        IParamCollection* params) override;
 
+ private:
   Ref<IWidgetCollection> Children;
   Ref<IWidgetFactoryCollection> Factories;
 };
@@ -89,6 +90,7 @@ class TVisualGroupWidget : public TGroupWidget {
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
+ private:
   bool Caching = false;
   Ref<ISurface> CacheSurface;
 };
@@ -113,6 +115,10 @@ class TDecorateWidget : public TVisualWidget, public virtual IWidgetOwner {
   Ref<IWidget> CreateWidgetFromFactory(const std::string& factoryName,
                                        IParamCollection* params) override;
 
+  // The wrapped widget; null without one. Set through the property "widget".
+  Ref<IWidget> GetChild() const { return Child; }
+
+ private:
   Ref<IWidget> Child;
 };
 
@@ -138,6 +144,7 @@ class TReplicatorWidget : public TDecorateWidget {
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 
+ private:
   int32_t Cols = 0;
   int32_t Rows = 0;
 };

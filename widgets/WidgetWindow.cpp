@@ -216,7 +216,6 @@ void TWindow::LoadFromStorage(IHierStorage* storage) {
     Height = storage->ReadValue("height", Variant("0")).AsInt();
   } catch (const std::exception&) {
   }
-  Rect = GetRect();
 
   if (Ref<TMusicCollection> musics =
           LoadNamedList(storage, "musics", "music", "Music", &TMusicCollection::AddMusic))

@@ -42,6 +42,7 @@ class TWindow : public TNamedObject,
   void Hide() override;
   Ref<ISoundCollection> GetSounds() override { return Sounds; }
   Ref<IMusicCollection> GetMusics() override { return Musics; }
+  Ref<IWidgetFactoryCollection> GetFactories() const { return Factories; }
 
   // IWidgetOwner
   IEngine* GetEngine() override;
@@ -63,6 +64,10 @@ class TWindow : public TNamedObject,
   // Whether the widget's parent chain ends at this window.
   bool InTree(IWidget* widget);
 
+ private:
+  // Drops a capture or focus whose widget has left the tree (died, removed, released).
+  void DropStaleLinks();
+
   Ref<IWidget> Capture;
   Ref<IWidget> Focused;
   Ref<IMusicCollection> Musics;
@@ -70,12 +75,7 @@ class TWindow : public TNamedObject,
   Ref<IWidgetCollection> Widgets;
   Ref<IWidgetFactoryCollection> Factories;
   IWindowOwner* Owner = nullptr;
-  TRect Rect;
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
-
- private:
-  // Drops a capture or focus whose widget has left the tree (died, removed, released).
-  void DropStaleLinks();
 };
 
 }  // namespace vc

@@ -31,7 +31,7 @@ class ButtonTest : public ControlTest {
   static std::string Look(TButtonControl* button) {
     std::string out;
     for (const char* name : {"image_normal", "image_selected", "image_disabled"}) {
-      Ref<IWidget> image = button->Children->FindWidget(Variant(name));
+      Ref<IWidget> image = button->GetChildren()->FindWidget(Variant(name));
       if (!image) continue;
       if (image->GetVisible()) out += std::string(out.empty() ? "" : " ") + (name + 6);
       if (image->GetVisible() == image->IsPaused()) out += " (" + std::string(name) + " wrong)";
@@ -50,7 +50,7 @@ TEST_F(ButtonTest, LooksFollowEnabledHoverAndPress) {
   EXPECT_EQ(Look(b.get()), "normal");
   MouseAt(30, 20);
   EXPECT_EQ(Look(b.get()), "selected");
-  EXPECT_EQ(b->State, bs_Selected);
+  EXPECT_EQ(b->GetButtonState(), bs_Selected);
   window_->MouseEvent(mkDown, 30, 20, 0);
   EXPECT_EQ(Look(b.get()), "selected") << "pressed";
   MouseAt(300, 200);
@@ -60,7 +60,7 @@ TEST_F(ButtonTest, LooksFollowEnabledHoverAndPress) {
   EXPECT_EQ(Look(b.get()), "selected") << "the bottom-right corner is inside";
   b->SetEnabled(false);
   EXPECT_EQ(Look(b.get()), "disabled");
-  EXPECT_EQ(b->State, bs_Disable);
+  EXPECT_EQ(b->GetButtonState(), bs_Disable);
   b->SetEnabled(true);
   EXPECT_EQ(Look(b.get()), "selected");
 }
@@ -73,12 +73,12 @@ TEST_F(ButtonTest, MissingImagesFallBackToTheNormalOne) {
   b->SetEnabled(true);
   MouseAt(30, 20);
   EXPECT_EQ(Look(b.get()), "normal") << "hover: no image_selected";
-  EXPECT_TRUE(b->Children->FindWidget(Variant("label"))->GetVisible());
+  EXPECT_TRUE(b->GetChildren()->FindWidget(Variant("label"))->GetVisible());
 
   b = Load("enabled=\"yes\"", "<widget name=\"label\" type=\"image_widget\" visible=\"yes\"/>");
   MouseAt(30, 20);
   EXPECT_EQ(Look(b.get()), "");
-  EXPECT_TRUE(b->Children->FindWidget(Variant("label"))->GetVisible());
+  EXPECT_TRUE(b->GetChildren()->FindWidget(Variant("label"))->GetVisible());
 }
 
 TEST_F(ButtonTest, PressAndReleaseInsideAndOutside) {
@@ -101,11 +101,11 @@ TEST_F(ButtonTest, PressAndReleaseInsideAndOutside) {
     Ref<TButtonControl> b = Load("enabled=\"yes\"");
     TakeLog();
     EXPECT_EQ(window_->MouseEvent(mkDown, c.Press.X, c.Press.Y, 0), c.PressHandled) << c.Why;
-    EXPECT_TRUE(b->Pressed) << c.Why;
+    EXPECT_TRUE(b->GetPressed()) << c.Why;
     EXPECT_EQ(window_->GetMouseCapture().get(), static_cast<IWidget*>(b.get())) << c.Why;
     // With the capture, the release reaches the button wherever it happens.
     EXPECT_TRUE(window_->MouseEvent(mkUp, c.Release.X, c.Release.Y, 0)) << c.Why;
-    EXPECT_FALSE(b->Pressed) << c.Why;
+    EXPECT_FALSE(b->GetPressed()) << c.Why;
     EXPECT_FALSE(window_->GetMouseCapture()) << c.Why;
     EXPECT_EQ(TakeLog(), c.Expected) << c.Why;
   }
@@ -128,9 +128,9 @@ TEST_F(ButtonTest, CaptureTakenAwayEndsThePress) {
   window_->MouseEvent(mkDown, 30, 20, 0);
   TakeLog();
   window_->SetMouseCapture(Find<TButtonControl>("o").get());
-  EXPECT_FALSE(b->Pressed);
+  EXPECT_FALSE(b->GetPressed());
   window_->ReleaseMouseCapture();
-  EXPECT_FALSE(window_->MouseEvent(mkUp, 30, 20, 0) && b->Pressed);
+  EXPECT_FALSE(window_->MouseEvent(mkUp, 30, 20, 0) && b->GetPressed());
   EXPECT_EQ(TakeLog(), Lines{});
 }
 
@@ -181,8 +181,8 @@ TEST_F(ButtonTest, AButtonWithoutASoundOrAScreenIsQuiet) {
   EXPECT_TRUE(window_->MouseEvent(mkDown, 5, 5, 0));
   EXPECT_TRUE(window_->MouseEvent(mkUp, 5, 5, 0));
   EXPECT_EQ(TakeLog(), (Lines{"event b 1 0"}));
-  Find<TButtonControl>("b")->ActionType = "showgamescreen";
-  Find<TButtonControl>("b")->GameScreenName = "game";
+  Find<TButtonControl>("b")->SetActionType("showgamescreen");
+  Find<TButtonControl>("b")->SetGameScreenName("game");
   window_->MouseEvent(mkDown, 5, 5, 0);
   EXPECT_TRUE(window_->MouseEvent(mkUp, 5, 5, 0));
   EXPECT_EQ(TakeLog(), Lines{});

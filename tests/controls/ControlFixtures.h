@@ -167,7 +167,7 @@ class ControlTest : public ::testing::Test {
   }
   template <class T>
   Ref<T> Find(const std::string& name) {
-    return Ref<T>(dynamic_cast<T*>(window_->Widgets->FindWidget(Variant(name)).get()));
+    return Ref<T>(dynamic_cast<T*>(window_->GetWidgets()->FindWidget(Variant(name)).get()));
   }
   Lines TakeLog() { return std::exchange(log_, {}); }
 

@@ -9,6 +9,7 @@ namespace {
 // Logs the four mouse operations and the focus calls.
 class TLogControl : public TControlWidget {
  public:
+  using TControlWidget::SetPressed;
   bool MouseMove(int32_t x, int32_t y, uint32_t shift) override {
     Note(Name + " move " + std::to_string(x) + "," + std::to_string(y) + " " +
          std::to_string(shift));
@@ -115,7 +116,7 @@ TEST_F(ControlWidgetTest, MouseKindsBecomeTheFourOperationsWithClientPoints) {
       "anchor_left=\"100\" anchor_top=\"50\"><widgets>"
       "<widget name=\"c\" type=\"log_control\" visible=\"yes\" mousestop=\"yes\" "
       "width=\"50\" height=\"50\"/></widgets></widget>");
-  Ref<IWidget> c = Find<TVisualGroupWidget>("g")->Children->FindWidget(Variant("c"));
+  Ref<IWidget> c = Find<TVisualGroupWidget>("g")->GetChildren()->FindWidget(Variant("c"));
   struct Case {
     int Kind;
     std::string Logged;
@@ -179,7 +180,7 @@ TEST_F(ControlWidgetTest, TabMovesForwardThroughTabStopChildrenThenLeaves) {
   EXPECT_TRUE(window_->KeyEvent(kkPressed, 9, 0));
   EXPECT_EQ(TakeLog(), (Lines{"killfocus four", "killfocus box", "setfocus next"}))
       << "after the last tab-stop child the window moves on";
-  EXPECT_FALSE(Find<TLogControl>("box")->FocusedChild);
+  EXPECT_FALSE(Find<TLogControl>("box")->GetFocusedChild());
 }
 
 TEST_F(ControlWidgetTest, TabInAControlWithoutTabStopChildrenIsLeftToTheWindow) {
@@ -203,17 +204,17 @@ TEST_F(ControlWidgetTest, KillFocusAndReleaseLinksDropTheFocusedChild) {
   Ref<TLogControl> box = Find<TLogControl>("box");
   box->SetFocus();
   box->HandleKey(kkDown, 'a', 0);
-  ASSERT_TRUE(box->FocusedChild);
+  ASSERT_TRUE(box->GetFocusedChild());
   box->KillFocus();
-  EXPECT_FALSE(box->FocusedChild);
-  EXPECT_FALSE(box->Focused);
+  EXPECT_FALSE(box->GetFocusedChild());
+  EXPECT_FALSE(box->GetFocused());
   box->SetFocus();
   box->HandleKey(kkDown, 'a', 0);
   box->ReleaseLinks();
-  EXPECT_FALSE(box->FocusedChild);
-  box->Pressed = true;
+  EXPECT_FALSE(box->GetFocusedChild());
+  box->SetPressed(true);
   box->ReleaseMouse();
-  EXPECT_FALSE(box->Pressed);
+  EXPECT_FALSE(box->GetPressed());
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ class CheckBoxTest : public ControlTest {
   static std::string Shown(TCheckBoxControl* box) {
     std::string out;
     int visible = 0;
-    for (int i = 0; i < box->Children->GetCount(); ++i) {
-      IWidget* image = box->Children->WidgetAt(i);
+    for (int i = 0; i < box->GetChildren()->GetCount(); ++i) {
+      IWidget* image = box->GetChildren()->WidgetAt(i);
       if (image->GetVisible() == image->IsPaused()) return "? " + image->GetName();
       if (image->GetVisible()) {
         ++visible;
@@ -192,7 +192,7 @@ TEST_F(EditBoxTest, TypingEditingAndTheCaret) {
   }
   EXPECT_EQ(e->GetProperty("value").AsWideString(), u"Ba\u00e9");
 
-  window_->SetFocusedWidget(window_->Widgets->FindWidget(Variant("o")).get());
+  window_->SetFocusedWidget(window_->GetWidgets()->FindWidget(Variant("o")).get());
   EXPECT_FALSE(e->CursorChild->GetVisible());
   TakeLog();
   Type("c");
@@ -258,7 +258,8 @@ TEST_F(EditBoxTest, TextSetFromOutside) {
 TEST_F(EditBoxTest, TabLeavesTheBoxForTheNextControl) {
   Ref<TEditControl> e = Load("");
   Key(kcTab);
-  EXPECT_EQ(window_->GetFocusedWidget().get(), window_->Widgets->FindWidget(Variant("o")).get());
+  EXPECT_EQ(window_->GetFocusedWidget().get(),
+            window_->GetWidgets()->FindWidget(Variant("o")).get());
   EXPECT_FALSE(e->CursorChild->GetVisible());
   EXPECT_EQ(Utf8(e.get()), "");
 }

@@ -19,7 +19,7 @@ class LabelTest : public ControlTest {
   static std::string Shown(TLabelControl* label) {
     std::string out;
     for (const char* name : {"image_normal", "image_selected"})
-      if (label->Children->FindWidget(Variant(name))->GetVisible()) out += name;
+      if (label->GetChildren()->FindWidget(Variant(name))->GetVisible()) out += name;
     return out;
   }
   // A numeric label whose first child is a text widget.
@@ -30,7 +30,7 @@ class LabelTest : public ControlTest {
     return Find<TNumLabelControl>("n");
   }
   static std::u16string TextOf(TNumLabelControl* label) {
-    return label->Children->FindWidget(Variant(0))->GetProperty("text").AsWideString();
+    return label->GetChildren()->FindWidget(Variant(0))->GetProperty("text").AsWideString();
   }
 };
 
@@ -40,7 +40,7 @@ TEST_F(LabelTest, HoverLabelFollowsTheMouseWhileEnabled) {
   engine_->Mouse = TPoint{50, 20};
   window_->Update(10);
   EXPECT_EQ(Shown(l.get()), "image_selected");
-  EXPECT_EQ(l->State, ls_Selected);
+  EXPECT_EQ(l->GetLabelState(), ls_Selected);
   EXPECT_FALSE(window_->MouseEvent(mkDown, 10, 10, 0)) << "takes no clicks";
   EXPECT_EQ(TakeLog(), Lines{});
   engine_->Mouse = TPoint{51, 20};
@@ -51,7 +51,7 @@ TEST_F(LabelTest, HoverLabelFollowsTheMouseWhileEnabled) {
   engine_->Mouse = TPoint{10, 10};
   window_->Update(10);
   EXPECT_EQ(Shown(l.get()), "image_normal") << "a disabled label keeps its image";
-  EXPECT_TRUE(l->Hover);
+  EXPECT_TRUE(l->GetHover());
 }
 
 TEST_F(LabelTest, NumberCountsTowardTheTarget) {
@@ -94,7 +94,7 @@ TEST_F(LabelTest, NumberCountsTowardTheTarget) {
     EXPECT_EQ(n->GetProperty("value").AsInt64(), c.Target);
     for (long long expected : c.Shown) {
       n->Update(c.Dt);
-      EXPECT_EQ(n->Shown, expected) << c.Why;
+      EXPECT_EQ(n->GetShown(), expected) << c.Why;
     }
     const std::string digits = std::to_string(c.Shown.back());
     EXPECT_EQ(TextOf(n.get()), std::u16string(digits.begin(), digits.end())) << c.Why;
@@ -105,19 +105,19 @@ TEST_F(LabelTest, SettingTheValueAgainRestartsTheTimeBudget) {
   Ref<TNumLabelControl> n = Number("maxincrementaldurationtime=\"1000\"");
   n->SetProperty("value", Variant(1000));
   n->Update(500);
-  EXPECT_EQ(n->Shown, 500);
+  EXPECT_EQ(n->GetShown(), 500);
   n->SetProperty("value", Variant(1500));
   n->Update(500);
-  EXPECT_EQ(n->Shown, 1000) << "half of the rest in half of a new second";
+  EXPECT_EQ(n->GetShown(), 1000) << "half of the rest in half of a new second";
   n->SetProperty("animation", Variant(true));
-  EXPECT_EQ(n->Shown, 1500) << "animation set on jumps to the target";
+  EXPECT_EQ(n->GetShown(), 1500) << "animation set on jumps to the target";
   EXPECT_EQ(TextOf(n.get()), u"1500");
   n->SetProperty("animation", Variant(false));
   n->SetProperty("value", Variant(3));
   n->Update(0);
   EXPECT_EQ(TextOf(n.get()), u"3");
   n->SetProperty("value", Variant("many"));
-  EXPECT_EQ(n->Value, 3) << "a value that does not convert is ignored";
+  EXPECT_EQ(n->GetProperty("value").AsInt64(), 3) << "a value that does not convert is ignored";
 }
 
 TEST_F(LabelTest, NumberWithoutChildrenShowsNothing) {
@@ -125,14 +125,14 @@ TEST_F(LabelTest, NumberWithoutChildrenShowsNothing) {
   Ref<TNumLabelControl> n = Find<TNumLabelControl>("n");
   n->SetProperty("value", Variant(5));
   EXPECT_NO_THROW(window_->Update(10));
-  EXPECT_EQ(n->Shown, 5);
+  EXPECT_EQ(n->GetShown(), 5);
 }
 
 TEST_F(LabelTest, NumberSettingsLoadAndSave) {
   Ref<TNumLabelControl> n = Number(
       "maxincrementaldurationtime=\"700\" minincrementalvaluepersecond=\"30\" "
       "animation=\"No\"");
-  EXPECT_TRUE(n->Animation) << "only exactly \"no\" switches counting off";
+  EXPECT_TRUE(n->GetProperty("animation").AsBool()) << "only exactly \"no\" switches counting off";
   EXPECT_EQ(n->GetProperty("maxincrementaldurationtime").AsInt(), 700);
   EXPECT_EQ(n->GetProperty("minincrementalvaluepersecond").AsInt(), 30);
   n->SetProperty("animation", Variant(false));

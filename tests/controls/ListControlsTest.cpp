@@ -66,7 +66,7 @@ class ListBoxTest : public ControlTest {
     return l;
   }
   bool Enabled(TListBoxControl* l, const char* button) {
-    return l->Children->FindWidget(Variant(button))->GetEnabled();
+    return l->GetChildren()->FindWidget(Variant(button))->GetEnabled();
   }
   void Click(int x, int y) {
     window_->MouseEvent(mkDown, x, y, 0);

@@ -41,16 +41,16 @@ void RunSteps(TAnimationWidget* widget, const std::vector<TAnimStep>& steps) {
   for (const TAnimStep& s : steps) {
     widget->Update(s.Dt);
     time += s.Dt;
-    EXPECT_EQ(widget->Timeline.State, s.State) << "at " << time;
-    EXPECT_EQ(widget->CurrentFrame, s.Frame) << "at " << time;
-    EXPECT_EQ(widget->Timeline.Running, s.Running) << "at " << time;
+    EXPECT_EQ(widget->GetTimeline().State, s.State) << "at " << time;
+    EXPECT_EQ(widget->GetProperty("currentframe").AsInt(), s.Frame) << "at " << time;
+    EXPECT_EQ(widget->GetTimeline().Running, s.Running) << "at " << time;
   }
 }
 
 TEST_F(ResourceWidgetTest, OnePassStopsOnTheLastFrameOrTheFirst) {
   Ref<TAnimationWidget> a = Animation("framescount=\"10\" animationtime=\"1000\"");
   ASSERT_TRUE(a);
-  EXPECT_TRUE(a->Timeline.Running) << "attached widgets run";
+  EXPECT_TRUE(a->GetTimeline().Running) << "attached widgets run";
   RunSteps(a.get(), {{250, as_Animation, 2, true},
                      {749, as_Animation, 9, true},
                      {1, as_Stop, 9, false},
@@ -84,11 +84,11 @@ TEST_F(ResourceWidgetTest, RestartSequenceReplaysAStoppedAnimation) {
   // How screens restart an animation.
   a->SetProperty("currenttime", Variant(0));
   a->SetProperty("loop", Variant(true));
-  EXPECT_EQ(a->Timeline.State, as_Start);
-  EXPECT_TRUE(a->Timeline.Running);
+  EXPECT_EQ(a->GetTimeline().State, as_Start);
+  EXPECT_TRUE(a->GetTimeline().Running);
   a->Update(0);
-  EXPECT_EQ(a->Timeline.State, as_CycleDelay);
-  EXPECT_EQ(a->CurrentFrame, 0);
+  EXPECT_EQ(a->GetTimeline().State, as_CycleDelay);
+  EXPECT_EQ(a->GetProperty("currentframe").AsInt(), 0);
   a->SetProperty("loop", Variant(false));
   RunSteps(a.get(),
            {{300, as_Animation, 3, true}, {600, as_Animation, 9, true}, {100, as_Stop, 9, false}});
@@ -96,11 +96,10 @@ TEST_F(ResourceWidgetTest, RestartSequenceReplaysAStoppedAnimation) {
 
 TEST_F(ResourceWidgetTest, AnUnattachedAnimationDoesNotRun) {
   Ref<TAnimationWidget> a = Create<TAnimationWidget>();
-  a->FramesCount = 10;
-  a->AnimationTime = 1000;
+  a->LoadFromStorage(Xml("<widget framescount=\"10\" animationtime=\"1000\"/>").get());
   a->Update(500);
-  EXPECT_EQ(a->Timeline.State, as_Start);
-  EXPECT_EQ(a->CurrentFrame, 0);
+  EXPECT_EQ(a->GetTimeline().State, as_Start);
+  EXPECT_EQ(a->GetProperty("currentframe").AsInt(), 0);
   EXPECT_EQ(a->GetProperty("type").AsStringDef(""), "");
   Ref<IHierStorageRoot> saved = CreateStorage("widget");
   saved->SaveObject(a.get());
@@ -125,11 +124,11 @@ TEST_F(ResourceWidgetTest, ZeroDurationsAndWidthsNeverDivide) {
   engine_->Resources["sheet"] = SheetImage(200, 40);
   Ref<TAnimationWidget> a = Animation("framescount=\"10\" resourcewidth=\"200\"");
   for (int i = 0; i < 3; ++i) a->Update(100);
-  EXPECT_EQ(a->Timeline.State, as_Stop);
-  EXPECT_EQ(a->CurrentFrame, 0);
+  EXPECT_EQ(a->GetTimeline().State, as_Stop);
+  EXPECT_EQ(a->GetProperty("currentframe").AsInt(), 0);
   a->SetProperty("loop", Variant(true));
   for (int i = 0; i < 3; ++i) a->Update(100);
-  EXPECT_EQ(a->CurrentFrame, 0);
+  EXPECT_EQ(a->GetProperty("currentframe").AsInt(), 0);
   Ref<TSurface> target = Target();
   a->Draw(target.get(), 0, 0);
   EXPECT_EQ(target->GetPixel(0, 0), TRGBQuad{}) << "no animation time: no frames";
@@ -151,19 +150,20 @@ TEST_F(ResourceWidgetTest, BlinkLevelsOverTime) {
     b->Update(dt);
     EXPECT_EQ(b->GetTransparentLevel(), level) << "time " << b->GetProperty("currenttime").AsInt();
   }
-  EXPECT_EQ(b->Timeline.State, as_Stop);
-  EXPECT_FALSE(b->Timeline.Running);
+  EXPECT_EQ(b->GetTimeline().State, as_Stop);
+  EXPECT_FALSE(b->GetTimeline().Running);
 
   b = Blink(
       "firstperiod=\"500\" start_transparentlevel=\"0\" peak_transparentlevel=\"255\" "
       "stoponfirst=\"yes\"");
-  EXPECT_EQ(b->SecondPeriod, 500) << "secondperiod absent: firstperiod";
-  EXPECT_EQ(b->EndLevel, 0) << "end level absent: the start level";
+  EXPECT_EQ(b->GetProperty("secondperiod").AsInt(), 500) << "secondperiod absent: firstperiod";
+  EXPECT_EQ(b->GetProperty("end_transparentlevel").AsInt(), 0)
+      << "end level absent: the start level";
   b->Update(750);
   EXPECT_EQ(b->GetTransparentLevel(), 128);
   b->Update(250);
   EXPECT_EQ(b->GetTransparentLevel(), 0);
-  EXPECT_EQ(b->Timeline.State, as_Stop);
+  EXPECT_EQ(b->GetTimeline().State, as_Stop);
 }
 
 TEST_F(ResourceWidgetTest, BlinkDelaysLoopAndRestart) {
@@ -180,21 +180,21 @@ TEST_F(ResourceWidgetTest, BlinkDelaysLoopAndRestart) {
       {20, as_Animation, 20}};  // 5 ms into the next pass
   for (auto [dt, state, level] : steps) {
     b->Update(dt);
-    EXPECT_EQ(b->Timeline.State, state) << "dt " << dt;
+    EXPECT_EQ(b->GetTimeline().State, state) << "dt " << dt;
     EXPECT_EQ(b->GetTransparentLevel(), level) << "dt " << dt;
   }
 
   b->SetProperty("loop", Variant(false));
   b->Update(500);
-  EXPECT_EQ(b->Timeline.State, as_Stop);
+  EXPECT_EQ(b->GetTimeline().State, as_Stop);
   // The restart sequence: the time back to 0, loop on for one update, then off again.
   b->SetProperty("currenttime", Variant(0));
   b->SetProperty("loop", Variant(true));
   b->Update(0);
-  EXPECT_EQ(b->Timeline.State, as_Start);
+  EXPECT_EQ(b->GetTimeline().State, as_Start);
   b->SetProperty("loop", Variant(false));
   b->Update(60);
-  EXPECT_EQ(b->Timeline.State, as_Animation);
+  EXPECT_EQ(b->GetTimeline().State, as_Animation);
   EXPECT_EQ(b->GetTransparentLevel(), 30);
 }
 
@@ -235,7 +235,7 @@ TEST_F(ResourceWidgetTest, ImageCopiesItsRectangleOrFillsItsShape) {
       "width=\"8\" height=\"4\" resourcename=\"shape\" drawmode=\"fillcolor\" "
       "fillcolor=\"$FF11AB20\"/>");
   Ref<TImageWidget> fill = Find<TImageWidget>("fill");
-  EXPECT_EQ(fill->FillColor, 0xFF11AB20u);
+  EXPECT_EQ(fill->GetFillColor(), 0xFF11AB20u);
   EXPECT_EQ(fill->GetProperty("fillcolor").AsInt64(), 0xFF11AB20LL);
   EXPECT_EQ(fill->GetProperty("drawmode").AsInt(), 1);
   Ref<TSurface> target = Target();
@@ -250,9 +250,9 @@ TEST_F(ResourceWidgetTest, ImageCopiesItsRectangleOrFillsItsShape) {
   // "width" moves the copy rectangle's right edge with it.
   Ref<TImageWidget> copy = Find<TImageWidget>("copy");
   copy->SetProperty("width", Variant(10));
-  EXPECT_EQ(copy->CopyRect, (TRect{20, 30, 30, 33}));
+  EXPECT_EQ(copy->GetCopyRect(), (TRect{20, 30, 30, 33}));
   copy->SetProperty("drawmode", Variant("nonsense"));
-  EXPECT_EQ(copy->DrawMode, dm_CopyRect) << "a failed setter keeps the value";
+  EXPECT_EQ(copy->GetDrawMode(), dm_CopyRect) << "a failed setter keeps the value";
 }
 
 TEST_F(ResourceWidgetTest, MissingOrWrongResourcesDrawNothing) {
@@ -281,16 +281,16 @@ TEST_F(ResourceWidgetTest, BadNumbersKeepTheirDefaultsAndTheRestLoads) {
       "<widget name=\"after\" type=\"image_widget\" visible=\"yes\"/>");
   Ref<TImageWidget> img = Find<TImageWidget>("img");
   ASSERT_TRUE(img);
-  EXPECT_EQ(img->CopyRect, (TRect{0, 5, 4, 9}));
-  EXPECT_EQ(img->FillColor, 0u);
+  EXPECT_EQ(img->GetCopyRect(), (TRect{0, 5, 4, 9}));
+  EXPECT_EQ(img->GetFillColor(), 0u);
   Ref<TAnimationWidget> anim = Find<TAnimationWidget>("anim");
-  EXPECT_EQ(anim->FramesCount, 0);
-  EXPECT_EQ(anim->AnimationTime, 300);
+  EXPECT_EQ(anim->GetProperty("framescount").AsInt(), 0);
+  EXPECT_EQ(anim->GetProperty("animationtime").AsInt(), 300);
   Ref<TBlinkWidget> blink = Find<TBlinkWidget>("blink");
-  EXPECT_EQ(blink->FirstPeriod, 1);
-  EXPECT_EQ(blink->SecondPeriod, 1);
-  EXPECT_EQ(blink->StartLevel, 300 & 0xFF);
-  EXPECT_EQ(blink->Timeline.CycleDelayTime, 40);
+  EXPECT_EQ(blink->GetProperty("firstperiod").AsInt(), 1);
+  EXPECT_EQ(blink->GetProperty("secondperiod").AsInt(), 1);
+  EXPECT_EQ(blink->GetProperty("start_transparentlevel").AsInt(), 300 & 0xFF);
+  EXPECT_EQ(blink->GetTimeline().CycleDelayTime, 40);
   EXPECT_TRUE(Find<TImageWidget>("after"));
 }
 

@@ -32,7 +32,7 @@ class TextWidgetTest : public ControlTest {
   // "x,y" of each glyph's top-left corner, "-" for a hidden one.
   static std::vector<std::string> PlacesOf(TTextWidget* widget) {
     std::vector<std::string> out;
-    for (const TSymbolInfo& s : widget->Symbols)
+    for (const TSymbolInfo& s : widget->GetSymbols())
       out.push_back(s.Visible ? std::to_string(s.Rect.Left) + "," + std::to_string(s.Rect.Top)
                               : "-");
     return out;
@@ -65,8 +65,8 @@ TEST_F(TextWidgetTest, OneLineAlignments) {
 TEST_F(TextWidgetTest, OneLineHidesEverythingFromTheFirstGlyphThatDoesNotFit) {
   Ref<TTextWidget> t = Text(25, 20, "text=\"ABzCi\"");
   EXPECT_EQ(PlacesOf(t.get()), (Places{"0,0", "10,0", "-", "-", "-"}));
-  EXPECT_EQ(t->Symbols[3].Index, 4);
-  EXPECT_EQ(t->Symbols[3].Character, u"C");
+  EXPECT_EQ(t->GetSymbols()[3].Index, 4);
+  EXPECT_EQ(t->GetSymbols()[3].Character, u"C");
 }
 
 TEST_F(TextWidgetTest, FixedWidthCentresEachGlyphInItsCell) {
@@ -75,7 +75,7 @@ TEST_F(TextWidgetTest, FixedWidthCentresEachGlyphInItsCell) {
   EXPECT_EQ(t->GetTextWidth(u"BAz"), 40);
   // A fixed width that does not read switches fixed width off.
   t = Text(100, 20, "text=\"BA\" usefixedwidth=\"yes\" fixedwidth=\"wide\"");
-  EXPECT_FALSE(t->UseFixedWidth);
+  EXPECT_FALSE(t->GetProperty("usefixedwidth").AsBool());
   EXPECT_EQ(PlacesOf(t.get()), (Places{"0,0", "9,0"}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(TextWidgetTest, MultiLineVerticalAlignmentMovesTheBlock) {
   t->SetProperty("textvertalign", Variant("bottom"));
   EXPECT_EQ(PlacesOf(t.get()), (Places{"0,32", "-", "0,56", "-", "0,80"}));
   t->SetProperty("textalign", Variant("right"));
-  EXPECT_EQ(t->Symbols[0].Rect, (TRect{40, 32, 50, 52}));
+  EXPECT_EQ(t->GetSymbols()[0].Rect, (TRect{40, 32, 50, 52}));
 }
 
 TEST_F(TextWidgetTest, SymbolPositionsAndMeasures) {
@@ -177,20 +177,20 @@ TEST_F(TextWidgetTest, WithoutAFontTheLayoutStaysAndNothingIsMeasuredOrDrawn) {
   // A widget never attached lays nothing out until it reaches its font.
   Ref<TTextWidget> loose = Create<TTextWidget>();
   loose->SetProperty("text", Variant(u"AB"));
-  EXPECT_TRUE(loose->Symbols.empty());
+  EXPECT_TRUE(loose->GetSymbols().empty());
 }
 
 TEST_F(TextWidgetTest, LoadedTextIsTranslatedAndPropertiesAreNot) {
   Ref<TTextWidget> t = Text(100, 20, "text=\"A%no such key%B\"");
-  EXPECT_EQ(t->Text, u"AB");
+  EXPECT_EQ(t->GetProperty("text").AsWideString(), u"AB");
   t->SetProperty("text", Variant(u"A%x%"));
-  EXPECT_EQ(t->Text, u"A%x%");
+  EXPECT_EQ(t->GetProperty("text").AsWideString(), u"A%x%");
   t->SetProperty("text_utf8", Variant("\xC3\xA9t\xC3\xA9"));
-  EXPECT_EQ(t->Text, u"\u00E9t\u00E9");
+  EXPECT_EQ(t->GetProperty("text").AsWideString(), u"\u00E9t\u00E9");
   EXPECT_EQ(t->GetProperty("text_utf8").AsString(), "\xC3\xA9t\xC3\xA9");
-  EXPECT_EQ(t->Symbols.size(), 3u) << "every setter lays the text out again";
+  EXPECT_EQ(t->GetSymbols().size(), 3u) << "every setter lays the text out again";
   t->SetProperty("multiline", Variant("not a boolean"));
-  EXPECT_FALSE(t->MultiLine);
+  EXPECT_FALSE(t->GetProperty("multiline").AsBool());
 }
 
 }  // namespace

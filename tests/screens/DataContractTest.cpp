@@ -72,14 +72,15 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
     CheckSounds(at, widget->GetSounds());
     if (auto* text = dynamic_cast<TTextWidget*>(widget.get())) {
       Ref<IFontResource> font =
-          QueryInterface<IFontResource>(engine_->GetResource(text->ResourceName));
-      if (!font) return Problem(at, "no font \"" + text->ResourceName + "\"");
-      const std::u16string shown = text->Text;
+          QueryInterface<IFontResource>(engine_->GetResource(text->GetResourceName()));
+      if (!font) return Problem(at, "no font \"" + text->GetResourceName() + "\"");
+      const std::u16string shown = text->GetProperty("text").AsWideString();
       text->Layout();  // fonts of the later file came after the screens were linked
       if (shown.empty() && !FilledByCode(at)) Problem(at, "shows no text");
       for (char16_t c : shown)
         if (!font->GetSymbol(std::u16string(1, c)))
-          Problem(at, "font " + text->ResourceName + " lacks character " + std::to_string(int(c)));
+          Problem(at,
+                  "font " + text->GetResourceName() + " lacks character " + std::to_string(int(c)));
       // Each glyph laid out inside the widget.
       for (size_t i = 1; i <= shown.size(); ++i) {
         TRect rect;
@@ -88,17 +89,17 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
     } else if (auto* image = dynamic_cast<TImageWidget*>(widget.get());
                image && widget->GetName() != "image_contentbox") {
       Ref<IImageResource> picture =
-          QueryInterface<IImageResource>(engine_->GetResource(image->ResourceName));
+          QueryInterface<IImageResource>(engine_->GetResource(image->GetResourceName()));
       if (!picture || !picture->GetSurface())
-        Problem(at, "no image \"" + image->ResourceName + "\"");
+        Problem(at, "no image \"" + image->GetResourceName() + "\"");
       else if (picture->GetWidth() < widget->GetWidth() ||
                picture->GetHeight() < widget->GetHeight())
-        Problem(at, "image \"" + image->ResourceName + "\" smaller than the widget");
+        Problem(at, "image \"" + image->GetResourceName() + "\" smaller than the widget");
     }
     if (auto* button = dynamic_cast<TButtonControl*>(widget.get())) {
-      if (button->ActionType == "showgamescreen" &&
-          !game_->GameScreens->FindGameScreen(Variant(button->GameScreenName)))
-        Problem(at, "shows the missing screen \"" + button->GameScreenName + "\"");
+      if (button->GetActionType() == "showgamescreen" &&
+          !game_->GameScreens->FindGameScreen(Variant(button->GetGameScreenName())))
+        Problem(at, "shows the missing screen \"" + button->GetGameScreenName() + "\"");
       if (!button->GetChildren()->FindWidget(Variant("image_normal")))
         Problem(at, "has no image_normal");
     }
@@ -125,8 +126,8 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   auto* quitButton =
       dynamic_cast<TButtonControl*>(Screen(game_->MainScreenName)->FindWidget("button_quit").get());
   ASSERT_TRUE(quitButton);
-  EXPECT_EQ(quitButton->ActionType, "showgamescreen");
-  EXPECT_EQ(quitButton->GameScreenName, game_->CloseQueryScreenName);
+  EXPECT_EQ(quitButton->GetActionType(), "showgamescreen");
+  EXPECT_EQ(quitButton->GetGameScreenName(), game_->CloseQueryScreenName);
   Ref<IWidget> play = Screen(game_->MainScreenName)->FindWidget("button_play");
   ASSERT_TRUE(play);
   EXPECT_FALSE(play->GetEnabled()) << "Play leads to a screen that does not exist yet";

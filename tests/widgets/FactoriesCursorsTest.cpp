@@ -176,7 +176,7 @@ TEST_F(FactoriesTest, RequestsClimbFromGroupsToTheWindow) {
     Ref<IWidget> w = c.owner->CreateWidgetFromFactory(c.factory, params.get());
     EXPECT_EQ(w ? w->GetName() : "-", c.made ? c.made : "-") << c.factory;
   }
-  Ref<IWidgetFactoryCollection> windowFactories = window->Factories;
+  Ref<IWidgetFactoryCollection> windowFactories = window->GetFactories();
   EXPECT_EQ(windowFactories->GetCount(), 2);  // a repeated name and a non-factory are dropped
   // Without a parent, a group answers only from its own factories.
   window->ReleaseLinks();

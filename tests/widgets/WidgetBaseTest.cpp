@@ -65,7 +65,7 @@ TEST_F(WidgetBaseTest, NamedProperties) {
   // "left" follows the position but cannot move it; "anchor_left" does.
   EXPECT_DOUBLE_EQ(iw->GetProperty("left").AsDouble(), 12.25);
   iw->SetProperty("left", Variant(1.0));
-  EXPECT_DOUBLE_EQ(w->Left, 12.25);
+  EXPECT_DOUBLE_EQ(w->GetLeft(), 12.25);
   // Names compare exactly: another case is no property of the widget.
   EXPECT_TRUE(iw->GetProperty("Dead").IsNull());
   EXPECT_TRUE(iw->GetProperty("owner").AsInterface() == nullptr);
@@ -79,14 +79,14 @@ TEST_F(WidgetBaseTest, XmlDefaultsAndRoundTrip) {
   EXPECT_EQ(w->GetTransparentLevel(), 255);
   EXPECT_EQ(w->GetProperty("currenttime").AsInt(), 0);
   EXPECT_EQ(w->GetProperty("timetolive").AsInt(), 40);
-  EXPECT_FALSE(w->IsPaused());  // only "yes"
-  EXPECT_FALSE(w->Visible);     // hidden unless the XML says "yes"
-  EXPECT_DOUBLE_EQ(w->Left, 7.0);
-  EXPECT_DOUBLE_EQ(w->Top, 0.0);  // read as an integer
-  EXPECT_EQ(w->Width, 5);
+  EXPECT_FALSE(w->IsPaused());    // only "yes"
+  EXPECT_FALSE(w->GetVisible());  // hidden unless the XML says "yes"
+  EXPECT_DOUBLE_EQ(w->GetLeft(), 7.0);
+  EXPECT_DOUBLE_EQ(w->GetTop(), 0.0);  // read as an integer
+  EXPECT_EQ(w->GetWidth(), 5);
 
   w->SetTransparentLevel(128);
-  w->Left = 7.5;
+  w->SetLeft(7.5);
   w->SetPaused(true);
   Ref<IHierStorageRoot> root = CreateStorage("widget");
   ASSERT_TRUE(root->SaveObject(w.get()));
@@ -98,8 +98,8 @@ TEST_F(WidgetBaseTest, XmlDefaultsAndRoundTrip) {
   back->LoadFromStorage(Xml(text).get());
   EXPECT_EQ(back->GetTransparentLevel(), 128);
   EXPECT_TRUE(back->IsPaused());
-  EXPECT_EQ(back->GetName(), "");     // the name is the creator's to set
-  EXPECT_DOUBLE_EQ(back->Left, 0.0);  // 7.5 does not read back as an integer
+  EXPECT_EQ(back->GetName(), "");          // the name is the creator's to set
+  EXPECT_DOUBLE_EQ(back->GetLeft(), 0.0);  // 7.5 does not read back as an integer
 }
 
 TEST_F(WidgetBaseTest, ContainsPointIncludesBothEdges) {
@@ -115,7 +115,7 @@ TEST_F(WidgetBaseTest, ContainsPointIncludesBothEdges) {
   EXPECT_FALSE(w->WidgetAtPoint(5, 5));
   w->MouseStop = true;
   EXPECT_TRUE(w->WidgetAtPoint(5, 5).get() == static_cast<IWidget*>(w.get()));
-  w->Visible = false;
+  w->SetVisible(false);
   EXPECT_FALSE(w->ContainsPoint(5, 5));
   EXPECT_FALSE(w->WidgetAtPoint(5, 5));
 }
@@ -187,7 +187,7 @@ TEST_F(WidgetBaseTest, RectFillsExactlyItsSizeWithItsColourAndLevel) {
   r->Draw(t.get(), 0, 0);
   EXPECT_NEAR(t->GetPixel(0, 0).R, 64, 3);
 
-  r->Width = 0;  // an empty rectangle draws nothing
+  r->SetWidth(0);  // an empty rectangle draws nothing
   Ref<TSurface> u = Canvas(8, 8);
   r->Draw(u.get(), 0, 0);
   EXPECT_EQ(u->GetPixel(0, 0), (TRGBQuad{255, 0, 0, 0}));
@@ -223,13 +223,13 @@ TEST_F(WidgetBaseTest, SurfaceWidgetCopiesOrFillsThroughItsAlpha) {
 
 TEST_F(WidgetBaseTest, RenderToSurfaceNeedsAnEngineAndPlacesTheBoundsAtTheOrigin) {
   Ref<TRectWidget> r = Create<TRectWidget>();
-  r->Width = 30;
-  r->Height = 20;
-  r->Left = 12;
-  r->Top = 4;
+  r->SetWidth(30);
+  r->SetHeight(20);
+  r->SetLeft(12);
+  r->SetTop(4);
   r->SetTransparentLevel(255);
-  r->Color = TRGBQuad{255, 10, 20, 30};
-  r->Visible = true;
+  r->SetColor(TRGBQuad{255, 10, 20, 30});
+  r->SetVisible(true);
   EXPECT_FALSE(r->RenderToSurface());  // no parent chain to an engine
 
   Ref<TWindow> window = LoadWindow("<window/>");

@@ -62,9 +62,9 @@ TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
   Ref<TWindow> window = LoadWindow("<window/>");
   Ref<TVisualGroupWidget> group = Create<TVisualGroupWidget>();
   group->SetName("g");
-  group->Visible = true;
+  group->SetVisible(true);
   Ref<TProbeWidget> a = Probe("a", 0), b = Probe("b", 1), c = Probe("c", 2), d = Probe("d", 3);
-  for (auto& w : {a, b, c, d}) group->Children->AddWidget(w);
+  for (auto& w : {a, b, c, d}) group->GetChildren()->AddWidget(w);
   window->GetWidgets()->AddWidget(group);
   window->SetOwner(screen_.get());
 
@@ -73,15 +73,15 @@ TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
     // Added during the pass: first updated on the next frame.
     Ref<TProbeWidget> late = Probe("late", 9);
     late->SetParent(group.get());
-    group->Children->AddWidget(late);
+    group->GetChildren()->AddWidget(late);
     a->OnUpdate = nullptr;
   };
   c->OnUpdate = [&](TProbeWidget&) {
-    group->Children->Delete(Variant("d"));  // removed during the pass: skipped
+    group->GetChildren()->Delete(Variant("d"));  // removed during the pass: skipped
   };
   window->Update(10);
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"update a", "update b", "update c"}));
-  EXPECT_EQ(Names(group->Children.get()), "a c late");
+  EXPECT_EQ(Names(group->GetChildren().get()), "a c late");
   EXPECT_EQ(b->GetParent(), nullptr);  // links released before removal
   EXPECT_EQ(b->RefCount(), 1);         // only the test holds it now
 
@@ -94,12 +94,12 @@ TEST_F(WidgetContainersTest, DeathAndRemovalWithinOneFrame) {
   c->SetPaused(true);
   c->SetDead(true);
   window->Update(5);
-  EXPECT_EQ(Names(group->Children.get()), "late");
+  EXPECT_EQ(Names(group->GetChildren().get()), "late");
   group->SetDead(true);
   window->Update(5);
   EXPECT_EQ(window->GetWidgets()->GetCount(), 0);
   EXPECT_EQ(Ref<IWidget>(group)->GetParent(), nullptr);
-  Ref<IWidget> late = group->Children->FindWidget(Variant("late"));
+  Ref<IWidget> late = group->GetChildren()->FindWidget(Variant("late"));
   EXPECT_EQ(late->GetParent(), nullptr);  // the released group released its children
   window->ReleaseLinks();
 }
@@ -135,7 +135,7 @@ TEST_F(WidgetContainersTest, ScreenPointsReachEachLevelInItsOwnCoordinates) {
   Ref<IWidget> group = window->GetWidgets()->FindWidget(Variant("g"));
   group->SetLeft(10.5);  // the child origin rounds to 11
   Ref<IWidget> deco = group->GetChildren()->FindWidget(Variant("d"));
-  Ref<IWidget> leaf = dynamic_cast<TDecorateWidget*>(deco.get())->Child;
+  Ref<IWidget> leaf = dynamic_cast<TDecorateWidget*>(deco.get())->GetChild();
   Ref<IWidget> top = window->GetWidgets()->FindWidget(Variant("top"));
   EXPECT_EQ(top->ScreenToClient(130, 90), (TPoint{30, 40}));
   EXPECT_EQ(deco->ScreenToClient(130, 90), (TPoint{19, 20}));
@@ -176,21 +176,21 @@ TEST_F(WidgetContainersTest, AFailingChildSkipsItsStepOnlyAndIsReportedOnce) {
 TEST_F(WidgetContainersTest, GroupHitTesting) {
   // Plain groups block the mouse; a stopping group answers its topmost child of equal z.
   Ref<TVisualGroupWidget> plain = Create<TVisualGroupWidget>();
-  plain->Visible = true;
+  plain->SetVisible(true);
   Ref<TProbeWidget> inside = Probe("inside", 0, 0, 0, 10, 10);
   inside->MouseStop = true;
-  plain->Children->AddWidget(inside);
+  plain->GetChildren()->AddWidget(inside);
   EXPECT_FALSE(plain->WidgetAtPoint(5, 5));
 
   Ref<TStopGroup> stop = Create<TStopGroup>();
-  stop->Visible = true;
-  stop->Left = 100.5;  // child origin at 101
-  stop->Top = 50;
+  stop->SetVisible(true);
+  stop->SetLeft(100.5);  // child origin at 101
+  stop->SetTop(50);
   Ref<TProbeWidget> first = Probe("first", 1, 0, 0, 10, 10),
                     second = Probe("second", 1, 5, 0, 10, 10);
   first->MouseStop = second->MouseStop = true;
-  stop->Children->AddWidget(first);
-  stop->Children->AddWidget(second);
+  stop->GetChildren()->AddWidget(first);
+  stop->GetChildren()->AddWidget(second);
   struct Case {
     int x, y;
     const char* hit;
@@ -204,20 +204,20 @@ TEST_F(WidgetContainersTest, GroupHitTesting) {
     Ref<IWidget> hit = stop->WidgetAtPoint(c.x, c.y);
     EXPECT_EQ(hit ? hit->GetName() : std::string("-"), c.hit ? c.hit : "-") << c.x << "," << c.y;
   }
-  stop->Visible = false;
+  stop->SetVisible(false);
   EXPECT_FALSE(stop->WidgetAtPoint(107, 55));
 }
 
 TEST_F(WidgetContainersTest, GroupBoundsCoverVisibleChildrenAndTheOrigin) {
   Ref<TVisualGroupWidget> g = Create<TVisualGroupWidget>();
-  g->Left = 20;
-  g->Top = 10;
+  g->SetLeft(20);
+  g->SetTop(10);
   EXPECT_EQ(g->GetBoundsRect(), (TRect{20, 10, 20, 10}));
   EXPECT_EQ(g->GetWidth(), 0);
-  g->Children->AddWidget(Probe("a", 0, 5, 5, 10, 4));
+  g->GetChildren()->AddWidget(Probe("a", 0, 5, 5, 10, 4));
   Ref<TProbeWidget> hidden = Probe("h", 0, -50, -50, 5, 5);
-  hidden->Visible = false;
-  g->Children->AddWidget(hidden);
+  hidden->SetVisible(false);
+  g->GetChildren()->AddWidget(hidden);
   EXPECT_EQ(g->GetBoundsRect(), (TRect{20, 10, 35, 19}));
   EXPECT_DOUBLE_EQ(g->GetGlobalLeft(), 20);
   EXPECT_EQ(g->GetWidth(), 15);
@@ -231,8 +231,8 @@ TEST_F(WidgetContainersTest, ReplicatorDrawsColumnByColumn) {
                          " anchor_left='99'/>"
                          "<widget name='second' type='probe_widget'/></widgets></widget>")
                          .get());
-  ASSERT_TRUE(r->Child);
-  EXPECT_EQ(r->Child->GetName(), "cell");  // only the first element is kept
+  ASSERT_TRUE(r->GetChild());
+  EXPECT_EQ(r->GetChild()->GetName(), "cell");  // only the first element is kept
   EXPECT_EQ(r->GetWidth(), 30);
   EXPECT_EQ(r->GetHeight(), 40);
   Ref<TSurface> s = Create<TSurface>();
@@ -245,7 +245,7 @@ TEST_F(WidgetContainersTest, ReplicatorDrawsColumnByColumn) {
   EXPECT_TRUE(TakeLog().empty());
   Ref<TReplicatorWidget> bare = Create<TReplicatorWidget>();
   bare->LoadFromStorage(Xml("<widget/>").get());
-  EXPECT_EQ(bare->Cols, 1);
+  EXPECT_EQ(bare->GetProperty("cols").AsInt(), 1);
   EXPECT_EQ(bare->GetWidth(), 0);
 }
 
@@ -260,7 +260,7 @@ TEST_F(WidgetContainersTest, DecoratorSwapsItsChildThroughTheProperty) {
   EXPECT_EQ(one->GetParent(), nullptr);
   EXPECT_EQ(two->GetParent(), static_cast<IWidgetOwner*>(deco.get()));
   deco->SetProperty("widget", Variant("text"));
-  EXPECT_FALSE(deco->Child);
+  EXPECT_FALSE(deco->GetChild());
   EXPECT_EQ(two->GetParent(), nullptr);
 }
 
@@ -283,7 +283,7 @@ TEST_F(WidgetContainersTest, DecoratorTakesOnlyTheFirstWidgetElement) {
     auto* deco =
         dynamic_cast<TDecorateWidget*>(window->GetWidgets()->FindWidget(Variant("d")).get());
     ASSERT_TRUE(deco);
-    EXPECT_EQ(deco->Child ? deco->Child->GetName() : "", c.child);
+    EXPECT_EQ(deco->GetChild() ? deco->GetChild()->GetName() : "", c.child);
     window->ReleaseLinks();
   }
 }
@@ -297,14 +297,18 @@ TEST_F(WidgetContainersTest, CachingBuildsAndDropsTheCacheAtOnce) {
   Ref<TVisualGroupWidget> g(
       dynamic_cast<TVisualGroupWidget*>(window->GetWidgets()->FindWidget(Variant("g")).get()));
   ASSERT_TRUE(g);
-  EXPECT_EQ(g->Children->GetCount(), 1);  // "R" repeats "r"
+  EXPECT_EQ(g->GetChildren()->GetCount(), 1);  // "R" repeats "r"
+  auto cache = [&] {
+    return QueryInterface<ISurface>(g->GetProperty("cachesurface").AsInterface());
+  };
   window->PrepareWidgets();
-  EXPECT_FALSE(g->CacheSurface);
+  EXPECT_FALSE(cache());
   g->SetProperty("caching", Variant(true));
-  ASSERT_TRUE(g->CacheSurface);
-  EXPECT_EQ(g->CacheSurface->GetWidth(), 4);  // bounds 8..12 wide, 10..17 high
-  EXPECT_EQ(g->CacheSurface->GetHeight(), 7);
-  EXPECT_EQ(g->CacheSurface->GetPixel(0, 3), (TRGBQuad{255, 0, 255, 0}));
+  Ref<ISurface> built = cache();
+  ASSERT_TRUE(built);
+  EXPECT_EQ(built->GetWidth(), 4);  // bounds 8..12 wide, 10..17 high
+  EXPECT_EQ(built->GetHeight(), 7);
+  EXPECT_EQ(built->GetPixel(0, 3), (TRGBQuad{255, 0, 255, 0}));
 
   Ref<TSurface> s = Create<TSurface>();
   s->SetSize(50, 50);
@@ -314,7 +318,7 @@ TEST_F(WidgetContainersTest, CachingBuildsAndDropsTheCacheAtOnce) {
   EXPECT_EQ(s->GetPixel(12, 13).G, 0);
 
   g->SetProperty("caching", Variant(false));
-  EXPECT_FALSE(g->CacheSurface);
+  EXPECT_FALSE(cache());
   window->ReleaseLinks();
 }
 

@@ -91,12 +91,12 @@ inline Ref<TProbeWidget> Probe(const std::string& name, int z = 0, double left =
                                int width = 10, int height = 10) {
   Ref<TProbeWidget> w = Create<TProbeWidget>();
   w->SetName(name);
-  w->Z = z;
-  w->Left = left;
-  w->Top = top;
-  w->Width = width;
-  w->Height = height;
-  w->Visible = true;
+  w->SetZ(z);
+  w->SetLeft(left);
+  w->SetTop(top);
+  w->SetWidth(width);
+  w->SetHeight(height);
+  w->SetVisible(true);
   w->SetTransparentLevel(255);
   return w;
 }
