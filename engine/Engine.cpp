@@ -159,6 +159,7 @@ bool TEngine::Initialize(const std::string& configFileName) {
   // Files that descriptions borrow from are resources too.
   SetStorageFileReader([](const std::string& fileName) { return ReadResourceBytes(fileName); });
   randomSeed_ = host_->GetRandomSeed();
+  random_.Seed(randomSeed_);
   SetDefaultSettings();
   // The description is read before the sound starts, so that a start without one says only
   // what is missing.

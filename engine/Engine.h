@@ -12,6 +12,7 @@
 #include "engine/EngineSurface.h"
 #include "engine/GameInterfaces.h"
 #include "engine/Platform.h"
+#include "engine/RandomGenerator.h"
 #include "foundation/GeneralClasses.h"
 #include "foundation/Variants.h"
 #include "foundation/XMLStorage.h"
@@ -94,6 +95,10 @@ class IEngine : public virtual IUnknown {
   virtual void Terminate() = 0;
   virtual void OpenHomePage(const std::string& url) = 0;
   virtual Ref<ISurface> CreateSurface() = 0;
+  // The game's one random source, seeded from the host at start; nothing draws another way.
+  virtual TRandomGenerator& GetRandom() = 0;
+  // A whole number 0 .. n - 1 from that source; 0 when n <= 0.
+  int32_t Random(int32_t n) { return GetRandom().Random(n); }
 };
 
 // What resources ask of the engine while they load.
@@ -145,6 +150,7 @@ class TEngine : public TAbstractObject,
   void Terminate() override;
   void OpenHomePage(const std::string& url) override;
   Ref<ISurface> CreateSurface() override;
+  TRandomGenerator& GetRandom() override { return random_; }
 
   // IResourceOwner
   std::unique_ptr<std::istream> OpenStream(const std::string& fileName) override;
@@ -215,6 +221,7 @@ class TEngine : public TAbstractObject,
   bool active_ = false;
   bool cursorVisible_ = true;
   uint32_t randomSeed_ = 0;
+  TRandomGenerator random_;
   std::string startError_;
   std::vector<TInputEvent> pending_;
 };

@@ -154,6 +154,8 @@ TEST_F(EngineTest, StartsRunsAndEndsInOrder) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(fs::current_path(), fs::path(dir_));
   EXPECT_EQ(engine_->RandomSeed(), host_.Seed);
+  TRandomGenerator reference(host_.Seed);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(engine_->Random(1000), reference.Random(1000));
   // The defaults reach the sound output as soon as it runs.
   EXPECT_EQ(audio_.Calls, (std::vector<std::string>{"Start", "SampleVolume 70", "MusicVolume 30"}));
   EXPECT_EQ(log_, (std::vector<std::string>{"Load GS_Main", "Initialize main"}));

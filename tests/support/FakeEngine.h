@@ -3,7 +3,9 @@
 // until a test moves it) and makes plain surfaces. It records the names of the sounds played and
 // stopped (Played, Stopped) and the addresses asked to be opened (Opened); when Trace is set it
 // also gets a line for each of them, "sound NAME", "stop NAME" or "open ADDRESS", so that a test
-// can see them in order with its own log. Every other call does nothing and answers empty.
+// can see them in order with its own log. Its random source starts from a fixed seed (Generator,
+// reseeded by a test that wants another sequence). Every other call does nothing and answers
+// empty.
 #pragma once
 
 #include <cstdint>
@@ -55,11 +57,13 @@ class TFakeEngine : public TAbstractObject, public virtual IEngine {
     Tell("open " + url);
   }
   Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+  TRandomGenerator& GetRandom() override { return Generator; }
 
   std::map<std::string, Ref<IResource>> Resources;
   TPoint Mouse{-1000, -1000};
   std::vector<std::string> Played, Stopped, Opened;
   std::function<void(const std::string&)> Trace;
+  TRandomGenerator Generator{12345};
 
  private:
   void Tell(const std::string& line) {

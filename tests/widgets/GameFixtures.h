@@ -69,6 +69,7 @@ class TGameFakeEngine : public TAbstractObject, public virtual IEngine {
   void Terminate() override { Note("Terminate"); }
   void OpenHomePage(const std::string&) override {}
   Ref<ISurface> CreateSurface() override { return Create<TSurface>(); }
+  TRandomGenerator& GetRandom() override { return Generator; }
 
   std::string Dir;
   std::map<std::string, Variant> Settings{{"ScreenWidth", Variant("640")},
@@ -79,6 +80,7 @@ class TGameFakeEngine : public TAbstractObject, public virtual IEngine {
   TPoint Mouse;
   // Runs inside each resource-file load (the real engine runs frames there).
   std::function<void(const std::string&)> OnLoad;
+  TRandomGenerator Generator{12345};
 };
 
 // "name: what" for every shown-period call; hooks let a test act inside them.
