@@ -3,7 +3,12 @@
 #include "controls/ButtonControl.h"
 #include "controls/ControlWidget.h"
 #include "controls/LabelControls.h"
+#include "controls/MotionWidgets.h"
+#include "controls/ParamFunctions.h"
+#include "controls/ParticleSystems.h"
 #include "controls/ResourceWidgets.h"
+#include "controls/RotateWidget.h"
+#include "controls/Scenarios.h"
 #include "controls/TextWidget.h"
 #include "foundation/GeneralClasses.h"
 
@@ -18,6 +23,28 @@ void RegisterControlClasses() {
   RegisterClass<TBlinkWidget>("blink_widget");
   RegisterClass<TAnimationWidget>("animation_widget");
   RegisterClass<TTextWidget>("text_widget");
+  RegisterClass<TPiFunction>("pi_function");
+  RegisterClass<TValueFunction>("value_function");
+  RegisterClass<TRangeRandomFunction>("rangerandom_function");
+  RegisterClass<TVariableFunction>("variable_function");
+  RegisterClass<TSinFunction>("sin_function");
+  RegisterClass<TCosFunction>("cos_function");
+  RegisterClass<TPowerFunction>("power_function");
+  RegisterClass<TSumFunction>("sum_function");
+  RegisterClass<TDifferenceFunction>("difference_function");
+  RegisterClass<TMultiplyFunction>("multiply_function");
+  RegisterClass<TDivisionFunction>("division_function");
+  RegisterClass<TMaxFunction>("max_function");
+  RegisterClass<TMinFunction>("min_function");
+  RegisterClass<TMoveFuncWidget>("move_func_widget");
+  RegisterClass<TMoveWidget>("move_widget");
+  RegisterClass<TCircularMotionWidget>("circular_motion_widget");
+  RegisterClass<TRotateWidget>("rotate_widget");
+  RegisterClass<TTestScenario>("scenario");
+  RegisterClass<TTransparentScenario>("transparent_scenario");
+  RegisterClass<TMoveScenario>("move_scenario");
+  RegisterClass<TStochasticParticleSystem>("stochastic_particle_system");
+  RegisterClass<TMonteCarloParticleSystem>("montecarlo_particle_system");
 }
 
 }  // namespace vc
