@@ -9,6 +9,7 @@
 #include "controls/ResourceWidgets.h"
 #include "controls/RotateWidget.h"
 #include "controls/Scenarios.h"
+#include "controls/TextVisualization.h"
 #include "controls/TextWidget.h"
 #include "foundation/GeneralClasses.h"
 
@@ -45,6 +46,7 @@ void RegisterControlClasses() {
   RegisterClass<TMoveScenario>("move_scenario");
   RegisterClass<TStochasticParticleSystem>("stochastic_particle_system");
   RegisterClass<TMonteCarloParticleSystem>("montecarlo_particle_system");
+  RegisterClass<TControlTextVizualization>("control_text_vizualization");
 }
 
 }  // namespace vc
