@@ -179,6 +179,7 @@ bool TEngine::Initialize(const std::string& configFileName) {
   // The texts are there before anything shows them.
   SetLanguage("");
   randomSeed_ = host_->GetRandomSeed();
+  random_.Seed(randomSeed_);
   SetDefaultSettings();
   // The description is read before the sound starts, so that a start without one says only
   // what is missing.

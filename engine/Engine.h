@@ -13,6 +13,7 @@
 #include "engine/ErrorReport.h"
 #include "engine/GameInterfaces.h"
 #include "engine/Platform.h"
+#include "engine/RandomGenerator.h"
 #include "engine/ResourceReader.h"
 #include "foundation/GeneralClasses.h"
 #include "foundation/Variants.h"
@@ -99,6 +100,10 @@ class IEngine : public virtual IUnknown {
   // An error a frame swallowed at place (say "update of screen GS_Main"); reported once per
   // place (see TErrorReport).
   virtual void ReportError(const std::string& place, const std::string& message) = 0;
+  // The game's one random source, seeded from the host at start; nothing draws another way.
+  virtual TRandomGenerator& GetRandom() = 0;
+  // A whole number 0 .. n - 1 from that source; 0 when n <= 0.
+  int32_t Random(int32_t n) { return GetRandom().Random(n); }
 };
 
 // What resources ask of the engine while they load.
@@ -151,6 +156,7 @@ class TEngine : public TAbstractObject,
   void OpenHomePage(const std::string& url) override;
   Ref<ISurface> CreateSurface() override;
   void ReportError(const std::string& place, const std::string& message) override;
+  TRandomGenerator& GetRandom() override { return random_; }
 
   // IResourceOwner
   std::unique_ptr<std::istream> OpenStream(const std::string& fileName) override;
@@ -230,6 +236,7 @@ class TEngine : public TAbstractObject,
   bool cursorVisible_ = true;
   bool pointerInside_ = true;  // the system pointer is over the window
   uint32_t randomSeed_ = 0;
+  TRandomGenerator random_;
   std::string startError_;
   std::vector<TInputEvent> pending_;
   // The picture last presented, so that an unchanged one is not sent again; after a few

@@ -24,8 +24,9 @@ struct TClippedCopy {
 
 // Both rectangles take the smaller extent, so that clipping either side trims the other by the
 // same amount; 64-bit arithmetic keeps extreme rectangles from overflowing.
-bool ClipCopy(std::int64_t ws, std::int64_t hs, std::int64_t wd, std::int64_t hd, const TRect& sr,
-              const TRect& dr, TClippedCopy& out) {
+[[gnu::always_inline]] inline bool ClipCopy(std::int64_t ws, std::int64_t hs, std::int64_t wd,
+                                            std::int64_t hd, const TRect& sr, const TRect& dr,
+                                            TClippedCopy& out) {
   std::int64_t sl = sr.Left, st = sr.Top, dl = dr.Left, dt = dr.Top;
   std::int64_t w = std::min(std::int64_t{dr.Right} - dl, std::int64_t{sr.Right} - sl);
   std::int64_t h = std::min(std::int64_t{dr.Bottom} - dt, std::int64_t{sr.Bottom} - st);
@@ -47,7 +48,8 @@ bool ClipCopy(std::int64_t ws, std::int64_t hs, std::int64_t wd, std::int64_t hd
 // sources are asked row by row.
 class TSourceRows {
  public:
-  TSourceRows(ISurface* source, std::ptrdiff_t width, const ISurface* self, const TClippedCopy& c)
+  [[gnu::always_inline]] TSourceRows(ISurface* source, std::ptrdiff_t width, const ISurface* self,
+                                     const TClippedCopy& c)
       : Clip(c) {
     if (source == self) {
       Copy.resize(std::size_t(c.w) * c.h);

@@ -227,6 +227,38 @@ VC_AVX2 int MaskFillOpaqueAvx2(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQua
   return i;
 }
 
+// Eight pixels at a time, the translucent colour through the mask; clear groups are skipped.
+VC_AVX2 int MaskFillAvx2(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour,
+                         std::uint8_t a) {
+  std::uint32_t word;
+  std::memcpy(&word, &colour, 4);
+  const __m256i z = _mm256_setzero_si256(), ab = _mm256_set1_epi32(0xFF);
+  const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(word)), z);
+  const __m256i av = _mm256_set1_epi16(a), w256 = _mm256_set1_epi16(256);
+  const __m256i alphaLanes = PixelLanes(0xFFFF, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i mv = _mm256_and_si256(Load8(mask + i), ab);
+    if (_mm256_testz_si256(mv, mv)) continue;
+    const __m256i dv = Load8(d + i);
+    __m256i half[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m256i dh = k ? _mm256_unpackhi_epi8(dv, z) : _mm256_unpacklo_epi8(dv, z);
+      const __m256i m = _mm256_srli_epi16(
+          _mm256_mullo_epi16(
+              SpreadAlpha8(k ? _mm256_unpackhi_epi8(mv, z) : _mm256_unpacklo_epi8(mv, z)), av),
+          8);
+      const __m256i mix =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(dh, _mm256_sub_epi16(w256, m)),
+                                             _mm256_mullo_epi16(c16, m)),
+                            8);
+      half[k] = _mm256_blendv_epi8(mix, dh, alphaLanes);
+    }
+    Store8(d + i, _mm256_packus_epi16(half[0], half[1]));
+  }
+  return i;
+}
+
 }  // namespace
 #endif
 
@@ -438,6 +470,9 @@ void MaskFillScalar(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour, s
 
 void MaskFill(TRGBQuad* d, const TRGBQuad* mask, int n, TRGBQuad colour, std::uint8_t a) {
   int i = 0;
+#if VC_ROWS_AVX2
+  if (Avx2On()) i = MaskFillAvx2(d, mask, n, colour, a);
+#endif
 #if VC_ROWS_SSE2
   const __m128i z = _mm_setzero_si128(), ab = AlphaBytes(), al16 = AlphaLanes16();
   const __m128i c16 = _mm_unpacklo_epi8(Splat(colour), z), av = _mm_set1_epi16(a);

@@ -31,6 +31,7 @@ struct TTestGame : TNamedObject, IGame, IPersistObject {
   static inline std::vector<std::string>* Log = nullptr;
   static inline std::vector<uint32_t>* Frames = nullptr;  // dt of each frame
   static inline std::function<void(TTestGame&)> OnUpdate;
+  static inline std::function<void(TTestGame&, ISurface*)> OnRender;
   static inline bool CloseAnswer = true;
   static inline bool Moving = true;  // each frame draws a new picture
   static inline TTestGame* Current = nullptr;
@@ -66,6 +67,7 @@ struct TTestGame : TNamedObject, IGame, IPersistObject {
     if (surface->GetWidth() <= 0) return;
     surface->SetPixel(0, 0, TRGBQuad{255, 10, 20, 30});
     if (Moving) surface->SetPixel(0, 1, TRGBQuad{255, uint8_t(++Drawn), 0, 0});
+    if (OnRender) OnRender(*this, surface);
   }
   bool MouseEvent(int kind, int x, int y, uint32_t buttons) override {
     Note("Mouse " + std::to_string(kind) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
@@ -101,6 +103,7 @@ class EngineTest : public ::testing::Test {
     TTestGame::Log = &log_;
     TTestGame::Frames = &frames_;
     TTestGame::OnUpdate = nullptr;
+    TTestGame::OnRender = nullptr;
     TTestGame::CloseAnswer = true;
     TTestGame::Moving = true;
     engine_ = CreateEngine(host_, video_, audio_);
@@ -111,6 +114,7 @@ class EngineTest : public ::testing::Test {
     TTestGame::Log = nullptr;
     TTestGame::Frames = nullptr;
     TTestGame::OnUpdate = nullptr;
+    TTestGame::OnRender = nullptr;
     fs::current_path(oldCwd_);
   }
 
@@ -156,6 +160,8 @@ TEST_F(EngineTest, StartsRunsAndEndsInOrder) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(fs::current_path(), oldCwd_);  // paths are joined to the resources folder
   EXPECT_EQ(engine_->RandomSeed(), host_.Seed);
+  TRandomGenerator reference(host_.Seed);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(engine_->Random(1000), reference.Random(1000));
   // The defaults reach the sound output as soon as it runs.
   EXPECT_EQ(audio_.Calls, (std::vector<std::string>{"Start", "SampleVolume 70", "MusicVolume 30"}));
   EXPECT_EQ(log_, (std::vector<std::string>{"Load GS_Main", "Initialize main"}));
@@ -286,6 +292,36 @@ TEST_F(EngineTest, FramesRunInTheBackground) {
   EXPECT_EQ(frames_.size(), 4u);
   EXPECT_EQ(video_.Presents, 4);
   EXPECT_EQ(audio_.Calls.back(), "Pause");
+}
+
+TEST_F(EngineTest, TheSameHostSeedRendersTheSameFrames) {
+  const auto run = [this](uint32_t seed) {
+    engine_->Finalize();
+    host_.Seed = seed;
+    engine_ = CreateEngine(host_, video_, audio_);
+    std::vector<std::vector<uint32_t>> frames;
+    // Each frame scatters pixels drawn from the engine's generator over the back buffer.
+    TTestGame::OnRender = [&](TTestGame& game, ISurface* surface) {
+      const int w = surface->GetWidth(), h = surface->GetHeight();
+      for (int i = 0; i < 200; ++i)
+        surface->SetPixel(game.Engine->Random(w), game.Engine->Random(h),
+                          TRGBQuad{255, uint8_t(game.Engine->Random(256)), 0, 0});
+      std::vector<uint32_t> pixels;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels.push_back(ARGBFromRGBQuad(surface->GetPixel(x, y)));
+      frames.push_back(std::move(pixels));
+      if (frames.size() == 4) engine_->Terminate();
+    };
+    EXPECT_TRUE(Start());
+    RunUntilQuit();
+    TTestGame::OnRender = nullptr;
+    return frames;
+  };
+  const auto first = run(41);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_FALSE(first.back().empty());
+  EXPECT_EQ(first, run(41));
+  EXPECT_NE(first, run(42));
 }
 
 TEST_F(EngineTest, InputBecomesTheGamesKindsAndCodes) {

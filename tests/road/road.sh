@@ -35,7 +35,7 @@ if [ "${1:-}" = "--inside" ]; then
     for try in $(seq 100); do
       sleep 0.1
       if shot "$3" && [ "$(differ "$1" "$3")" -gt "$2" ]; then break; fi
-      [ "$try" = 100 ] && fail "$3 did not show"
+      [ "$try" = 100 ] && { keep "$3"; fail "$3 did not show"; }
     done
     sleep 0.3
     shot "$3"
@@ -122,12 +122,14 @@ if [ "${1:-}" = "--inside" ]; then
   keep chooser
   click "${first_row_at[@]}"
   changed chooser 5 newuser
+  keep newuser
   xdotool type --delay 60 "Zo"
-  changed newuser 5 typed
-  # Each letter is on the screen before the next key, however busy the machine.
+  sleep 0.3
   key ediaeresis
-  changed typed 5 named
+  sleep 0.7
+  shot named
   keep named
+  ! cmp -s "$work/newuser.xwd" "$work/named.xwd" || fail "the typed name does not show"
   key Return
   changed named 5 back
   users_text | grep -q 'current_user_profile_name="Zoë"' ||

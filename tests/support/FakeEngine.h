@@ -4,7 +4,9 @@
 // stopped (Played, Stopped) and the addresses asked to be opened (Opened); when Trace is set it
 // also gets a line for each of them, "sound NAME", "stop NAME" or "open ADDRESS", so that a test
 // can see them in order with its own log. Errors that frames swallow go to the trace as well,
-// "error in PLACE: MESSAGE", once per place. Every other call does nothing and answers empty.
+// "error in PLACE: MESSAGE", once per place. Its random source starts from a fixed seed
+// (Generator, reseeded by a test that wants another sequence). Every other call does nothing
+// and answers empty.
 #pragma once
 
 #include <cstdint>
@@ -61,11 +63,13 @@ class TFakeEngine : public TAbstractObject, public virtual IEngine {
     if (!errors_.Sink) errors_.Sink = [this](const std::string& line) { Tell(line); };
     errors_.Report(place, message);
   }
+  TRandomGenerator& GetRandom() override { return Generator; }
 
   std::map<std::string, Ref<IResource>> Resources;
   TPoint Mouse{-1000, -1000};
   std::vector<std::string> Played, Stopped, Opened;
   std::function<void(const std::string&)> Trace;
+  TRandomGenerator Generator{12345};
 
  private:
   void Tell(const std::string& line) {

@@ -74,6 +74,7 @@ class TGameFakeEngine : public TAbstractObject, public virtual IEngine {
     if (!Errors.Sink) Errors.Sink = [](const std::string& line) { Note(line); };
     Errors.Report(place, message);
   }
+  TRandomGenerator& GetRandom() override { return Generator; }
 
   std::string Dir;
   TErrorReport Errors;
@@ -85,6 +86,7 @@ class TGameFakeEngine : public TAbstractObject, public virtual IEngine {
   TPoint Mouse;
   // Runs inside each resource-file load (the real engine runs frames there).
   std::function<void(const std::string&)> OnLoad;
+  TRandomGenerator Generator{12345};
 };
 
 // "name: what" for every shown-period call; hooks let a test act inside them.
