@@ -110,10 +110,8 @@ void TBonusType::LoadFromStorage(IHierStorage& section) {
   if (const Ref<IHierStorage> params = section.GetSection("context_params", 0))
     ContextParams->LoadFromStorage(*params);
   ReadStrictInt(section, "bonustype", Kind);
-  if (const Ref<IHierStorage> factories = section.GetSection("widgetfactories", 0)) {
+  if (const Ref<IHierStorage> factories = section.GetSection("widgetfactories", 0))
     WidgetFactories->LoadFromStorage(factories.get());
-    FactoriesSection = factories;
-  }
 }
 
 void TBonusType::SaveToStorage(IHierStorage& section) const {
@@ -121,7 +119,16 @@ void TBonusType::SaveToStorage(IHierStorage& section) const {
   section.WriteValue("type", Variant(GetTypeString()));
   ContextParams->SaveToStorage(*section.AddSection("context_params"));
   section.WriteValue("bonustype", Variant(Kind));
-  if (FactoriesSection) section.AppendSection(FactoriesSection);
+  const Ref<IHierStorage> factories = section.AddSection("widgetfactories");
+  for (int i = 0; i < WidgetFactories->GetCount(); ++i) {
+    const Ref<IWidgetFactory> f = WidgetFactories->FindWidgetFactory(Variant(i));
+    const auto* factory = dynamic_cast<const TWidgetFactory*>(f.get());
+    if (!factory) continue;
+    const Ref<IHierStorage> item = factories->AddSection("widgetfactory");
+    item->WriteValue("name", Variant(factory->GetName()));
+    item->WriteValue("type", Variant("WidgetFactory"));
+    item->WriteSectionText("widgetstring", Variant(factory->WidgetString));
+  }
 }
 
 void TBonusTypeCollection::Initialize() {

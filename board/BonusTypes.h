@@ -82,10 +82,6 @@ class TBonusType : public TNamedObject {
  protected:
   // The widget of the template of that name, without parameters; null when there is none.
   Ref<IWidget> CreateFromFactory(const std::string& name) const;
-
- private:
-  // Saved as it was read: the factories keep their templates only in prepared form.
-  Ref<IHierStorage> FactoriesSection;
 };
 
 // One template per colour the bonus acts on: "widget_bonus" followed by its "BonusColor".
