@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "board/BoardRegistry.h"
 #include "controls/ControlsRegistry.h"
 #include "engine/Engine.h"
 #include "engine/EngineRegistry.h"
@@ -19,6 +20,7 @@ int main() {
   RegisterEngineClasses();
   RegisterWidgetClasses();
   RegisterControlClasses();
+  RegisterBoardClasses();
 
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/ElHashList.h"
+#include "foundation/Utf8.h"
 
 namespace vc {
 
@@ -59,6 +60,7 @@ void TBonus::SaveToStorage(IHierStorage& section) const {
 
 void TBonusType::Initialize() {
   ContextParams = Create<TContextParamCollection>();
+  WidgetFactories = Create<TWidgetFactoryCollection>();
 }
 
 Ref<TBonus> TBonusType::CreateBonus(const IParamCollection* params) const {
@@ -73,10 +75,43 @@ Ref<TBonus> TBonusType::CreateBonus(const IParamCollection* params) const {
   return bonus;
 }
 
+Ref<IWidget> TBonusType::CreateFromFactory(const std::string& name) const {
+  const Ref<IWidgetFactory> factory = WidgetFactories->FindWidgetFactory(Variant(name));
+  return factory ? factory->CreateWidget(nullptr) : nullptr;
+}
+
+Ref<IWidget> TBonusType::CreateBonusWidget(IBonus* bonus) {
+  return bonus ? CreateFromFactory("widget_bonus") : nullptr;
+}
+
+Ref<IWidget> TVCBonusType::CreateBonusWidget(IBonus* bonus) {
+  if (!bonus) return nullptr;
+  const Ref<IParam> color = bonus->GetParams().GetParam(Variant("BonusColor"));
+  if (!color) return nullptr;
+  return CreateFromFactory("widget_bonus" + color->GetValue().AsStringDef(""));
+}
+
+Ref<IWidget> TVCLetterBonusType::CreateBonusWidget(IBonus* bonus) {
+  if (!bonus) return nullptr;
+  const Ref<IParam> letter = bonus->GetParams().GetParam(Variant("Letter"));
+  if (!letter) return nullptr;
+  Ref<IWidget> widget;
+  // A letter that cannot be shown leaves the ball with what was made so far.
+  try {
+    const std::u16string text = Utf8DecodeStr(letter->GetValue().AsString());
+    widget = CreateFromFactory("widget_bonus");
+    if (widget) widget->SetProperty("text", Variant(text));
+  } catch (const std::exception&) {
+  }
+  return widget;
+}
+
 void TBonusType::LoadFromStorage(IHierStorage& section) {
   if (const Ref<IHierStorage> params = section.GetSection("context_params", 0))
     ContextParams->LoadFromStorage(*params);
   ReadStrictInt(section, "bonustype", Kind);
+  if (const Ref<IHierStorage> factories = section.GetSection("widgetfactories", 0))
+    WidgetFactories->LoadFromStorage(factories.get());
 }
 
 void TBonusType::SaveToStorage(IHierStorage& section) const {
@@ -84,6 +119,16 @@ void TBonusType::SaveToStorage(IHierStorage& section) const {
   section.WriteValue("type", Variant(GetTypeString()));
   ContextParams->SaveToStorage(*section.AddSection("context_params"));
   section.WriteValue("bonustype", Variant(Kind));
+  const Ref<IHierStorage> factories = section.AddSection("widgetfactories");
+  for (int i = 0; i < WidgetFactories->GetCount(); ++i) {
+    const Ref<IWidgetFactory> f = WidgetFactories->FindWidgetFactory(Variant(i));
+    const auto* factory = dynamic_cast<const TWidgetFactory*>(f.get());
+    if (!factory) continue;
+    const Ref<IHierStorage> item = factories->AddSection("widgetfactory");
+    item->WriteValue("name", Variant(factory->GetName()));
+    item->WriteValue("type", Variant("WidgetFactory"));
+    item->WriteSectionText("widgetstring", Variant(factory->WidgetString));
+  }
 }
 
 void TBonusTypeCollection::Initialize() {

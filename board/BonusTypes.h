@@ -7,6 +7,8 @@
 
 #include "board/ContextParams.h"
 #include "foundation/Params.h"
+#include "widgets/WidgetFactories.h"
+#include "widgets/WidgetInterfaces.h"
 
 namespace vc {
 
@@ -31,12 +33,21 @@ using TRandomSource = std::function<int(int n)>;
 // 0 .. n - 1 is brought inside.
 int DrawBelow(const TRandomSource& source, int n);
 
-class TBonus : public TNamedObject {
+// What makes a ball special: a kind number and the parameters that kind reads ("BonusColor",
+// "Letter", "NumLetter").
+class IBonus : public virtual IUnknown {
+ public:
+  virtual IParamCollection& GetParams() = 0;
+  virtual int GetBonusTypeId() const = 0;
+  virtual void SetBonusTypeId(int kind) = 0;
+};
+
+class TBonus : public TNamedObject, public virtual IBonus {
  public:
   void Initialize() override;
-  int GetBonusTypeId() const { return Kind; }
-  void SetBonusTypeId(int kind) { Kind = kind; }
-  IParamCollection& GetParams() { return *Params; }
+  int GetBonusTypeId() const override { return Kind; }
+  void SetBonusTypeId(int kind) override { Kind = kind; }
+  IParamCollection& GetParams() override { return *Params; }
   // "params" child and "bonustype" (strict decimal: bad text keeps the kind).
   void LoadFromStorage(IHierStorage& section);
   void SaveToStorage(IHierStorage& section) const;
@@ -58,21 +69,33 @@ class TBonusType : public TNamedObject {
   }
   // A new bonus of this kind carrying a copy of `params` (when given).
   Ref<TBonus> CreateBonus(const IParamCollection* params) const;
+  // The picture of the bonus on its ball, from this type's templates; null without a bonus or
+  // a template. The widget is not yet attached.
+  virtual Ref<IWidget> CreateBonusWidget(IBonus* bonus);
   void LoadFromStorage(IHierStorage& section);
   void SaveToStorage(IHierStorage& section) const;
 
   int Kind = 0;
   Ref<TContextParamCollection> ContextParams;
+  Ref<TWidgetFactoryCollection> WidgetFactories;
+
+ protected:
+  // The widget of the template of that name, without parameters; null when there is none.
+  Ref<IWidget> CreateFromFactory(const std::string& name) const;
 };
 
+// One template per colour the bonus acts on: "widget_bonus" followed by its "BonusColor".
 class TVCBonusType : public TBonusType {
  public:
   std::string GetTypeString() const override { return "vellichord_bonustype"; }
+  Ref<IWidget> CreateBonusWidget(IBonus* bonus) override;
 };
 
+// The "widget_bonus" template showing the bonus's "Letter" as its "text".
 class TVCLetterBonusType : public TBonusType {
  public:
   std::string GetTypeString() const override { return "vellichord_letter_bonustype"; }
+  Ref<IWidget> CreateBonusWidget(IBonus* bonus) override;
 };
 
 class TBonusTypeCollection : public TAbstractObject {

@@ -53,7 +53,39 @@ class TVCHolesDef {
   std::vector<THoleDef> Defs_;
 };
 
-class TVCLevel : public TNamedObject {
+// One level as the board, the scenarios and the level managers ask about it. Setters store the
+// value as given; only loading clamps.
+class IVCLevel : public virtual INamedObject {
+ public:
+  virtual std::u16string GetWord() const = 0;
+  virtual void SetWord(const std::u16string& word) = 0;
+  virtual std::string GetBallColors() const = 0;
+  virtual void SetBallColors(const std::string& colors) = 0;
+  virtual std::string GetBrokenHoles() const = 0;
+  virtual void SetBrokenHoles(const std::string& holes) = 0;
+  // In whole seconds.
+  virtual int GetTime() const = 0;
+  virtual void SetTime(int seconds) = 0;
+  virtual int GetLevel() const = 0;
+  virtual int GetWebLevels() const = 0;
+  virtual void SetWebLevels(int rings) = 0;
+  // The level's own resource declarations; null when it has none.
+  virtual Ref<IHierStorage> GetResources() const = 0;
+  // Null when the level defines no hole.
+  virtual const TVCHolesDef* GetHolesDef() const = 0;
+  // A new empty set replaces the old one.
+  virtual TVCHolesDef& CreateHolesDef() = 0;
+  virtual void ClearHolesDef() = 0;
+  // Null when the level breaks no link.
+  virtual const TVCBrokenLinks* GetBrokenLinks() const = 0;
+  virtual TVCBrokenLinks& CreateBrokenLinks() = 0;
+  virtual void ClearBrokenLinks() = 0;
+  // In either order of the names.
+  virtual bool IsLinkBroken(std::string_view a, std::string_view b) const = 0;
+  virtual bool IsHoleBroken(std::string_view hole) const = 0;
+};
+
+class TVCLevel : public TNamedObject, public virtual IVCLevel {
  public:
   std::u16string Word;
   std::string BallColors;
@@ -67,10 +99,34 @@ class TVCLevel : public TNamedObject {
   // Whether "level" was present and a number; a level without one is a data error.
   bool HasNumber = false;
 
-  bool IsLinkBroken(std::string_view a, std::string_view b) const {
+  std::u16string GetWord() const override { return Word; }
+  void SetWord(const std::u16string& word) override { Word = word; }
+  std::string GetBallColors() const override { return BallColors; }
+  void SetBallColors(const std::string& colors) override { BallColors = colors; }
+  std::string GetBrokenHoles() const override { return BrokenHoles; }
+  void SetBrokenHoles(const std::string& holes) override { BrokenHoles = holes; }
+  int GetTime() const override { return Time; }
+  void SetTime(int seconds) override { Time = seconds; }
+  int GetLevel() const override { return Level; }
+  int GetWebLevels() const override { return WebLevels; }
+  void SetWebLevels(int rings) override { WebLevels = rings; }
+  Ref<IHierStorage> GetResources() const override { return Resources; }
+  const TVCHolesDef* GetHolesDef() const override { return HolesDef.get(); }
+  TVCHolesDef& CreateHolesDef() override {
+    HolesDef = std::make_unique<TVCHolesDef>();
+    return *HolesDef;
+  }
+  void ClearHolesDef() override { HolesDef.reset(); }
+  const TVCBrokenLinks* GetBrokenLinks() const override { return BrokenLinks.get(); }
+  TVCBrokenLinks& CreateBrokenLinks() override {
+    BrokenLinks = std::make_unique<TVCBrokenLinks>();
+    return *BrokenLinks;
+  }
+  void ClearBrokenLinks() override { BrokenLinks.reset(); }
+  bool IsLinkBroken(std::string_view a, std::string_view b) const override {
     return BrokenLinks && BrokenLinks->IsBroken(a, b);
   }
-  bool IsHoleBroken(std::string_view hole) const {
+  bool IsHoleBroken(std::string_view hole) const override {
     return !hole.empty() && BrokenHoles.find(hole) != std::string::npos;
   }
   // The level's geometry on a web of `angles` spokes, with its broken links and holes.

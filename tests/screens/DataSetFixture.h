@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "board/BoardRegistry.h"
 #include "controls/ControlsRegistry.h"
 #include "engine/Engine.h"
 #include "engine/EngineRegistry.h"
@@ -43,6 +44,7 @@ class DataSetFixture : public ::testing::Test {
     RegisterEngineClasses();
     RegisterWidgetClasses();
     RegisterControlClasses();
+    RegisterBoardClasses();
     user_ = temp_.String();
     host_.DataHome = user_;
     SetGlobalOptionsFile(user_ + "/options");

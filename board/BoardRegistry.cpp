@@ -1,0 +1,15 @@
+#include "board/BoardRegistry.h"
+
+#include "board/BonusTypes.h"
+#include "board/GameParts.h"
+#include "foundation/GeneralClasses.h"
+
+namespace vc {
+
+void RegisterBoardClasses() {
+  RegisterClass<THole>("widget_hole");
+  RegisterClass<TBallWidget>("widget_ball");
+  RegisterBonusTypeClasses();
+}
+
+}  // namespace vc
