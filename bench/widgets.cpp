@@ -97,7 +97,7 @@ void BM_FrameChurn2000(benchmark::State& state) {
     r->Top = (serial * 7) % 590;
     r->Width = r->Height = 8;
     r->Visible = true;
-    r->TransparentLevel = 255;
+    r->SetTransparentLevel(255);
     r->Color = TRGBQuad{255, 200, 100, 50};
     ++serial;
     r->SetParent(group.get());
