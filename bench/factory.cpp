@@ -40,7 +40,7 @@ void Register() {
   RegisterFoundationClasses();
   RegisterEngineClasses();
   RegisterWidgetClasses();
-  RegisterControlsClasses();
+  RegisterControlClasses();
   done = true;
 }
 

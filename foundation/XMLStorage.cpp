@@ -184,6 +184,27 @@ Variant TXMLStorage::ReadValue(const std::string& name, const Variant& def) {
   return Variant(defText);
 }
 
+std::string_view IHierStorage::ReadValueView(std::string_view name, std::string_view def,
+                                             std::string& scratch) {
+  const std::string defText(def);
+  scratch = ReadValue(std::string(name), Variant(defText)).AsStringDef(defText);
+  return scratch;
+}
+
+std::string_view TXMLStorage::ReadValueView(std::string_view name, std::string_view def,
+                                            std::string& scratch) {
+  if (element_ && !name.empty()) {
+    const int32_t id = element_->GetNameTable()->FindID(name);
+    if (const TXmlAttrData* attr = id >= 0 ? element_->FindAttrByID(id) : nullptr) {
+      if (attr->IsText()) return attr->Text();
+      scratch = attr->XmlText();
+      return scratch;
+    }
+  }
+  if (outerStorage_) return outerStorage_->ReadValueView(name, def, scratch);
+  return def;
+}
+
 void TXMLStorage::WriteValue(const std::string& name, const Variant& value) {
   if (element_ && !name.empty()) element_->SetAttr(name, StoredText(value));
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/GeneralClasses.h"
@@ -40,6 +41,11 @@ class IHierStorage : public virtual IUnknown {
   // The attribute's text (UTF-8) as a string variant; when the element lacks the attribute, the
   // outer storage's value, else the default converted to text.
   virtual Variant ReadValue(const std::string& name, const Variant& def) = 0;
+  // The same text as ReadValue(name, def) without copying where the storage can: a view of the
+  // stored value, of `def`, or of `scratch` when the text had to be made. Valid until the
+  // storage, `def` or `scratch` changes. Widgets read dozens of attributes each.
+  virtual std::string_view ReadValueView(std::string_view name, std::string_view def,
+                                         std::string& scratch);
   // Booleans are written "yes" and "no"; other values as their text.
   virtual void WriteValue(const std::string& name, const Variant& value) = 0;
   // Appends a new child element and answers its section.
@@ -95,6 +101,8 @@ class TXMLStorage : public TAbstractObject,
 
   std::string GetName() const override;
   Variant ReadValue(const std::string& name, const Variant& def) override;
+  std::string_view ReadValueView(std::string_view name, std::string_view def,
+                                 std::string& scratch) override;
   void WriteValue(const std::string& name, const Variant& value) override;
   Ref<IHierStorage> AddSection(const std::string& name) override;
   int GetSectionCount(const std::string& name) override;

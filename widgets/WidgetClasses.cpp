@@ -4,17 +4,33 @@
 
 namespace vc {
 
-std::string ReadText(IHierStorage* storage, const std::string& name, const std::string& def) {
-  return storage->ReadValue(name, Variant(def)).AsStringDef(def);
+std::string ReadText(IHierStorage* storage, std::string_view name, std::string_view def) {
+  std::string scratch;
+  const std::string_view text = storage->ReadValueView(name, def, scratch);
+  if (text.data() == scratch.data()) return scratch;
+  return std::string(text);
 }
 
-int32_t ReadInt(IHierStorage* storage, const std::string& name, int32_t def) {
-  return ParseInt32Def(ReadText(storage, name), def, TNumberSyntax::nsLenient,
-                       TIntegerBase::ibDecimalOrHex);
+int32_t ReadInt(IHierStorage* storage, std::string_view name, int32_t def) {
+  std::string scratch;
+  const std::string_view text = storage->ReadValueView(name, {}, scratch);
+  if (text.empty()) return def;
+  // Most values are a few plain digits, which cannot overflow.
+  if (text.size() <= 9) {
+    int32_t value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9')
+        return ParseInt32Def(text, def, TNumberSyntax::nsLenient, TIntegerBase::ibDecimalOrHex);
+      value = value * 10 + (c - '0');
+    }
+    return value;
+  }
+  return ParseInt32Def(text, def, TNumberSyntax::nsLenient, TIntegerBase::ibDecimalOrHex);
 }
 
-bool ReadYes(IHierStorage* storage, const std::string& name) {
-  return ReadText(storage, name) == "yes";
+bool ReadYes(IHierStorage* storage, std::string_view name) {
+  std::string scratch;
+  return storage->ReadValueView(name, {}, scratch) == "yes";
 }
 
 Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element) {

@@ -15,11 +15,11 @@
 namespace vc {
 
 // The attribute as text; `def` when absent.
-std::string ReadText(IHierStorage* storage, const std::string& name, const std::string& def = {});
+std::string ReadText(IHierStorage* storage, std::string_view name, std::string_view def = {});
 // Lenient integer text, "$" hexadecimal too; `def` for anything else.
-int32_t ReadInt(IHierStorage* storage, const std::string& name, int32_t def);
+int32_t ReadInt(IHierStorage* storage, std::string_view name, int32_t def);
 // True exactly when the attribute is "yes".
-bool ReadYes(IHierStorage* storage, const std::string& name);
+bool ReadYes(IHierStorage* storage, std::string_view name);
 
 // The collection C of the `itemName` elements of the first `listName` child: each made as an
 // object of `type` named by its "name", loaded, and added when it answers I. Null when there is

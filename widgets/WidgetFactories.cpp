@@ -67,9 +67,52 @@ struct TPreparedAttr {
   int Slot = -1;  // index of the filled-in value, -1 when none is needed
 };
 
+// Widgets ask for many more attribute names than an element has, mostly absent ones: the length
+// and three letters tell most names apart, and a full comparison confirms a hit.
+std::size_t HashName(std::string_view name) {
+  if (name.empty()) return 0;
+  const auto at = [name](std::size_t i) {
+    return std::size_t(static_cast<unsigned char>(name[i]));
+  };
+  const std::size_t key =
+      name.size() | at(0) << 8 | at(name.size() - 1) << 16 | at(name.size() / 2) << 24;
+  return (key * 0x9E3779B97F4A7C15ull) >> 40;
+}
+
 struct TPreparedElement {
   std::string Name;
   std::vector<TPreparedAttr> Attrs;
+  // Open addressing over Attrs by HashName, a quarter full: each cell the hash and the position
+  // + 1, 0 for an empty cell; a power of two long.
+  struct TCell {
+    uint32_t Hash;
+    uint32_t At;
+  };
+  std::vector<TCell> Index;
+
+  const TPreparedAttr* FindAttr(std::string_view name) const {
+    if (Index.empty()) return nullptr;
+    const std::size_t mask = Index.size() - 1;
+    const std::size_t hash = HashName(name);
+    for (std::size_t cell = hash & mask;; cell = (cell + 1) & mask) {
+      const TCell& at = Index[cell];
+      if (at.At == 0) return nullptr;
+      if (at.Hash != uint32_t(hash)) continue;
+      const TPreparedAttr& attr = Attrs[at.At - 1u];
+      if (attr.Name == name) return &attr;
+    }
+  }
+  void BuildIndex() {
+    std::size_t size = 8;
+    while (size < Attrs.size() * 4) size *= 2;
+    Index.assign(size, TCell{0, 0});
+    for (std::size_t i = 0; i < Attrs.size(); ++i) {
+      const std::size_t hash = HashName(Attrs[i].Name);
+      std::size_t cell = hash & (size - 1);
+      while (Index[cell].At != 0) cell = (cell + 1) & (size - 1);
+      Index[cell] = TCell{uint32_t(hash), static_cast<uint32_t>(i + 1)};
+    }
+  }
   std::vector<int> Children;  // elements only, in document order
   int Parent = -1;
   int Namesake = 0;  // index among the parent's children of the same name
@@ -137,6 +180,7 @@ void Collect(TPreparedTemplate& prepared, IXmlNode* node, int parent, int namesa
       }
       element.Attrs.push_back(std::move(attr));
     }
+    element.BuildIndex();
   }
   Ref<IXmlNodeList> children = node->GetChildNodes();
   const int32_t count = children ? children->GetCount() : 0;
@@ -213,14 +257,16 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
   }
   Variant ReadValue(const std::string& name, const Variant& def) override {
     if (IHierStorage* live = Live()) return live->ReadValue(name, def);
-    if (!name.empty()) {
-      for (const TPreparedAttr& attr : Element().Attrs) {
-        if (attr.Name.size() != name.size() || attr.Name[0] != name[0] || attr.Name != name)
-          continue;
-        return Variant(attr.Slot >= 0 ? filling_->Slots[std::size_t(attr.Slot)] : attr.Text);
-      }
-    }
+    if (const TPreparedAttr* attr = Element().FindAttr(name))
+      return Variant(attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text);
     return def.VarType() == varString ? def : Variant(def.AsStringDef(""));
+  }
+  std::string_view ReadValueView(std::string_view name, std::string_view def,
+                                 std::string& scratch) override {
+    if (IHierStorage* live = Live()) return live->ReadValueView(name, def, scratch);
+    const TPreparedAttr* attr = Element().FindAttr(name);
+    if (!attr) return def;
+    return attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text;
   }
   int GetSectionCount(const std::string& name) override {
     if (IHierStorage* live = Live()) return live->GetSectionCount(name);

@@ -211,6 +211,10 @@ TEST_F(PersistenceFiles, OuterStorageLendsMissingValuesAndSections) {
   EXPECT_EQ(Text(s->ReadValue("size", "")), "20");
   EXPECT_EQ(Text(s->ReadValue("same", "x")), "x");  // present: never read through
   EXPECT_EQ(Text(s->ReadValue("absent", "d")), "d");
+  // The read without copies answers the same texts.
+  std::string scratch;
+  for (const char* name : {"color", "size", "same", "absent", ""})
+    EXPECT_EQ(s->ReadValueView(name, "d", scratch), Text(s->ReadValue(name, "d"))) << name;
   EXPECT_EQ(s->GetSectionCount("frame"), 2);
   EXPECT_EQ(Text(s->GetSection("frame", 1)->ReadValue("n", "")), "2");
   EXPECT_EQ(s->ReadSectionText("caption"), "own");

@@ -102,6 +102,27 @@ TEST_F(WidgetBaseTest, XmlDefaultsAndRoundTrip) {
   EXPECT_DOUBLE_EQ(back->GetLeft(), 0.0);  // 7.5 does not read back as an integer
 }
 
+TEST_F(WidgetBaseTest, AttributeReadsOfTextNumbersAndYes) {
+  Ref<IHierStorage> s = LoadStorageFromString(
+      "<w a='12' b='0012' c='$1F' d=' 7 ' e='-3' f='999999999' g='2147483647' h='2147483648'"
+      " i='12a' j='' k='1234567890' y='yes' n='Yes'/>");
+  ASSERT_TRUE(s);
+  // A value set as a number is kept typed and read as its text.
+  s->GetNode()->SetVarAttr("t", Variant(41));
+  const std::pair<const char*, int32_t> ints[] = {
+      {"a", 12},         {"b", 12},        {"c", 31}, {"d", 7},  {"e", -3},
+      {"f", 999999999},  {"g", INT32_MAX}, {"h", -1}, {"i", -1}, {"j", -1},
+      {"k", 1234567890}, {"absent", -1},   {"t", 41}, {"", -1}};
+  for (const auto& [name, value] : ints) EXPECT_EQ(ReadInt(s.get(), name, -1), value) << name;
+  EXPECT_TRUE(ReadYes(s.get(), "y"));
+  EXPECT_FALSE(ReadYes(s.get(), "n"));
+  EXPECT_FALSE(ReadYes(s.get(), "absent"));
+  EXPECT_EQ(ReadText(s.get(), "t", "x"), "41");
+  EXPECT_EQ(ReadText(s.get(), "j", "x"), "");  // present and empty is not absent
+  EXPECT_EQ(ReadText(s.get(), "absent", "x"), "x");
+  EXPECT_EQ(ReadText(s.get(), "", "x"), "x");
+}
+
 TEST_F(WidgetBaseTest, ContainsPointIncludesBothEdges) {
   Ref<TProbeWidget> w = Probe("w", 0, 0, 0, 10, 10);
   struct Case {
