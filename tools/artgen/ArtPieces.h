@@ -66,5 +66,7 @@ struct Picture {
 
 // The families of pictures.
 void AddShellPictures(std::vector<Picture>& list);
+void AddBoardPictures(std::vector<Picture>& list);
+void AddLocationPictures(std::vector<Picture>& list);
 
 }  // namespace vc::art
