@@ -121,7 +121,9 @@ void Peaks(Canvas& c, float base, float height, int count, int seed, RGBA col, f
       c.Paint(
           b,
           [&](float x, float y) {
-            return std::max(sd(x, y), y - (base - ph * (1 - snow) + 6 * std::sin(x * 0.2f)));
+            float line = base - ph * (1 - snow) + 4 * std::sin(x * 0.11f + float(i)) +
+                         3 * std::sin(x * 0.29f) + 0.25f * std::fabs(x - px);
+            return std::max(sd(x, y), y - line);
           },
           [=](float x, float) { return x < px ? Hex(0xFFFFFF, 0.95f) : Hex(0xCFDDF0, 0.95f); });
   }
@@ -1078,6 +1080,22 @@ void Volcano(Canvas& c, int part) {
                      Smooth(250, 320, y);
         return Mix(face, Hex(0xFF8A3A), 0.8f * flow);
       });
+      // Gullies down the flanks, and the crater's glowing lip.
+      c.Paint(
+          Box{128, 246, 672, 462},
+          [&](float x, float y) {
+            float g =
+                std::fabs(std::fmod(std::fabs(x - 400) + 0.35f * (y - 250) + 600, 46.0f) - 23) -
+                2.0f;
+            return std::max(g, std::max(sd(x, y) + 3, 262 - y));
+          },
+          RGBA{0.1f, 0.05f, 0.1f, 0.3f});
+      c.Paint(
+          Box{330, 240, 470, 262},
+          [](float x, float y) { return SdEllipse(x, y, 400, 252, 60, 6); },
+          [](float x, float) {
+            return Mix(Hex(0xFFE08A), Hex(0xE0501A), Clamp01(std::fabs(x - 400) / 60));
+          });
       Glow(c, 400, 250, 120, RGBA{1, 0.55f, 0.2f, 0.5f});
       Ridge(c, 440, 18, 100, Hex(0x4A3440), Hex(0x2A1E28), 0.3f);
       Ridge(c, 520, 10, 101, Hex(0x3A2A34), Hex(0x1E1620), 0.2f);
