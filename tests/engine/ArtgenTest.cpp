@@ -303,6 +303,13 @@ TEST_F(ArtgenTest, WebPiecesLineUpWithTheHoles) {
     const web::Rect r = web::LinkRect(l);
     ASSERT_EQ(img.width, r.width);
     ASSERT_EQ(img.height, r.height);
+    if (l.ring) {  // the glow that tints a ring link covers the same rectangle
+      const Image glow = Load("images/board/web/glow_" + l.Name() + ".png");
+      EXPECT_EQ(glow.width, r.width);
+      EXPECT_EQ(glow.height, r.height);
+      const web::Point m = web::ThreadPoint(l, 0.5f);
+      EXPECT_GT(AlphaAt(glow, m.x + web::kBoardLeft - r.left, m.y + web::kBoardTop - r.top), 200);
+    }
     // The thread runs through both holes' centres and its own middle.
     for (float t : {0.0f, 0.5f, 1.0f}) {
       const web::Point p = web::ThreadPoint(l, t);
@@ -395,10 +402,11 @@ TEST_F(ArtgenTest, DeclarationsNameEveryBoardPictureOnce) {
     if (f.rfind("images/board/", 0) == 0 || f.rfind("images/locations/", 0) == 0)
       pictures.insert(f);
   EXPECT_EQ(files, pictures);
-  for (const char* name : {"img_Items", "img_ItemsActive", "img_ItemsShine1", "img_ItemsShine2",
-                           "img_ItemsSpin", "img_letter", "img_uncover_letter", "img_empty_hole",
-                           "img_selectedhole", "img_frog", "img_web_hole", "img_web_hub",
-                           "img_web_hole60hole67", "img_web_out_hole60", "img_location12_part5"})
+  for (const char* name :
+       {"img_Items", "img_ItemsActive", "img_ItemsShine1", "img_ItemsShine2", "img_ItemsSpin",
+        "img_letter", "img_uncover_letter", "img_empty_hole", "img_selectedhole", "img_frog",
+        "img_web_hole", "img_web_hub", "img_web_hole60hole67", "img_web_out_hole60",
+        "img_webglow_hole60hole67", "img_particle_dot", "img_location12_part5"})
     EXPECT_TRUE(names.count(name)) << name;
 }
 

@@ -536,6 +536,51 @@ Ref<TSurface> LinkPicture(const web::Link& l) {
   return c.ToSurface();
 }
 
+// A soft white band along a ring link's thread, brightest on the thread.
+Ref<TSurface> GlowPicture(const web::Link& l) {
+  const web::Rect r = web::LinkRect(l);
+  Canvas c(r.width, r.height);
+  const std::vector<web::Point> pts = ThreadOnScreen(l);
+  const float ox = float(r.left), oy = float(r.top);
+  auto sd = [&](float x, float y) {
+    float d = 1e30f;
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+      d = std::min(d, SdSegment(x + ox, y + oy, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y));
+    return d;
+  };
+  c.Paint(
+      Box{0, 0, r.width, r.height}, [&](float x, float y) { return sd(x, y) - 4.5f; },
+      [&](float x, float y) {
+        float t = Clamp01(sd(x, y) / 4.5f);
+        return RGBA{1, 1, 1, 1 - t * t};
+      });
+  return c.ToSurface();
+}
+
+// Particle sprites, white: the particle systems paint them in their particles' colours.
+Canvas SoftDot() {
+  Canvas c(9, 9);
+  c.Paint(
+      Box{0, 0, 9, 9}, [](float x, float y) { return SdCircle(x, y, 4.5f, 4.5f, 4.2f); },
+      [](float x, float y) {
+        float t = Length(x - 4.5f, y - 4.5f) / 4.2f;
+        return RGBA{1, 1, 1, 1 - t * t};
+      });
+  return c;
+}
+Canvas Spark() {
+  Canvas c(11, 11);
+  Twinkle(c, 5.5f, 5.5f, 5.2f, 1.0f);
+  return c;
+}
+Canvas Mote() {
+  Canvas c(5, 5);
+  c.Paint(
+      Box{0, 0, 5, 5}, [](float x, float y) { return SdCircle(x, y, 2.5f, 2.5f, 1.8f); },
+      RGBA{1, 1, 1, 1});
+  return c;
+}
+
 Ref<TSurface> RimPicture(int spoke) {
   const web::Rect r = web::RimRect(spoke);
   Canvas c(r.width, r.height);
@@ -795,6 +840,13 @@ void AddBoardPictures(std::vector<Picture>& list) {
   for (int s = 0; s < web::kSpokes; ++s)
     add(web::RimImage(s), "images/board/web/" + web::RimName(s) + ".png",
         [s] { return RimPicture(s); });
+  for (const web::Link& l : web::Links())
+    if (l.ring)
+      add(web::GlowImage(l), "images/board/web/glow_" + l.Name() + ".png",
+          [l] { return GlowPicture(l); });
+  one("img_particle_dot", "images/board/particle_dot.png", SoftDot);
+  one("img_particle_spark", "images/board/particle_spark.png", Spark);
+  one("img_particle_mote", "images/board/particle_mote.png", Mote);
   one("img_frog", "images/board/frog.png", Frog);
 }
 

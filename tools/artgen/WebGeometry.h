@@ -166,5 +166,10 @@ inline std::string LinkImage(const Link& l) {
 inline std::string RimImage(int spoke) {
   return "img_web_" + RimName(spoke);
 }
+// A ring link's glow, in the link's own rectangle: white, to be painted in the colour of the two
+// matching balls it joins (a fill-colour mask).
+inline std::string GlowImage(const Link& l) {
+  return "img_webglow_" + l.Name();
+}
 
 }  // namespace vc::web
