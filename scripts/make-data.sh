@@ -10,7 +10,7 @@
 set -euo pipefail
 tools="$1" data="$2" out="$3"
 stage="$out.stage"
-rm -rf "$stage"
+rm -rf "$stage" "$stage.included"
 mkdir -p "$stage"
 
 fonts=/usr/share/fonts/truetype/dejavu
@@ -39,9 +39,10 @@ fi
 (cd "$data/res" && find . -type f) | while read -r f; do
   f="${f#./}"
   mkdir -p "$(dirname "$stage/$f")"
-  awk -v root="$stage" '
+  awk -v root="$stage" -v included="$stage.included" '
     /^[ \t]*<!-- include [^ ]+ -->[ \t]*$/ {
       path = $3; file = root "/" path
+      print path >> included
       while ((getline line < file) > 0) print line
       close(file); next
     }
@@ -61,7 +62,11 @@ if [ -f "$data/fonts.txt" ]; then
     rm -f "$stage/$xml"
   done < "$data/fonts.txt"
 fi
-
+# Nor is any other included file (artgen's resource declarations).
+if [ -f "$stage.included" ]; then
+  sort -u "$stage.included" | while read -r f; do rm -f "${stage:?}/$f"; done
+  rm -f "$stage.included"
+fi
 # The loose folder, then the packed one.
 rm -rf "$out-loose.new" && cp -r "$stage" "$out-loose.new"
 if [ -f "$data/pack.txt" ]; then

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 #include "tests/support/TempFolder.h"
 #include "tests/support/ToolRun.h"
+#include "tools/artgen/WebGeometry.h"
 
 extern char** environ;
 
@@ -123,6 +125,14 @@ class ArtgenTest : public ::testing::Test {
     return image;
   }
 
+  // Every file of the first run, relative to its folder.
+  static std::set<std::string> Written() {
+    std::set<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "a"))
+      if (entry.is_regular_file()) written.insert(fs::relative(entry.path(), root_ / "a").string());
+    return written;
+  }
+
   static inline std::unique_ptr<test::TempFolder> folder_;
   static inline fs::path root_;
   static inline int runA_ = -1;
@@ -133,15 +143,12 @@ TEST_F(ArtgenTest, ListNamesEveryPictureItWrites) {
   std::istringstream lines(ReadFile(root_ / "list.out"));
   std::vector<std::string> listed;
   for (std::string line; std::getline(lines, line);) listed.push_back(line);
-  std::vector<std::string> expected;
-  for (const Expected& e : kPictures) expected.emplace_back(e.file);
-  EXPECT_EQ(listed, expected);
+  const std::set<std::string> names(listed.begin(), listed.end());
+  EXPECT_EQ(names.size(), listed.size()) << "a file listed twice";
+  for (const Expected& e : kPictures) EXPECT_TRUE(names.count(e.file)) << e.file;
 
   ASSERT_EQ(runA_, 0);
-  std::set<std::string> written;
-  for (const auto& entry : fs::recursive_directory_iterator(root_ / "a"))
-    if (entry.is_regular_file()) written.insert(fs::relative(entry.path(), root_ / "a").string());
-  EXPECT_EQ(written, std::set<std::string>(expected.begin(), expected.end()));
+  EXPECT_EQ(Written(), names);
 }
 
 TEST_F(ArtgenTest, BadUsageFails) {
@@ -232,15 +239,221 @@ TEST_F(ArtgenTest, WaitSheetHoldsEightDistinctFrames) {
 TEST_F(ArtgenTest, RunsGiveIdenticalBytesWithoutTimeChunks) {
   ASSERT_EQ(runA_, 0);
   ASSERT_EQ(RunArtgen({(root_ / "b").string()}, (root_ / "b.out").string()), 0);
-  for (const Expected& e : kPictures) {
-    SCOPED_TRACE(e.file);
-    std::string a = ReadFile(root_ / "a" / e.file), b = ReadFile(root_ / "b" / e.file);
+  for (const std::string& file : Written()) {
+    SCOPED_TRACE(file);
+    std::string a = ReadFile(root_ / "a" / file), b = ReadFile(root_ / "b" / file);
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
+    if (file.size() < 4 || file.substr(file.size() - 4) != ".png") continue;
     std::vector<std::string> chunks = Chunks(a);
     EXPECT_EQ(std::count(chunks.begin(), chunks.end(), "tIME"), 0);
     EXPECT_EQ(chunks.back(), "IEND");
   }
+}
+
+// ---- The board's pictures ----
+
+// Alpha of a picture at a point in its own pixels; 0 outside.
+int AlphaAt(const Image& img, float x, float y) {
+  const int px = int(std::floor(x)), py = int(std::floor(y));
+  if (px < 0 || py < 0 || px >= img.width || py >= img.height) return 0;
+  return img.At(px, py)[3];
+}
+
+TEST_F(ArtgenTest, BallSheetsShareOneLayoutAndEachColourHasItsOwnMark) {
+  ASSERT_EQ(runA_, 0);
+  const int cell = web::kBallSize;
+  std::vector<Image> sheets;
+  for (const char* name : {"Items", "ItemsActive", "ItemsShine1", "ItemsShine2", "ItemsSpin"}) {
+    SCOPED_TRACE(name);
+    sheets.push_back(Load(std::string("images/board/") + name + ".png"));
+    const Image& img = sheets.back();
+    ASSERT_EQ(img.width, web::kBallFrames * cell);
+    ASSERT_EQ(img.height, web::kBallLooks * cell);
+    // A ball in the middle of every cell, nothing in its corners: no cell bleeds into the next.
+    for (int look = 0; look < web::kBallLooks; ++look)
+      for (int f = 0; f < web::kBallFrames; ++f) {
+        EXPECT_EQ(img.At(f * cell + cell / 2, look * cell + cell / 2)[3], 255) << look << "," << f;
+        EXPECT_EQ(img.At(f * cell, look * cell)[3], 0) << look << "," << f;
+        EXPECT_EQ(img.At(f * cell + cell - 1, look * cell)[3], 0) << look << "," << f;
+      }
+  }
+  for (size_t i = 1; i < sheets.size(); ++i) EXPECT_NE(sheets[0].rgba, sheets[i].rgba) << i;
+  // The spin turns: a quarter of the way round the red ball looks different.
+  auto cellPixels = [&](const Image& img, int look, int frame) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < cell; ++y)
+      for (int x = 0; x < cell; ++x) {
+        const uint8_t* p = img.At(frame * cell + x, look * cell + y);
+        px.insert(px.end(), p, p + 4);
+      }
+    return px;
+  };
+  EXPECT_NE(cellPixels(sheets[4], 0, 0), cellPixels(sheets[4], 0, web::kBallFrames / 4));
+
+  // Without hue: the lightness pattern of each colour's ball, with its mean and spread taken
+  // out, differs from every other colour's, so a mark tells them apart.
+  std::vector<std::vector<float>> patterns;
+  for (int look = 0; look < 7; ++look) {
+    std::vector<float> l;
+    for (int y = 12; y < 32; ++y)
+      for (int x = 12; x < 32; ++x) {
+        const uint8_t* p = sheets[0].At(x, look * cell + y);
+        l.push_back(0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]);
+      }
+    float mean = 0, var = 0;
+    for (float v : l) mean += v / float(l.size());
+    for (float v : l) var += (v - mean) * (v - mean) / float(l.size());
+    for (float& v : l) v = (v - mean) / std::sqrt(var);
+    patterns.push_back(l);
+  }
+  for (int a = 0; a < 7; ++a)
+    for (int b = a + 1; b < 7; ++b) {
+      float diff = 0;
+      for (size_t i = 0; i < patterns[a].size(); ++i)
+        diff += std::fabs(patterns[a][i] - patterns[b][i]) / float(patterns[a].size());
+      EXPECT_GT(diff, 0.25f) << "colours " << a << " and " << b << " differ only by hue";
+    }
+}
+
+TEST_F(ArtgenTest, WebPiecesLineUpWithTheHoles) {
+  ASSERT_EQ(runA_, 0);
+  const std::vector<web::Link> links = web::Links();
+  ASSERT_EQ(links.size(), 88u);
+  std::set<std::string> names;
+  for (const web::Link& l : links) {
+    SCOPED_TRACE(l.Name());
+    names.insert(l.Name());
+    const Image img = Load("images/board/web/" + l.Name() + ".png");
+    const web::Rect r = web::LinkRect(l);
+    ASSERT_EQ(img.width, r.width);
+    ASSERT_EQ(img.height, r.height);
+    if (l.ring) {  // the glow that tints a ring link covers the same rectangle
+      const Image glow = Load("images/board/web/glow_" + l.Name() + ".png");
+      EXPECT_EQ(glow.width, r.width);
+      EXPECT_EQ(glow.height, r.height);
+      const web::Point m = web::ThreadPoint(l, 0.5f);
+      EXPECT_GT(AlphaAt(glow, m.x + web::kBoardLeft - r.left, m.y + web::kBoardTop - r.top), 200);
+    }
+    // The thread runs through both holes' centres and its own middle.
+    for (float t : {0.0f, 0.5f, 1.0f}) {
+      const web::Point p = web::ThreadPoint(l, t);
+      EXPECT_GT(AlphaAt(img, p.x + web::kBoardLeft - r.left, p.y + web::kBoardTop - r.top), 150)
+          << "t=" << t;
+    }
+    const web::Point a = web::HoleCentre(l.a.ring, l.a.spoke),
+                     b = web::HoleCentre(l.b.ring, l.b.spoke);
+    if (l.ring)
+      EXPECT_EQ(l.a.ring, l.b.ring);
+    else
+      EXPECT_EQ(l.b.ring, l.a.ring + 1);
+    EXPECT_NEAR(
+        std::hypot(a.x - b.x, a.y - b.y),
+        l.ring ? 2 * web::RingRadius(l.a.ring) * std::sin(web::kPi / web::kSpokes) : web::kRingStep,
+        0.01);
+  }
+  EXPECT_EQ(names.size(), links.size());
+  EXPECT_TRUE(names.count("hole60hole67")) << "the wrapping ring link puts spoke 0 first";
+  for (int s = 0; s < web::kSpokes; ++s) {
+    const Image img = Load("images/board/web/" + web::RimName(s) + ".png");
+    const web::Rect r = web::RimRect(s);
+    ASSERT_EQ(img.width, r.width);
+    ASSERT_EQ(img.height, r.height);
+    const web::Point h = web::HoleCentreOnScreen(web::kRings, s);
+    EXPECT_GT(AlphaAt(img, h.x - r.left, h.y - r.top), 150) << s;
+  }
+}
+
+TEST_F(ArtgenTest, LocationsAreFinishedAndTheirPartsGrowAroundTheWeb) {
+  ASSERT_EQ(runA_, 0);
+  for (int l = 1; l <= 12; ++l) {
+    const std::string where = "images/locations/location" + std::to_string(l);
+    const Image back = Load(where + "_background.png");
+    ASSERT_EQ(back.width, 800);
+    ASSERT_EQ(back.height, 600);
+    std::set<uint32_t> colours;
+    for (int i = 0; i < 800 * 600; ++i) {
+      const uint8_t* p = &back.rgba[size_t(i) * 4];
+      ASSERT_EQ(p[3], 255) << where << " pixel " << i;
+      colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    EXPECT_GE(colours.size(), 1500u) << where;
+    for (int part = 1; part <= 5; ++part) {
+      SCOPED_TRACE(where + " part " + std::to_string(part));
+      const Image img = Load(where + "_part" + std::to_string(part) + ".png");
+      ASSERT_EQ(img.width, 800);
+      ASSERT_EQ(img.height, 600);
+      double inked = 0, sx = 0, sy = 0;
+      int middle = 0, middleInked = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+          const int a = img.At(x, y)[3];
+          inked += a / 255.0, sx += x * a / 255.0, sy += y * a / 255.0;
+          if (std::hypot(x - 400, y - 300) < 150) middle++, middleInked += a > 32;
+        }
+      EXPECT_GT(inked, 800 * 600 * 0.002) << "a part adds something";
+      EXPECT_LT(inked, 800 * 600 * 0.5) << "a part is mostly clear";
+      EXPECT_LT(middleInked, middle / 50) << "the web's middle stays clear";
+      // Parts 1-4 grow from their corners: lower left, lower right, upper left, upper right.
+      if (part <= 4 && inked > 0) {
+        const bool right = part % 2 == 0, lower = part <= 2;
+        EXPECT_EQ(sx / inked > 400, right) << sx / inked;
+        EXPECT_EQ(sy / inked > 300, lower) << sy / inked;
+      }
+    }
+  }
+}
+
+TEST_F(ArtgenTest, DeclarationsNameEveryBoardPictureOnce) {
+  ASSERT_EQ(runA_, 0);
+  const std::string text = ReadFile(root_ / "a" / "ini/board_images.xml");
+  std::set<std::string> names, files;
+  int count = 0;
+  for (size_t pos = 0; (pos = text.find("<resource ", pos)) != std::string::npos; ++pos, ++count) {
+    auto attr = [&](const std::string& key) {
+      size_t start = text.find(key + "=\"", pos) + key.size() + 2;
+      return text.substr(start, text.find('"', start) - start);
+    };
+    EXPECT_EQ(attr("type"), "ImageResource");
+    names.insert(attr("name"));
+    std::string file = attr("file");
+    ASSERT_EQ(file.rfind("data\\", 0), 0u) << file;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    files.insert(file.substr(5));
+  }
+  EXPECT_EQ(int(names.size()), count) << "a resource name declared twice";
+  std::set<std::string> pictures;
+  for (const std::string& f : Written())
+    if (f.rfind("images/board/", 0) == 0 || f.rfind("images/locations/", 0) == 0)
+      pictures.insert(f);
+  EXPECT_EQ(files, pictures);
+  for (const char* name :
+       {"img_Items", "img_ItemsActive", "img_ItemsShine1", "img_ItemsShine2", "img_ItemsSpin",
+        "img_letter", "img_uncover_letter", "img_empty_hole", "img_selectedhole", "img_frog",
+        "img_web_hole", "img_web_hub", "img_web_hole60hole67", "img_web_out_hole60",
+        "img_webglow_hole60hole67", "img_particle_dot", "img_location12_part5"})
+    EXPECT_TRUE(names.count(name)) << name;
+}
+
+// The preview mode leaves a mock board scene and the enlarged board pictures in the build folder,
+// for a person to look at.
+TEST_F(ArtgenTest, PreviewWritesTheMockBoardSceneIntoTheBuildFolder) {
+  const fs::path out = fs::path(VC_BINARY_DIR) / "preview";
+  fs::create_directories(out);
+  for (const char* what : {"1", "board"}) {
+    const fs::path file = out / (std::string("artgen_") + what + ".png");
+    ASSERT_EQ(RunArtgen({"--preview", what, file.string()}, (root_ / "preview.out").string()), 0);
+    Image img;
+    ASSERT_TRUE(Decode(ReadFile(file), img)) << what;
+    if (std::string(what) == "1") {
+      ASSERT_EQ(img.width, 800);
+      ASSERT_EQ(img.height, 600);
+      EXPECT_EQ(img.At(400, 300)[3], 255);
+    }
+  }
+  EXPECT_EQ(RunArtgen({"--preview", "13", (root_ / "none.png").string()},
+                      (root_ / "preview.out").string()),
+            2);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "foundation/Params.h"
 #include "platform/sdl/SdlAudio.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tools/artgen/WebGeometry.h"
 #include "widgets/GameCursors.h"
 
 namespace vc::datatest {
@@ -208,7 +209,7 @@ TEST_P(DataContractTest, EveryDeclaredResourceDecodesAndEveryKeyHasItsText) {
   Tick();
 
   std::set<std::string> kinds;
-  ASSERT_EQ(game_->ResourceFiles->GetCount(), 2);
+  ASSERT_EQ(game_->ResourceFiles->GetCount(), 3);
   for (int f = 0; f < game_->ResourceFiles->GetCount(); ++f) {
     Ref<IResourceFile> file = game_->ResourceFiles->FindResourceFile(Variant(f));
     Ref<IHierStorage> description =
@@ -267,6 +268,20 @@ TEST_P(DataContractTest, EveryDeclaredResourceDecodesAndEveryKeyHasItsText) {
       EXPECT_TRUE(LanguageHasText((*it)[1])) << file << ": " << (*it)[0];
   }
   EXPECT_GT(keys, 0);
+}
+
+TEST_P(DataContractTest, BallSheetsShareOneLayout) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  Tick();
+  // The board switches a ball's animation between these sheets: every frame must sit at the
+  // same place on each.
+  for (const char* name :
+       {"img_Items", "img_ItemsActive", "img_ItemsShine1", "img_ItemsShine2", "img_ItemsSpin"}) {
+    Ref<IImageResource> sheet = QueryInterface<IImageResource>(engine_->GetResource(name));
+    ASSERT_TRUE(sheet && sheet->GetSurface()) << name;
+    EXPECT_EQ(sheet->GetWidth(), web::kBallFrames * web::kBallSize) << name;
+    EXPECT_EQ(sheet->GetHeight(), web::kBallLooks * web::kBallSize) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, DataContractTest,

@@ -71,5 +71,7 @@ Canvas DialogPanel(int w, int h);
 // The families of pictures.
 void AddShellPictures(std::vector<Picture>& list);
 void AddFormPictures(std::vector<Picture>& list);
+void AddBoardPictures(std::vector<Picture>& list);
+void AddLocationPictures(std::vector<Picture>& list);
 
 }  // namespace vc::art

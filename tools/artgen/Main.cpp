@@ -2,6 +2,10 @@
 //
 //   artgen OUTDIR     writes every picture under OUTDIR
 //   artgen --list     prints the relative file names it writes, one a line
+//   artgen --preview WHAT FILE
+//                     writes a picture to judge the board's art by: WHAT is a location 1..12 (a
+//                     mock board scene), "board" (every board picture, enlarged) or "stage" and
+//                     0..5 (the twelve locations with their parts up to that stage)
 //
 // The same source always gives the same bytes: no clock, no random source, no PNG time chunk.
 
@@ -14,6 +18,7 @@
 
 #include "tools/ToolMain.h"
 #include "tools/artgen/ArtPieces.h"
+#include "tools/artgen/Declared.h"
 
 namespace vc {
 namespace {
@@ -39,7 +44,7 @@ void WritePng(const fs::path& path, ISurface& s) {
     Fail("cannot write " + path.string());
   }
   png_init_io(png, f);
-  png_set_compression_level(png, 9);
+  png_set_compression_level(png, 6);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -58,21 +63,36 @@ void WritePng(const fs::path& path, ISurface& s) {
   if (std::fclose(f) != 0) Fail("cannot write " + path.string());
 }
 
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (!f) Fail("cannot write " + path.string());
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !ok) Fail("cannot write " + path.string());
+}
+
 const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> list = [] {
     std::vector<Picture> all;
     AddShellPictures(all);
     AddFormPictures(all);
+    AddBoardPictures(all);
+    AddLocationPictures(all);
     return all;
   }();
   return list;
 }
 
 int Run(const std::vector<std::string>& args) {
+  if (args.size() == 3 && args[0] == "--preview") {
+    WritePng(args[2], *Preview(Pictures(), args[1]));
+    return 0;
+  }
   if (args.size() != 1) throw tool::EUsageError("expected one output folder, or --list");
   const std::string& arg = args[0];
   if (arg == "--list") {
     for (const Picture& p : Pictures()) std::printf("%s\n", p.file);
+    std::printf("%s\n", kDeclarationsFile);
     return 0;
   }
   for (const Picture& p : Pictures()) {
@@ -81,6 +101,7 @@ int Run(const std::vector<std::string>& args) {
     Ref<TSurface> s = p.make();
     WritePng(path, *s);
   }
+  WriteText(fs::path(arg) / kDeclarationsFile, Declarations());
   return 0;
 }
 
@@ -88,6 +109,8 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace vc
 
 int main(int argc, char** argv) {
-  const vc::tool::TToolSpec spec{"artgen", "artgen OUTDIR | artgen --list\n", {{"--list"}}};
+  const vc::tool::TToolSpec spec{"artgen",
+                                 "artgen OUTDIR | artgen --list | artgen --preview WHAT FILE.png\n",
+                                 {{"--list"}, {"--preview", true}}};
   return vc::tool::ToolMain(argc, argv, spec, vc::Run);
 }
