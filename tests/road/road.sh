@@ -54,8 +54,8 @@ if [ "${1:-}" = "--inside" ]; then
   # Points on the widgets, as data/res/data/screens/*.xml place them in the 800x600 window.
   # Repeated clicks alternate between two points far apart, so that none counts as a further
   # click of a double click (which buttons ignore).
-  continue_at=(80 540 220 540) quit_at=(180 380) exit_at=(400 298) options_at=(180 304)
-  player_at=(180 456) first_row_at=(246 184) hints_at=(196 159) close_options_at=(520 463)
+  continue_at=(80 540 220 540) quit_at=(180 456) exit_at=(400 298) options_at=(180 304)
+  player_at=(180 380) first_row_at=(246 184) hints_at=(196 159) close_options_at=(520 463)
   delete_at=(576 268) yes_at=(400 296) chooser_ok_at=(576 192)
 
   # Starts the program and waits for its main menu.

@@ -53,11 +53,11 @@ if [ "${1:-}" = "--inside" ]; then
   toggle() { xdotool mousemove --window "$(window)" 400 300 sleep 0.2 key ctrl+m; }
   toggle
   expect "0,0 1024x768" "full screen does not cover the screen"
-  # The pointer lands where the game draws it: the menu's "Quit" at (180, 380) of 800x600 is
+  # The pointer lands where the game draws it: the menu's "Quit" at (180, 456) of 800x600 is
   # shown scaled by 1.28 on the 1024x768 screen; clicking it there opens the question.
   sleep 0.5
   xwd -silent -root -out "$work/full.xwd"
-  xdotool mousemove 230 486 click 1
+  xdotool mousemove 230 584 click 1
   asked=""
   for try in $(seq 30); do
     sleep 0.1
