@@ -199,16 +199,13 @@ void TAnimationWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 void TAnimationWidget::LoadFromStorage(IHierStorage* storage) {
   TImageWidget::LoadFromStorage(storage);
   if (!storage) return;
-  Timeline.Loop = ReadYes(storage, "loop");
-  Timeline.StopOnFirst = ReadYes(storage, "stoponfirst");
   OriginX = ReadInt(storage, "resourceleft", 0);
   OriginY = ReadInt(storage, "resourcetop", 0);
   FramesCount = ReadInt(storage, "framescount", 0);
   ResourceWidth = ReadInt(storage, "resourcewidth", 0);
   ResourceHeight = ReadInt(storage, "resourceheight", 0);
   AnimationTime = ReadInt(storage, "animationtime", 0);
-  Timeline.StartDelayTime = ReadInt(storage, "startdelaytime", 0);
-  Timeline.CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
+  Timeline.LoadFromStorage(storage);
 }
 
 void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
@@ -220,10 +217,7 @@ void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
   WriteInt(storage, "resourceheight", ResourceHeight);
   WriteInt(storage, "resourcewidth", ResourceWidth);
   WriteInt(storage, "animationtime", AnimationTime);
-  WriteInt(storage, "startdelaytime", Timeline.StartDelayTime);
-  WriteInt(storage, "cycledelaytime", Timeline.CycleDelayTime);
-  storage->WriteValue("loop", Variant(YesNo(Timeline.Loop)));
-  storage->WriteValue("stoponfirst", Variant(YesNo(Timeline.StopOnFirst)));
+  Timeline.SaveToStorage(storage);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,15 +283,12 @@ void TBlinkWidget::Update(int32_t dt) {
 void TBlinkWidget::LoadFromStorage(IHierStorage* storage) {
   TImageWidget::LoadFromStorage(storage);
   if (!storage) return;
-  Timeline.Loop = ReadYes(storage, "loop");
-  Timeline.StopOnFirst = ReadYes(storage, "stoponfirst");
   FirstPeriod = ReadInt(storage, "firstperiod", 1);
   SecondPeriod = ReadInt(storage, "secondperiod", FirstPeriod);
   StartLevel = LowByte(ReadInt(storage, "start_transparentlevel", 0));
   PeakLevel = LowByte(ReadInt(storage, "peak_transparentlevel", 0));
   EndLevel = LowByte(ReadInt(storage, "end_transparentlevel", StartLevel));
-  Timeline.StartDelayTime = ReadInt(storage, "startdelaytime", 0);
-  Timeline.CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
+  Timeline.LoadFromStorage(storage);
 }
 
 void TBlinkWidget::SaveToStorage(IHierStorage* storage) {
@@ -308,10 +299,7 @@ void TBlinkWidget::SaveToStorage(IHierStorage* storage) {
   WriteInt(storage, "start_transparentlevel", StartLevel);
   WriteInt(storage, "peak_transparentlevel", PeakLevel);
   WriteInt(storage, "end_transparentlevel", EndLevel);
-  WriteInt(storage, "startdelaytime", Timeline.StartDelayTime);
-  WriteInt(storage, "cycledelaytime", Timeline.CycleDelayTime);
-  storage->WriteValue("loop", Variant(YesNo(Timeline.Loop)));
-  storage->WriteValue("stoponfirst", Variant(YesNo(Timeline.StopOnFirst)));
+  Timeline.SaveToStorage(storage);
 }
 
 }  // namespace vc

@@ -1,6 +1,24 @@
 #include "controls/Timeline.h"
 
+#include <string>
+
+#include "widgets/WidgetClasses.h"
+
 namespace vc {
+
+void TTimeline::LoadFromStorage(IHierStorage* storage) {
+  Loop = ReadYes(storage, "loop");
+  StopOnFirst = ReadYes(storage, "stoponfirst");
+  StartDelayTime = ReadInt(storage, "startdelaytime", 0);
+  CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
+}
+
+void TTimeline::SaveToStorage(IHierStorage* storage) const {
+  storage->WriteValue("startdelaytime", Variant(std::to_string(StartDelayTime)));
+  storage->WriteValue("cycledelaytime", Variant(std::to_string(CycleDelayTime)));
+  storage->WriteValue("loop", Variant(Loop ? "yes" : "no"));
+  storage->WriteValue("stoponfirst", Variant(StopOnFirst ? "yes" : "no"));
+}
 
 void TTimeline::SetLoop(bool value) {
   Loop = value;

@@ -7,6 +7,8 @@
 
 namespace vc {
 
+class IHierStorage;
+
 enum TAnimationState : uint8_t { as_Start = 0, as_Animation = 1, as_CycleDelay = 2, as_Stop = 3 };
 
 // What the owner shows after an advance.
@@ -25,6 +27,10 @@ class TTimeline {
 
   // A stopped time line set to loop starts again; its clock is left as it is.
   void SetLoop(bool value);
+
+  // The keys "loop", "stoponfirst", "startdelaytime" and "cycledelaytime" of its owner's XML.
+  void LoadFromStorage(IHierStorage* storage);
+  void SaveToStorage(IHierStorage* storage) const;
 
   bool Loop = false;
   bool StopOnFirst = false;
