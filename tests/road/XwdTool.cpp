@@ -2,6 +2,7 @@
 //   vellichord_xwd png DUMP OUT.png     converts the dump for a person to look at
 //   vellichord_xwd colours DUMP         prints the number of distinct colours
 //   vellichord_xwd differ A B           prints the share of differing pixels, in per cent
+//   vellichord_xwd pixels A B           prints the number of differing pixels
 //   vellichord_xwd pixel DUMP X Y       prints "R G B" of one pixel
 #include <png.h>
 
@@ -112,14 +113,16 @@ int main(int argc, char** argv) {
     std::cout << seen.size() << "\n";
     return 0;
   }
-  if (command == "differ" && argc == 4) {
+  if ((command == "differ" || command == "pixels") && argc == 4) {
     auto a = load(2), b = load(3);
     if (!a || !b) return Fail("cannot read the dumps");
-    if (a->Width != b->Width || a->Height != b->Height) return std::cout << "100\n", 0;
+    const size_t total = a->Rgb.size() / 3;
+    if (a->Width != b->Width || a->Height != b->Height)
+      return std::cout << (command == "differ" ? size_t(100) : total) << "\n", 0;
     size_t differing = 0;
     for (size_t i = 0; i < a->Rgb.size(); i += 3)
       differing += std::memcmp(&a->Rgb[i], &b->Rgb[i], 3) != 0;
-    std::cout << differing * 100 / (a->Rgb.size() / 3) << "\n";
+    std::cout << (command == "differ" ? differing * 100 / total : differing) << "\n";
     return 0;
   }
   if (command == "pixel" && argc == 5) {
@@ -131,5 +134,5 @@ int main(int argc, char** argv) {
     std::cout << int(c[0]) << " " << int(c[1]) << " " << int(c[2]) << "\n";
     return 0;
   }
-  return Fail("usage: png DUMP OUT.png | colours DUMP | differ A B | pixel DUMP X Y");
+  return Fail("usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y");
 }

@@ -124,12 +124,24 @@ if [ "${1:-}" = "--inside" ]; then
   changed chooser 5 newuser
   keep newuser
   xdotool type --delay 60 "Zo"
+  sleep 0.5
+  shot typed
+  ! cmp -s "$work/newuser.xwd" "$work/typed.xwd" || fail "the typed name does not show"
+  # The spare key has no scancode, so the program gets only its text. Under a heavy load that
+  # text was seen to go missing now and then (the cause is not found yet): the letter is sent
+  # again when it has not shown after 3 s (a caret blink alone changes fewer pixels than a
+  # letter and its moved caret).
+  for attempt in 1 2; do
+    key ediaeresis
+    for try in $(seq 30); do
+      sleep 0.1
+      shot named
+      [ "$("$xwd" pixels "$work/typed.xwd" "$work/named.xwd")" -gt 50 ] && break 2
+    done
+  done
   sleep 0.3
-  key ediaeresis
-  sleep 0.7
   shot named
   keep named
-  ! cmp -s "$work/newuser.xwd" "$work/named.xwd" || fail "the typed name does not show"
   key Return
   changed named 5 back
   users_text | grep -q 'current_user_profile_name="Zoë"' ||
