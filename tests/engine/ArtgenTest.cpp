@@ -2,8 +2,10 @@
 // real content (colours, soft edges, transparency where the engine blends) and identical bytes
 // from run to run.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,26 +117,50 @@ class ArtgenTest : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = std::make_unique<test::TempFolder>("vc-artgen");
     root_ = folder_->Path();
-    runA_ = RunArtgen({(root_ / "a").string()}, (root_ / "a.out").string());
+    runA_ = SharedRun();
+  }
+
+  // Each test runs in a process of its own: the pictures of one run are shared between them,
+  // made again when artgen was built anew (its size and time stamp name the run).
+  static int SharedRun() {
+    shared_ = fs::path(VC_BINARY_DIR) / "tests" / "artgen-run";
+    fs::create_directories(shared_.parent_path());
+    const int lock = open((shared_.string() + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0) return -1;
+    std::error_code ec;
+    const std::string stamp =
+        std::to_string(fs::file_size(kArtgen, ec)) + " " +
+        std::to_string(fs::last_write_time(kArtgen, ec).time_since_epoch().count());
+    const fs::path stampFile = shared_.string() + ".stamp";
+    int status = 0;
+    if (ReadFile(stampFile) != stamp) {
+      fs::remove_all(shared_, ec);
+      fs::remove(stampFile, ec);
+      status = RunArtgen({shared_.string()}, (root_ / "a.out").string());
+      if (status == 0) std::ofstream(stampFile, std::ios::binary) << stamp;
+    }
+    close(lock);
+    return status;
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
   static Image Load(const std::string& file) {
     Image image;
-    EXPECT_TRUE(Decode(ReadFile(root_ / "a" / file), image)) << file;
+    EXPECT_TRUE(Decode(ReadFile(shared_ / file), image)) << file;
     return image;
   }
 
   // Every file of the first run, relative to its folder.
   static std::set<std::string> Written() {
     std::set<std::string> written;
-    for (const auto& entry : fs::recursive_directory_iterator(root_ / "a"))
-      if (entry.is_regular_file()) written.insert(fs::relative(entry.path(), root_ / "a").string());
+    for (const auto& entry : fs::recursive_directory_iterator(shared_))
+      if (entry.is_regular_file()) written.insert(fs::relative(entry.path(), shared_).string());
     return written;
   }
 
   static inline std::unique_ptr<test::TempFolder> folder_;
   static inline fs::path root_;
+  static inline fs::path shared_;
   static inline int runA_ = -1;
 };
 
@@ -241,7 +267,7 @@ TEST_F(ArtgenTest, RunsGiveIdenticalBytesWithoutTimeChunks) {
   ASSERT_EQ(RunArtgen({(root_ / "b").string()}, (root_ / "b.out").string()), 0);
   for (const std::string& file : Written()) {
     SCOPED_TRACE(file);
-    std::string a = ReadFile(root_ / "a" / file), b = ReadFile(root_ / "b" / file);
+    std::string a = ReadFile(shared_ / file), b = ReadFile(root_ / "b" / file);
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
     if (file.size() < 4 || file.substr(file.size() - 4) != ".png") continue;
@@ -406,7 +432,7 @@ TEST_F(ArtgenTest, LocationsAreFinishedAndTheirPartsGrowAroundTheWeb) {
 
 TEST_F(ArtgenTest, DeclarationsNameEveryBoardPictureOnce) {
   ASSERT_EQ(runA_, 0);
-  const std::string text = ReadFile(root_ / "a" / "ini/board_images.xml");
+  const std::string text = ReadFile(shared_ / "ini/board_images.xml");
   std::set<std::string> names, files;
   int count = 0;
   for (size_t pos = 0; (pos = text.find("<resource ", pos)) != std::string::npos; ++pos, ++count) {
