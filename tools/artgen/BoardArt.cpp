@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "tools/artgen/ArtPieces.h"
+#include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
 #include "tools/artgen/WebGeometry.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/artgen/ArtPieces.h"
+#include "tools/artgen/ArtCommon.h"
 
 namespace vc::art {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/artgen/ArtPieces.h"
+#include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
 
 namespace vc::art {

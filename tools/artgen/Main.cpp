@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tools/ToolMain.h"
-#include "tools/artgen/ArtPieces.h"
+#include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
 
 namespace vc {

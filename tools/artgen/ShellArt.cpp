@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/artgen/ArtPieces.h"
+#include "tools/artgen/ArtCommon.h"
 
 namespace vc::art {
 namespace {

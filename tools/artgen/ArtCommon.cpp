@@ -1,4 +1,4 @@
-#include "tools/artgen/ArtPieces.h"
+#include "tools/artgen/ArtCommon.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
