@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "widgets/WidgetClasses.h"
@@ -40,6 +41,23 @@ void TakeParams(IParamCollection* params, std::vector<std::string>& names,
   values.clear();
   if (!params) return;
   const int count = params->GetCount();
+  // Factories are called per frame with the engine's own lists: those are read in place.
+  if (const TParamCollection* list = detail::InterfaceCast<TParamCollection>(params)) {
+    names.reserve(std::size_t(count));
+    values.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+      IParam* param = list->ParamAt(i);
+      const TParam* plain = detail::InterfaceCast<TParam>(param);
+      if (plain && typeid(*plain) == typeid(TParam)) {
+        names.push_back(plain->Name);
+        values.push_back(plain->Value.AsStringDef({}));
+      } else if (param) {
+        names.push_back(param->GetName());
+        values.push_back(param->GetValue().AsStringDef(""));
+      }
+    }
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     Ref<IParam> param = params->GetParam(Variant(i));
     if (!param) continue;
