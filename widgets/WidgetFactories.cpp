@@ -267,7 +267,9 @@ struct TFilling {
 class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
  public:
   TPreparedSection(std::shared_ptr<TFilling> filling, int element)
-      : filling_(std::move(filling)), element_(element) {}
+      : filling_(std::move(filling)),
+        element_(element),
+        at_(&filling_->Template->Elements[std::size_t(element)]) {}
 
   std::string GetName() const override {
     if (IHierStorage* live = Live()) return live->GetName();
@@ -279,12 +281,13 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
       return Variant(attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text);
     return def.VarType() == varString ? def : Variant(def.AsStringDef(""));
   }
+  // Widgets read dozens of names each, most of them absent: the way through the prepared form
+  // is kept short, the parsed document's way out of line.
   std::string_view ReadValueView(std::string_view name, std::string_view def,
                                  std::string& scratch) override {
-    if (IHierStorage* live = Live()) return live->ReadValueView(name, def, scratch);
-    const TPreparedAttr* attr = Element().FindAttr(name);
-    if (!attr) return def;
-    return attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text;
+    if (filling_->ParseTried) [[unlikely]]
+      return LiveValueView(name, def, scratch);
+    return PreparedValueView(name, def);
   }
   int GetSectionCount(const std::string& name) override {
     if (IHierStorage* live = Live()) return live->GetSectionCount(name);
@@ -344,7 +347,18 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
 
  private:
   const std::vector<TPreparedElement>& Elements() const { return filling_->Template->Elements; }
-  const TPreparedElement& Element() const { return Elements()[std::size_t(element_)]; }
+  const TPreparedElement& Element() const { return *at_; }
+
+  std::string_view PreparedValueView(std::string_view name, std::string_view def) const {
+    const TPreparedAttr* attr = at_->FindAttr(name);
+    if (!attr) return def;
+    return attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text;
+  }
+  [[gnu::noinline]] std::string_view LiveValueView(std::string_view name, std::string_view def,
+                                                   std::string& scratch) {
+    if (IHierStorage* live = Live()) return live->ReadValueView(name, def, scratch);
+    return PreparedValueView(name, def);
+  }
 
   // The parsed document's section for this element once the creation has one.
   IHierStorage* Live() const { return filling_->ParseTried ? Parsed() : nullptr; }
@@ -364,6 +378,7 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
 
   std::shared_ptr<TFilling> filling_;
   int element_;
+  const TPreparedElement* at_;
   mutable Ref<IHierStorage> parsed_;
 };
 
