@@ -120,6 +120,7 @@ bool TWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
     }
   }
   if (keyed_) keys_.insert(key);
+  if (items_.empty()) items_.reserve(4);
   items_.insert(items_.begin() + at, TItem{widget, std::move(key)});
   if (!keyed_ && items_.size() > kScannedKeys) {
     for (const TItem& item : items_) keys_.insert(item.Key);

@@ -254,6 +254,7 @@ struct TFilling {
   std::vector<std::string> Slots;
   Ref<IHierStorage> Parsed;
   bool ParseTried = false;
+  int Users = 0;
 
   IHierStorage* ParsedRoot() {
     if (!ParseTried) {
@@ -264,10 +265,26 @@ struct TFilling {
   }
 };
 
+// The sections of one creation share its filling. Like the objects' own counts, this one is
+// not atomic: a creation's sections live on one thread.
+class TFillingRef {
+ public:
+  explicit TFillingRef(TFilling* filling) noexcept : p_(filling) { ++p_->Users; }
+  TFillingRef(const TFillingRef& other) noexcept : p_(other.p_) { ++p_->Users; }
+  TFillingRef& operator=(const TFillingRef&) = delete;
+  ~TFillingRef() {
+    if (--p_->Users == 0) delete p_;
+  }
+  TFilling* operator->() const noexcept { return p_; }
+
+ private:
+  TFilling* p_;
+};
+
 class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
  public:
-  TPreparedSection(std::shared_ptr<TFilling> filling, int element)
-      : filling_(std::move(filling)),
+  TPreparedSection(const TFillingRef& filling, int element)
+      : filling_(filling),
         element_(element),
         at_(&filling_->Template->Elements[std::size_t(element)]) {}
 
@@ -376,7 +393,7 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
     return parsed_.get();
   }
 
-  std::shared_ptr<TFilling> filling_;
+  TFillingRef filling_;
   int element_;
   const TPreparedElement* at_;
   mutable Ref<IHierStorage> parsed_;
@@ -394,7 +411,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // Factories run inside frames (an explosion, a caption): a template that breaks gives no
   // widget rather than an error.
   try {
-    auto filling = std::make_shared<TFilling>();
+    TFillingRef filling(new TFilling);
     std::vector<std::string> names;
     TakeParams(params, names, filling->Values);
     if (!Prepared || Prepared->Source != WidgetString || Prepared->Names != names)
@@ -423,7 +440,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
           text += piece.Param >= 0 ? values[std::size_t(piece.Param)] : piece.Literal;
       }
     }
-    Ref<IHierStorage> root(new TPreparedSection(std::move(filling), 0));
+    Ref<IHierStorage> root(new TPreparedSection(filling, 0));
     return CreateWidgetFromStorage(root.get());
   } catch (const std::exception&) {
     return nullptr;
