@@ -97,6 +97,14 @@ std::size_t HashName(std::string_view name) {
   return (key * 0x9E3779B97F4A7C15ull) >> 40;
 }
 
+// Names are short: compared in line rather than through a call.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 struct TPreparedElement {
   std::string Name;
   std::vector<TPreparedAttr> Attrs;
@@ -117,7 +125,7 @@ struct TPreparedElement {
       if (at.At == 0) return nullptr;
       if (at.Hash != uint32_t(hash)) continue;
       const TPreparedAttr& attr = Attrs[at.At - 1u];
-      if (attr.Name == name) return &attr;
+      if (SameName(attr.Name, name)) return &attr;
     }
   }
   void BuildIndex() {
