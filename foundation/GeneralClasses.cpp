@@ -3,6 +3,7 @@
 #include "foundation/Params.h"
 #include "foundation/TMYCollection.h"
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -21,8 +22,24 @@ class TAbstractClasses {
     if (factory) Classes.try_emplace(name, std::move(factory));
   }
   const TObjectFactory* FindClass(std::string_view name) const {
+    // Templates name a handful of types over and over: the last ones found are kept under their
+    // exact spelling, cheaper to check than the case-blind hash. Classes are never removed, so
+    // what they point at stays.
+    struct TRecent {
+      std::string Name;
+      const TObjectFactory* Factory = nullptr;
+    };
+    constexpr unsigned kRecent = 8;
+    static thread_local TRecent recent[kRecent];
+    static thread_local unsigned next = 0;
+    for (const TRecent& seen : recent)
+      if (seen.Factory && seen.Name == name) return seen.Factory;
     auto it = Classes.find(name);
-    return it == Classes.end() ? nullptr : &it->second;
+    if (it == Classes.end()) return nullptr;
+    TRecent& slot = recent[next++ % kRecent];
+    slot.Name = name;
+    slot.Factory = &it->second;
+    return slot.Factory;
   }
 
  private:

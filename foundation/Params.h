@@ -76,6 +76,12 @@ class TParamCollection : public TKeyedCollection<IParam>,
                          public virtual IPersistObject {
  public:
   Ref<IParam> GetParam(const Variant& key) const override { return FindItem(key); }
+  // By position without a key variant or a counted reference, for readers that walk the list
+  // often; null outside the list.
+  IParam* ParamAt(int index) const {
+    const Ref<IUnknown>* slot = Items.GetList().GetData(index);
+    return slot ? detail::InterfaceCast<IParam>(slot->get()) : nullptr;
+  }
   void AddParam(const Ref<IParam>& param) override { AddItem(param); }
   void SetValue(const std::string& name, const Variant& value) override;
 

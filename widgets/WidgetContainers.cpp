@@ -46,8 +46,18 @@ TWidgetCollection::~TWidgetCollection() {
   Clear();
 }
 
+// Most groups hold a few widgets: their names are compared in the list itself.
+constexpr std::size_t kScannedKeys = 16;
+
+bool TWidgetCollection::HasKey(const std::string& key) const {
+  if (keyed_) return keys_.count(key) > 0;
+  for (const TItem& item : items_)
+    if (item.Key == key) return true;
+  return false;
+}
+
 void TWidgetCollection::EraseAt(int index) {
-  keys_.erase(items_[index].Key);
+  if (keyed_) keys_.erase(items_[index].Key);
   Ref<IWidget> gone = std::move(items_[index].Widget);
   items_.erase(items_.begin() + index);
   ++removals_;
@@ -66,20 +76,21 @@ void TWidgetCollection::Delete(const Variant& key) {
 
 int TWidgetCollection::IndexOf(const std::string& name) const {
   const std::string key = UpperCaseAscii(name);
-  if (!keys_.count(key)) return -1;
+  if (keyed_ && !keys_.count(key)) return -1;
   for (int i = 0; i < GetCount(); ++i)
     if (items_[i].Key == key) return i;
   return -1;
 }
 
 bool TWidgetCollection::Contains(const std::string& name) const {
-  return keys_.count(UpperCaseAscii(name)) > 0;
+  return HasKey(UpperCaseAscii(name));
 }
 
 void TWidgetCollection::Clear() {
   if (items_.empty()) return;
   ++removals_;
   keys_.clear();
+  keyed_ = false;
   while (!items_.empty()) items_.pop_back();
 }
 
@@ -93,8 +104,10 @@ Ref<IWidget> TWidgetCollection::FindWidget(const Variant& key) const {
 
 bool TWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
   if (!widget) return false;
-  std::string key = UpperCaseAscii(widget->GetName());
-  if (keys_.count(key)) return false;
+  std::string key = widget->GetName();
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (HasKey(key)) return false;
   int at = GetCount();
   if (sortByZ_) {
     const int32_t z = widget->GetZ();
@@ -106,8 +119,13 @@ bool TWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
       }
     }
   }
-  keys_.insert(key);
+  if (keyed_) keys_.insert(key);
+  if (items_.empty()) items_.reserve(4);
   items_.insert(items_.begin() + at, TItem{widget, std::move(key)});
+  if (!keyed_ && items_.size() > kScannedKeys) {
+    for (const TItem& item : items_) keys_.insert(item.Key);
+    keyed_ = true;
+  }
   return true;
 }
 
@@ -182,7 +200,7 @@ void TWidgetCollection::RemoveDead() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (remove[i]) {
-      keys_.erase(items_[i].Key);
+      if (keyed_) keys_.erase(items_[i].Key);
       continue;
     }
     if (kept != i) items_[kept] = std::move(items_[i]);

@@ -38,9 +38,12 @@ class TWidgetCollection : public TAbstractObject, public virtual IWidgetCollecti
     std::string Key;  // the name at insertion, upper-cased as the keyed collections compare
   };
   void EraseAt(int index);
+  bool HasKey(const std::string& key) const;
 
   std::vector<TItem> items_;
+  // The keys of items_, kept only once the list is long enough for a scan to cost more.
   std::unordered_set<std::string> keys_;
+  bool keyed_ = false;
   bool sortByZ_ = true;
   // Counts removals, so an update pass notices items that left during it.
   uint64_t removals_ = 0;

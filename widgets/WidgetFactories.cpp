@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "widgets/WidgetClasses.h"
@@ -40,6 +41,23 @@ void TakeParams(IParamCollection* params, std::vector<std::string>& names,
   values.clear();
   if (!params) return;
   const int count = params->GetCount();
+  // Factories are called per frame with the engine's own lists: those are read in place.
+  if (const TParamCollection* list = detail::InterfaceCast<TParamCollection>(params)) {
+    names.reserve(std::size_t(count));
+    values.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+      IParam* param = list->ParamAt(i);
+      const TParam* plain = detail::InterfaceCast<TParam>(param);
+      if (plain && typeid(*plain) == typeid(TParam)) {
+        names.push_back(plain->Name);
+        values.push_back(plain->Value.AsStringDef({}));
+      } else if (param) {
+        names.push_back(param->GetName());
+        values.push_back(param->GetValue().AsStringDef(""));
+      }
+    }
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     Ref<IParam> param = params->GetParam(Variant(i));
     if (!param) continue;
@@ -79,6 +97,14 @@ std::size_t HashName(std::string_view name) {
   return (key * 0x9E3779B97F4A7C15ull) >> 40;
 }
 
+// Names are short: compared in line rather than through a call.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 struct TPreparedElement {
   std::string Name;
   std::vector<TPreparedAttr> Attrs;
@@ -99,7 +125,7 @@ struct TPreparedElement {
       if (at.At == 0) return nullptr;
       if (at.Hash != uint32_t(hash)) continue;
       const TPreparedAttr& attr = Attrs[at.At - 1u];
-      if (attr.Name == name) return &attr;
+      if (SameName(attr.Name, name)) return &attr;
     }
   }
   void BuildIndex() {
@@ -236,6 +262,7 @@ struct TFilling {
   std::vector<std::string> Slots;
   Ref<IHierStorage> Parsed;
   bool ParseTried = false;
+  int Users = 0;
 
   IHierStorage* ParsedRoot() {
     if (!ParseTried) {
@@ -246,10 +273,28 @@ struct TFilling {
   }
 };
 
+// The sections of one creation share its filling. Like the objects' own counts, this one is
+// not atomic: a creation's sections live on one thread.
+class TFillingRef {
+ public:
+  explicit TFillingRef(TFilling* filling) noexcept : p_(filling) { ++p_->Users; }
+  TFillingRef(const TFillingRef& other) noexcept : p_(other.p_) { ++p_->Users; }
+  TFillingRef& operator=(const TFillingRef&) = delete;
+  ~TFillingRef() {
+    if (--p_->Users == 0) delete p_;
+  }
+  TFilling* operator->() const noexcept { return p_; }
+
+ private:
+  TFilling* p_;
+};
+
 class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
  public:
-  TPreparedSection(std::shared_ptr<TFilling> filling, int element)
-      : filling_(std::move(filling)), element_(element) {}
+  TPreparedSection(const TFillingRef& filling, int element)
+      : filling_(filling),
+        element_(element),
+        at_(&filling_->Template->Elements[std::size_t(element)]) {}
 
   std::string GetName() const override {
     if (IHierStorage* live = Live()) return live->GetName();
@@ -261,12 +306,13 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
       return Variant(attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text);
     return def.VarType() == varString ? def : Variant(def.AsStringDef(""));
   }
+  // Widgets read dozens of names each, most of them absent: the way through the prepared form
+  // is kept short, the parsed document's way out of line.
   std::string_view ReadValueView(std::string_view name, std::string_view def,
                                  std::string& scratch) override {
-    if (IHierStorage* live = Live()) return live->ReadValueView(name, def, scratch);
-    const TPreparedAttr* attr = Element().FindAttr(name);
-    if (!attr) return def;
-    return attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text;
+    if (filling_->ParseTried) [[unlikely]]
+      return LiveValueView(name, def, scratch);
+    return PreparedValueView(name, def);
   }
   int GetSectionCount(const std::string& name) override {
     if (IHierStorage* live = Live()) return live->GetSectionCount(name);
@@ -326,7 +372,18 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
 
  private:
   const std::vector<TPreparedElement>& Elements() const { return filling_->Template->Elements; }
-  const TPreparedElement& Element() const { return Elements()[std::size_t(element_)]; }
+  const TPreparedElement& Element() const { return *at_; }
+
+  std::string_view PreparedValueView(std::string_view name, std::string_view def) const {
+    const TPreparedAttr* attr = at_->FindAttr(name);
+    if (!attr) return def;
+    return attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text;
+  }
+  [[gnu::noinline]] std::string_view LiveValueView(std::string_view name, std::string_view def,
+                                                   std::string& scratch) {
+    if (IHierStorage* live = Live()) return live->ReadValueView(name, def, scratch);
+    return PreparedValueView(name, def);
+  }
 
   // The parsed document's section for this element once the creation has one.
   IHierStorage* Live() const { return filling_->ParseTried ? Parsed() : nullptr; }
@@ -344,8 +401,9 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
     return parsed_.get();
   }
 
-  std::shared_ptr<TFilling> filling_;
+  TFillingRef filling_;
   int element_;
+  const TPreparedElement* at_;
   mutable Ref<IHierStorage> parsed_;
 };
 
@@ -361,7 +419,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // Factories run inside frames (an explosion, a caption): a template that breaks gives no
   // widget rather than an error.
   try {
-    auto filling = std::make_shared<TFilling>();
+    TFillingRef filling(new TFilling);
     std::vector<std::string> names;
     TakeParams(params, names, filling->Values);
     if (!Prepared || Prepared->Source != WidgetString || Prepared->Names != names)
@@ -390,7 +448,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
           text += piece.Param >= 0 ? values[std::size_t(piece.Param)] : piece.Literal;
       }
     }
-    Ref<IHierStorage> root(new TPreparedSection(std::move(filling), 0));
+    Ref<IHierStorage> root(new TPreparedSection(filling, 0));
     return CreateWidgetFromStorage(root.get());
   } catch (const std::exception&) {
     return nullptr;

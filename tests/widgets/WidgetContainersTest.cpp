@@ -36,6 +36,34 @@ TEST_F(WidgetContainersTest, InsertionKeepsAscendingZWithEqualZInInsertionOrder)
   EXPECT_EQ(Names(c.get()), "b d a c e");
 }
 
+// Short lists compare names in place, long ones keep a key set: both must agree as the list
+// grows past the switch, shrinks and is cleared.
+TEST_F(WidgetContainersTest, NamesStayUniqueAsTheListGrowsAndShrinks) {
+  Ref<TWidgetCollection> c = Create<TWidgetCollection>();
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "w" + std::to_string(i);
+    ASSERT_TRUE(c->AddWidget(Probe(name)));
+    for (int j : {0, i}) EXPECT_FALSE(c->AddWidget(Probe("W" + std::to_string(j)))) << i;
+  }
+  EXPECT_EQ(c->IndexOf("W39"), 39);
+  EXPECT_EQ(c->IndexOf("w40"), -1);
+  c->Delete(Variant("w3"));
+  c->Delete(Variant(0));
+  EXPECT_FALSE(c->Contains("W0"));
+  EXPECT_FALSE(c->Contains("w3"));
+  EXPECT_TRUE(c->Contains("w39"));
+  EXPECT_TRUE(c->AddWidget(Probe("w3")));
+  EXPECT_FALSE(c->AddWidget(Probe("w3")));
+  Ref<TProbeWidget>(dynamic_cast<TProbeWidget*>(c->FindWidget(Variant("w7")).get()))->SetDead(true);
+  c->RemoveDead();
+  EXPECT_FALSE(c->Contains("w7"));
+  EXPECT_TRUE(c->AddWidget(Probe("w7")));
+  c->Clear();
+  EXPECT_FALSE(c->Contains("w39"));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(c->AddWidget(Probe("w" + std::to_string(i))));
+  EXPECT_FALSE(c->AddWidget(Probe("W1")));
+}
+
 TEST_F(WidgetContainersTest, SortByZMovesTheLowestToTheEndPassByPass) {
   struct Case {
     std::vector<int> z;
