@@ -70,7 +70,7 @@ struct TScene {
   }
   template <class T>
   Ref<T> Find(const std::string& name) {
-    return Ref<T>(dynamic_cast<T*>(Window->Widgets->FindWidget(Variant(name)).get()));
+    return Ref<T>(dynamic_cast<T*>(Window->GetWidgets()->FindWidget(Variant(name)).get()));
   }
 };
 
@@ -108,7 +108,7 @@ void ParticlesOurs(benchmark::State& state, int n) {
       "<widget name=\"p\" type=\"stochastic_particle_system\" visible=\"yes\"><widgets>"
       "<widget name=\"sprite\" type=\"surface_widget\" visible=\"yes\"/></widgets></widget>");
   Ref<TStochasticParticleSystem> p = scene.Find<TStochasticParticleSystem>("p");
-  p->Children->FindWidget(Variant("sprite"))
+  p->GetChildren()->FindWidget(Variant("sprite"))
       ->SetProperty("surface", Variant(Ref<IUnknown>(Ref<ISurface>(Disc(8)))));
   for (int i = 0; i < n; ++i) {
     auto particle = std::make_unique<TStochasticParticle>();
@@ -166,7 +166,7 @@ void RotateOurs(benchmark::State& state, int side) {
       "\"><widgets><widget name=\"picture\" type=\"surface_widget\" visible=\"yes\"/>"
       "</widgets></widget>");
   Ref<TRotateWidget> r = scene.Find<TRotateWidget>("r");
-  r->Child->SetProperty("surface", Variant(Ref<IUnknown>(Ref<ISurface>(Disc(side)))));
+  r->GetChild()->SetProperty("surface", Variant(Ref<IUnknown>(Ref<ISurface>(Disc(side)))));
   Ref<TSurface> target = Target();
   for (auto _ : state) {
     r->Draw(target.get(), 100, 100);
