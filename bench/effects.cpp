@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PixmanTurn.h"
 #include "controls/ControlsRegistry.h"
 #include "controls/ParticleSystems.h"
 #include "controls/RotateWidget.h"
@@ -108,7 +109,8 @@ void ParticlesOurs(benchmark::State& state, int n) {
       "<widget name=\"p\" type=\"stochastic_particle_system\" visible=\"yes\"><widgets>"
       "<widget name=\"sprite\" type=\"surface_widget\" visible=\"yes\"/></widgets></widget>");
   Ref<TStochasticParticleSystem> p = scene.Find<TStochasticParticleSystem>("p");
-  p->GetChildren()->FindWidget(Variant("sprite"))
+  p->GetChildren()
+      ->FindWidget(Variant("sprite"))
       ->SetProperty("surface", Variant(Ref<IUnknown>(Ref<ISurface>(Disc(8)))));
   for (int i = 0; i < n; ++i) {
     auto particle = std::make_unique<TStochasticParticle>();
@@ -190,18 +192,7 @@ void RotatePixman(benchmark::State& state, int side) {
       PIXMAN_a8r8g8b8, 800, 600, reinterpret_cast<uint32_t*>(target->GetScanLine(0)), 800 * 4);
   pixman_image_t* src =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, source.data(), side * 4);
-  const double rad = 30 * std::numbers::pi / 180, cs = std::cos(rad), sn = std::sin(rad);
-  const double cx = side / 2.0, cy = side / 2.0;
-  pixman_transform_t t;
-  pixman_transform_init_identity(&t);
-  t.matrix[0][0] = pixman_double_to_fixed(cs);
-  t.matrix[0][1] = pixman_double_to_fixed(-sn);
-  t.matrix[0][2] = pixman_double_to_fixed(cx - cs * cx + sn * cy);
-  t.matrix[1][0] = pixman_double_to_fixed(sn);
-  t.matrix[1][1] = pixman_double_to_fixed(cs);
-  t.matrix[1][2] = pixman_double_to_fixed(cy - sn * cx - cs * cy);
-  pixman_image_set_transform(src, &t);
-  pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  bench::TurnAbout(src, 30 * std::numbers::pi / 180, 1.0, side / 2.0, side / 2.0);
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 100, 100, side, side);
     benchmark::ClobberMemory();

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PixmanTurn.h"
 #include "engine/EngineSurface.h"
 
 namespace {
@@ -262,19 +263,8 @@ void RegisterCase(int w, int h) {
           PixmanImage(PIXMAN_a8r8g8b8, c->w, c->h, c->sourcePremul.data(), c->w * 4);
       pixman_image_t* dst = PixmanImage(PIXMAN_a8r8g8b8, c->w, c->h, c->destARGB.data(), c->w * 4);
       // Destination to source, as ours: turn by the angle and scale about the centre.
-      const double rad = kAngle * std::numbers::pi / 180, k = kScale / 65536.0;
-      const double cs = std::cos(rad) * k, sn = std::sin(rad) * k;
-      const double cx = c->w / 2.0, cy = c->h / 2.0;
-      pixman_transform_t t;
-      pixman_transform_init_identity(&t);
-      t.matrix[0][0] = pixman_double_to_fixed(cs);
-      t.matrix[0][1] = pixman_double_to_fixed(-sn);
-      t.matrix[0][2] = pixman_double_to_fixed(cx - cs * cx + sn * cy);
-      t.matrix[1][0] = pixman_double_to_fixed(sn);
-      t.matrix[1][1] = pixman_double_to_fixed(cs);
-      t.matrix[1][2] = pixman_double_to_fixed(cy - sn * cx - cs * cy);
-      pixman_image_set_transform(src, &t);
-      pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+      bench::TurnAbout(src, kAngle * std::numbers::pi / 180, kScale / 65536.0, c->w / 2.0,
+                       c->h / 2.0);
       for (auto _ : st) {
         pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, c->w, c->h);
         benchmark::ClobberMemory();
