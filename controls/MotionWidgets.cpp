@@ -6,17 +6,6 @@
 
 namespace vc {
 
-namespace {
-
-// Transparency levels: absent "0"; text that is no number gives 255; the low byte is kept.
-uint8_t ReadLevel(IHierStorage* storage, const std::string& name) {
-  const int32_t value = ParseInt32Def(ReadText(storage, name, "0"), 255, TNumberSyntax::nsLenient,
-                                      TIntegerBase::ibDecimalOrHex);
-  return static_cast<uint8_t>(value & 0xFF);
-}
-
-}  // namespace
-
 TRandomGenerator* OwnerRandom(IWidgetOwner* owner) {
   IEngine* engine = owner ? owner->GetEngine() : nullptr;
   return engine ? &engine->GetRandom() : nullptr;

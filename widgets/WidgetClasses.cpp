@@ -33,6 +33,12 @@ bool ReadYes(IHierStorage* storage, std::string_view name) {
   return storage->ReadValueView(name, {}, scratch) == "yes";
 }
 
+uint8_t ReadLevel(IHierStorage* storage, std::string_view name) {
+  const int32_t value = ParseInt32Def(ReadText(storage, name, "0"), 255, TNumberSyntax::nsLenient,
+                                      TIntegerBase::ibDecimalOrHex);
+  return static_cast<uint8_t>(value & 0xFF);
+}
+
 Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element) {
   if (!element) return nullptr;
   Ref<INamedObject> object =

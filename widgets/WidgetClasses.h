@@ -20,6 +20,8 @@ std::string ReadText(IHierStorage* storage, std::string_view name, std::string_v
 int32_t ReadInt(IHierStorage* storage, std::string_view name, int32_t def);
 // True exactly when the attribute is "yes".
 bool ReadYes(IHierStorage* storage, std::string_view name);
+// A transparency level of the faders: absent is 0, text that is no number 255; the low byte kept.
+uint8_t ReadLevel(IHierStorage* storage, std::string_view name);
 
 // The collection C of the `itemName` elements of the first `listName` child: each made as an
 // object of `type` named by its "name", loaded, and added when it answers I. Null when there is
