@@ -103,11 +103,12 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
   }
 
-  # "ë" gets a key of its own: xdotool would otherwise map one for each keystroke and take it
-  # back at once, before a busy program has read the key.
+  # "ë" goes on the grave key, as on a European layout: a key with a scancode, so the program
+  # gets its press as well as its text. (A spare key without a scancode brings the text alone,
+  # and under a heavy load that text was seen to go missing now and then.)
   if command -v xmodmap >/dev/null; then
-    spare=$(xmodmap -pke | awk 'NF == 3 && $2 > 200 && !found { print $2; found = 1 }')
-    [ -n "$spare" ] && xmodmap -e "keycode $spare = ediaeresis Ediaeresis"
+    grave=$(xmodmap -pke | awk '$4 == "grave" { print $2; exit }')
+    [ -n "$grave" ] && xmodmap -e "keycode $grave = ediaeresis Ediaeresis"
   fi
 
   launch
@@ -127,9 +128,7 @@ if [ "${1:-}" = "--inside" ]; then
   sleep 0.5
   shot typed
   ! cmp -s "$work/newuser.xwd" "$work/typed.xwd" || fail "the typed name does not show"
-  # The spare key has no scancode, so the program gets only its text. Under a heavy load that
-  # text was seen to go missing now and then (the cause is not found yet): the letter is sent
-  # again when it has not shown after 3 s (a caret blink alone changes fewer pixels than a
+  # Sent again when it has not shown after 3 s (a caret blink alone changes fewer pixels than a
   # letter and its moved caret).
   for attempt in 1 2; do
     key ediaeresis
