@@ -103,9 +103,10 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
   }
 
-  # "ë" goes on the grave key, as on a European layout: a key with a scancode, so the program
-  # gets its press as well as its text. (A spare key without a scancode brings the text alone,
-  # and under a heavy load that text was seen to go missing now and then.)
+  # "ë" goes on the grave key, as on a European layout. Without it xdotool binds a spare key for
+  # each keystroke and takes it back at once, before a busy program has read the key, and the
+  # letter is lost. The server runs with -noreset: an X server that resets when its last client
+  # leaves would forget the binding before the program connects.
   if command -v xmodmap >/dev/null; then
     grave=$(xmodmap -pke | awk '$4 == "grave" { print $2; exit }')
     [ -n "$grave" ] && xmodmap -e "keycode $grave = ediaeresis Ediaeresis"
@@ -209,4 +210,4 @@ fi
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$game" "$xwd" "$shots" "$work"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$game" "$xwd" "$shots" "$work"
