@@ -11,6 +11,7 @@
 #include "engine/ProductConstants.h"
 #include "foundation/GeneralClasses.h"
 #include "platform/PlatformFactory.h"
+#include "scenarios/ScenarioRegistry.h"
 #include "widgets/WidgetRegistry.h"
 
 int main() {
@@ -21,6 +22,7 @@ int main() {
   RegisterWidgetClasses();
   RegisterControlClasses();
   RegisterBoardClasses();
+  RegisterScenarioClasses();
 
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
 

@@ -21,6 +21,7 @@
 #include "engine/ResourceReader.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenarios/ScenarioRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "widgets/DialogScreens.h"
 #include "widgets/Game.h"
@@ -45,6 +46,7 @@ class DataSetFixture : public ::testing::Test {
     RegisterWidgetClasses();
     RegisterControlClasses();
     RegisterBoardClasses();
+    RegisterScenarioClasses();
     user_ = temp_.String();
     host_.DataHome = user_;
     SetGlobalOptionsFile(user_ + "/options");
