@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "controls/ParticleSystems.h"
 #include "scenarios/GameScenario.h"

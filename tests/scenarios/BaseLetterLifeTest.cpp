@@ -149,5 +149,21 @@ TEST_F(ScenarioTest, ExtraLifeAddsALifeAtOnceAndFadesItsBurst) {
   }
 }
 
+TEST_F(ScenarioTest, ExtraLifeWithoutAStageTimeEndsAfterItsFadeOut) {
+  Build({});
+  Ref<IWidget> life = CreateWidgetFromStorage(
+      ctest::Xml("<widget type='scenario_add_life' name='l' TimeStage1='0'><widgets>"
+                 "<widget type='stochastic_particle_system' name='stsystem'/></widgets></widget>")
+          .get());
+  life->SetParent(board_.get());
+  board_->GetChildren()->AddWidget(life);
+  EXPECT_EQ(board_->Lives, 4);
+  const int took = RunUntilDead(life, 10);
+  EXPECT_GT(took, 200);
+  EXPECT_LE(took, 230);
+  EXPECT_EQ(life->GetChildren()->FindWidget(Variant("stsystem"))->GetProperty("emission_count"),
+            Variant(0));
+}
+
 }  // namespace
 }  // namespace vc::scentest

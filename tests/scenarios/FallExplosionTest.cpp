@@ -64,6 +64,32 @@ TEST_F(ScenarioTest, FallsStopAtABrokenLink) {
   EXPECT_FALSE(board_->NeedsFall());
 }
 
+TEST_F(ScenarioTest, AnExistingBallFallsAfterItsOptionalDelay) {
+  for (int dt : kSteps) {
+    SCOPED_TRACE(dt);
+    Rows rows = Filler();
+    rows[5][0] = -1;
+    Build(rows);
+    Ref<IWidget> fall =
+        Start("scenario_exists_ball_fall",
+              {{"hole1", "hole50"}, {"hole2", "hole60"}, {"name", "f"}, {"delay", "300"}});
+    int t = 0;
+    while (ColorAt(6, 0) == -1 && t < 1000) {
+      Tick(dt);
+      t += dt;
+    }
+    EXPECT_GE(t, 300);
+    EXPECT_LE(t, 300 + dt);
+    EXPECT_EQ(ColorAt(6, 0), rows[4][0]);
+    EXPECT_EQ(ColorAt(5, 0), -1);
+    // 100 pixels at 4 ms each.
+    EXPECT_EQ(InGroup("hole50hole60")->GetProperty("timetolive"), Variant(400));
+    EXPECT_GT(RunUntilDead(fall, dt), 400 - 2 * dt);
+    EXPECT_TRUE(FindBallOfHole(Hole(6, 0).get())->GetVisible());
+    EXPECT_EQ(board_->LinkTints, (std::vector<std::string>{"hole50-", "hole60-", "hole60+"}));
+  }
+}
+
 TEST_F(ScenarioTest, NewBallColoursAreRedrawnAtMostUpToTheBound) {
   struct Case {
     int colors, draws;
@@ -171,6 +197,8 @@ TEST_F(ExplosionTest, OneChainBurstsAfter150MsAndLeavesTheBoardAtTheEnd) {
     EXPECT_TRUE(InGroup("explosion_ball_hole11"));
     EXPECT_FALSE(FindBallOfHole(Hole(1, 1).get())->GetVisible());
     EXPECT_EQ(ColorAt(1, 1), 0);
+    // A ball that leaves its hole early does not keep the hole marked.
+    TakeBallFromHole(Hole(1, 2).get());
     EXPECT_GT(RunUntilDead(wave, dt), 0);
     for (int a = 0; a < 3; ++a) {
       EXPECT_EQ(ColorAt(1, a), -1);
