@@ -6,7 +6,6 @@
 
 #include "engine/MultiLanguages.h"
 #include "foundation/Params.h"
-#include "foundation/SimpleXML.h"
 #include "foundation/Utf8.h"
 
 namespace vc {
@@ -126,8 +125,8 @@ void TScenarioExplosion::BeginScenario() {
       std::string childName = names;
       std::replace(childName.begin(), childName.end(), ';', '_');
       Ref<TParamCollection> params = Create<TParamCollection>();
-      params->SetValue("name", Variant(childName));
-      params->SetValue("holenames", Variant(names));
+      SetTextParam(params.get(), "name", childName);
+      SetTextParam(params.get(), "holenames", names);
       params->SetValue("explosion_num", Variant(std::to_string(board->GetExplosionCount())));
       if (Ref<IWidget> burst = CreateChild("scenario_combination_explosion", params.get(), true))
         burst->SetProperty("currenttime", Variant(start));
@@ -156,8 +155,7 @@ void TScenarioExplosion::ShowComboTexts(int32_t x, int32_t y, int32_t cascade, i
   for (const TComboCaption& line : lines) {
     info->SetProperty("resourcename", Variant(line.Font));
     info->SetProperty("text", Variant(Utf8DecodeStr(line.Text)));
-    // Captions are data: a translated text never becomes markup of the template.
-    params->SetValue("name", Variant(XmlEscape(line.WidgetName)));
+    SetTextParam(params.get(), "name", line.WidgetName);
     params->SetValue("y1", Variant(std::to_string(y0)));
     params->SetValue("y2", Variant(std::to_string(y0 - kCaptionRise)));
     if (Ref<IWidget> caption = CreateChild("move_score", params.get(), false)) {
@@ -214,7 +212,7 @@ void TScenarioCombinationExplosion::BeginScenario() {
     Ref<TParamCollection> parts = Create<TParamCollection>();
     parts->SetValue("x1", Variant(hole->GetLeft() + ball->GetGlobalLeft() - 12.0));
     parts->SetValue("y1", Variant(hole->GetTop() + ball->GetGlobalTop() - 12.0));
-    parts->SetValue("name", Variant("explosion_ball_" + hole->GetName()));
+    SetTextParam(parts.get(), "name", "explosion_ball_" + hole->GetName());
     CreateChild("ball_parts" + std::to_string(ball->GetColor()), parts.get(), false);
     ball->SetVisible(false);
 
@@ -233,7 +231,7 @@ void TScenarioCombinationExplosion::BeginScenario() {
       params->SetValue("RGBColorEnd", Variant(LinkFlashColorEnd(color)));
       auto flash = [&](const std::string& flashName, const std::string& ax, const std::string& ay,
                        const std::string& bx, const std::string& by) {
-        params->SetValue("name", Variant(flashName));
+        SetTextParam(params.get(), "name", flashName);
         params->SetValue("x1", Variant(ax));
         params->SetValue("y1", Variant(ay));
         params->SetValue("x2", Variant(bx));

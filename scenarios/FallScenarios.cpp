@@ -52,9 +52,9 @@ void TScenarioFalls::BeginScenario() {
 
 void TScenarioFalls::StartExistsBallFall(IWidget* source, IWidget* target) {
   Ref<TParamCollection> params = Create<TParamCollection>();
-  params->SetValue("hole1", Variant(source->GetName()));
-  params->SetValue("hole2", Variant(target->GetName()));
-  params->SetValue("name", Variant(source->GetName() + target->GetName()));
+  SetTextParam(params.get(), "hole1", source->GetName());
+  SetTextParam(params.get(), "hole2", target->GetName());
+  SetTextParam(params.get(), "name", source->GetName() + target->GetName());
   if (CreateChild("scenario_exists_ball_fall", params.get(), true)) return;
   // Without its animation the ball still falls, so the board needs no further fall.
   if (TScenarioExistsBallFall::MoveBall(GetGameBoard(), source, target))
@@ -63,8 +63,8 @@ void TScenarioFalls::StartExistsBallFall(IWidget* source, IWidget* target) {
 
 void TScenarioFalls::StartNewBallFall(IWidget* target, int32_t delay) {
   Ref<TParamCollection> params = Create<TParamCollection>();
-  params->SetValue("hole1", Variant(target->GetName()));
-  params->SetValue("name", Variant(target->GetName()));
+  SetTextParam(params.get(), "hole1", target->GetName());
+  SetTextParam(params.get(), "name", target->GetName());
   params->SetValue("delay", Variant(std::to_string(delay)));
   if (CreateChild("scenario_new_ball_fall", params.get(), true)) return;
   if (Ref<IWidget> ball = TScenarioNewBallFall::PlaceNewBall(GetGameBoard(), target))
@@ -126,7 +126,7 @@ void TScenarioExistsBallFall::BeginScenario() {
   if (!ball || FindBallOfHole(target.get())) return;
 
   Ref<TParamCollection> params = Create<TParamCollection>();
-  params->SetValue("name", Variant(Hole1 + Hole2));
+  SetTextParam(params.get(), "name", Hole1 + Hole2);
   FillFlight(params.get(), source.get(), target.get(), ball.get(),
              MoveLifetime(WidgetDistance(source.get(), target.get()), kFallMsPerPixel, -1));
   if (Ref<IWidget> move = CreateChild("move_ball", params.get(), true))
@@ -178,7 +178,7 @@ void TScenarioNewBallFall::BeginScenario() {
   const int32_t lifetime =
       MoveLifetime(WidgetDistance(centre.get(), target.get()), kFallMsPerPixel, -1);
   Ref<TParamCollection> params = Create<TParamCollection>();
-  params->SetValue("name", Variant(Hole1));
+  SetTextParam(params.get(), "name", Hole1);
   Ref<IWidget> ball = PlaceNewBall(board, target.get());
   if (!ball) return;
   FillFlight(params.get(), centre.get(), target.get(), ball.get(), lifetime);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 
+#include "foundation/SimpleXML.h"
 #include "foundation/XMLStorage.h"
 
 namespace vc {
@@ -110,6 +111,10 @@ void PlayBoardSound(IGameBoardControl* board, const std::string& name) {
     if (gate && !gate->Admit(name)) return;
   }
   board->PlaySound(name);
+}
+
+void SetTextParam(IParamCollection* params, const std::string& name, const std::string& text) {
+  params->SetValue(name, Variant(XmlEscape(text)));
 }
 
 std::string WidgetToXml(IWidget* widget) {

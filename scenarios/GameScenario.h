@@ -38,6 +38,10 @@ int32_t IntProperty(IWidget* widget, const std::string& name, int32_t def);
 void PlayBoardSound(IGameBoardControl* board, const std::string& name);
 constexpr int64_t kSoundGapMs = 50;
 
+// Sets a text parameter for a template, escaped for XML: names and captions are data, never
+// markup of the template.
+void SetTextParam(IParamCollection* params, const std::string& name, const std::string& text);
+
 // The widget's XML under a root "widget"; empty for null, a widget that is not persistent, or
 // one that cannot be written.
 std::string WidgetToXml(IWidget* widget);

@@ -62,7 +62,7 @@ void TScenarioHintLink::BeginScenario() {
   params->SetValue("end_trans_level", Variant(std::to_string(kHintGhostEnd)));
 
   auto ghost = [&](const std::string& name, IWidget* ball, bool waits) {
-    params->SetValue("name", Variant(name));
+    SetTextParam(params.get(), "name", name);
     Ref<IWidget> move = CreateChild(path, params.get(), true);
     if (!move) return;
     move->SetProperty("surface", Variant(Ref<IUnknown>(ball->RenderToSurface())));

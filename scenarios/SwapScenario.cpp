@@ -55,7 +55,7 @@ void TScenarioExchangeBalls::BeginScenario() {
   Ref<TParamCollection> params = Create<TParamCollection>();
   auto fly = [&](const std::string& name, IWidget* from, IWidget* to, const Ref<IWidget>& ball) {
     if (!ball) return;
-    params->SetValue("name", Variant(name));
+    SetTextParam(params.get(), "name", name);
     FillSwapMoveParams(params.get(), from, to, ox, oy, lifetime, link.get());
     if (Ref<IWidget> move = CreateChild(path, params.get(), true))
       move->SetProperty("surface", Variant(Ref<IUnknown>(ball->RenderToSurface())));
