@@ -210,8 +210,8 @@ void TScenarioCombinationExplosion::BeginScenario() {
     Ref<IBallWidget> ball = hole ? board->GetBallOfHole(hole.get()) : nullptr;
     if (!ball) continue;
     Ref<TParamCollection> parts = Create<TParamCollection>();
-    parts->SetValue("x1", Variant(hole->GetLeft() + ball->GetGlobalLeft() - 12.0));
-    parts->SetValue("y1", Variant(hole->GetTop() + ball->GetGlobalTop() - 12.0));
+    parts->SetValue("x1", PixelParam(hole->GetLeft() + ball->GetGlobalLeft() - 12.0));
+    parts->SetValue("y1", PixelParam(hole->GetTop() + ball->GetGlobalTop() - 12.0));
     SetTextParam(parts.get(), "name", "explosion_ball_" + hole->GetName());
     CreateChild("ball_parts" + std::to_string(ball->GetColor()), parts.get(), false);
     ball->SetVisible(false);

@@ -12,10 +12,10 @@ void FillFlight(IParamCollection* params, IWidget* from, IWidget* to, IWidget* b
                 int32_t lifetime) {
   const double ox = ball ? ball->GetGlobalLeft() : 0.0;
   const double oy = ball ? ball->GetGlobalTop() : 0.0;
-  params->SetValue("x1", Variant(from->GetLeft() + ox));
-  params->SetValue("y1", Variant(from->GetTop() + oy));
-  params->SetValue("x2", Variant(to->GetLeft() + ox));
-  params->SetValue("y2", Variant(to->GetTop() + oy));
+  params->SetValue("x1", PixelParam(from->GetLeft() + ox));
+  params->SetValue("y1", PixelParam(from->GetTop() + oy));
+  params->SetValue("x2", PixelParam(to->GetLeft() + ox));
+  params->SetValue("y2", PixelParam(to->GetTop() + oy));
   params->SetValue("lifetime", Variant(std::to_string(lifetime)));
 }
 

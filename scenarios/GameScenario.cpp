@@ -113,6 +113,10 @@ void PlayBoardSound(IGameBoardControl* board, const std::string& name) {
   board->PlaySound(name);
 }
 
+Variant PixelParam(double value) {
+  return Variant(std::isfinite(value) ? double(RoundHalfUp(value)) : 0.0);
+}
+
 void SetTextParam(IParamCollection* params, const std::string& name, const std::string& text) {
   params->SetValue(name, Variant(XmlEscape(text)));
 }

@@ -38,6 +38,10 @@ int32_t IntProperty(IWidget* widget, const std::string& name, int32_t def);
 void PlayBoardSound(IGameBoardControl* board, const std::string& name);
 constexpr int64_t kSoundGapMs = 50;
 
+// A board coordinate for a template, on whole pixels: the moving widgets read integers, and
+// a fraction would make them read no number at all.
+Variant PixelParam(double value);
+
 // Sets a text parameter for a template, escaped for XML: names and captions are data, never
 // markup of the template.
 void SetTextParam(IParamCollection* params, const std::string& name, const std::string& text);

@@ -8,10 +8,10 @@ namespace vc {
 
 void FillSwapMoveParams(IParamCollection* params, IWidget* from, IWidget* to, double ox, double oy,
                         int32_t lifetime, ILink* link) {
-  params->SetValue("x1", Variant(from->GetLeft() + ox));
-  params->SetValue("y1", Variant(from->GetTop() + oy));
-  params->SetValue("x2", Variant(to->GetLeft() + ox));
-  params->SetValue("y2", Variant(to->GetTop() + oy));
+  params->SetValue("x1", PixelParam(from->GetLeft() + ox));
+  params->SetValue("y1", PixelParam(from->GetTop() + oy));
+  params->SetValue("x2", PixelParam(to->GetLeft() + ox));
+  params->SetValue("y2", PixelParam(to->GetTop() + oy));
   params->SetValue("lifetime", Variant(std::to_string(lifetime)));
   if (!link) return;
   params->SetValue("centerx",

@@ -84,6 +84,15 @@ TEST_F(ScenarioTest, SwapWithAnUnknownHoleOnlySoundsAndEndsAtOnce) {
   EXPECT_TRUE(board_->LinkTints.empty());
 }
 
+TEST_F(ScenarioTest, FlightsStartAndEndOnWholePixels) {
+  Build(kRings);
+  Hole(1, 1)->SetLeft(470.6);
+  Start("scenario_exchange_balls", {{"hole1", "hole10"}, {"hole2", "hole11"}});
+  Tick(10);
+  EXPECT_EQ(dynamic_cast<TMoveWidget*>(InGroup("hole10").get())->EndPosX, 471);
+  EXPECT_EQ(dynamic_cast<TMoveWidget*>(InGroup("hole11").get())->StartPosX, 471);
+}
+
 TEST_F(ScenarioTest, SwapSurvivesABallTakenAwayWhileItFlies) {
   Build(kRings);
   Ref<IWidget> swap = Start("scenario_exchange_balls", {{"hole1", "hole10"}, {"hole2", "hole20"}});
