@@ -110,7 +110,11 @@ void PlayBoardSound(IGameBoardControl* board, const std::string& name) {
     }
     if (gate && !gate->Admit(name)) return;
   }
-  board->PlaySound(name);
+  try {
+    board->PlaySound(name);
+  } catch (const std::exception&) {
+    // A sound that cannot be played (a full mixer) is left out; the animation goes on.
+  }
 }
 
 Variant PixelParam(double value) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 #include "controls/MotionWidgets.h"
 #include "scenarios/LetterScenarios.h"
@@ -54,6 +55,22 @@ TEST_F(ScenarioTest, ABoardSoundPlaysAtMostOncePer50Ms) {
   const std::vector<std::string> sounds = Sounds();
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound_drop"), 2);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound_hint"), 2);
+}
+
+class TFullMixerEngine : public test::TFakeEngine {
+ public:
+  uint32_t PlaySound(ISound*) override { throw std::runtime_error("no free channel"); }
+};
+
+TEST_F(ScenarioTest, AFullMixerLeavesTheSoundOutAndTheSwapGoesOn) {
+  Ref<TFullMixerEngine> full = Create<TFullMixerEngine>();
+  screen_->Engine = full.get();
+  Build({{0, 1}});
+  Ref<IWidget> swap = Start("scenario_exchange_balls", {{"hole1", "hole10"}, {"hole2", "hole11"}});
+  EXPECT_NO_THROW(RunUntilDead(swap, 10));
+  EXPECT_EQ(ColorAt(1, 0), 1);
+  window_->ReleaseLinks();
+  window_ = nullptr;
 }
 
 TEST_F(ScenarioTest, WidgetsCopyThroughTheirXml) {
