@@ -36,7 +36,7 @@ void TScenarioHintLink::LoadFromStorage(IHierStorage* storage) {
 
 void TScenarioHintLink::SetParent(IWidgetOwner* owner) {
   TVellichordScenario::SetParent(owner);
-  SetCurrentTime(-StartDelayTime);
+  if (NewlyAttached) SetCurrentTime(-StartDelayTime);
 }
 
 void TScenarioHintLink::BeginScenario() {
