@@ -11,6 +11,7 @@
 #include "engine/ProductConstants.h"
 #include "foundation/GeneralClasses.h"
 #include "platform/PlatformFactory.h"
+#include "scenarios/ScenarioRegistry.h"
 #include "screens/ScreenRegistry.h"
 #include "widgets/WidgetRegistry.h"
 
@@ -22,6 +23,7 @@ int main() {
   RegisterWidgetClasses();
   RegisterControlClasses();
   RegisterBoardClasses();
+  RegisterScenarioClasses();
   RegisterScreenClasses();
 
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);

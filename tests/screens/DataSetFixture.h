@@ -21,6 +21,7 @@
 #include "engine/ResourceReader.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scenarios/ScenarioRegistry.h"
 #include "screens/ScreenRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "widgets/DialogScreens.h"
@@ -46,6 +47,7 @@ class DataSetFixture : public ::testing::Test {
     RegisterWidgetClasses();
     RegisterControlClasses();
     RegisterBoardClasses();
+    RegisterScenarioClasses();
     RegisterScreenClasses();
     user_ = temp_.String();
     host_.DataHome = user_;
