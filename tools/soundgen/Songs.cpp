@@ -333,7 +333,9 @@ Module Compose(const Piece& piece) {
         static const int kShape[8] = {0, 2, 4, 7, 9, 7, 4, 2};
         const int step = tex & kArpEighth ? 2 : 4;
         const int degreeBase = root >= 4 ? root - 7 : root;
-        for (int r = 0, k = 0; r < kRowsPerBar; r += step, ++k) {
+        // A jingle's last half bar is left to the ringing chord, a breath before it comes round.
+        const int end = last && piece.fadeAtEnd ? kRowsPerBar / 2 : kRowsPerBar;
+        for (int r = 0, k = 0; r < end; r += step, ++k) {
           const int note = tonic + Degree(piece, degreeBase + kShape[k % 8]);
           p.Play(base + r, kVArp + k % 2, note, kIHarp, k == 0 ? 30 : 22, k % 2 ? 0x58 : 0xA8);
         }

@@ -88,8 +88,8 @@ Wave Pluck(double hz, double seconds, double brightness, double decay, int rate,
   Wave wave(length);
   size_t write = 0;
   double previous = 0;
+  const double back = static_cast<double>(size) - delay;  // the read position, behind `write`
   for (size_t i = 0; i < length; ++i) {
-    const double back = static_cast<double>(size) - delay;  // read position behind `write`
     const double pos = static_cast<double>(write) + back;
     const size_t a = static_cast<size_t>(pos) % size, b = (a + 1) % size;
     const double frac = pos - std::floor(pos);
