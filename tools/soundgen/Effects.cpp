@@ -117,7 +117,7 @@ std::vector<int16_t> Explosion(int variant) {
   static const double kRoot[] = {84, 86, 88, 91, 93};  // C6 D6 E6 G6 A6
   const double root = kRoot[variant - 1];
   const double seconds = 0.45 + 0.04 * variant;
-  Wave w = Whoosh(seconds, 4500, 2200, 800, 0.08, 0x3000 + variant);
+  Wave w = Whoosh(0.3, 4500, 2200, 800, 0.1, 0x3000 + variant);
   for (double& v : w) v *= 0.5;
   const double chord[] = {0, 7, 12, 16, 19};
   const int voices = variant < 3 ? 3 : variant;

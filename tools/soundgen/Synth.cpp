@@ -107,21 +107,28 @@ Wave Whoosh(double seconds, double fromHz, double peakHz, double toHz, double ri
   const size_t length = static_cast<size_t>(seconds * kWavRate);
   Wave wave(length);
   Noise noise(seed);
-  double low = 0, band = 0;
+  // Two band-passes in a row: steep enough sides that the breath stays soft, with no hiss above.
+  double low[2] = {0, 0}, band[2] = {0, 0}, air = 0;
+  const double airCut = 1.0 - std::exp(-kTwoPi * 8000.0 / kWavRate);
   for (size_t i = 0; i < length; ++i) {
     const double x = static_cast<double>(i) / length;
     const double centre = x < 0.5 ? fromHz * std::pow(peakHz / fromHz, x / 0.5)
                                   : peakHz * std::pow(toHz / peakHz, (x - 0.5) / 0.5);
-    // A state-variable band-pass, stable while the centre stays well below a sixth of the rate.
+    // State-variable band-passes, stable while the centre stays well below a sixth of the rate.
     const double f = 2.0 * std::sin(std::numbers::pi * std::min(centre, 7000.0) / kWavRate);
     const double damping = 0.7;
-    const double high = noise.Next() - low - damping * band;
-    band += f * high;
-    low += f * band;
+    double in = noise.Next();
+    for (int k = 0; k < 2; ++k) {
+      const double high = in - low[k] - damping * band[k];
+      band[k] += f * high;
+      low[k] += f * band[k];
+      in = band[k];
+    }
     const double swell =
         x < rise ? std::sin(0.5 * std::numbers::pi * x / rise)
                  : std::pow(std::cos(0.5 * std::numbers::pi * (x - rise) / (1.0 - rise)), 2.0);
-    wave[i] = band * swell * swell;
+    air += airCut * (in - air);  // the filters' response near the top of the band, taken off
+    wave[i] = air * swell * swell;
   }
   return wave;
 }
