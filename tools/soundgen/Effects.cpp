@@ -57,10 +57,10 @@ std::vector<int16_t> Click() {
 // ---- The board ------------------------------------------------------------------------------
 
 // swap1..3: two marbles trading places: a faint glassy roll, then two glass knocks (a fifth, a
-// fourth or a third apart; each variant a step higher).
+// third or a fourth apart; each variant a step higher).
 std::vector<int16_t> Swap(int variant) {
   static const double kFirst[] = {76, 77, 79};  // E5, F5, G5
-  static const double kInterval[] = {7, 5, 4};
+  static const double kInterval[] = {7, 4, 5};  // to B5, A5, C6
   const double first = kFirst[variant - 1];
   Wave w = Whoosh(0.22, 1400, 2600, 1800, 0.5, 0x1000 + variant);
   for (double& v : w) v *= 0.25;
@@ -215,13 +215,13 @@ std::vector<int16_t> LevelComplete() {
   return FinishEffect(w);
 }
 
-// level_failed: level lost: three soft plucked notes falling in minor (G4, Eb4, C4) into a low
-// muted thud.
+// level_failed: level lost: three soft plucked notes falling through a minor chord (A4, F4, D4)
+// into a low muted thud.
 std::vector<int16_t> LevelFailed() {
   Wave w;
-  const double notes[] = {67, 63, 60};
+  const double notes[] = {69, 65, 62};
   for (int i = 0; i < 3; ++i) MixAt(w, Pluck(Hz(notes[i]), 0.6, 0.35, 0.3), 0.2 * i);
-  MixAt(w, Mallet(Hz(36), 0.5, 0.15), 0.4, 0.8);
+  MixAt(w, Mallet(Hz(38), 0.5, 0.15), 0.4, 0.8);  // D2
   w.resize(kWavRate * 12 / 10);
   return FinishEffect(w);
 }
