@@ -1,5 +1,5 @@
-// Runs the built soundgen and reads its output back: the click as a WAV file, the music through
-// libxmp, the module player the audio layer uses.
+// Runs the built soundgen and reads its output back: the sounds as WAV files, measured, and the
+// music through libxmp, the module player the audio layer uses.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +42,94 @@ uint16_t U16(const std::string& b, size_t at) {
   return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
 
+// The samples of a 16-bit PCM WAV at 44100 Hz, mono or stereo (channels interleaved); empty,
+// with a failure, when the file is anything else.
+std::vector<int16_t> ReadWav(const std::string& wav, int* channels) {
+  if (wav.size() < 44 || wav.substr(0, 4) != "RIFF" || wav.substr(8, 8) != "WAVEfmt " ||
+      U32(wav, 4) != wav.size() - 8 || U32(wav, 16) != 16 || U16(wav, 20) != 1 ||
+      U32(wav, 24) != 44100 || U16(wav, 34) != 16 || wav.substr(36, 4) != "data" ||
+      U32(wav, 40) != wav.size() - 44) {
+    ADD_FAILURE() << "not a 16-bit PCM WAV at 44100 Hz";
+    return {};
+  }
+  *channels = U16(wav, 22);
+  EXPECT_TRUE(*channels == 1 || *channels == 2);
+  EXPECT_EQ(U16(wav, 32), 2 * *channels);
+  std::vector<int16_t> pcm((wav.size() - 44) / 2);
+  std::memcpy(pcm.data(), wav.data() + 44, pcm.size() * 2);
+  return pcm;
+}
+
+// What an ear would notice first, measured on the mono mix.
+struct Measure {
+  double seconds = 0;
+  int peak = 0;
+  double loudness = 0;   // RMS of the loudest 50 ms
+  double rms = 0;        // RMS of the whole sound
+  double frequency = 0;  // RMS frequency, Hz: sqrt of the power spectrum's second moment
+  double dc = 0;         // mean sample
+  int startPeak = 0;     // loudest sample of the first quarter millisecond
+  int endPeak = 0;       // ... and of the last two milliseconds
+};
+
+Measure Analyse(const std::vector<int16_t>& interleaved, int channels) {
+  std::vector<double> x(interleaved.size() / channels);
+  for (size_t i = 0; i < x.size(); ++i)
+    for (int c = 0; c < channels; ++c) x[i] += double(interleaved[i * channels + c]) / channels;
+  Measure m;
+  if (x.empty()) return m;
+  m.seconds = x.size() / 44100.0;
+  const size_t window = 2205;
+  double sum = 0, best = 0, all = 0, diff = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    m.peak = std::max(m.peak, int(std::abs(x[i])));
+    m.dc += x[i] / x.size();
+    all += x[i] * x[i];
+    if (i > 0) diff += (x[i] - x[i - 1]) * (x[i] - x[i - 1]);
+    sum += x[i] * x[i];
+    if (i >= window) sum -= x[i - window] * x[i - window];
+    best = std::max(best, sum);
+  }
+  m.loudness = std::sqrt(best / std::min(window, x.size()));
+  m.rms = std::sqrt(all / x.size());
+  // A sine of frequency f has RMS(difference) / RMS = 2 sin(pi f / rate).
+  m.frequency = 44100 / M_PI * std::asin(std::min(1.0, std::sqrt(diff / all) / 2));
+  for (size_t i = 0; i < std::min<size_t>(11, x.size()); ++i)
+    m.startPeak = std::max(m.startPeak, int(std::abs(x[i])));
+  for (size_t i = x.size() > 88 ? x.size() - 88 : 0; i < x.size(); ++i)
+    m.endPeak = std::max(m.endPeak, int(std::abs(x[i])));
+  return m;
+}
+
+std::ostream& operator<<(std::ostream& out, const Measure& m) {
+  return out << m.seconds << " s, peak " << m.peak << ", loudness " << m.loudness << ", rms "
+             << m.rms << ", " << m.frequency << " Hz, dc " << m.dc << ", edges " << m.startPeak
+             << "/" << m.endPeak;
+}
+
 class SoundgenTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // soundgen --list: name -> "wav" or "xm".
+  std::map<std::string, std::string> List() {
+    EXPECT_EQ(RunTool(kSoundgen, {"--list"}, Path("stderr.txt"), Path("list.txt")), 0);
+    std::map<std::string, std::string> out;
+    std::istringstream lines(ReadFile(Path("list.txt")));
+    std::string name, kind;
+    while (lines >> name >> kind) out[name] = kind;
+    return out;
+  }
+  // Every sound effect but the button click, which keeps its own quieter level.
+  std::map<std::string, Measure> MeasureEffects() {
+    std::map<std::string, Measure> out;
+    for (const auto& [name, kind] : List()) {
+      if (kind != "wav" || name == "click") continue;
+      int channels = 1;
+      const std::vector<int16_t> pcm = ReadWav(Make(name, name + ".wav"), &channels);
+      out[name] = Analyse(pcm, channels);
+    }
+    return out;
+  }
   std::string Make(const std::string& command, const std::string& name) {
     EXPECT_EQ(RunTool(kSoundgen, {command, Path(name)}, Path("stderr.txt")), 0)
         << ReadFile(Path("stderr.txt"));
@@ -80,6 +168,93 @@ TEST_F(SoundgenTest, ClickIsAShortSoftPcmWav) {
   EXPECT_LT(std::abs(pcm.front()), 100);
   EXPECT_LT(std::abs(pcm.back()), 100);
   for (size_t i = 0; i < 22; ++i) EXPECT_LT(std::abs(pcm[i]), peak / 2) << i;
+}
+
+TEST_F(SoundgenTest, EverySoundIsShortCleanAndOfOneLoudness) {
+  const std::map<std::string, Measure> sounds = MeasureEffects();
+  ASSERT_GE(sounds.size(), 21u);
+  int short_ = 0;
+  for (const auto& [name, m] : sounds) {
+    SCOPED_TRACE(::testing::Message() << name << ": " << m);
+    EXPECT_GT(m.seconds, 0.05);
+    EXPECT_LT(m.seconds, 1.5);
+    short_ += m.seconds < 0.6;
+    EXPECT_LT(m.peak, 30000) << "no clipping";
+    // One loudness: the loudest 50 ms of each within 2.5 dB of the others.
+    EXPECT_GT(m.loudness, 4900);
+    EXPECT_LT(m.loudness, 6900);
+    // It starts and ends at rest, so it never clicks on or off.
+    EXPECT_LT(m.startPeak, m.peak / 20);
+    EXPECT_LT(m.endPeak, m.peak / 20);
+    EXPECT_LT(std::abs(m.dc), m.rms / 100) << "no DC offset";
+  }
+  EXPECT_GT(short_ * 2, int(sounds.size())) << "most are quick";
+}
+
+TEST_F(SoundgenTest, SoundsDifferAndVariantsAreOneFamily) {
+  const std::map<std::string, Measure> sounds = MeasureEffects();
+  auto apart = [](double a, double b) { return std::abs(a - b) / std::max(a, b); };
+  for (auto a = sounds.begin(); a != sounds.end(); ++a)
+    for (auto b = std::next(a); b != sounds.end(); ++b) {
+      const Measure &x = a->second, &y = b->second;
+      const double difference = std::max({apart(x.seconds, y.seconds), apart(x.rms, y.rms),
+                                          apart(x.frequency, y.frequency), apart(x.peak, y.peak)});
+      EXPECT_GT(difference, 0.04) << a->first << " and " << b->first << " sound alike";
+    }
+  // Variants share their timbre and length but not their pitch.
+  for (const auto& [family, count] : {std::pair<std::string, int>{"swap", 3}, {"explosion", 5}}) {
+    const Measure& first = sounds.at(family + "1");
+    for (int v = 2; v <= count; ++v) {
+      const Measure& m = sounds.at(family + std::to_string(v));
+      SCOPED_TRACE(family + std::to_string(v));
+      EXPECT_LT(apart(m.frequency, first.frequency), 0.4);
+      EXPECT_LT(apart(m.seconds, first.seconds), 0.3);
+    }
+  }
+}
+
+// Every sound and music the resource description declares is made by a line of sounds.txt, and
+// the names the board and the screens play are all declared.
+TEST_F(SoundgenTest, DeclaredSoundsAreAllMadeByTheDataBuild) {
+  const std::map<std::string, std::string> made = List();
+  std::map<std::string, std::string> built;  // file -> soundgen command
+  std::istringstream lines(ReadFile(VC_SOURCE_DIR "/data/sounds.txt"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string command, path;
+    if (!(words >> command >> path) || command[0] == '#') continue;
+    ASSERT_TRUE(made.count(command)) << line;
+    EXPECT_EQ(path.substr(path.size() - made.at(command).size()), made.at(command)) << line;
+    EXPECT_TRUE(built.emplace(path, command).second) << path << " made twice";
+  }
+
+  const std::string xml = ReadFile(VC_SOURCE_DIR "/data/res/data/ini/asynch.xml");
+  const std::regex resource(
+      R"re(<resource type="(SoundResource|MusicResource)" name="([^"]+)" file="([^"]+)"([^>]*)/>)re");
+  std::set<std::string> names, files;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), resource), end; it != end; ++it) {
+    const std::string type = (*it)[1], name = (*it)[2], extra = (*it)[4];
+    std::string file = (*it)[3];
+    std::replace(file.begin(), file.end(), '\\', '/');
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(built.count(file)) << file << " is not made";
+    EXPECT_TRUE(names.insert(name).second) << "declared twice";
+    files.insert(file);
+    if (type == "SoundResource") {
+      EXPECT_NE(extra.find("maxplaybacks=\""), std::string::npos);
+    }
+  }
+  for (const auto& [file, command] : built) EXPECT_TRUE(files.count(file)) << file << " unused";
+  for (const char* name :
+       {"snd_click",      "snd_swap1",          "snd_swap2",        "snd_swap3",
+        "snd_drop",       "snd_appearance",     "snd_explosion1",   "snd_explosion2",
+        "snd_explosion3", "snd_explosion4",     "snd_explosion5",   "snd_letter_fly",
+        "snd_letter",     "snd_add_life",       "snd_hint",         "snd_choice",
+        "snd_shine",      "snd_level_complete", "snd_level_failed", "snd_tick",
+        "snd_game_over",  "snd_map_appear",     "mus_menu",         "mus_level1",
+        "mus_level2",     "mus_level3",         "mus_map"})
+    EXPECT_TRUE(names.count(name)) << name << " is not declared";
 }
 
 #ifdef VC_HAVE_XMP
@@ -144,10 +319,44 @@ TEST_F(SoundgenTest, MusicLoadsPlaysAndLoops) {
   // Every voice (pads, bass, lead, echo, percussion) sounds in the first pattern.
   for (int ch = 0; ch < 10; ++ch) EXPECT_GT(Play(Path("music.xm"), ch, 10000).peak, 500) << ch;
 }
+
+TEST_F(SoundgenTest, LevelMusicAndJingleLoopInTheirTimeWithoutClipping) {
+  struct Case {
+    const char* name;
+    int minMs, maxMs;
+  };
+  std::set<int> tempos;
+  for (const Case& c : {Case{"level1", 60000, 120000}, Case{"level2", 60000, 120000},
+                        Case{"level3", 60000, 120000}, Case{"map", 4000, 15000}}) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string(c.name) + ".xm";
+    Make(c.name, file);
+    xmp_context ctx = xmp_create_context();
+    ASSERT_EQ(xmp_load_module(ctx, Path(file).c_str()), 0);
+    xmp_module_info info;
+    xmp_get_module_info(ctx, &info);
+    EXPECT_EQ(info.mod->rst, 0) << "the loop starts over";
+    tempos.insert(info.mod->bpm);
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+
+    const Playback whole = Play(Path(file), -1, 130000);
+    EXPECT_GE(whole.loopMs, c.minMs);
+    EXPECT_LE(whole.loopMs, c.maxMs);
+    EXPECT_GT(whole.rms, 1500) << "clearly audible";
+    EXPECT_LT(whole.peak, 32000) << "no clipping";
+  }
+  EXPECT_EQ(tempos.size(), 4u) << "each piece has its own pace";
+  // The liveliest piece uses every voice (pads, bass, lead, echo, harp, ticks, shaker, drum)
+  // within its first half minute.
+  for (int ch = 0; ch < 14; ++ch) EXPECT_GT(Play(Path("level2.xm"), ch, 30000).peak, 300) << ch;
+}
 #endif
 
 TEST_F(SoundgenTest, SameInputGivesSameBytes) {
-  for (const char* command : {"click", "music"}) {
+  const std::map<std::string, std::string> made = List();
+  ASSERT_GE(made.size(), 27u);
+  for (const auto& [command, kind] : made) {
     std::string first = Make(command, "a");
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(Make(command, "b"), first) << command;

@@ -80,7 +80,7 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash"}));
   Tick();  // loads the rest; the splash waits for its button
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash"}));
-  EXPECT_EQ(Heard("LoadMusic"), 1);
+  EXPECT_EQ(Heard("LoadMusic"), 5);  // the menu, three level pieces and the map jingle
   Tick();
   ASSERT_EQ(video_.FrameWidth, 800);
   EXPECT_GT(Colours(), 1000u) << "the splash looks blank";
