@@ -358,12 +358,13 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
   if (Ref<ILevelManager> old = std::move(LevelManager)) old->DetachOwner();
   LevelManager = nullptr;
   LeftLevel = false;
+  // The level runs also without a manager: an earlier lost state must not end it again.
+  State = lms_PlayingGame;
   Ref<ILevelManager> manager =
       QueryInterface<ILevelManager>(CreateNamedObject(LevelManagerClass, "LevelManager"));
   if (manager) {
     LevelManager = manager;
     manager->SetOwner(this);
-    State = lms_PlayingGame;
   }
 }
 
