@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 #include "engine/MultiLanguages.h"
 #include "engine/TextCase.h"
@@ -279,32 +280,29 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
   Ref<IUserProfile> profile = CurrentProfile();
   if (!profile) return;
   Ref<IParamCollection> saved = profile->GetParams();
-  auto param = [&](const char* name) { return saved ? saved->GetParam(Variant(name)) : nullptr; };
+  // A saved value that does not convert leaves the board's value; false when it is absent.
+  auto read = [&](const char* name, const std::function<void(const Variant&)>& apply) {
+    Ref<IParam> p = saved ? saved->GetParam(Variant(name)) : nullptr;
+    if (!p) return false;
+    try {
+      apply(p->GetValue());
+    } catch (const std::exception& e) {
+      if (IEngine* engine = GetEngine())
+        engine->ReportError(std::string("saved value ") + name, e.what());
+    }
+    return true;
+  };
   SetPlayMode(playMode);
   const bool replay = playMode == "replay";
-  try {
-    Ref<IParam> mode = param("PlayMode");
-    SetTimedLevel(!mode || mode->GetValue().AsString() != "relax");
-  } catch (const std::exception&) {
-  }
+  if (!read("PlayMode", [&](const Variant& v) { SetTimedLevel(v.AsString() != "relax"); }))
+    SetTimedLevel(true);
   SetLives(3);
-  if (!replay)
-    if (Ref<IParam> p = param("Lives")) try {
-        SetLives(p->GetValue().AsInt());
-      } catch (const std::exception&) {
-      }
+  if (!replay) read("Lives", [&](const Variant& v) { SetLives(v.AsInt()); });
   SetLevel(level);
-  if (!replay)
-    if (Ref<IParam> p = param("Level")) try {
-        SetLevel(p->GetValue().AsInt());
-      } catch (const std::exception&) {
-      }
+  if (!replay) read("Level", [&](const Variant& v) { SetLevel(v.AsInt()); });
   if (Level < 1) SetLevel(1);
   TimeFitting = 1.0;
-  if (Ref<IParam> p = param("FittingC")) try {
-      TimeFitting = p->GetValue().AsDouble();
-    } catch (const std::exception&) {
-    }
+  read("FittingC", [&](const Variant& v) { TimeFitting = v.AsDouble(); });
   if (Level > kLastLevel) {
     if (IGameScreenOwner* game = GameOwner()) {
       Ref<TParamCollection> params = Create<TParamCollection>();
@@ -316,11 +314,7 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
   Score = 0;
   if (ScoreText) ScoreText->SetProperty("animation", Variant(false));
   int32_t score = startScore;
-  if (!replay)
-    if (Ref<IParam> p = param("Score")) try {
-        score = p->GetValue().AsInt();
-      } catch (const std::exception&) {
-      }
+  if (!replay) read("Score", [&](const Variant& v) { score = v.AsInt(); });
   SetScore(score);
   if (ScoreText) ScoreText->SetProperty("animation", Variant(true));
   SetPlayTime(0);

@@ -330,6 +330,52 @@ TEST_F(BoardTest, StartGameTakesTheProfileAndSetsTheLevelUp) {
   EXPECT_EQ(Matching("load "), Lines{"load ResourceLevelGroupName sync"});
 }
 
+TEST_F(BoardTest, ASavedValueThatDoesNotReadKeepsTheDefaultAndIsReported) {
+  engine_->Trace = Log;
+  Profile()->SetValue("Lives", Variant("many"));
+  Profile()->SetValue("FittingC", Variant("fast"));
+  board_->StartGame(1, "levels", 0);
+  EXPECT_EQ(board_->GetLives(), 3);
+  EXPECT_EQ(board_->GetLevelTimeLimit(), 99000);  // (1.0 + 0.1) x 90 s
+  EXPECT_EQ(Matching("error in saved value Lives").size(), 1u);
+  EXPECT_EQ(Matching("error in saved value FittingC").size(), 1u);
+}
+
+TEST_F(BoardTest, RandomBallsTakeTheirColourFromTheBonusKind) {
+  board_->StartGame(7, "replay", 0);
+  TBonusTypeCollection& types = board_->GetBonusTypes();
+  // Without "totalweight" a bonus always comes; the one type of the case is drawn.
+  types.LoadFromStorage(*LoadStorageFromString(
+      "<bonustypes><context_params><content><context_param name='weight'><context_values>"
+      "<context_value value='1'/></context_values></context_param></content></context_params>"
+      "</bonustypes>"));
+  struct Case {
+    int kind, color;
+    bool bonusColor;
+  };
+  const std::vector<Case> cases = {{1, 16, false}, {2, 15, false}, {3, 14, false}, {5, 14, false},
+                                   {4, 14, true},  {8, 14, true},  {6, -1, false}};
+  for (const Case& c : cases) {
+    types.Clear();
+    types.LoadFromStorage(*LoadStorageFromString(
+        "<bonustypes><bonustype name='t' type='vellichord_bonustype' bonustype='" +
+        std::to_string(c.kind) +
+        "'><context_params><content><context_param name='weight'><context_values>"
+        "<context_value value='1'/></context_values></context_param></content>"
+        "</context_params></bonustype></bonustypes>"));
+    Ref<IBallWidget> ball = board_->CreateRandomBall(true);
+    ASSERT_TRUE(ball->GetBonus()) << c.kind;
+    EXPECT_EQ(ball->GetBonus()->GetBonusTypeId(), c.kind);
+    if (c.color >= 0)
+      EXPECT_EQ(ball->GetColor(), c.color) << c.kind;
+    else
+      EXPECT_TRUE(ball->GetColor() >= 0 && ball->GetColor() <= 3) << c.kind;
+    Ref<IParam> bonusColor = ball->GetBonus()->GetParams().GetParam(Variant("BonusColor"));
+    EXPECT_EQ(bool(bonusColor), c.bonusColor) << c.kind;
+    if (bonusColor) EXPECT_LE(bonusColor->GetValue().AsInt(), 3);
+  }
+}
+
 TEST_F(BoardTest, ReplayTakesTheLevelTimeExactly) {
   Profile()->SetValue("FittingC", Variant("1.5"));
   board_->StartGame(7, "replay", 0);
