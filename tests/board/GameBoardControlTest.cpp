@@ -366,13 +366,16 @@ TEST_F(BoardTest, RandomBallsTakeTheirColourFromTheBonusKind) {
     Ref<IBallWidget> ball = board_->CreateRandomBall(true);
     ASSERT_TRUE(ball->GetBonus()) << c.kind;
     EXPECT_EQ(ball->GetBonus()->GetBonusTypeId(), c.kind);
-    if (c.color >= 0)
+    if (c.color >= 0) {
       EXPECT_EQ(ball->GetColor(), c.color) << c.kind;
-    else
+    } else {
       EXPECT_TRUE(ball->GetColor() >= 0 && ball->GetColor() <= 3) << c.kind;
+    }
     Ref<IParam> bonusColor = ball->GetBonus()->GetParams().GetParam(Variant("BonusColor"));
     EXPECT_EQ(bool(bonusColor), c.bonusColor) << c.kind;
-    if (bonusColor) EXPECT_LE(bonusColor->GetValue().AsInt(), 3);
+    if (bonusColor) {
+      EXPECT_LE(bonusColor->GetValue().AsInt(), 3);
+    }
   }
 }
 
@@ -486,7 +489,9 @@ TEST_F(BoardTest, HolesOutsideTheLevelOrBrokenGetNoBall) {
     const bool inPlay = name[4] != '0' && name[4] != '3' && name != "hole22";
     Ref<IBallWidget> ball = board_->GetBallOfHole(hole);
     EXPECT_EQ(bool(ball), inPlay) << name;
-    if (ball) EXPECT_TRUE(ball->GetColor() >= 3 && ball->GetColor() <= 6) << name;
+    if (ball) {
+      EXPECT_TRUE(ball->GetColor() >= 3 && ball->GetColor() <= 6) << name;
+    }
   }
 }
 
@@ -536,9 +541,10 @@ TEST_F(BoardTest, LinkTintsJoinTwoBallsOfOneOrdinaryColour) {
     board_->UpdateLinkColors(Hole(c.a).get(), true);
     Ref<IWidget> link = In(links, c.link);
     EXPECT_EQ(link->GetVisible(), c.shown) << c.link;
-    if (c.shown)
+    if (c.shown) {
       EXPECT_EQ(uint32_t(link->GetProperty("fillcolor").AsInt64()),
                 c.color == 2 ? 0xBFFAFA4Fu : 0xBF19EFFAu);
+    }
     board_->UpdateLinkColors(Hole(c.a).get(), false);
     EXPECT_FALSE(link->GetVisible());
   }
