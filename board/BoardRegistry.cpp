@@ -1,6 +1,7 @@
 #include "board/BoardRegistry.h"
 
 #include "board/BonusTypes.h"
+#include "board/GameBoardControl.h"
 #include "board/GameParts.h"
 #include "foundation/GeneralClasses.h"
 
@@ -9,6 +10,7 @@ namespace vc {
 void RegisterBoardClasses() {
   RegisterClass<THole>("widget_hole");
   RegisterClass<TBallWidget>("widget_ball");
+  RegisterClass<TGameBoardControl>("GameBoardControl");
   RegisterBonusTypeClasses();
 }
 

@@ -1,0 +1,319 @@
+// The board's level scene and presentation: background and level parts, the web with its broken
+// holes and links, the level word, tips, ball spins, the level preview and the saved progress.
+#include <filesystem>
+#include <system_error>
+
+#include "board/GameBoardControl.h"
+#include "controls/TextWidget.h"
+#include "engine/ImageEncoders.h"
+#include "engine/UserProfile.h"
+#include "foundation/SimpleXML.h"
+#include "foundation/Utf8.h"
+#include "widgets/WidgetClasses.h"
+
+namespace vc {
+
+namespace {
+
+constexpr int32_t kSceneWidth = 800;
+constexpr int32_t kSceneHeight = 600;
+constexpr int kPreviewQuality = 80;
+// A broken hole or link fades out this long after the level opens.
+constexpr int32_t kFadeLifetime = 500;
+constexpr int32_t kFadeDelay = 4000;
+// The level word is centred in a band this high, this far from the top.
+constexpr int32_t kPhraseBand = 120;
+constexpr int32_t kPhraseTop = 25;
+constexpr int32_t kLetterDelay = 200;
+constexpr int32_t kLettersStart = 750;
+
+int32_t Round(double value) {
+  return static_cast<int32_t>(RoundHalfUp(value));
+}
+
+THole* AsHole(IWidget* widget) {
+  return dynamic_cast<THole*>(widget);
+}
+
+Ref<IWidget> Child(const Ref<IWidget>& parent, const std::string& name) {
+  Ref<IWidgetCollection> children = parent ? parent->GetChildren() : nullptr;
+  return children ? children->FindWidget(Variant(name)) : nullptr;
+}
+
+void Show(const Ref<IWidget>& widget, bool visible) {
+  if (widget) widget->SetVisible(visible);
+}
+
+void SetText(TParamCollection& params, const std::string& name, const std::string& text) {
+  params.SetValue(name, Variant(XmlEscape(text)));
+}
+
+void AddTo(const Ref<IWidget>& group, const Ref<IWidget>& widget) {
+  if (!group || !widget || !group->GetChildren()) return;
+  if (auto* owner = dynamic_cast<IWidgetOwner*>(group.get())) widget->SetParent(owner);
+  group->GetChildren()->AddWidget(widget);
+}
+
+}  // namespace
+
+void TGameBoardControl::ShowFadingCopy(IWidget* widget, int32_t lifetime, int32_t delay) {
+  if (!widget) return;
+  Ref<TParamCollection> params = Create<TParamCollection>();
+  SetText(*params, "name", "hided_widget)" + widget->GetName());
+  params->SetValue("start_trans_level", Variant("255"));
+  params->SetValue("end_trans_level", Variant("0"));
+  const std::string x = std::to_string(Round(widget->GetGlobalLeft()) - 100);
+  const std::string y = std::to_string(Round(widget->GetGlobalTop()));
+  params->SetValue("x1", Variant(x));
+  params->SetValue("x2", Variant(x));
+  params->SetValue("y1", Variant(y));
+  params->SetValue("y2", Variant(y));
+  params->SetValue("lifetime", Variant(std::to_string(lifetime)));
+  Ref<IWidget> copy = CreateWidgetFromFactory("move_web", params.get());
+  if (!copy) return;
+  copy->SetParent(this);
+  GetChildren()->AddWidget(copy);
+  copy->SetProperty("surface", Variant(Ref<IUnknown>(widget->RenderToSurface())));
+  copy->SetProperty("currenttime", Variant(-delay));
+}
+
+void TGameBoardControl::StartLevelBoard(IVCLevel* level) {
+  Ref<IWidget> background = WindowWidget("backgroundgroup");
+  Ref<IWidget> main = Child(background, "mainbackground");
+  Ref<IWidget> parts = Child(main, "level_parts_declaration");
+  Show(parts, false);
+  Show(Child(main, "frog"), true);
+  Ref<IWidget> declaration = Child(background, "web_declaration");
+  Ref<IWidget> web = Child(background, "web");
+  Show(web, true);
+  if (level) {
+    if (Ref<IWidgetCollection> links = WebLinks ? WebLinks->GetChildren() : nullptr)
+      for (int i = 0; i < links->GetCount(); ++i) links->WidgetAt(i)->SetVisible(false);
+    if (declaration) {
+      const TVCBrokenLinks* broken = level->GetBrokenLinks();
+      auto holeLevel = [&](const std::string& name) {
+        THole* h = HolesGroup ? AsHole(HolesGroup->FindWidget(Variant(name)).get()) : nullptr;
+        return h ? h->GetLevel() : 0;
+      };
+      for (int i = 0; i < Links.Count(); ++i) {
+        Ref<ILink> link = Links.GetItem(i);
+        const std::string h1 = link->GetHole1Name(), h2 = link->GetHole2Name();
+        Ref<IWidget> picture = Child(declaration, h1 + h2);
+        if (!picture) continue;
+        if (IsOpenOuterRingLevel(Level) && holeLevel(h1) == Web.Levels &&
+            holeLevel(h2) == Web.Levels) {
+          picture->SetVisible(false);
+          continue;
+        }
+        if (!broken) {
+          picture->SetVisible(true);
+          continue;
+        }
+        const bool isBroken = broken->IsBroken(h1, h2);
+        picture->SetVisible(!isBroken);
+        if (isBroken && holeLevel(h1) <= Web.Levels && holeLevel(h2) <= Web.Levels) {
+          Ref<TParamCollection> params = Create<TParamCollection>();
+          SetText(*params, "name", picture->GetName());
+          if (Ref<IWidget> scenario = StartScenario("hide_broken_links", params.get(), false))
+            scenario->SetProperty("widget", Variant(Ref<IUnknown>(picture)));
+          ShowFadingCopy(picture.get(), kFadeLifetime, kFadeDelay);
+        }
+      }
+      for (int i = 0; HolesGroup && i < HolesGroup->GetCount(); ++i) {
+        IWidget* hole = HolesGroup->WidgetAt(i);
+        Ref<IWidget> picture = Child(declaration, hole->GetName());
+        if (!picture) continue;
+        const bool isBroken = level->IsHoleBroken(hole->GetName());
+        picture->SetVisible(!isBroken);
+        THole* h = AsHole(hole);
+        if (isBroken && h && h->GetLevel() <= Web.Levels)
+          ShowFadingCopy(picture.get(), kFadeLifetime, kFadeDelay);
+      }
+      for (int a = 0; a < Web.Angles; ++a) {
+        Ref<IWidget> rim = Child(declaration, "out_hole6" + std::to_string(a));
+        const bool outerBroken = level->IsHoleBroken("hole6" + std::to_string(a));
+        Show(rim, Web.Levels < kMaxWebLevels || !outerBroken);
+        if (rim && outerBroken) ShowFadingCopy(rim.get(), kFadeLifetime, kFadeDelay);
+      }
+      declaration->SetVisible(true);
+      Show(web, false);
+    }
+    if (parts) {
+      Ref<IWidget> partsBackground = Child(parts, "background");
+      Show(partsBackground, true);
+      const int32_t n = Level;
+      const int32_t first = n - ((n - 1) % kLevelsPerStage);
+      for (int32_t i = 1; i <= kLastLevel; ++i)
+        Show(Child(parts, "level" + std::to_string(i)), first <= i && i < n);
+      IEngine* engine = GetEngine();
+      Ref<ISurface> surface = engine ? engine->CreateSurface() : nullptr;
+      if (surface) {
+        surface->SetSize(kSceneWidth, kSceneHeight);
+        surface->SetUseAlphaChannel(true);
+        // Drawn even though it is hidden: the declaration serves as the cache's source only.
+        parts->Draw(surface.get(), 0, 0);
+        if (Ref<IWidget> cached = Child(main, "level_parts"))
+          cached->SetProperty("surface", Variant(Ref<IUnknown>(surface)));
+      }
+      Show(partsBackground, false);
+      for (int32_t i = first; i <= n; ++i) Show(Child(parts, "level" + std::to_string(i)), i == n);
+    }
+  }
+  if (background) background->SetProperty("caching", Variant(false));
+}
+
+void TGameBoardControl::ShowPhrase(const std::u16string& word) {
+  Show(WindowWidget("location_items"), false);
+  Ref<IWidget> letters = WindowWidget("letters_group");
+  if (letters && letters->GetChildren()) {
+    letters->SetVisible(true);
+    Ref<IWidgetCollection> children = letters->GetChildren();
+    for (int i = 0; i < children->GetCount(); ++i) children->WidgetAt(i)->SetDead(true);
+    children->RemoveDead();
+  }
+  Ref<ITextWidget> text = QueryInterface<ITextWidget>(WindowWidget("text_phrase"));
+  if (!text || !letters) return;
+  const int32_t length = static_cast<int32_t>(word.size());
+  text->SetProperty("text", Variant(word));
+  text->SetTop(kPhraseTop);
+  int32_t bottom = 0;
+  for (int32_t i = 1; i <= length; ++i) {
+    TRect r;
+    if (text->GetSymbolPosition(i, r)) bottom = std::max(bottom, r.Bottom);
+  }
+  text->SetTop((kPhraseBand - bottom) / 2 + kPhraseTop);
+  for (int32_t i = 1; i <= length; ++i) {
+    TRect r;
+    if (!text->GetSymbolPosition(i, r)) continue;
+    Ref<TParamCollection> params = Create<TParamCollection>();
+    params->SetValue("name", Variant(std::to_string(i)));
+    params->SetValue("anchor_left", Variant(std::to_string(r.Left)));
+    params->SetValue("anchor_top", Variant(std::to_string(r.Top)));
+    params->SetValue("width", Variant(std::to_string(int64_t{r.Right} - r.Left)));
+    params->SetValue("height", Variant(std::to_string(int64_t{r.Bottom} - r.Top)));
+    SetText(*params, "text", Utf8EncodeStr(word.substr(size_t(i) - 1, 1)));
+    AddTo(letters, CreateWidgetFromFactory("letter", params.get()));
+    Ref<IWidget> uncovered = CreateWidgetFromFactory("uncover_letter", params.get());
+    if (!uncovered) continue;
+    params->SetValue("name", Variant("appear_letter" + std::to_string(i)));
+    params->SetValue("start_trans_level", Variant("105"));
+    params->SetValue("end_trans_level", Variant("255"));
+    params->SetValue("timetolive", Variant("200"));
+    if (Ref<IWidget> fader = CreateWidgetFromFactory("transparent_widget", params.get())) {
+      AddTo(letters, fader);
+      fader->SetProperty("widget", Variant(Ref<IUnknown>(uncovered)));
+      fader->SetProperty("currenttime", Variant(-kLetterDelay * i - kLettersStart));
+      uncovered->SetTransparentLevel(0);
+    }
+    AddTo(letters, uncovered);
+  }
+}
+
+void TGameBoardControl::UncoverLetter(int32_t n) {
+  const size_t length = CurrentLevel ? CurrentLevel->GetWord().size() : 0;
+  if (n < 1 || size_t(n) > length) return;
+  Ref<IWidget> letters = WindowWidget("letters_group");
+  Show(Child(letters, std::to_string(n)), true);
+  Show(Child(letters, "uncover_" + std::to_string(n)), false);
+}
+
+void TGameBoardControl::ShowTip(int32_t tip, int32_t x, int32_t y, bool place) {
+  Ref<IWidget> hint = WindowWidget("hint");
+  if (!hint) return;
+  for (int i = 1; i <= 6; ++i) Show(Child(hint, "text_hint" + std::to_string(i)), i == tip);
+  hint->SetVisible(true);
+  SetMouseStop(false);
+  if (place) {
+    const int32_t d = y > 300 ? -1 : 0;
+    x = x - hint->GetWidth() / 2 + Round(GetLeft());
+    y = y + d * (hint->GetHeight() + 40) + 20 - Round(GetTop());
+  }
+  hint->SetLeft(x);
+  hint->SetTop(y);
+}
+
+void TGameBoardControl::SpinBalls(bool letters, int32_t color, bool loop, IWidget* except) {
+  if (!HolesGroup || CountBallsWithBonus(bkLetter) < 1) return;
+  const std::string skipped = except ? except->GetName() : std::string();
+  for (int i = HolesGroup->GetCount() - 1; i >= 0; --i) {
+    IWidget* hole = HolesGroup->WidgetAt(i);
+    Ref<IBallWidget> ball = GetBallOfHole(hole);
+    if (!ball || (except && hole->GetName() == skipped)) continue;
+    Ref<IBonus> bonus = ball->GetBonus();
+    const bool chosen =
+        letters ? bonus && bonus->GetBonusTypeId() == bkLetter : ball->GetColor() == color;
+    if (!chosen) continue;
+    Ref<IWidget> picture = ball->GetChildren()->FindWidget(Variant("widgetball"));
+    if (!picture) continue;
+    picture->SetProperty("resourcename", Variant("img_ItemsSpin"));
+    picture->SetProperty("loop", Variant(true));
+    picture->SetProperty("currenttime", Variant(0));
+    picture->Update(0);
+    picture->SetProperty("loop", Variant(loop));
+    picture->Resume();
+  }
+}
+
+void TGameBoardControl::SpinLetterBalls(bool loop, IWidget* except) {
+  SpinBalls(true, 0, loop, except);
+}
+
+void TGameBoardControl::SpinBallsOfColor(int32_t color, bool loop, IWidget* except) {
+  SpinBalls(false, color, loop, except);
+}
+
+std::string TGameBoardControl::PreviewFileName(int32_t level) {
+  IEngine* engine = GetEngine();
+  if (!engine) return {};
+  return engine->GetUserDataDir() + "preview/prweb" + std::to_string(level) + ".jpg";
+}
+
+void TGameBoardControl::SaveLevelPreview() {
+  IEngine* engine = GetEngine();
+  if (!engine) return;
+  const std::filesystem::path file(PreviewFileName(Level));
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (!std::filesystem::is_directory(file.parent_path(), ec)) return;
+  if (std::filesystem::exists(file, ec)) return;
+  Ref<ISurface> surface = engine->CreateSurface();
+  if (!surface) return;
+  surface->SetSize(kSceneWidth, kSceneHeight);
+  surface->SetUseAlphaChannel(false);
+  if (Ref<IWidget> background = WindowWidget("backgroundgroup"))
+    background->Draw(surface.get(), 0, 0);
+  std::vector<Ref<IBallWidget>> balls;
+  for (int i = 0; HolesGroup && i < HolesGroup->GetCount(); ++i)
+    if (Ref<IBallWidget> ball = GetBallOfHole(HolesGroup->WidgetAt(i))) balls.push_back(ball);
+  for (const Ref<IBallWidget>& ball : balls) ball->SetVisible(true);
+  if (Ref<IWidget> holes = ChildWidget("holes")) holes->Draw(surface.get(), Round(GetLeft()), 0);
+  for (const Ref<IBallWidget>& ball : balls) ball->SetVisible(false);
+  Ref<ISurface> half = HalveSurface(*surface);
+  // A preview is a nicety: a failure to write it is reported and play goes on.
+  if (!SaveJpegFile(*half, file.string(), kPreviewQuality))
+    engine->ReportError("level preview", "cannot write " + file.string());
+}
+
+void TGameBoardControl::SaveProgressToProfile() {
+  IGameScreenOwner* game = GameOwner();
+  Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
+  Ref<IUserProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+  Ref<IParamCollection> params = profile ? profile->GetParams() : nullptr;
+  if (!params) return;
+  params->SetValue("Level", Variant(Level));
+  params->SetValue("Score", Variant(Score));
+  params->SetValue("Lives", Variant(Lives));
+  params->SetValue("FittingC", Variant(TimeFitting));
+  Ref<IParam> max = params->GetParam(Variant("LevelMax"));
+  if (!max) {
+    params->SetValue("LevelMax", Variant(Level));
+  } else {
+    try {
+      if (Level > max->GetValue().AsInt()) params->SetValue("LevelMax", Variant(Level));
+    } catch (const std::exception&) {
+    }
+  }
+  if (IEngine* engine = GetEngine()) profiles->SaveProfiles(*engine);
+}
+
+}  // namespace vc
