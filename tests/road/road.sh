@@ -210,4 +210,4 @@ fi
 mkdir -p "$shots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$game" "$xwd" "$shots" "$work"
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$game" "$xwd" "$shots" "$work"

@@ -86,7 +86,7 @@ for tool in xvfb-run xwininfo xwd xdotool; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$game" "$xwd" "$work"
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" --inside "$game" "$xwd" "$work"
 
 # No display at all and no driver asked for: one line saying so, a non-zero status, at once.
 status=0

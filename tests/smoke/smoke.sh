@@ -49,4 +49,4 @@ if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null ||
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$smoke" "$work" "$idle"
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" --inside "$smoke" "$work" "$idle"
