@@ -1,6 +1,7 @@
 #include "widgets/WidgetFactories.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -82,7 +83,8 @@ struct TPreparedAttr {
     std::string Literal;
   };
   std::vector<TPiece> Pieces;
-  int Slot = -1;  // index of the filled-in value, -1 when none is needed
+  int Slot = -1;   // index of the filled-in value, -1 when none is needed
+  int Whole = -1;  // the parameter whose value is the whole value, read without a copy
 };
 
 // Widgets ask for many more attribute names than an element has, mostly absent ones: the length
@@ -97,17 +99,39 @@ std::size_t HashName(std::string_view name) {
   return (key * 0x9E3779B97F4A7C15ull) >> 40;
 }
 
-// Names are short: compared in line rather than through a call.
+// Names are short: compared in line rather than through a call, eight bytes at a time (the
+// first and the last eight overlap for lengths between 8 and 16).
 inline bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  const std::size_t n = a.size();
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  const auto word = [](const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (word(a.data() + i) != word(b.data() + i)) return false;
+  return word(a.data() + n - 8) == word(b.data() + n - 8);
+}
+
+// A bit for a name by its length and outer letters, so that most absent names are turned away
+// before the index is probed.
+inline uint64_t NameBit(std::string_view name) {
+  if (name.empty()) return 1;
+  const auto first = static_cast<unsigned char>(name.front());
+  const auto last = static_cast<unsigned char>(name.back());
+  return uint64_t{1} << ((name.size() * 5 + first * 3 + last) & 63);
 }
 
 struct TPreparedElement {
   std::string Name;
   std::vector<TPreparedAttr> Attrs;
+  uint64_t Present = 0;  // NameBit of every attribute
   // Open addressing over Attrs by HashName, a quarter full: each cell the hash and the position
   // + 1, 0 for an empty cell; a power of two long.
   struct TCell {
@@ -117,7 +141,7 @@ struct TPreparedElement {
   std::vector<TCell> Index;
 
   const TPreparedAttr* FindAttr(std::string_view name) const {
-    if (Index.empty()) return nullptr;
+    if (!(Present & NameBit(name))) return nullptr;
     const std::size_t mask = Index.size() - 1;
     const std::size_t hash = HashName(name);
     for (std::size_t cell = hash & mask;; cell = (cell + 1) & mask) {
@@ -132,7 +156,9 @@ struct TPreparedElement {
     std::size_t size = 8;
     while (size < Attrs.size() * 4) size *= 2;
     Index.assign(size, TCell{0, 0});
+    Present = 0;
     for (std::size_t i = 0; i < Attrs.size(); ++i) {
+      Present |= NameBit(Attrs[i].Name);
       const std::size_t hash = HashName(Attrs[i].Name);
       std::size_t cell = hash & (size - 1);
       while (Index[cell].At != 0) cell = (cell + 1) & (size - 1);
@@ -175,6 +201,17 @@ bool Inert(std::string_view value) {
   return true;
 }
 
+// Whether `part` occurs in `text`; both are short, so a plain scan beats a library search.
+bool Holds(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < part.size() && text[at + i] == part[i]) ++i;
+    if (i == part.size()) return true;
+  }
+  return false;
+}
+
 void Collect(TPreparedTemplate& prepared, IXmlNode* node, int parent, int namesake,
              int& marksFound) {
   const int index = static_cast<int>(prepared.Elements.size());
@@ -201,7 +238,10 @@ void Collect(TPreparedTemplate& prepared, IXmlNode* node, int parent, int namesa
       }
       if (!attr.Pieces.empty()) {
         if (from < attr.Text.size()) attr.Pieces.push_back({-1, attr.Text.substr(from)});
-        attr.Slot = prepared.Slots++;
+        if (attr.Pieces.size() == 1)
+          attr.Whole = attr.Pieces[0].Param;
+        else
+          attr.Slot = prepared.Slots++;
         attr.Text.clear();
       }
       element.Attrs.push_back(std::move(attr));
@@ -264,6 +304,12 @@ struct TFilling {
   bool ParseTried = false;
   int Users = 0;
 
+  std::string_view ValueOf(const TPreparedAttr& attr) const {
+    if (attr.Whole >= 0) return Values[std::size_t(attr.Whole)];
+    if (attr.Slot >= 0) return Slots[std::size_t(attr.Slot)];
+    return attr.Text;
+  }
+
   IHierStorage* ParsedRoot() {
     if (!ParseTried) {
       ParseTried = true;
@@ -289,7 +335,8 @@ class TFillingRef {
   TFilling* p_;
 };
 
-class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
+// Reached only as a storage: a plain first base, so that its calls need no adjustment.
+class TPreparedSection : public IHierStorage, public TAbstractObject {
  public:
   TPreparedSection(const TFillingRef& filling, int element)
       : filling_(filling),
@@ -303,7 +350,7 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
   Variant ReadValue(const std::string& name, const Variant& def) override {
     if (IHierStorage* live = Live()) return live->ReadValue(name, def);
     if (const TPreparedAttr* attr = Element().FindAttr(name))
-      return Variant(attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text);
+      return Variant(std::string(filling_->ValueOf(*attr)));
     return def.VarType() == varString ? def : Variant(def.AsStringDef(""));
   }
   // Widgets read dozens of names each, most of them absent: the way through the prepared form
@@ -318,14 +365,14 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
     if (IHierStorage* live = Live()) return live->GetSectionCount(name);
     int count = 0;
     for (int child : Element().Children)
-      if (Elements()[std::size_t(child)].Name == name) ++count;
+      if (SameName(Elements()[std::size_t(child)].Name, name)) ++count;
     return name.empty() ? 0 : count;
   }
   Ref<IHierStorage> GetSection(const std::string& name, int index) override {
     if (IHierStorage* live = Live()) return live->GetSection(name, index);
     if (name.empty() || index < 0) return nullptr;
     for (int child : Element().Children) {
-      if (Elements()[std::size_t(child)].Name != name) continue;
+      if (!SameName(Elements()[std::size_t(child)].Name, name)) continue;
       if (index-- == 0) return Ref<IHierStorage>(new TPreparedSection(filling_, child));
     }
     return nullptr;
@@ -377,7 +424,7 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
   std::string_view PreparedValueView(std::string_view name, std::string_view def) const {
     const TPreparedAttr* attr = at_->FindAttr(name);
     if (!attr) return def;
-    return attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text;
+    return filling_->ValueOf(*attr);
   }
   [[gnu::noinline]] std::string_view LiveValueView(std::string_view name, std::string_view def,
                                                    std::string& scratch) {
@@ -420,7 +467,9 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // widget rather than an error.
   try {
     TFillingRef filling(new TFilling);
-    std::vector<std::string> names;
+    // Kept between calls for its strings; not used once loading starts, when a nested creation
+    // may fill it again.
+    static thread_local std::vector<std::string> names;
     TakeParams(params, names, filling->Values);
     if (!Prepared || Prepared->Source != WidgetString || Prepared->Names != names)
       Prepared = Prepare(WidgetString, names);
@@ -430,7 +479,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
     for (std::size_t i = 0; prepared && i < values.size(); ++i) {
       prepared = Inert(values[i]);
       for (std::size_t j = i + 1; prepared && j < names.size(); ++j)
-        prepared = names[j].find(values[i]) == std::string::npos;
+        prepared = !Holds(names[j], values[i]);
     }
     if (!prepared) {
       Ref<IHierStorage> element =
@@ -441,6 +490,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
     filling->Template = Prepared;
     filling->Slots.resize(std::size_t(Prepared->Slots));
     for (const TPreparedElement& element : Prepared->Elements) {
+      if (Prepared->Slots == 0) break;
       for (const TPreparedAttr& attr : element.Attrs) {
         if (attr.Slot < 0) continue;
         std::string& text = filling->Slots[std::size_t(attr.Slot)];
