@@ -4,8 +4,10 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "widgets/WidgetClasses.h"
@@ -141,7 +143,10 @@ struct TPreparedElement {
   std::vector<TCell> Index;
 
   const TPreparedAttr* FindAttr(std::string_view name) const {
-    if (!(Present & NameBit(name))) return nullptr;
+    return Present & NameBit(name) ? Probe(name) : nullptr;
+  }
+  // FindAttr for a name whose bit is known to be set.
+  const TPreparedAttr* Probe(std::string_view name) const {
     const std::size_t mask = Index.size() - 1;
     const std::size_t hash = HashName(name);
     for (std::size_t cell = hash & mask;; cell = (cell + 1) & mask) {
@@ -335,13 +340,60 @@ class TFillingRef {
   TFilling* p_;
 };
 
+// Blocks of one size kept for reuse on this thread: a creation makes and drops a section for
+// each element it loads.
+class TBlockCache {
+ public:
+  explicit TBlockCache(std::size_t size) : size_(std::max(size, sizeof(TBlock))) {}
+  ~TBlockCache() {
+    while (free_) ::operator delete(std::exchange(free_, free_->Next));
+  }
+  void* Take() {
+#ifdef __SANITIZE_ADDRESS__
+    return ::operator new(size_);  // the sanitizer watches each block on its own
+#endif
+    if (!free_) return ::operator new(size_);
+    --count_;
+    return std::exchange(free_, free_->Next);
+  }
+  void Give(void* block) {
+#ifdef __SANITIZE_ADDRESS__
+    return ::operator delete(block);
+#endif
+    if (count_ == kKeep) return ::operator delete(block);
+    ++count_;
+    free_ = new (block) TBlock{free_};
+  }
+
+ private:
+  struct TBlock {
+    TBlock* Next;
+  };
+  static constexpr int kKeep = 64;
+  std::size_t size_;
+  TBlock* free_ = nullptr;
+  int count_ = 0;
+};
+
+TBlockCache& SectionBlocks();
+
 // Reached only as a storage: a plain first base, so that its calls need no adjustment.
-class TPreparedSection : public IHierStorage, public TAbstractObject {
+class TPreparedSection final : public IHierStorage, public TAbstractObject {
  public:
   TPreparedSection(const TFillingRef& filling, int element)
       : filling_(filling),
         element_(element),
         at_(&filling_->Template->Elements[std::size_t(element)]) {}
+
+  static void* operator new(std::size_t size) {
+    return size == sizeof(TPreparedSection) ? SectionBlocks().Take() : ::operator new(size);
+  }
+  static void operator delete(void* block, std::size_t size) {
+    if (size == sizeof(TPreparedSection))
+      SectionBlocks().Give(block);
+    else
+      ::operator delete(block);
+  }
 
   std::string GetName() const override {
     if (IHierStorage* live = Live()) return live->GetName();
@@ -359,6 +411,8 @@ class TPreparedSection : public IHierStorage, public TAbstractObject {
                                  std::string& scratch) override {
     if (filling_->ParseTried) [[unlikely]]
       return LiveValueView(name, def, scratch);
+    // Most names asked for are absent: that answer needs no saved registers.
+    if (!(at_->Present & NameBit(name))) return def;
     return PreparedValueView(name, def);
   }
   int GetSectionCount(const std::string& name) override {
@@ -421,15 +475,17 @@ class TPreparedSection : public IHierStorage, public TAbstractObject {
   const std::vector<TPreparedElement>& Elements() const { return filling_->Template->Elements; }
   const TPreparedElement& Element() const { return *at_; }
 
-  std::string_view PreparedValueView(std::string_view name, std::string_view def) const {
-    const TPreparedAttr* attr = at_->FindAttr(name);
+  [[gnu::noinline]] std::string_view PreparedValueView(std::string_view name,
+                                                       std::string_view def) const {
+    const TPreparedAttr* attr = at_->Probe(name);
     if (!attr) return def;
     return filling_->ValueOf(*attr);
   }
   [[gnu::noinline]] std::string_view LiveValueView(std::string_view name, std::string_view def,
                                                    std::string& scratch) {
     if (IHierStorage* live = Live()) return live->ReadValueView(name, def, scratch);
-    return PreparedValueView(name, def);
+    const TPreparedAttr* attr = at_->FindAttr(name);
+    return attr ? filling_->ValueOf(*attr) : def;
   }
 
   // The parsed document's section for this element once the creation has one.
@@ -453,6 +509,11 @@ class TPreparedSection : public IHierStorage, public TAbstractObject {
   const TPreparedElement* at_;
   mutable Ref<IHierStorage> parsed_;
 };
+
+TBlockCache& SectionBlocks() {
+  static thread_local TBlockCache blocks(sizeof(TPreparedSection));
+  return blocks;
+}
 
 }  // namespace
 
