@@ -549,14 +549,15 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
       return CreateWidgetFromStorage(element.get());
     }
     filling->Template = Prepared;
-    filling->Slots.resize(std::size_t(Prepared->Slots));
-    for (const TPreparedElement& element : Prepared->Elements) {
-      if (Prepared->Slots == 0) break;
-      for (const TPreparedAttr& attr : element.Attrs) {
-        if (attr.Slot < 0) continue;
-        std::string& text = filling->Slots[std::size_t(attr.Slot)];
-        for (const TPreparedAttr::TPiece& piece : attr.Pieces)
-          text += piece.Param >= 0 ? values[std::size_t(piece.Param)] : piece.Literal;
+    if (Prepared->Slots > 0) {
+      filling->Slots.resize(std::size_t(Prepared->Slots));
+      for (const TPreparedElement& element : Prepared->Elements) {
+        for (const TPreparedAttr& attr : element.Attrs) {
+          if (attr.Slot < 0) continue;
+          std::string& text = filling->Slots[std::size_t(attr.Slot)];
+          for (const TPreparedAttr::TPiece& piece : attr.Pieces)
+            text += piece.Param >= 0 ? values[std::size_t(piece.Param)] : piece.Literal;
+        }
       }
     }
     Ref<IHierStorage> root(new TPreparedSection(filling, 0));
