@@ -55,7 +55,7 @@ Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element) {
 
 void TAbstractWidget::Initialize() {
   TPropertyObject::Initialize();
-  TypeName.clear();
+  TypeName = {};
   CurrentTime = 0;
   TimeToLive = 0;
 }
@@ -172,7 +172,7 @@ void TAbstractWidget::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("currenttime", Variant(std::to_string(CurrentTime)));
   storage->WriteValue("timetolive", Variant(std::to_string(TimeToLive)));
   storage->WriteValue("name", Variant(GetName()));
-  storage->WriteValue("type", Variant(TypeName));
+  storage->WriteValue("type", Variant(std::string(TypeName)));
   storage->WriteValue("transparentlevel", Variant(std::to_string(TransparentLevel)));
   if (!Sounds) return;
   Ref<IHierStorage> list = storage->AddSection("sounds");

@@ -111,8 +111,9 @@ class TAbstractWidget : public TPropertyObject,
   std::string GetTagName() const override { return "widget"; }
 
  protected:
-  // The type string written as "type" when saved; each class sets it in Initialize.
-  void SetTypeName(std::string typeName) { TypeName = std::move(typeName); }
+  // The type string written as "type" when saved; each class sets it in Initialize from a
+  // literal, which the widget keeps a view of.
+  void SetTypeName(std::string_view typeName) { TypeName = typeName; }
   // Milliseconds run since the start; a negative time is a start delay.
   int32_t GetCurrentTime() const { return CurrentTime; }
   void SetCurrentTime(int32_t time) { CurrentTime = time; }
@@ -123,7 +124,7 @@ class TAbstractWidget : public TPropertyObject,
  private:
   Ref<ISound> FindOwnSound(const std::string& name) const;
 
-  std::string TypeName;
+  std::string_view TypeName;
   IWidgetOwner* Parent = nullptr;
   bool Dead = false;
   bool Paused = false;

@@ -1,10 +1,13 @@
 #include "widgets/WidgetFactories.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "widgets/WidgetClasses.h"
@@ -82,7 +85,8 @@ struct TPreparedAttr {
     std::string Literal;
   };
   std::vector<TPiece> Pieces;
-  int Slot = -1;  // index of the filled-in value, -1 when none is needed
+  int Slot = -1;   // index of the filled-in value, -1 when none is needed
+  int Whole = -1;  // the parameter whose value is the whole value, read without a copy
 };
 
 // Widgets ask for many more attribute names than an element has, mostly absent ones: the length
@@ -97,17 +101,39 @@ std::size_t HashName(std::string_view name) {
   return (key * 0x9E3779B97F4A7C15ull) >> 40;
 }
 
-// Names are short: compared in line rather than through a call.
+// Names are short: compared in line rather than through a call, eight bytes at a time (the
+// first and the last eight overlap for lengths between 8 and 16).
 inline bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  const std::size_t n = a.size();
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  const auto word = [](const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (word(a.data() + i) != word(b.data() + i)) return false;
+  return word(a.data() + n - 8) == word(b.data() + n - 8);
+}
+
+// A bit for a name by its length and outer letters, so that most absent names are turned away
+// before the index is probed.
+inline uint64_t NameBit(std::string_view name) {
+  if (name.empty()) return 1;
+  const auto first = static_cast<unsigned char>(name.front());
+  const auto last = static_cast<unsigned char>(name.back());
+  return uint64_t{1} << ((name.size() * 5 + first * 3 + last) & 63);
 }
 
 struct TPreparedElement {
   std::string Name;
   std::vector<TPreparedAttr> Attrs;
+  uint64_t Present = 0;  // NameBit of every attribute
   // Open addressing over Attrs by HashName, a quarter full: each cell the hash and the position
   // + 1, 0 for an empty cell; a power of two long.
   struct TCell {
@@ -117,7 +143,10 @@ struct TPreparedElement {
   std::vector<TCell> Index;
 
   const TPreparedAttr* FindAttr(std::string_view name) const {
-    if (Index.empty()) return nullptr;
+    return Present & NameBit(name) ? Probe(name) : nullptr;
+  }
+  // FindAttr for a name whose bit is known to be set.
+  const TPreparedAttr* Probe(std::string_view name) const {
     const std::size_t mask = Index.size() - 1;
     const std::size_t hash = HashName(name);
     for (std::size_t cell = hash & mask;; cell = (cell + 1) & mask) {
@@ -132,7 +161,9 @@ struct TPreparedElement {
     std::size_t size = 8;
     while (size < Attrs.size() * 4) size *= 2;
     Index.assign(size, TCell{0, 0});
+    Present = 0;
     for (std::size_t i = 0; i < Attrs.size(); ++i) {
+      Present |= NameBit(Attrs[i].Name);
       const std::size_t hash = HashName(Attrs[i].Name);
       std::size_t cell = hash & (size - 1);
       while (Index[cell].At != 0) cell = (cell + 1) & (size - 1);
@@ -175,6 +206,17 @@ bool Inert(std::string_view value) {
   return true;
 }
 
+// Whether `part` occurs in `text`; both are short, so a plain scan beats a library search.
+bool Holds(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < part.size() && text[at + i] == part[i]) ++i;
+    if (i == part.size()) return true;
+  }
+  return false;
+}
+
 void Collect(TPreparedTemplate& prepared, IXmlNode* node, int parent, int namesake,
              int& marksFound) {
   const int index = static_cast<int>(prepared.Elements.size());
@@ -201,7 +243,10 @@ void Collect(TPreparedTemplate& prepared, IXmlNode* node, int parent, int namesa
       }
       if (!attr.Pieces.empty()) {
         if (from < attr.Text.size()) attr.Pieces.push_back({-1, attr.Text.substr(from)});
-        attr.Slot = prepared.Slots++;
+        if (attr.Pieces.size() == 1)
+          attr.Whole = attr.Pieces[0].Param;
+        else
+          attr.Slot = prepared.Slots++;
         attr.Text.clear();
       }
       element.Attrs.push_back(std::move(attr));
@@ -264,6 +309,12 @@ struct TFilling {
   bool ParseTried = false;
   int Users = 0;
 
+  std::string_view ValueOf(const TPreparedAttr& attr) const {
+    if (attr.Whole >= 0) return Values[std::size_t(attr.Whole)];
+    if (attr.Slot >= 0) return Slots[std::size_t(attr.Slot)];
+    return attr.Text;
+  }
+
   IHierStorage* ParsedRoot() {
     if (!ParseTried) {
       ParseTried = true;
@@ -289,12 +340,60 @@ class TFillingRef {
   TFilling* p_;
 };
 
-class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
+// Blocks of one size kept for reuse on this thread: a creation makes and drops a section for
+// each element it loads.
+class TBlockCache {
+ public:
+  explicit TBlockCache(std::size_t size) : size_(std::max(size, sizeof(TBlock))) {}
+  ~TBlockCache() {
+    while (free_) ::operator delete(std::exchange(free_, free_->Next));
+  }
+  void* Take() {
+#ifdef __SANITIZE_ADDRESS__
+    return ::operator new(size_);  // the sanitizer watches each block on its own
+#endif
+    if (!free_) return ::operator new(size_);
+    --count_;
+    return std::exchange(free_, free_->Next);
+  }
+  void Give(void* block) {
+#ifdef __SANITIZE_ADDRESS__
+    return ::operator delete(block);
+#endif
+    if (count_ == kKeep) return ::operator delete(block);
+    ++count_;
+    free_ = new (block) TBlock{free_};
+  }
+
+ private:
+  struct TBlock {
+    TBlock* Next;
+  };
+  static constexpr int kKeep = 64;
+  std::size_t size_;
+  TBlock* free_ = nullptr;
+  int count_ = 0;
+};
+
+TBlockCache& SectionBlocks();
+
+// Reached only as a storage: a plain first base, so that its calls need no adjustment.
+class TPreparedSection final : public IHierStorage, public TAbstractObject {
  public:
   TPreparedSection(const TFillingRef& filling, int element)
       : filling_(filling),
         element_(element),
         at_(&filling_->Template->Elements[std::size_t(element)]) {}
+
+  static void* operator new(std::size_t size) {
+    return size == sizeof(TPreparedSection) ? SectionBlocks().Take() : ::operator new(size);
+  }
+  static void operator delete(void* block, std::size_t size) {
+    if (size == sizeof(TPreparedSection))
+      SectionBlocks().Give(block);
+    else
+      ::operator delete(block);
+  }
 
   std::string GetName() const override {
     if (IHierStorage* live = Live()) return live->GetName();
@@ -303,7 +402,7 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
   Variant ReadValue(const std::string& name, const Variant& def) override {
     if (IHierStorage* live = Live()) return live->ReadValue(name, def);
     if (const TPreparedAttr* attr = Element().FindAttr(name))
-      return Variant(attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text);
+      return Variant(std::string(filling_->ValueOf(*attr)));
     return def.VarType() == varString ? def : Variant(def.AsStringDef(""));
   }
   // Widgets read dozens of names each, most of them absent: the way through the prepared form
@@ -312,20 +411,22 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
                                  std::string& scratch) override {
     if (filling_->ParseTried) [[unlikely]]
       return LiveValueView(name, def, scratch);
+    // Most names asked for are absent: that answer needs no saved registers.
+    if (!(at_->Present & NameBit(name))) return def;
     return PreparedValueView(name, def);
   }
   int GetSectionCount(const std::string& name) override {
     if (IHierStorage* live = Live()) return live->GetSectionCount(name);
     int count = 0;
     for (int child : Element().Children)
-      if (Elements()[std::size_t(child)].Name == name) ++count;
+      if (SameName(Elements()[std::size_t(child)].Name, name)) ++count;
     return name.empty() ? 0 : count;
   }
   Ref<IHierStorage> GetSection(const std::string& name, int index) override {
     if (IHierStorage* live = Live()) return live->GetSection(name, index);
     if (name.empty() || index < 0) return nullptr;
     for (int child : Element().Children) {
-      if (Elements()[std::size_t(child)].Name != name) continue;
+      if (!SameName(Elements()[std::size_t(child)].Name, name)) continue;
       if (index-- == 0) return Ref<IHierStorage>(new TPreparedSection(filling_, child));
     }
     return nullptr;
@@ -374,15 +475,17 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
   const std::vector<TPreparedElement>& Elements() const { return filling_->Template->Elements; }
   const TPreparedElement& Element() const { return *at_; }
 
-  std::string_view PreparedValueView(std::string_view name, std::string_view def) const {
-    const TPreparedAttr* attr = at_->FindAttr(name);
+  [[gnu::noinline]] std::string_view PreparedValueView(std::string_view name,
+                                                       std::string_view def) const {
+    const TPreparedAttr* attr = at_->Probe(name);
     if (!attr) return def;
-    return attr->Slot >= 0 ? filling_->Slots[std::size_t(attr->Slot)] : attr->Text;
+    return filling_->ValueOf(*attr);
   }
   [[gnu::noinline]] std::string_view LiveValueView(std::string_view name, std::string_view def,
                                                    std::string& scratch) {
     if (IHierStorage* live = Live()) return live->ReadValueView(name, def, scratch);
-    return PreparedValueView(name, def);
+    const TPreparedAttr* attr = at_->FindAttr(name);
+    return attr ? filling_->ValueOf(*attr) : def;
   }
 
   // The parsed document's section for this element once the creation has one.
@@ -407,6 +510,11 @@ class TPreparedSection : public TAbstractObject, public virtual IHierStorage {
   mutable Ref<IHierStorage> parsed_;
 };
 
+TBlockCache& SectionBlocks() {
+  static thread_local TBlockCache blocks(sizeof(TPreparedSection));
+  return blocks;
+}
+
 }  // namespace
 
 std::string SubstituteParams(const std::string& text, IParamCollection* params) {
@@ -420,7 +528,9 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // widget rather than an error.
   try {
     TFillingRef filling(new TFilling);
-    std::vector<std::string> names;
+    // Kept between calls for its strings; not used once loading starts, when a nested creation
+    // may fill it again.
+    static thread_local std::vector<std::string> names;
     TakeParams(params, names, filling->Values);
     if (!Prepared || Prepared->Source != WidgetString || Prepared->Names != names)
       Prepared = Prepare(WidgetString, names);
@@ -430,7 +540,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
     for (std::size_t i = 0; prepared && i < values.size(); ++i) {
       prepared = Inert(values[i]);
       for (std::size_t j = i + 1; prepared && j < names.size(); ++j)
-        prepared = names[j].find(values[i]) == std::string::npos;
+        prepared = !Holds(names[j], values[i]);
     }
     if (!prepared) {
       Ref<IHierStorage> element =
@@ -439,13 +549,15 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
       return CreateWidgetFromStorage(element.get());
     }
     filling->Template = Prepared;
-    filling->Slots.resize(std::size_t(Prepared->Slots));
-    for (const TPreparedElement& element : Prepared->Elements) {
-      for (const TPreparedAttr& attr : element.Attrs) {
-        if (attr.Slot < 0) continue;
-        std::string& text = filling->Slots[std::size_t(attr.Slot)];
-        for (const TPreparedAttr::TPiece& piece : attr.Pieces)
-          text += piece.Param >= 0 ? values[std::size_t(piece.Param)] : piece.Literal;
+    if (Prepared->Slots > 0) {
+      filling->Slots.resize(std::size_t(Prepared->Slots));
+      for (const TPreparedElement& element : Prepared->Elements) {
+        for (const TPreparedAttr& attr : element.Attrs) {
+          if (attr.Slot < 0) continue;
+          std::string& text = filling->Slots[std::size_t(attr.Slot)];
+          for (const TPreparedAttr::TPiece& piece : attr.Pieces)
+            text += piece.Param >= 0 ? values[std::size_t(piece.Param)] : piece.Literal;
+        }
       }
     }
     Ref<IHierStorage> root(new TPreparedSection(filling, 0));

@@ -109,6 +109,10 @@ TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
       {"<widget name='d' type='rect_widget' width='%w%' width='3'/>", {{"w", Variant(8)}}},
       {"<widget name='%n%' type='rect_widget'><!-- %n% --></widget>", {{"n", Variant("c")}}},
       {"<widget name='%n%' type='rect_widget' width='%n%'/>", {{"n", Variant("\xC3\xA9")}}},
+      // Names that differ from ones the widget reads only in an inner letter.
+      {"<widget name='%n%' type='rect_widget' transparentXevel='7' anchor_lXft='9' "
+       "currenXtime='5' width='%n%'/>",
+       {{"n", Variant(4)}}},
   };
   Ref<TWidgetFactory> factory = Create<TWidgetFactory>();
   for (const Case& c : cases) {
