@@ -307,6 +307,11 @@ TEST_F(SoundgenTest, DeclaredSoundsAreAllMadeByTheDataBuild) {
         "snd_game_over",  "snd_map_appear",     "mus_menu",         "mus_level1",
         "mus_level2",     "mus_level3",         "mus_map"})
     EXPECT_TRUE(names.count(name)) << name << " is not declared";
+  for (const char* name :
+       {"snd_startgame1", "snd_startgame2", "snd_fill", "snd_level_complete1",
+        "snd_level_complete2", "snd_level_complete3", "snd_time_bonus", "snd_loose_life",
+        "snd_time1", "snd_time2", "snd_time3", "snd_attention", "snd_show_window"})
+    EXPECT_TRUE(names.count(name)) << name << " is not declared";
 }
 
 #ifdef VC_HAVE_XMP
