@@ -202,7 +202,11 @@ TEST_F(SoundgenTest, SoundsDifferAndVariantsAreOneFamily) {
       EXPECT_GT(difference, 0.04) << a->first << " and " << b->first << " sound alike";
     }
   // Variants share their timbre and length but not their pitch.
-  for (const auto& [family, count] : {std::pair<std::string, int>{"swap", 3}, {"explosion", 5}}) {
+  for (const auto& [family, count] : {std::pair<std::string, int>{"swap", 3},
+                                      {"explosion", 5},
+                                      {"startgame", 2},
+                                      {"level_complete", 3},
+                                      {"time", 3}}) {
     const Measure& first = sounds.at(family + "1");
     for (int v = 2; v <= count; ++v) {
       const Measure& m = sounds.at(family + std::to_string(v));
@@ -210,6 +214,54 @@ TEST_F(SoundgenTest, SoundsDifferAndVariantsAreOneFamily) {
       EXPECT_LT(apart(m.frequency, first.frequency), 0.4);
       EXPECT_LT(apart(m.seconds, first.seconds), 0.3);
     }
+  }
+  // The drop patterns' sounds answer the level-complete fanfare.
+  for (int v = 1; v <= 3; ++v)
+    EXPECT_LT(apart(sounds.at("level_complete" + std::to_string(v)).frequency,
+                    sounds.at("level_complete").frequency),
+              0.4)
+        << v;
+}
+
+// Sounds the game replays as fast as they end must bear it: the time bonus step is a short,
+// round tone that a 50 ms repeat turns into a patter, not a buzz or a hiss; the last seconds'
+// pulse rests before it ends, so back to back it beats instead of droning; and the minute
+// warnings climb as time runs short.
+TEST_F(SoundgenTest, RepeatedAndWarningSoundsSuitTheirUse) {
+  int channels = 1;
+  const std::vector<int16_t> bonus = ReadWav(Make("time_bonus", "time_bonus.wav"), &channels);
+  const Measure tick = Analyse(bonus, channels);
+  SCOPED_TRACE(::testing::Message() << "time_bonus: " << tick);
+  EXPECT_LT(tick.seconds, 0.1);
+  EXPECT_GT(tick.seconds, 0.03);
+  EXPECT_LT(tick.frequency, 2500) << "no hiss";
+  EXPECT_GT(tick.frequency, 500) << "a chime, not a thud";
+  // Half its length at most is loud: the rest is its fall.
+  size_t loud = 0;
+  for (int16_t s : bonus) loud += std::abs(int(s)) > tick.peak / 4;
+  EXPECT_LT(loud * 2, bonus.size());
+
+  const std::vector<int16_t> pulse = ReadWav(Make("attention", "attention.wav"), &channels);
+  const Measure beat = Analyse(pulse, channels);
+  SCOPED_TRACE(::testing::Message() << "attention: " << beat);
+  EXPECT_GE(beat.seconds, 0.3);
+  EXPECT_LE(beat.seconds, 1.0);
+  const size_t rest = 44100 / 10;
+  ASSERT_GT(pulse.size(), rest);
+  int restPeak = 0;
+  for (size_t i = pulse.size() - rest; i < pulse.size(); ++i)
+    restPeak = std::max(restPeak, std::abs(int(pulse[i])));
+  EXPECT_LT(restPeak, beat.peak / 10) << "the last 100 ms rest";
+
+  std::vector<Measure> warnings;
+  for (int minutes = 3; minutes >= 1; --minutes) {
+    const std::string name = "time" + std::to_string(minutes);
+    warnings.push_back(Analyse(ReadWav(Make(name, name + ".wav"), &channels), channels));
+  }
+  for (size_t i = 1; i < warnings.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << warnings[i - 1] << " then " << warnings[i]);
+    EXPECT_GT(warnings[i].frequency, warnings[i - 1].frequency * 1.05) << "higher";
+    EXPECT_GT(warnings[i].rms, warnings[i - 1].rms * 1.05) << "busier";
   }
 }
 
@@ -254,6 +306,11 @@ TEST_F(SoundgenTest, DeclaredSoundsAreAllMadeByTheDataBuild) {
         "snd_shine",      "snd_level_complete", "snd_level_failed", "snd_tick",
         "snd_game_over",  "snd_map_appear",     "mus_menu",         "mus_level1",
         "mus_level2",     "mus_level3",         "mus_map"})
+    EXPECT_TRUE(names.count(name)) << name << " is not declared";
+  for (const char* name :
+       {"snd_startgame1", "snd_startgame2", "snd_fill", "snd_level_complete1",
+        "snd_level_complete2", "snd_level_complete3", "snd_time_bonus", "snd_loose_life",
+        "snd_time1", "snd_time2", "snd_time3", "snd_attention", "snd_show_window"})
     EXPECT_TRUE(names.count(name)) << name << " is not declared";
 }
 

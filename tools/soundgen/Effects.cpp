@@ -252,6 +252,142 @@ std::vector<int16_t> MapAppear() {
   return FinishEffect(w);
 }
 
+// ---- A level's course -----------------------------------------------------------------------
+
+// startgame1..2: a level begins: a quick rising plucked arpeggio over a soft mallet, opening onto
+// a chime (variant 1 climbs a C major triad to G5, variant 2 an F major one to A5).
+std::vector<int16_t> StartGame(int variant) {
+  static const double kNotes[2][4] = {{60, 64, 67, 72}, {65, 69, 72, 77}};
+  static const double kTop[] = {79, 81};
+  const double* notes = kNotes[variant - 1];
+  Wave w = Mallet(Hz(notes[0] - 12), 0.3, 0.1);
+  for (double& v : w) v *= 0.5;
+  for (int i = 0; i < 4; ++i) MixAt(w, Pluck(Hz(notes[i]), 0.35, 0.65, 0.16), 0.06 * i, 0.7);
+  MixAt(w, Chime(Hz(kTop[variant - 1]), 0.32, 0.2), 0.22, 0.45);
+  w.resize(kWavRate * 55 / 100);
+  return FinishEffect(w);
+}
+std::vector<int16_t> StartGame1() {
+  return StartGame(1);
+}
+std::vector<int16_t> StartGame2() {
+  return StartGame(2);
+}
+
+// fill: marbles pouring into the web: a soft cascade of small glass taps, each a little lower
+// and quieter, over a faint breath. The steps are uneven so it never ticks like a clock.
+std::vector<int16_t> Fill() {
+  Wave w = Whoosh(0.5, 2500, 3500, 1500, 0.3, 0x8001);
+  for (double& v : w) v *= 0.12;
+  const double notes[] = {100, 96, 93, 91, 88, 86, 84, 81, 79};  // E7 down the scale to G5
+  const double gaps[] = {0, 0.04, 0.03, 0.05, 0.035, 0.045, 0.06, 0.04, 0.05};
+  double at = 0.005;
+  for (int i = 0; i < 9; ++i) {
+    at += gaps[i];
+    MixAt(w, Glass(Hz(notes[i]), 0.12, 0.03, 0.04), at, 0.55 - 0.035 * i);
+  }
+  w.resize(kWavRate / 2);
+  return FinishEffect(w);
+}
+
+// level_complete1..3: the marbles dropping off the finished web: the fanfare's plucked strings
+// running down a C major chord in a pattern of their own onto a low mallet and a chime.
+std::vector<int16_t> LevelCompleteDrop(int variant) {
+  static const double kNotes[3][6] = {{84, 79, 76, 72, 67, 64},   // straight down
+                                      {84, 76, 79, 72, 76, 67},   // tumbling
+                                      {88, 84, 79, 84, 76, 72}};  // bouncing
+  static const double kGap[] = {0.1, 0.085, 0.07};
+  const double* notes = kNotes[variant - 1];
+  Wave w;
+  for (int i = 0; i < 6; ++i)
+    MixAt(w, Pluck(Hz(notes[i]), 0.45, 0.7, 0.22), kGap[variant - 1] * i, 0.8 - 0.05 * i);
+  const double end = kGap[variant - 1] * 6;
+  MixAt(w, Mallet(Hz(48), 0.4, 0.15), end, 0.5);
+  MixAt(w, Chime(Hz(notes[5] + 12), 0.45, 0.3), end, 0.3);
+  w.resize(kWavRate * 11 / 10);
+  return FinishEffect(w);
+}
+std::vector<int16_t> LevelComplete1() {
+  return LevelCompleteDrop(1);
+}
+std::vector<int16_t> LevelComplete2() {
+  return LevelCompleteDrop(2);
+}
+std::vector<int16_t> LevelComplete3() {
+  return LevelCompleteDrop(3);
+}
+
+// time_bonus: one step of the time bonus count: a tiny, soft glass ping (E6). It is replayed as
+// fast as it ends, so it stays short, round and free of any click or hiss.
+std::vector<int16_t> TimeBonus() {
+  Wave w = Strike(Hz(88), 0.07, {{1, 1.0, 0.018}, {2.0, 0.15, 0.008}}, 0.0);
+  return FinishEffect(w);
+}
+
+// loose_life: a life lost: a plucked note sliding down a minor third and then a fifth (E5, C#5,
+// F#4) onto a muted low thud.
+std::vector<int16_t> LooseLife() {
+  Wave w;
+  const double notes[] = {76, 73, 66};
+  for (int i = 0; i < 3; ++i) MixAt(w, Pluck(Hz(notes[i]), 0.5, 0.45, 0.25), 0.16 * i, 0.8);
+  // A soft downward glide under the notes, the "sigh".
+  const size_t length = kWavRate * 6 / 10;
+  Wave glide(length);
+  double phase = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const double x = static_cast<double>(i) / length;
+    phase += kTwoPi * Hz(64 - 12 * x) / kWavRate;
+    glide[i] = 0.15 * std::sin(phase) * std::sin(std::numbers::pi * x);
+  }
+  MixAt(w, glide, 0.05);
+  MixAt(w, Mallet(Hz(42), 0.5, 0.14), 0.32, 0.8);  // F#2
+  w.resize(kWavRate);
+  return FinishEffect(w);
+}
+
+// time1..3: the level timer's minute warnings (1: one minute left, the most urgent): the tick's
+// wood under chimes, more of them, higher and closer together as time runs short.
+std::vector<int16_t> TimeWarning(int minutes) {
+  const int count = 5 - minutes;              // 2, 3 or 4 chimes
+  const double root = 84 - 3 * minutes;       // A5, C6, D#6
+  const double gap = 0.07 + 0.025 * minutes;  // 0.095 .. 0.145 s apart
+  Wave w;
+  for (int i = 0; i < count; ++i) {
+    MixAt(w, Chime(Hz(root + (i % 2) * 5), 0.25, 0.1), gap * i, 0.7);
+    MixAt(w, Strike(Hz(root - 12), 0.06, {{1, 1.0, 0.012}, {1.7, 0.5, 0.006}}, 0.3), gap * i, 0.4);
+  }
+  w.resize(kWavRate * 55 / 100);
+  return FinishEffect(w);
+}
+std::vector<int16_t> Time1() {
+  return TimeWarning(1);
+}
+std::vector<int16_t> Time2() {
+  return TimeWarning(2);
+}
+std::vector<int16_t> Time3() {
+  return TimeWarning(3);
+}
+
+// attention: the last seconds of a timed level: a soft heartbeat (two low mallet beats and a
+// muted pitched thump) with a rest after it, since it is replayed for as long as time runs out.
+std::vector<int16_t> Attention() {
+  Wave w = Mallet(Hz(45), 0.2, 0.07);  // A2
+  MixAt(w, Strike(Hz(69), 0.15, {{1, 1.0, 0.04}, {2.0, 0.2, 0.02}}, 0.1), 0.0, 0.35);
+  MixAt(w, Mallet(Hz(45), 0.2, 0.06), 0.16, 0.7);
+  MixAt(w, Strike(Hz(69), 0.12, {{1, 1.0, 0.03}, {2.0, 0.2, 0.015}}, 0.1), 0.16, 0.25);
+  w.resize(kWavRate / 2);
+  return FinishEffect(w);
+}
+
+// show_window: a dialog opening: a short airy swish up into one soft chime (E6).
+std::vector<int16_t> ShowWindow() {
+  Wave w = Whoosh(0.25, 600, 2000, 2800, 0.7, 0x9001);
+  for (double& v : w) v *= 0.5;
+  MixAt(w, Chime(Hz(88), 0.2, 0.12), 0.16, 0.3);
+  return FinishEffect(w);
+}
+
 }  // namespace
 
 const std::vector<Effect>& Effects() {
@@ -278,6 +414,19 @@ const std::vector<Effect>& Effects() {
       {"tick", Tick},
       {"game_over", GameOver},
       {"map_appear", MapAppear},
+      {"startgame1", StartGame1},
+      {"startgame2", StartGame2},
+      {"fill", Fill},
+      {"level_complete1", LevelComplete1},
+      {"level_complete2", LevelComplete2},
+      {"level_complete3", LevelComplete3},
+      {"time_bonus", TimeBonus},
+      {"loose_life", LooseLife},
+      {"time1", Time1},
+      {"time2", Time2},
+      {"time3", Time3},
+      {"attention", Attention},
+      {"show_window", ShowWindow},
   };
   return effects;
 }
