@@ -1,5 +1,6 @@
 #include "board/BoardRegistry.h"
 
+#include "board/BoardParticles.h"
 #include "board/BonusTypes.h"
 #include "board/GameParts.h"
 #include "foundation/GeneralClasses.h"
@@ -10,6 +11,8 @@ void RegisterBoardClasses() {
   RegisterClass<THole>("widget_hole");
   RegisterClass<TBallWidget>("widget_ball");
   RegisterBonusTypeClasses();
+  RegisterClass<TSelectedHoleParticleSystem>("SelectedHoleParticleSystem");
+  RegisterClass<THideBrokenLinkParticleSystem>("HideBrokenLinkParticleSystem");
 }
 
 }  // namespace vc
