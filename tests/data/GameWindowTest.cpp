@@ -324,10 +324,17 @@ TEST_F(GameWindowTest, TemplatesMakeWhatTheBoardAsksFor) {
   }
 
   Ref<IWidget> empty = make("empty_hole", {{"name", "hole35"}, {"x", "17"}, {"y", "23"}});
-  ASSERT_TRUE(dynamic_cast<TImageWidget*>(empty.get()));
-  EXPECT_EQ(empty->GetLeft(), 17);
-  EXPECT_EQ(empty->GetTop(), 23);
-  EXPECT_TRUE(HasImage(dynamic_cast<TImageWidget*>(empty.get())->GetResourceName()));
+  // Given by its place on the board, shown among the web's pictures on the screen.
+  ASSERT_TRUE(empty && empty->GetChildren());
+  EXPECT_EQ(empty->GetName(), "empty_hole35") << "apart from the hole's own web picture";
+  EXPECT_EQ(empty->GetLeft(), 100);
+  EXPECT_EQ(empty->GetTop(), 0);
+  Ref<IWidget> cup = empty->GetChildren()->FindWidget(Variant(0));
+  auto* picture = dynamic_cast<TImageWidget*>(cup.get());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(cup->GetLeft(), 17);
+  EXPECT_EQ(cup->GetTop(), 23);
+  EXPECT_TRUE(HasImage(picture->GetResourceName()));
 
   Ref<IWidget> fading = make("move_web", {{"name", "hided_widget)hole35"},
                                           {"start_trans_level", "255"},

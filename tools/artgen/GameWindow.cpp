@@ -238,11 +238,16 @@ std::string Templates() {
   std::string out = "<widgetfactories>\n";
   for (int code : w::kBallLookCodes) out += Factory("widgetball" + Num(code), BallTemplate(code));
   const std::string s = Num(w::kBallSize);
+  // The board places an empty hole by the hole's place on the board; the web's pictures lie on
+  // the screen, so the picture goes into a group at the board's corner.
   out += Factory("empty_hole",
-                 "<widget name=\"empty_%name%\" type=\"image_widget\" "
-                 "resourcename=\"img_empty_hole\" anchor_left=\"%x%\" anchor_top=\"%y%\" "
-                 "width=\"" +
-                     s + "\" height=\"" + s + "\" visible=\"yes\"/>");
+                 "<widget name=\"empty_%name%\" type=\"group_widget\" anchor_left=\"" +
+                     Num(w::kBoardLeft) + "\" anchor_top=\"" + Num(w::kBoardTop) + "\" width=\"" +
+                     Num(w::kBoardWidth) + "\" height=\"" + Num(w::kBoardHeight) +
+                     "\" visible=\"yes\"><widgets><widget name=\"picture\" "
+                     "type=\"image_widget\" resourcename=\"img_empty_hole\" "
+                     "anchor_left=\"%x%\" anchor_top=\"%y%\" width=\"" +
+                     s + "\" height=\"" + s + "\" visible=\"yes\"/></widgets></widget>");
   // The board's fading copy of a picture: a surface flown from (x1, y1) to (x2, y2).
   out += Factory("move_web",
                  "<widget name=\"%name%\" type=\"move_widget\" startposx=\"%x1%\" "
