@@ -107,7 +107,8 @@ if [ "${1:-}" = "--inside" ]; then
   # gets its press as well as its text. (A spare key without a scancode brings the text alone,
   # and under a heavy load that text was seen to go missing now and then.)
   if command -v xmodmap >/dev/null; then
-    grave=$(xmodmap -pke | awk '$4 == "grave" { print $2; exit }')
+    # awk reads to the end: leaving early would end xmodmap by SIGPIPE, failing the pipe.
+    grave=$(xmodmap -pke | awk '$4 == "grave" && !found { found = $2 } END { print found }')
     [ -n "$grave" ] && xmodmap -e "keycode $grave = ediaeresis Ediaeresis"
   fi
 
