@@ -1,5 +1,6 @@
 #include "board/BoardRegistry.h"
 
+#include "board/BoardParticles.h"
 #include "board/BonusTypes.h"
 #include "board/GameBoardControl.h"
 #include "board/GameParts.h"
@@ -12,6 +13,8 @@ void RegisterBoardClasses() {
   RegisterClass<TBallWidget>("widget_ball");
   RegisterClass<TGameBoardControl>("GameBoardControl");
   RegisterBonusTypeClasses();
+  RegisterClass<TSelectedHoleParticleSystem>("SelectedHoleParticleSystem");
+  RegisterClass<THideBrokenLinkParticleSystem>("HideBrokenLinkParticleSystem");
 }
 
 }  // namespace vc

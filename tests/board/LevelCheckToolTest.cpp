@@ -97,10 +97,10 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
        "level 4: ballcolors \"0,1,2,9\" holds a code outside 0 to 6"},
       {"<link hole1=\"hole51\" hole2=\"hole61\"/>", "",
        "level 6: broken hole61 keeps its link to hole51"},
-      {"broken_holes=\"hole60,hole61,hole62,hole63,hole64,hole65,hole66,hole67\"/>\n  <level "
-       "name=\"level2\"",
-       "broken_holes=\"hole60,hole61,hole62,hole63,hole64,hole65,hole66\"/>\n  <level "
-       "name=\"level2\"",
+      {"word=\"SUN\" ballcolors=\"0,1,2,3\" time=\"0\" web_levels=\"5\" "
+       "broken_holes=\"hole60,hole61,hole62,hole63,hole64,hole65,hole66,hole67\"",
+       "word=\"SUN\" ballcolors=\"0,1,2,3\" time=\"0\" web_levels=\"5\" "
+       "broken_holes=\"hole60,hole61,hole62,hole63,hole64,hole65,hole66\"",
        "level 1: hole67 lies beyond web_levels 5 but is not listed broken"},
       {"name=\"hole17\" balltype=\"C\" ballcolor=\"1\"",
        "name=\"hole12\" balltype=\"C\" ballcolor=\"0\"/><hole_def name=\"hole14\" balltype=\"C\" "

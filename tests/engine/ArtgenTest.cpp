@@ -432,33 +432,51 @@ TEST_F(ArtgenTest, LocationsAreFinishedAndTheirPartsGrowAroundTheWeb) {
 
 TEST_F(ArtgenTest, DeclarationsNameEveryBoardPictureOnce) {
   ASSERT_EQ(runA_, 0);
-  const std::string text = ReadFile(shared_ / "ini/board_images.xml");
-  std::set<std::string> names, files;
-  int count = 0;
-  for (size_t pos = 0; (pos = text.find("<resource ", pos)) != std::string::npos; ++pos, ++count) {
-    auto attr = [&](const std::string& key) {
-      size_t start = text.find(key + "=\"", pos) + key.size() + 2;
-      return text.substr(start, text.find('"', start) - start);
-    };
-    EXPECT_EQ(attr("type"), "ImageResource");
-    names.insert(attr("name"));
-    std::string file = attr("file");
-    ASSERT_EQ(file.rfind("data\\", 0), 0u) << file;
-    std::replace(file.begin(), file.end(), '\\', '/');
-    files.insert(file.substr(5));
+  // Resource names in one declarations file, each once; the files they name collected.
+  std::set<std::string> files;
+  auto declared = [&](const std::string& file) {
+    const std::string text = ReadFile(shared_ / file);
+    std::set<std::string> names;
+    int count = 0;
+    for (size_t pos = 0; (pos = text.find("<resource ", pos)) != std::string::npos;
+         ++pos, ++count) {
+      auto attr = [&](const std::string& key) {
+        size_t start = text.find(key + "=\"", pos) + key.size() + 2;
+        return text.substr(start, text.find('"', start) - start);
+      };
+      EXPECT_EQ(attr("type"), "ImageResource");
+      names.insert(attr("name"));
+      std::string path = attr("file");
+      EXPECT_EQ(path.rfind("data\\", 0), 0u) << path;
+      std::replace(path.begin(), path.end(), '\\', '/');
+      EXPECT_TRUE(files.insert(path.substr(5)).second) << path << " declared twice";
+    }
+    EXPECT_EQ(int(names.size()), count) << file << ": a resource name declared twice";
+    return names;
+  };
+  const std::set<std::string> board = declared("ini/board_images.xml");
+  for (const char* name :
+       {"img_Items", "img_ItemsActive", "img_ItemsShine1", "img_ItemsShine2", "img_ItemsSpin",
+        "img_letter", "img_uncover_letter", "img_empty_hole", "img_selectedhole", "img_frog",
+        "img_web_hole", "img_web_hub", "img_web_hole60hole67", "img_web_out_hole60",
+        "img_webglow_hole60hole67", "img_particle_dot"})
+    EXPECT_TRUE(board.count(name)) << name;
+  // A location's pictures go with its levels, under the same names for every location.
+  for (int l = 1; l <= 12; ++l) {
+    const std::string file = "ini/location" + std::to_string(l) + "_images.xml";
+    EXPECT_EQ(declared(file),
+              (std::set<std::string>{"img_level_background", "img_level_part1", "img_level_part2",
+                                     "img_level_part3", "img_level_part4", "img_level_part5"}))
+        << file;
+    EXPECT_NE(ReadFile(shared_ / file).find("location" + std::to_string(l) + "_part5.png"),
+              std::string::npos)
+        << file;
   }
-  EXPECT_EQ(int(names.size()), count) << "a resource name declared twice";
   std::set<std::string> pictures;
   for (const std::string& f : Written())
     if (f.rfind("images/board/", 0) == 0 || f.rfind("images/locations/", 0) == 0)
       pictures.insert(f);
   EXPECT_EQ(files, pictures);
-  for (const char* name :
-       {"img_Items", "img_ItemsActive", "img_ItemsShine1", "img_ItemsShine2", "img_ItemsSpin",
-        "img_letter", "img_uncover_letter", "img_empty_hole", "img_selectedhole", "img_frog",
-        "img_web_hole", "img_web_hub", "img_web_hole60hole67", "img_web_out_hole60",
-        "img_webglow_hole60hole67", "img_particle_dot", "img_location12_part5"})
-    EXPECT_TRUE(names.count(name)) << name;
 }
 
 // The preview mode leaves a mock board scene and the enlarged board pictures in the build folder,

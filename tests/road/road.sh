@@ -108,7 +108,8 @@ if [ "${1:-}" = "--inside" ]; then
   # letter is lost. The server runs with -noreset: an X server that resets when its last client
   # leaves would forget the binding before the program connects.
   if command -v xmodmap >/dev/null; then
-    grave=$(xmodmap -pke | awk '$4 == "grave" { print $2; exit }')
+    # awk reads to the end: leaving early would end xmodmap by SIGPIPE, failing the pipe.
+    grave=$(xmodmap -pke | awk '$4 == "grave" && !found { found = $2 } END { print found }')
     [ -n "$grave" ] && xmodmap -e "keycode $grave = ediaeresis Ediaeresis"
   fi
 

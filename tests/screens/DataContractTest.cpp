@@ -114,7 +114,7 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   for (const std::string& name :
        {game_->SplashScreenName, game_->CloseQueryScreenName, game_->MainScreenName})
     EXPECT_TRUE(Screen(name)) << "no screen \"" << name << "\"";
-  EXPECT_EQ(game_->GameScreens->GetCount(), 9);
+  EXPECT_EQ(game_->GameScreens->GetCount(), 10);
 
   auto* splash = dynamic_cast<TGameScreenSplash*>(Screen(game_->SplashScreenName).get());
   ASSERT_TRUE(splash);
@@ -175,6 +175,8 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
         dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(i)).get()));
     ASSERT_TRUE(screen && screen->GetWindow());
     const std::string where = screen->GetName();
+    // The in-game screen's pictures come with each level: tests/data checks its window.
+    if (where == "GS_Game") continue;
     CheckSounds(where, screen->GetWindow()->GetSounds());
     if (Ref<IMusicCollection> musics = screen->GetWindow()->GetMusics())
       for (int m = 0; m < musics->GetCount(); ++m) {
@@ -262,7 +264,9 @@ TEST_P(DataContractTest, EveryDeclaredResourceDecodesAndEveryKeyHasItsText) {
     std::string file;
     GetParamValue(ReadText(screens->GetSection("gamescreen", i).get(), "_outstorage"), "file",
                   file);
-    const std::string text = engine_->Resources().LoadText(file);
+    // A template's "%name%" is a parameter the code fills in, not a text of the language.
+    const std::string text = std::regex_replace(
+        engine_->Resources().LoadText(file), std::regex("<widgetstring>[^<]*</widgetstring>"), "");
     ASSERT_FALSE(text.empty()) << "screen file \"" << file << "\"";
     for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it, ++keys)
       EXPECT_TRUE(LanguageHasText((*it)[1])) << file << ": " << (*it)[0];

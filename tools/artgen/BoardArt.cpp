@@ -448,13 +448,13 @@ void LetterPlate(Canvas& c) {
 
 // ---- Letter tiles ----
 
-constexpr int kTileW = 40, kTileH = 48;
+constexpr int kTileW = kLetterTileWidth, kTileH = kLetterTileHeight;
 
 Canvas LetterTile(bool uncovered) {
   Canvas c(kTileW, kTileH);
-  const float x0 = 2, y0 = 2, x1 = kTileW - 3, y1 = kTileH - 4;
-  auto tile = [=](float x, float y) { return SdRoundRect(x, y, x0, y0, x1, y1, 7); };
-  c.Shadow(tile, 1, 2.5f, 2, RGBA{0.02f, 0.03f, 0.06f, 0.5f});
+  const float x0 = 1, y0 = 1, x1 = kTileW - 2, y1 = kTileH - 3, mid = (x0 + x1) / 2;
+  auto tile = [=](float x, float y) { return SdRoundRect(x, y, x0, y0, x1, y1, 4.5f); };
+  c.Shadow(tile, 1, 1.5f, 1.5f, RGBA{0.02f, 0.03f, 0.06f, 0.5f});
   RGBA top = uncovered ? Hex(0xFFFBEA) : Hex(0x4FAE4E),
        bottom = uncovered ? Hex(0xF1DCAE) : Hex(0x2E7F45);
   c.Paint(Box{0, 0, kTileW, kTileH}, tile,
@@ -464,21 +464,21 @@ Canvas LetterTile(bool uncovered) {
     c.Paint(
         Box{0, 0, kTileW, kTileH},
         [=](float x, float y) {
-          float vein = SdSegment(x, y, (x0 + x1) / 2, y0 + 6, (x0 + x1) / 2, y1 - 6) - 0.7f;
+          float vein = SdSegment(x, y, mid, y0 + 4, mid, y1 - 4) - 0.6f;
           for (int i = 0; i < 3; ++i) {
-            float yy = y0 + 13 + 9 * float(i);
-            vein = std::min(vein, SdSegment(x, y, (x0 + x1) / 2, yy + 4, x0 + 7, yy - 3) - 0.6f);
-            vein = std::min(vein, SdSegment(x, y, (x0 + x1) / 2, yy + 4, x1 - 7, yy - 3) - 0.6f);
+            float yy = y0 + 8 + 6 * float(i);
+            vein = std::min(vein, SdSegment(x, y, mid, yy + 3, x0 + 4, yy - 2) - 0.5f);
+            vein = std::min(vein, SdSegment(x, y, mid, yy + 3, x1 - 4, yy - 2) - 0.5f);
           }
           return vein;
         },
-        WithAlpha(Hex(0xC4F070), 0.45f));
+        WithAlpha(Hex(0xC4F070), 0.5f));
   }
   c.Paint(
       Box{0, 0, kTileW, kTileH},
-      [=](float x, float y) { return SdRoundRect(x, y, x0 + 3, y0 + 2, x1 - 3, y0 + 16, 5); },
+      [=](float x, float y) { return SdRoundRect(x, y, x0 + 2, y0 + 1.5f, x1 - 2, y0 + 10, 3); },
       [=](float, float y) {
-        return RGBA{1, 1, 1, Lerp(0.45f, 0.0f, Clamp01((y - y0) / 16))};
+        return RGBA{1, 1, 1, Lerp(0.45f, 0.0f, Clamp01((y - y0) / 10))};
       });
   c.Paint(
       Box{0, 0, kTileW, kTileH},

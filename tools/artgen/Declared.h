@@ -14,11 +14,33 @@ namespace vc::art {
 // resource `resource`.
 void Declare(std::vector<Picture>& list, const std::string& resource, const std::string& file,
              std::function<Ref<TSurface>()> make);
+// The same for a picture of location 1..12, declared with that location's level resources.
+void DeclareLocation(std::vector<Picture>& list, int location, const std::string& resource,
+                     const std::string& file, std::function<Ref<TSurface>()> make);
 
 // The file of declarations, relative to the data folder, and its text: one "resource" element
 // per declared picture, in the order they were added.
 inline const char* const kDeclarationsFile = "ini/board_images.xml";
 std::string Declarations();
+
+// The declarations of one location's pictures (1..12), which a level of that location loads
+// as its own resources: its background and its five parts under names that do not depend on
+// the location, so the scene's widgets serve every level.
+std::string LocationDeclarationsFile(int location);
+std::string LocationDeclarations(int location);
+
+// The in-game screen's window, relative to the data folder, and its text.
+inline const char* const kGameWindowFile = "screens/game.xml";
+std::string GameWindow();
+
+// The level word: a tile per letter where the phrase widget puts the letter, the letters a
+// tile's width apart from kPhraseLeft; the letter is drawn kLetterTileLeft, kLetterTileTop
+// inside its tile.
+constexpr int kLetterTileWidth = 24, kLetterTileHeight = 30;
+constexpr int kLetterTileLeft = 5, kLetterTileTop = 4;
+constexpr int kPhraseLeft = 8;
+// The frog sits on the left, clear of the web and of the time left beside it.
+constexpr int kFrogLeft = 0, kFrogTop = 410;
 
 // A picture to judge the board's art by: "1".."12" a mock board scene on that location, "board"
 // every board picture enlarged, "stage0".."stage5" the twelve locations with their parts up to

@@ -1378,12 +1378,12 @@ void AddLocationPictures(std::vector<Picture>& list) {
     const std::string n = std::to_string(l + 1);
     for (int part = 0; part <= 5; ++part) {
       const std::string suffix = part == 0 ? "_background" : "_part" + std::to_string(part);
-      Declare(list, "img_location" + n + suffix, "images/locations/location" + n + suffix + ".png",
-              [l, part] {
-                Canvas c(W, H);
-                kLocations[l].draw(c, part);
-                return c.ToSurface();
-              });
+      DeclareLocation(list, l + 1, "img_level" + suffix,
+                      "images/locations/location" + n + suffix + ".png", [l, part] {
+                        Canvas c(W, H);
+                        kLocations[l].draw(c, part);
+                        return c.ToSurface();
+                      });
     }
   }
 }

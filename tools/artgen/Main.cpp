@@ -1,7 +1,8 @@
 // artgen: draws the game's pictures in code and writes them as PNG files.
 //
 //   artgen OUTDIR     writes every picture under OUTDIR
-//   artgen --list     prints the relative file names it writes, one a line
+//   artgen --list     prints the relative file names it writes, one a line (pictures, their
+//                     resource declarations and the in-game screen's window)
 //   artgen --preview WHAT FILE
 //                     writes a picture to judge the board's art by: WHAT is a location 1..12 (a
 //                     mock board scene), "board" (every board picture, enlarged) or "stage" and
@@ -93,6 +94,8 @@ int Run(const std::vector<std::string>& args) {
   if (arg == "--list") {
     for (const Picture& p : Pictures()) std::printf("%s\n", p.file);
     std::printf("%s\n", kDeclarationsFile);
+    for (int l = 1; l <= 12; ++l) std::printf("%s\n", LocationDeclarationsFile(l).c_str());
+    std::printf("%s\n", kGameWindowFile);
     return 0;
   }
   for (const Picture& p : Pictures()) {
@@ -102,6 +105,9 @@ int Run(const std::vector<std::string>& args) {
     WritePng(path, *s);
   }
   WriteText(fs::path(arg) / kDeclarationsFile, Declarations());
+  for (int l = 1; l <= 12; ++l)
+    WriteText(fs::path(arg) / LocationDeclarationsFile(l), LocationDeclarations(l));
+  WriteText(fs::path(arg) / kGameWindowFile, GameWindow());
   return 0;
 }
 

@@ -43,7 +43,7 @@ Ref<TSurface> ComposePreview(const std::vector<Picture>& list, int location, con
   Blit(c, get(where + "_background.png"), 0, 0);
   for (int part = 1; part <= 5; ++part)
     Blit(c, get(where + "_part" + std::to_string(part) + ".png"), 0, 0);
-  Blit(c, get("images/board/frog.png"), 14, 492);
+  Blit(c, get("images/board/frog.png"), kFrogLeft, kFrogTop);
 
   for (const w::Link& l : w::Links()) {
     const w::Rect r = w::LinkRect(l);
@@ -120,14 +120,15 @@ Ref<TSurface> ComposePreview(const std::vector<Picture>& list, int location, con
        w::kSelectedSize);
   // The word, one tile per letter, the first two uncovered.
   for (int i = 0; word[i]; ++i) {
-    const int x = 16 + 44 * i, y = 24;
+    const int x = kPhraseLeft + kLetterTileWidth * i, y = 40;
     Blit(c, get(i < 2 ? "images/board/uncover_letter.png" : "images/board/letter.png"), x, y);
     if (i < 2) {
       const char letter[2] = {word[i], 0};
-      Mask m = TextMask(800, 600, letter, 28, 0, 40);
+      Mask m = TextMask(800, 600, letter, 18, 0, 40);
       int left = 0, right = 0;
       InkedColumns(m, left, right);
-      c.PaintMask(TextMask(800, 600, letter, 28, x + 19 - (right - left) / 2 - left, y + 34),
+      c.PaintMask(TextMask(800, 600, letter, 18,
+                           x + kLetterTileWidth / 2 - 1 - (right - left) / 2 - left, y + 21),
                   Hex(0x4A2A5E));
     }
   }

@@ -1,0 +1,417 @@
+// The in-game screen's window, written from the web's geometry so that every hole, link and web
+// picture sits exactly where artgen drew it: the board with its holes, links, bonus types, level
+// list, sounds and templates, and the scene widgets around it.
+#include <string>
+#include <vector>
+
+#include "tools/artgen/Declared.h"
+#include "tools/artgen/WebGeometry.h"
+
+namespace vc::art {
+namespace {
+
+namespace w = web;
+
+std::string Num(int v) {
+  return std::to_string(v);
+}
+
+// A template's widget string is text inside the factory element.
+std::string Escape(const std::string& xml) {
+  std::string out;
+  for (char c : xml) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string Factory(const std::string& name, const std::string& widget) {
+  return "<widgetfactory name=\"" + name + "\" type=\"WidgetFactory\"><widgetstring>" +
+         Escape(widget) + "</widgetstring></widgetfactory>\n";
+}
+
+std::string Image(const std::string& name, const std::string& resource, const w::Rect& r,
+                  const std::string& extra = "visible=\"yes\"") {
+  return "<widget name=\"" + name + "\" type=\"image_widget\" resourcename=\"" + resource +
+         "\" anchor_left=\"" + Num(r.left) + "\" anchor_top=\"" + Num(r.top) + "\" width=\"" +
+         Num(r.width) + "\" height=\"" + Num(r.height) + "\" " + extra + "/>\n";
+}
+
+std::string Text(const std::string& name, const std::string& font, int left, int top, int width,
+                 int height, const std::string& text, const std::string& extra = "") {
+  return "<widget name=\"" + name + "\" type=\"text_widget\" resourcename=\"" + font +
+         "\" anchor_left=\"" + Num(left) + "\" anchor_top=\"" + Num(top) + "\" width=\"" +
+         Num(width) + "\" height=\"" + Num(height) + "\" text=\"" + text + "\" " + extra + "/>\n";
+}
+
+std::string Button(const std::string& name, int left, int top, const std::string& caption,
+                   bool visible) {
+  const std::string size = "width=\"220\" height=\"56\"";
+  return "<widget name=\"" + name + "\" type=\"ButtonControl\" anchor_left=\"" + Num(left) +
+         "\" anchor_top=\"" + Num(top) + "\" " + size + " z=\"20\" visible=\"" +
+         (visible ? "yes" : "no") +
+         "\" enabled=\"yes\" mousestop=\"yes\">\n"
+         "<sounds><sound name=\"sound_buttonclick\" resourcename=\"snd_click\"/></sounds>\n"
+         "<widgets>\n" +
+         "<widget name=\"image_normal\" type=\"image_widget\" resourcename=\"img_button_normal\" " +
+         size + " visible=\"yes\"/>\n" +
+         "<widget name=\"image_selected\" type=\"image_widget\" "
+         "resourcename=\"img_button_selected\" " +
+         size + "/>\n" +
+         "<widget name=\"image_disabled\" type=\"image_widget\" "
+         "resourcename=\"img_button_disabled\" " +
+         size + "/>\n" +
+         Text("text", "font_button", 0, 0, 220, 54, caption,
+              "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
+         "</widgets></widget>\n";
+}
+
+// The row of a ball look on the ball sheets.
+int LookRow(int code) {
+  for (int i = 0; i < w::kBallLooks; ++i)
+    if (w::kBallLookCodes[i] == code) return i;
+  return 0;
+}
+
+std::string BallTemplate(int code) {
+  const int s = w::kBallSize;
+  return "<widget name=\"widgetball\" type=\"animation_widget\" resourcename=\"img_Items\" "
+         "resourcetop=\"" +
+         Num(LookRow(code) * s) + "\" resourcewidth=\"" + Num(w::kBallFrames * s) +
+         "\" resourceheight=\"" + Num(s) + "\" framescount=\"" + Num(w::kBallFrames) +
+         "\" animationtime=\"" + Num(w::kBallFrames * 70) + "\" width=\"" + Num(s) +
+         "\" height=\"" + Num(s) + "\" visible=\"yes\"/>";
+}
+
+std::string Overlay(const std::string& resource) {
+  const std::string s = Num(w::kBallSize);
+  return "<widget name=\"bonus\" type=\"image_widget\" resourcename=\"" + resource + "\" width=\"" +
+         s + "\" height=\"" + s + "\" z=\"1\" visible=\"yes\"/>";
+}
+
+// A context parameter with one candidate per listed level and a default for the others.
+std::string Weight(const std::string& name, int value,
+                   const std::vector<std::pair<int, int>>& perLevel = {}) {
+  std::string out = "<context_param name=\"" + name + "\"><context_values>";
+  for (const auto& [level, v] : perLevel)
+    out += "<context_value value=\"" + Num(v) + "\"><context><param name=\"Level\" value=\"" +
+           Num(level) + "\"/></context></context_value>";
+  return out + "<context_value value=\"" + Num(value) + "\"/></context_values></context_param>";
+}
+// A context that matches no level yet, so the defaults are selected on loading.
+const char* const kStartContext = "<context><param name=\"Level\" value=\"0\"/></context>";
+
+struct Kind {
+  int kind;
+  const char* name;
+  const char* type;
+  int weight;
+  const char* overlay;  // the picture; with a colour, the name before the colour digit
+};
+const Kind kKinds[] = {
+    {1, "blackball", "BonusType", 2, "img_bonus_blackball"},
+    {2, "wildcard", "BonusType", 10, "img_bonus_wildcard"},
+    {3, "bomb", "BonusType", 8, "img_bonus_bomb"},
+    {4, "colorbomb", "vellichord_bonustype", 6, "img_bonus_colorbomb"},
+    {5, "hive", "BonusType", 5, "img_bonus_hive"},
+    {6, "multiplier2", "BonusType", 8, "img_bonus_x2"},
+    {7, "multiplier3", "BonusType", 4, "img_bonus_x3"},
+    {8, "repaint", "vellichord_bonustype", 5, "img_bonus_repaint"},
+    {9, "coins", "BonusType", 6, "img_bonus_coins"},
+    {11, "gem", "BonusType", 3, "img_bonus_gem"},
+    // Letters are placed by the level, never drawn at random.
+    {20, "letter", "vellichord_letter_bonustype", 0, nullptr},
+};
+
+std::string BonusTypes() {
+  std::string out = "<bonustypes>\n<context_params>" + std::string(kStartContext) + "<content>" +
+                    Weight("weight", 12) + Weight("totalweight", 100) +
+                    "</content></context_params>\n";
+  for (const Kind& k : kKinds) {
+    // No black balls while a new player learns the first location.
+    std::vector<std::pair<int, int>> early;
+    if (k.kind == 1)
+      for (int level = 1; level <= 5; ++level) early.emplace_back(level, 0);
+    out += "<bonustype name=\"" + std::string(k.name) + "\" type=\"" + k.type + "\" bonustype=\"" +
+           Num(k.kind) + "\">\n<context_params>" + kStartContext + "<content>" +
+           Weight("weight", k.weight, early) + "</content></context_params>\n<widgetfactories>\n";
+    if (k.kind == 20) {
+      const std::string s = Num(w::kBallSize);
+      out += Factory("widget_bonus",
+                     "<widget name=\"bonus\" type=\"text_widget\" resourcename=\"font_button\" "
+                     "width=\"" +
+                         s + "\" height=\"" + s +
+                         "\" z=\"1\" visible=\"yes\" textalign=\"center\" "
+                         "textvertalign=\"middle\"/>");
+    } else if (std::string(k.type) == "vellichord_bonustype") {
+      for (int c = 0; c < 7; ++c)
+        out += Factory("widget_bonus" + Num(c), Overlay(k.overlay + Num(c)));
+    } else {
+      out += Factory("widget_bonus", Overlay(k.overlay));
+    }
+    out += "</widgetfactories>\n</bonustype>\n";
+  }
+  return out + "</bonustypes>\n";
+}
+
+std::string Sounds() {
+  std::vector<std::string> names = {"sound_swap1", "sound_swap2", "sound_swap3", "sound_drop",
+                                    "sound_appearance"};
+  for (int i = 1; i <= 5; ++i) names.push_back("sound_explosion" + Num(i));
+  for (const char* n : {"sound_letter_fly", "sound_letter", "sound_add_life", "sound_hint",
+                        "sound_choice", "sound_shine"})
+    names.push_back(n);
+  std::string out = "<sounds>\n";
+  for (const std::string& n : names)
+    out += "<sound name=\"" + n + "\" resourcename=\"" + n + "\"/>\n";
+  return out + "</sounds>\n";
+}
+
+std::string Holes() {
+  std::string out = "<widget name=\"holes\" type=\"group_widget\" width=\"" + Num(w::kBoardWidth) +
+                    "\" height=\"" + Num(w::kBoardHeight) +
+                    "\" z=\"2\" visible=\"yes\">\n<widgets>\n";
+  for (const w::Hole& h : w::Holes())
+    out += "<widget name=\"" + w::HoleName(h.ring, h.spoke) + "\" type=\"widget_hole\" level=\"" +
+           Num(h.ring) + "\" angle=\"" + Num(h.spoke) + "\" anchor_left=\"" +
+           Num(w::HoleLeft(h.ring, h.spoke)) + "\" anchor_top=\"" +
+           Num(w::HoleTop(h.ring, h.spoke)) + "\" width=\"" + Num(w::kBallSize) + "\" height=\"" +
+           Num(w::kBallSize) + "\" visible=\"yes\"/>\n";
+  return out + "</widgets>\n</widget>\n";
+}
+
+std::string Links() {
+  std::string out = "<links>\n";
+  for (const w::Link& l : w::Links()) {
+    // The swap animation moves the balls' top-left corners: a ring swap turns them about the
+    // web's centre shifted by half a ball, a spoke swap goes straight past their midpoint.
+    int cx = int(w::kCentreX) - w::kBallSize / 2, cy = int(w::kCentreY) - w::kBallSize / 2;
+    if (!l.ring) {
+      cx = (w::HoleLeft(l.a.ring, l.a.spoke) + w::HoleLeft(l.b.ring, l.b.spoke)) / 2;
+      cy = (w::HoleTop(l.a.ring, l.a.spoke) + w::HoleTop(l.b.ring, l.b.spoke)) / 2;
+    }
+    out += "<link hole1=\"" + w::HoleName(l.a.ring, l.a.spoke) + "\" hole2=\"" +
+           w::HoleName(l.b.ring, l.b.spoke) + "\" centerx=\"" + Num(cx) + "\" centery=\"" +
+           Num(cy) + "\"/>\n";
+  }
+  return out + "</links>\n";
+}
+
+// The spark that circles a selected hole. The board puts the system 10 pixels above and left
+// of the hole's corner; the functions move the circle's centre onto the hole's centre.
+std::string SelectedHole() {
+  const int shift = 10 + w::kBallSize / 2 - 5;  // less half the 11-pixel spark
+  auto offset = [&](const char* axis) {
+    return std::string("<function name=\"") + axis +
+           "\" type=\"sum_function\"><functions><function name=\"a\" "
+           "type=\"variable_function\" param_name=\"" +
+           axis + "\"/><function name=\"b\" type=\"value_function\" value=\"" + Num(shift) +
+           "\"/></functions></function>";
+  };
+  return "<widget name=\"image_selectedhole\" type=\"SelectedHoleParticleSystem\" z=\"3\" "
+         "visible=\"yes\" emission_count=\"0\" emission_radius=\"3\" rotate_radius=\"24\" "
+         "rotate_time=\"1500\" speed_min=\"5\" speed_max=\"25\" lifetime_min=\"300\" "
+         "lifetime_max=\"700\" color_start=\"$FFFFF2B0\" color_end=\"$FFF2B84B\" "
+         "alfa_start=\"255\" alfa_end=\"0\">\n<functions>" +
+         offset("x") + offset("y") +
+         "</functions>\n<widgets><widget name=\"spark\" type=\"image_widget\" "
+         "resourcename=\"img_particle_spark\" width=\"11\" height=\"11\" "
+         "visible=\"yes\"/></widgets>\n</widget>\n";
+}
+
+std::string Templates() {
+  std::string out = "<widgetfactories>\n";
+  for (int code : w::kBallLookCodes) out += Factory("widgetball" + Num(code), BallTemplate(code));
+  const std::string s = Num(w::kBallSize);
+  // The board places an empty hole by the hole's place on the board; the web's pictures lie on
+  // the screen, so the picture goes into a group at the board's corner.
+  out += Factory("empty_hole",
+                 "<widget name=\"empty_%name%\" type=\"group_widget\" anchor_left=\"" +
+                     Num(w::kBoardLeft) + "\" anchor_top=\"" + Num(w::kBoardTop) + "\" width=\"" +
+                     Num(w::kBoardWidth) + "\" height=\"" + Num(w::kBoardHeight) +
+                     "\" visible=\"yes\"><widgets><widget name=\"picture\" "
+                     "type=\"image_widget\" resourcename=\"img_empty_hole\" "
+                     "anchor_left=\"%x%\" anchor_top=\"%y%\" width=\"" +
+                     s + "\" height=\"" + s + "\" visible=\"yes\"/></widgets></widget>");
+  // The board's fading copy of a picture: a surface flown from (x1, y1) to (x2, y2).
+  out += Factory("move_web",
+                 "<widget name=\"%name%\" type=\"move_widget\" startposx=\"%x1%\" "
+                 "startposy=\"%y1%\" endposx=\"%x2%\" endposy=\"%y2%\" "
+                 "start_trans_level=\"%start_trans_level%\" "
+                 "end_trans_level=\"%end_trans_level%\" timetolive=\"%lifetime%\" z=\"1\" "
+                 "visible=\"yes\"/>");
+  // The word's letters: the hidden letter under its name, and over it the cover that a found
+  // letter takes away.
+  out += Factory("letter",
+                 "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%anchor_left%\" "
+                 "anchor_top=\"%anchor_top%\" width=\"" +
+                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
+                     "\" z=\"1\">"
+                     "<widgets><widget name=\"tile\" type=\"image_widget\" "
+                     "resourcename=\"img_uncover_letter\" width=\"" +
+                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
+                     "\" visible=\"yes\"/>"
+                     "<widget name=\"face\" type=\"text_widget\" resourcename=\"font_text\" "
+                     "anchor_left=\"" +
+                     Num(kLetterTileLeft) + "\" anchor_top=\"" + Num(kLetterTileTop) +
+                     "\" width=\"%width%\" height=\"%height%\" z=\"1\" visible=\"yes\" "
+                     "drawmode=\"fillcolor\" fillcolor=\"$FF4A2A5E\" text=\"%text%\"/>"
+                     "</widgets></widget>");
+  out += Factory("uncover_letter",
+                 "<widget name=\"uncover_%name%\" type=\"image_widget\" "
+                 "resourcename=\"img_letter\" anchor_left=\"%anchor_left%\" "
+                 "anchor_top=\"%anchor_top%\" width=\"" +
+                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
+                     "\" z=\"2\" visible=\"yes\"/>");
+  out += Factory("transparent_widget",
+                 "<widget name=\"%name%\" type=\"transparent_scenario\" "
+                 "start_trans_level=\"%start_trans_level%\" "
+                 "end_trans_level=\"%end_trans_level%\" timetolive=\"%timetolive%\"/>");
+  out += Factory("hide_broken_links",
+                 "<widget name=\"hide_%name%\" type=\"HideBrokenLinkParticleSystem\" z=\"5\" "
+                 "visible=\"yes\" speed_min=\"10\" speed_max=\"40\" direction=\"90\" "
+                 "spread=\"120\" gravity_min=\"20\" gravity_max=\"60\" lifetime_min=\"400\" "
+                 "lifetime_max=\"1200\" color_start=\"$FFF4F0E0\" color_end=\"$FFB8C8D8\" "
+                 "alfa_end=\"0\"><widgets><widget name=\"mote\" type=\"image_widget\" "
+                 "resourcename=\"img_particle_mote\" width=\"5\" height=\"5\" "
+                 "visible=\"yes\"/></widgets></widget>");
+  return out + "</widgetfactories>\n";
+}
+
+std::string Board() {
+  return "<widget name=\"board\" type=\"GameBoardControl\" anchor_left=\"" + Num(w::kBoardLeft) +
+         "\" anchor_top=\"" + Num(w::kBoardTop) + "\" width=\"" + Num(w::kBoardWidth) +
+         "\" height=\"" + Num(w::kBoardHeight) + "\" z=\"10\" visible=\"yes\" mousestop=\"yes\" " +
+         "webangles=\"" + Num(w::kSpokes) + "\" weblevels=\"" + Num(w::kRings) + "\">\n" +
+         Sounds() + "<widgets>\n" + Holes() +
+         "<widget name=\"scenario_group\" type=\"group_widget\" width=\"" + Num(w::kBoardWidth) +
+         "\" height=\"" + Num(w::kBoardHeight) + "\" z=\"4\" visible=\"yes\"/>\n" + SelectedHole() +
+         // The board's lower left corner lies outside the web.
+         Text("text_timeleft", "font_title", 4, w::kBoardHeight - 80, 86, 34, "0",
+              "z=\"1\" visible=\"yes\" textalign=\"left\"") +
+         Text("text_changes", "font_text", 4, w::kBoardHeight - 44, 60, 24, "0",
+              "z=\"1\" visible=\"yes\" textalign=\"left\"") +
+         Text("widget_flyoutscore", "font_title", 0, 0, 120, 34, "0",
+              "z=\"1\" textalign=\"center\"") +
+         "</widgets>\n" + Links() + BonusTypes() +
+         "<levels _outstorage=\"file=data/ini/levels.xml\"/>\n" + Templates() + "</widget>\n";
+}
+
+std::string Background() {
+  std::string parts;
+  const w::Rect screen{0, 0, w::kScreenWidth, w::kScreenHeight};
+  parts += Image("background", "img_level_background", screen);
+  // Each level of a location adds its own part of the location's picture; the level's resources
+  // name the pictures of its own location.
+  for (int level = 1; level <= 60; ++level)
+    parts +=
+        Image("level" + Num(level), "img_level_part" + Num((level - 1) % 5 + 1), screen, "z=\"1\"");
+  std::string web;
+  for (const w::Hole& h : w::Holes()) {
+    const bool hub = h.ring == 0;
+    web += Image(w::HoleName(h.ring, h.spoke), hub ? "img_web_hub" : "img_web_hole",
+                 w::HoleRect(h.ring, h.spoke, hub ? w::kHubSize : w::kSocketSize),
+                 "z=\"1\" visible=\"yes\"");
+  }
+  for (const w::Link& l : w::Links()) web += Image(l.Name(), w::LinkImage(l), w::LinkRect(l));
+  for (int s = 0; s < w::kSpokes; ++s) web += Image(w::RimName(s), w::RimImage(s), w::RimRect(s));
+  const std::string size =
+      "width=\"" + Num(w::kScreenWidth) + "\" height=\"" + Num(w::kScreenHeight) + "\"";
+  return "<widget name=\"backgroundgroup\" type=\"group_widget\" " + size +
+         " z=\"0\" visible=\"yes\">\n<widgets>\n"
+         "<widget name=\"mainbackground\" type=\"group_widget\" " +
+         size +
+         " visible=\"yes\">\n<widgets>\n"
+         "<widget name=\"level_parts\" type=\"surface_widget\" " +
+         size +
+         " visible=\"yes\"/>\n"
+         "<widget name=\"level_parts_declaration\" type=\"group_widget\" " +
+         size + " z=\"1\">\n<widgets>\n" + parts + "</widgets>\n</widget>\n" +
+         Image("frog", "img_frog", w::Rect{kFrogLeft, kFrogTop, 120, 100}, "z=\"2\"") +
+         "</widgets>\n</widget>\n"
+         "<widget name=\"web_declaration\" type=\"group_widget\" " +
+         size + " z=\"1\" visible=\"yes\">\n<widgets>\n" + web + "</widgets>\n</widget>\n" +
+         "<widget name=\"web\" type=\"surface_widget\" " + size + " z=\"1\"/>\n" +
+         "</widgets>\n</widget>\n";
+}
+
+// The ring links' glows, painted in the colour of the two matching balls they join.
+std::string LinkTints() {
+  std::string out = "<widget name=\"web\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
+                    "\" height=\"" + Num(w::kScreenHeight) +
+                    "\" z=\"5\" visible=\"yes\">\n<widgets>\n";
+  for (const w::Link& l : w::Links())
+    if (l.ring)
+      out += Image(l.Name(), w::GlowImage(l), w::LinkRect(l),
+                   "drawmode=\"fillcolor\" fillcolor=\"$BFFFFFFF\"");
+  return out + "</widgets>\n</widget>\n";
+}
+
+std::string Hint() {
+  std::string out =
+      "<widget name=\"hint\" type=\"group_widget\" anchor_left=\"250\" anchor_top=\"250\" "
+      "width=\"300\" height=\"84\" z=\"30\">\n<widgets>\n"
+      "<widget name=\"panel\" type=\"rect_widget\" width=\"300\" height=\"84\" "
+      "color=\"$D8203A30\" visible=\"yes\"/>\n";
+  for (int i = 1; i <= 6; ++i)
+    out += Text("text_hint" + Num(i), "font_text", 10, 8, 280, 68, "%tip" + Num(i) + "%",
+                "z=\"1\" multiline=\"yes\" textalign=\"center\"");
+  return out + "</widgets>\n</widget>\n";
+}
+
+}  // namespace
+
+std::string GameWindow() {
+  const std::string left = "textalign=\"left\" z=\"20\" visible=\"yes\"";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!-- The in-game screen. Written by artgen from the web's geometry: do not edit. -->\n"
+         "<gamescreen>\n"
+         "<window name=\"window\" type=\"Window\" left=\"0\" top=\"0\" width=\"" +
+         Num(w::kScreenWidth) + "\" height=\"" + Num(w::kScreenHeight) + "\">\n<widgets>\n" +
+         Background() + LinkTints() + Board() +
+         "<widget name=\"letters_group\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
+         "\" height=\"160\" z=\"15\" visible=\"yes\"/>\n" +
+         // Measures the word: one fixed cell per letter, a tile's width apart.
+         Text("text_phrase", "font_text", kPhraseLeft, 25, w::kScreenWidth - kPhraseLeft, 30, "",
+              "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
+         "<widget name=\"location_items\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
+         "\" height=\"" + Num(w::kScreenHeight) + "\" z=\"14\" visible=\"yes\"/>\n" + Hint() +
+         Text("text_level", "font_title", 8, 8, 90, 34, "1-1", left) +
+         "<widget name=\"text_score\" type=\"NumLabelControl\" anchor_left=\"" +
+         Num(w::kScreenWidth - 150) +
+         "\" anchor_top=\"8\" width=\"142\" height=\"34\" z=\"20\" visible=\"yes\" "
+         "maxincrementaldurationtime=\"1000\" minincrementalvaluepersecond=\"50\">\n<widgets>\n" +
+         Text("text", "font_title", 0, 0, 142, 34, "0", "textalign=\"right\" visible=\"yes\"") +
+         "</widgets>\n</widget>\n" +
+         Text("label_lives", "font_text", w::kScreenWidth - 150, 48, 90, 24, "%GameLives%",
+              "textalign=\"right\" z=\"20\" visible=\"yes\"") +
+         Text("text_lives", "font_title", w::kScreenWidth - 54, 42, 46, 34, "3",
+              "textalign=\"right\" z=\"20\" visible=\"yes\"") +
+         Text("label_replay_mode", "font_text", w::kScreenWidth - 150, 78, 142, 24, "%GameReplay%",
+              "textalign=\"right\" z=\"20\"") +
+         // The lower right corner, clear of the web.
+         Button("button_menu", w::kScreenWidth - 224, w::kScreenHeight - 60, "%GameMenu%", true) +
+         Button("button_next", w::kScreenWidth - 224, w::kScreenHeight - 60, "%GameNext%", false) +
+         // Stands in for the level timer until its control exists.
+         "<widget name=\"chameleon_control\" type=\"group_widget\" anchor_left=\"" +
+         Num(w::kScreenWidth - 100) +
+         "\" anchor_top=\"150\" width=\"92\" height=\"300\" z=\"12\"/>\n"
+         "</widgets>\n</window>\n</gamescreen>\n";
+}
+
+}  // namespace vc::art
