@@ -211,16 +211,39 @@ TEST_F(GameWindowTest, BoardDeclaresItsHolesLinksSoundsAndLevels) {
   }
   EXPECT_EQ(pairs.size(), 88u);
 
+  // Every sound the board and its scenarios play, each on the data set's "snd_" resource.
   std::vector<std::string> sounds;
   Ref<IHierStorage> list = board->GetSection("sounds", 0);
-  for (int i = 0; list && i < list->GetSectionCount("sound"); ++i)
-    sounds.push_back(ReadText(list->GetSection("sound", i).get(), "name"));
-  EXPECT_EQ(sounds,
-            (std::vector<std::string>{"sound_swap1", "sound_swap2", "sound_swap3", "sound_drop",
-                                      "sound_appearance", "sound_explosion1", "sound_explosion2",
-                                      "sound_explosion3", "sound_explosion4", "sound_explosion5",
-                                      "sound_letter_fly", "sound_letter", "sound_add_life",
-                                      "sound_hint", "sound_choice", "sound_shine"}));
+  for (int i = 0; list && i < list->GetSectionCount("sound"); ++i) {
+    Ref<IHierStorage> sound = list->GetSection("sound", i);
+    sounds.push_back(ReadText(sound.get(), "name"));
+    EXPECT_EQ(ReadText(sound.get(), "resourcename"), "snd_" + sounds.back().substr(6));
+  }
+  EXPECT_EQ(sounds, (std::vector<std::string>{"sound_swap1",
+                                              "sound_swap2",
+                                              "sound_swap3",
+                                              "sound_drop",
+                                              "sound_appearance",
+                                              "sound_explosion1",
+                                              "sound_explosion2",
+                                              "sound_explosion3",
+                                              "sound_explosion4",
+                                              "sound_explosion5",
+                                              "sound_letter_fly",
+                                              "sound_letter",
+                                              "sound_add_life",
+                                              "sound_hint",
+                                              "sound_choice",
+                                              "sound_shine",
+                                              "sound_startgame1",
+                                              "sound_startgame2",
+                                              "sound_fill",
+                                              "sound_level_complete",
+                                              "sound_level_complete1",
+                                              "sound_level_complete2",
+                                              "sound_level_complete3",
+                                              "sound_time_bonus",
+                                              "sound_loose_life"}));
 
   // The level list is the shipped one, not a copy.
   Ref<IHierStorage> levels = board->GetSection("levels", 0);

@@ -169,16 +169,17 @@ std::string BonusTypes() {
   return out + "</bonustypes>\n";
 }
 
+// The board's sounds, each the data set's "snd_" resource of the same stem.
 std::string Sounds() {
-  std::vector<std::string> names = {"sound_swap1", "sound_swap2", "sound_swap3", "sound_drop",
-                                    "sound_appearance"};
-  for (int i = 1; i <= 5; ++i) names.push_back("sound_explosion" + Num(i));
-  for (const char* n : {"sound_letter_fly", "sound_letter", "sound_add_life", "sound_hint",
-                        "sound_choice", "sound_shine"})
-    names.push_back(n);
+  std::vector<std::string> stems = {"swap1", "swap2", "swap3", "drop", "appearance"};
+  for (int i = 1; i <= 5; ++i) stems.push_back("explosion" + Num(i));
+  for (const char* n : {"letter_fly", "letter", "add_life", "hint", "choice", "shine", "startgame1",
+                        "startgame2", "fill", "level_complete", "level_complete1",
+                        "level_complete2", "level_complete3", "time_bonus", "loose_life"})
+    stems.push_back(n);
   std::string out = "<sounds>\n";
-  for (const std::string& n : names)
-    out += "<sound name=\"" + n + "\" resourcename=\"" + n + "\"/>\n";
+  for (const std::string& n : stems)
+    out += "<sound name=\"sound_" + n + "\" resourcename=\"snd_" + n + "\"/>\n";
   return out + "</sounds>\n";
 }
 
@@ -382,7 +383,11 @@ std::string GameWindow() {
          "<!-- The in-game screen. Written by artgen from the web's geometry: do not edit. -->\n"
          "<gamescreen>\n"
          "<window name=\"window\" type=\"Window\" left=\"0\" top=\"0\" width=\"" +
-         Num(w::kScreenWidth) + "\" height=\"" + Num(w::kScreenHeight) + "\">\n<widgets>\n" +
+         Num(w::kScreenWidth) + "\" height=\"" + Num(w::kScreenHeight) + "\">\n" +
+         // The level pieces, one a level start picks by name.
+         "<musics>\n<music name=\"music_background0\" resourcename=\"mus_level1\"/>\n"
+         "<music name=\"music_background1\" resourcename=\"mus_level2\"/>\n"
+         "<music name=\"music_background2\" resourcename=\"mus_level3\"/>\n</musics>\n<widgets>\n" +
          Background() + LinkTints() + Board() +
          "<widget name=\"letters_group\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
          "\" height=\"160\" z=\"15\" visible=\"yes\"/>\n" +
