@@ -32,7 +32,7 @@ class BonusBallTest : public ScenarioTest {
     }
     Ref<IWidget> ball(board_->CreateBall(color, bonus, false));
     Ref<IWidget> picture = CreateWidgetFromXml(
-        "<widget type='rect_widget' name='pic' width='10' height='10' color='#FFFF00' "
+        "<widget type='rect_widget' name='pic' width='10' height='10' color='$FFFFFF00' "
         "visible='yes'/>");
     ball->GetChildren()->AddWidget(picture);
     picture->SetParent(dynamic_cast<IWidgetOwner*>(ball.get()));

@@ -27,7 +27,7 @@ std::string OuterWeb() {
   for (int k = 0; k < 8; ++k)
     pictures += "<widget type='rect_widget' name='" + HoleName(6, k) + HoleName(6, (k + 1) % 8) +
                 "' anchor_left='" + std::to_string(100 + 10 * k) +
-                "' anchor_top='20' width='100' height='10' color='#FF0000' visible='yes'/>";
+                "' anchor_top='20' width='100' height='10' color='$FFFF0000' visible='yes'/>";
   return "<widget type='group_widget' name='backgroundgroup' visible='yes'><widgets>"
          "<widget type='group_widget' name='web_declaration' visible='yes'><widgets>" +
          pictures +
@@ -114,7 +114,11 @@ TEST_F(ScenarioTest, OuterLinksAreDrawnInFirstOnlyOnTheirLevels) {
       for (int k = 0; k < 8; ++k) {
         Ref<IWidget> link = InGroup("link_" + HoleName(6, k));
         ASSERT_EQ(bool(link), outer) << k;
-        if (outer) EXPECT_EQ(link->GetProperty("currenttime").AsInt(), -400 * k) << k;
+        if (!outer) continue;
+        EXPECT_EQ(link->GetProperty("currenttime").AsInt(), -400 * k) << k;
+        auto* single = dynamic_cast<TScenarioStartLevelShowExternalLink*>(link.get());
+        ASSERT_TRUE(single && single->LinkPicture) << k;
+        EXPECT_EQ(single->LinkPicture->GetWidth(), 100);
       }
       int t = 2 * dt;
       while (!InGroup("hole60") && t < 5000) {
@@ -139,6 +143,7 @@ TEST_F(ScenarioTest, OuterLinksAreDrawnInFirstOnlyOnTheirLevels) {
       ASSERT_TRUE(cached);
       EXPECT_EQ(cached->GetWidth(), 800);
       EXPECT_EQ(cached->GetHeight(), 600);
+      EXPECT_EQ(cached->GetPixel(150, 25).R, 255);  // the first link's picture, drawn in
       for (int k = 0; k < 8; ++k)
         EXPECT_TRUE(ChildWidget(declaration.get(), HoleName(6, k) + HoleName(6, (k + 1) % 8))
                         ->GetVisible());
