@@ -125,6 +125,17 @@ void SetTextParam(IParamCollection* params, const std::string& name, const std::
   params->SetValue(name, Variant(XmlEscape(text)));
 }
 
+Ref<IWidget> ChildWidget(IWidget* parent, const std::string& name) {
+  Ref<IWidgetCollection> children = parent ? parent->GetChildren() : nullptr;
+  return children ? children->FindWidget(Variant(name)) : nullptr;
+}
+
+Ref<IWidget> WindowWidget(IWidgetOwner* owner, const std::string& name) {
+  IWindow* window = owner ? owner->GetWindow() : nullptr;
+  Ref<IWidgetCollection> widgets = window ? window->GetWidgets() : nullptr;
+  return widgets ? widgets->FindWidget(Variant(name)) : nullptr;
+}
+
 std::string WidgetToXml(IWidget* widget) {
   auto* persist = dynamic_cast<IPersistObject*>(widget);
   if (!persist) return {};

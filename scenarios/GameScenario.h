@@ -46,6 +46,12 @@ Variant PixelParam(double value);
 // markup of the template.
 void SetTextParam(IParamCollection* params, const std::string& name, const std::string& text);
 
+// The child of that name of a widget; null without either.
+Ref<IWidget> ChildWidget(IWidget* parent, const std::string& name);
+// The widget of that name among the widgets of the window that holds the owner; null without
+// one.
+Ref<IWidget> WindowWidget(IWidgetOwner* owner, const std::string& name);
+
 // The widget's XML under a root "widget"; empty for null, a widget that is not persistent, or
 // one that cannot be written.
 std::string WidgetToXml(IWidget* widget);

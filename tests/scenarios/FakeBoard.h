@@ -20,6 +20,7 @@ class TFakeBoard : public TControlWidget, public virtual ILevelManagerOwner {
   TWeb Web;
   int32_t ColorCount = 7;
   int32_t Score = 0, Lives = 3, ExplosionCount = 0;
+  int32_t Level = 1, TimeLeft = 0, TimeLimit = 0;
   std::vector<std::string> Exploded, LinkTints;
   std::vector<int32_t> Uncovered;
   // Colours the next random balls take, first to last; then the engine's draw.
@@ -29,7 +30,7 @@ class TFakeBoard : public TControlWidget, public virtual ILevelManagerOwner {
 
   int32_t GetPlayTime() const override { return 0; }
   void SetPlayTime(int32_t) override {}
-  int32_t GetLevel() const override { return 1; }
+  int32_t GetLevel() const override { return Level; }
   void SetLevel(int32_t) override {}
   int32_t GetLives() const override { return Lives; }
   void SetLives(int32_t lives) override { Lives = lives; }
@@ -41,9 +42,9 @@ class TFakeBoard : public TControlWidget, public virtual ILevelManagerOwner {
   void SetPlayMode(const std::string&) override {}
   int32_t GetExplosionCount() const override { return ExplosionCount; }
   void SetExplosionCount(int32_t count) override { ExplosionCount = count; }
-  int32_t GetTimeLeft() const override { return 0; }
+  int32_t GetTimeLeft() const override { return TimeLeft; }
   void SetTimeLeft(int32_t) override {}
-  int32_t GetLevelTimeLimit() const override { return 0; }
+  int32_t GetLevelTimeLimit() const override { return TimeLimit; }
   void ShowPhrase(const std::u16string&) override {}
   void UncoverLetter(int32_t n) override { Uncovered.push_back(n); }
   void StartGame(int32_t, const std::string&, int32_t) override {}
