@@ -108,7 +108,9 @@ TEST_F(BonusBallTest, RepaintKeepsTheBonusOfAnOrdinaryBallOnly) {
     EXPECT_EQ(ColorAt(2, 0), 5);
     Ref<IBonus> bonus = BonusAt(2, 0);
     EXPECT_EQ(bool(bonus), row.keeps);
-    if (bonus) EXPECT_EQ(bonus->GetBonusTypeId(), row.kind);
+    if (bonus) {
+      EXPECT_EQ(bonus->GetBonusTypeId(), row.kind);
+    }
   }
 }
 
@@ -140,7 +142,9 @@ TEST_F(BonusBallTest, ABonusBallWithoutAValidColourOrOfAnotherKindDoesNothing) {
     EXPECT_EQ(ColorAt(3, 2), row.ballGoes ? -1 : kBonusBallColor);
     for (int r = 1; r <= 6; ++r)
       for (int a = 0; a < 8; ++a)
-        if (r != 3 || a != 2) EXPECT_EQ(ColorAt(r, a), rows[r - 1][a]);
+        if (r != 3 || a != 2) {
+          EXPECT_EQ(ColorAt(r, a), rows[r - 1][a]);
+        }
   }
 }
 
@@ -195,8 +199,9 @@ TEST_F(BonusBallTest, HiveShootsAtItsDrawsOffItsRingAndSpoke) {
     EXPECT_EQ(ColorAt(3, 2), -1);
     for (int r = 1; r <= 6; ++r)
       for (int a = 0; a < 8; ++a)
-        if (r != 3 || a != 2)
+        if (r != 3 || a != 2) {
           EXPECT_EQ(ColorAt(r, a), expected.count(HoleName(r, a)) ? -1 : rows[r - 1][a]);
+        }
   }
 }
 

@@ -5,83 +5,14 @@
 #include <vector>
 
 #include "tools/artgen/Declared.h"
+#include "tools/artgen/GameWindowKit.h"
 #include "tools/artgen/WebGeometry.h"
 
 namespace vc::art {
 namespace {
 
-namespace w = web;
+using namespace gamewin;
 
-std::string Num(int v) {
-  return std::to_string(v);
-}
-
-// A template's widget string is text inside the factory element.
-std::string Escape(const std::string& xml) {
-  std::string out;
-  for (char c : xml) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string Factory(const std::string& name, const std::string& widget) {
-  return "<widgetfactory name=\"" + name + "\" type=\"WidgetFactory\"><widgetstring>" +
-         Escape(widget) + "</widgetstring></widgetfactory>\n";
-}
-
-std::string Image(const std::string& name, const std::string& resource, const w::Rect& r,
-                  const std::string& extra = "visible=\"yes\"") {
-  return "<widget name=\"" + name + "\" type=\"image_widget\" resourcename=\"" + resource +
-         "\" anchor_left=\"" + Num(r.left) + "\" anchor_top=\"" + Num(r.top) + "\" width=\"" +
-         Num(r.width) + "\" height=\"" + Num(r.height) + "\" " + extra + "/>\n";
-}
-
-std::string Text(const std::string& name, const std::string& font, int left, int top, int width,
-                 int height, const std::string& text, const std::string& extra = "") {
-  return "<widget name=\"" + name + "\" type=\"text_widget\" resourcename=\"" + font +
-         "\" anchor_left=\"" + Num(left) + "\" anchor_top=\"" + Num(top) + "\" width=\"" +
-         Num(width) + "\" height=\"" + Num(height) + "\" text=\"" + text + "\" " + extra + "/>\n";
-}
-
-std::string Button(const std::string& name, int left, int top, const std::string& caption,
-                   bool visible) {
-  const std::string size = "width=\"220\" height=\"56\"";
-  return "<widget name=\"" + name + "\" type=\"ButtonControl\" anchor_left=\"" + Num(left) +
-         "\" anchor_top=\"" + Num(top) + "\" " + size + " z=\"20\" visible=\"" +
-         (visible ? "yes" : "no") +
-         "\" enabled=\"yes\" mousestop=\"yes\">\n"
-         "<sounds><sound name=\"sound_buttonclick\" resourcename=\"snd_click\"/></sounds>\n"
-         "<widgets>\n" +
-         "<widget name=\"image_normal\" type=\"image_widget\" resourcename=\"img_button_normal\" " +
-         size + " visible=\"yes\"/>\n" +
-         "<widget name=\"image_selected\" type=\"image_widget\" "
-         "resourcename=\"img_button_selected\" " +
-         size + "/>\n" +
-         "<widget name=\"image_disabled\" type=\"image_widget\" "
-         "resourcename=\"img_button_disabled\" " +
-         size + "/>\n" +
-         Text("text", "font_button", 0, 0, 220, 54, caption,
-              "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
-         "</widgets></widget>\n";
-}
-
-// The row of a ball look on the ball sheets.
 int LookRow(int code) {
   for (int i = 0; i < w::kBallLooks; ++i)
     if (w::kBallLookCodes[i] == code) return i;
@@ -291,7 +222,7 @@ std::string Templates() {
                  "alfa_end=\"0\"><widgets><widget name=\"mote\" type=\"image_widget\" "
                  "resourcename=\"img_particle_mote\" width=\"5\" height=\"5\" "
                  "visible=\"yes\"/></widgets></widget>");
-  return out + "</widgetfactories>\n";
+  return out + ScenarioTemplates() + "</widgetfactories>\n";
 }
 
 std::string Board() {
