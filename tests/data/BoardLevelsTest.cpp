@@ -101,9 +101,14 @@ class BoardLevelsTest : public DataSetFixture {
     TTestLevelManager::Made = 0;
     TTestLevelManager::ShowBalls = false;
   }
+  void TearDown() override {
+    board_ = nullptr;
+    screen_ = nullptr;
+    DataSetFixture::TearDown();
+  }
 
   // The game up to the in-game screen, with a player and the test's level manager on the board.
-  void Open(const std::string& manager = kTestManager) {
+  void Open() {
     ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
     Tick();
     Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
@@ -117,7 +122,7 @@ class BoardLevelsTest : public DataSetFixture {
     board_ = Ref<TGameBoardControl>(
         dynamic_cast<TGameBoardControl*>(screen_->FindWidget("board").get()));
     ASSERT_TRUE(board_) << "no GameBoardControl \"board\" in GS_Game";
-    board_->SetLevelManagerClass(manager);
+    board_->SetLevelManagerClass(kTestManager);
   }
   Ref<IParamCollection> Saved() {
     return game_->GetUserProfiles()->GetCurrentProfile()->GetParams();
