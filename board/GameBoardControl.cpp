@@ -149,6 +149,7 @@ void TGameBoardControl::ReleaseLinks() {
   if (Ref<ILevelManager> manager = std::move(LevelManager)) manager->DetachOwner();
   LevelManager = nullptr;
   CurrentLevel = nullptr;
+  SceneEffects.clear();
   ChameleonControl = nullptr;
   ScoreText = nullptr;
   WebLinks = nullptr;
@@ -497,14 +498,25 @@ Ref<IBonus> TGameBoardControl::LetterBonus(int32_t n) {
   return type->CreateBonus(params.get());
 }
 
-void TGameBoardControl::CreateHoleBall(IWidget* hole, const Ref<IBonus>& bonus) {
+// A level that defines no hole fills every hole with a random ball, as an empty definition
+// would; without this its board would stay empty.
+char TGameBoardControl::HoleBallType(const std::string& hole) const {
   const TVCHolesDef* defs = CurrentLevel ? CurrentLevel->GetHolesDef() : nullptr;
-  if (!defs || !hole) return;
+  return char(std::toupper(static_cast<unsigned char>(defs ? defs->GetHoleBallType(hole) : 'R')));
+}
+
+int32_t TGameBoardControl::HoleBallColor(const std::string& hole) const {
+  const TVCHolesDef* defs = CurrentLevel ? CurrentLevel->GetHolesDef() : nullptr;
+  return defs ? defs->GetHoleBallColor(hole) : -1;
+}
+
+void TGameBoardControl::CreateHoleBall(IWidget* hole, const Ref<IBonus>& bonus) {
+  if (!CurrentLevel || !hole) return;
   const std::string name = hole->GetName();
-  int32_t color = defs->GetHoleBallColor(name);
+  int32_t color = HoleBallColor(name);
   if (color < 0 || color >= BallColorCount) color = Rand(BallColorCount);
   Ref<IBallWidget> ball;
-  switch (std::toupper(static_cast<unsigned char>(defs->GetHoleBallType(name)))) {
+  switch (HoleBallType(name)) {
     case 'B':
       if (TBonusType* black = FindBonusType(bkBlackBall))
         ball = CreateBall(kColorBlack, black->CreateBonus(nullptr), true);
@@ -585,7 +597,6 @@ void TGameBoardControl::SetupLevel() {
   Ref<IWidget> self(this);
   StartLevelBoard(CurrentLevel.get());
   Word = UpperCaseWide(CurrentLevel->GetWord());
-  const TVCHolesDef* defs = CurrentLevel->GetHolesDef();
   for (int draw = 0; draw < kMaxSetupDraws && HolesGroup; ++draw) {
     LetterMask.clear();
     for (char16_t ch : Word) LetterMask += (ch == u' ' || ch == u'\n' || ch == u'\r') ? u'0' : u'1';
@@ -607,9 +618,8 @@ void TGameBoardControl::SetupLevel() {
           std::string list;
           if (!FindChainAt(m, r, a, list)) continue;
           Ref<IWidget> hole = GetHole(r, a);
-          if (!hole || !defs) continue;
-          const char type = char(
-              std::toupper(static_cast<unsigned char>(defs->GetHoleBallType(hole->GetName()))));
+          if (!hole) continue;
+          const char type = HoleBallType(hole->GetName());
           if (type != 'C' && type != 'R' && type != 'W') continue;
           Ref<IBonus> letter;
           if (type == 'W')

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/BonusTypes.h"
 #include "board/GameBoardInterfaces.h"
@@ -152,12 +153,17 @@ class TGameBoardControl : public TControlWidget, public virtual ILevelManagerOwn
   void KillRememberedScenario();
   void BuildColorMap();
   void CreateHoleBall(IWidget* hole, const Ref<IBonus>& bonus);
+  // The hole's ball type (upper case) and colour from the level's hole definitions.
+  char HoleBallType(const std::string& hole) const;
+  int32_t HoleBallColor(const std::string& hole) const;
   // 1-based position of a letter still to place, chosen at random; 0 when none is left.
   int32_t NextLetterIndex();
   Ref<IBonus> LetterBonus(int32_t n);
   void PlaceRemainingLetters();
   void AttachLinkHoles();
   void ShowFadingCopy(IWidget* widget, int32_t lifetime, int32_t delay);
+  // Ends the fading copies and link effects the last level start began.
+  void EndSceneEffects();
   void RemoveBall(IWidget* hole);
   void SpinBalls(bool letters, int32_t color, bool loop, IWidget* except);
   void LoadLevelResources();
@@ -200,6 +206,8 @@ class TGameBoardControl : public TControlWidget, public virtual ILevelManagerOwn
   // The level word upper-cased and which of its letters are still to place ('1').
   std::u16string Word;
   std::u16string LetterMask;
+  // The level start's fading copies and broken-link effects, children of the board.
+  std::vector<Ref<IWidget>> SceneEffects;
 };
 
 }  // namespace vc

@@ -73,11 +73,21 @@ void TGameBoardControl::ShowFadingCopy(IWidget* widget, int32_t lifetime, int32_
   if (!copy) return;
   copy->SetParent(this);
   GetChildren()->AddWidget(copy);
+  SceneEffects.push_back(copy);
   copy->SetProperty("surface", Variant(Ref<IUnknown>(widget->RenderToSurface())));
   copy->SetProperty("currenttime", Variant(-delay));
 }
 
+void TGameBoardControl::EndSceneEffects() {
+  for (const Ref<IWidget>& effect : SceneEffects)
+    if (!effect->IsDead()) effect->SetDead(true);
+  SceneEffects.clear();
+  GetChildren()->RemoveDead();
+}
+
 void TGameBoardControl::StartLevelBoard(IVCLevel* level) {
+  // The last level's fading links and holes would play over the new web.
+  EndSceneEffects();
   Ref<IWidget> background = WindowWidget("backgroundgroup");
   Ref<IWidget> main = Child(background, "mainbackground");
   Ref<IWidget> parts = Child(main, "level_parts_declaration");
@@ -114,8 +124,10 @@ void TGameBoardControl::StartLevelBoard(IVCLevel* level) {
         if (isBroken && holeLevel(h1) <= Web.Levels && holeLevel(h2) <= Web.Levels) {
           Ref<TParamCollection> params = Create<TParamCollection>();
           SetText(*params, "name", picture->GetName());
-          if (Ref<IWidget> scenario = StartScenario("hide_broken_links", params.get(), false))
+          if (Ref<IWidget> scenario = StartScenario("hide_broken_links", params.get(), false)) {
             scenario->SetProperty("widget", Variant(Ref<IUnknown>(picture)));
+            SceneEffects.push_back(scenario);
+          }
           ShowFadingCopy(picture.get(), kFadeLifetime, kFadeDelay);
         }
       }
