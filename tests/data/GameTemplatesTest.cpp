@@ -291,11 +291,16 @@ TEST_F(GameTemplatesTest, ScenariosFindTheirWidgetsOnTheBoardAndInTheWindow) {
     EXPECT_FALSE(panel->GetVisible()) << name << " waits for its scenario";
     panel->SetVisible(true);
     EXPECT_GT(Inked(panel->RenderToSurface().get()), 1000) << name;
+    // Laid out with the window, so its font has to be there from the start.
+    EXPECT_GT(Inked(ChildOf(panel.get(), "caption")->RenderToSurface().get()), 200) << name;
     panel->SetVisible(false);
   }
   Ref<IWidget> bonus = BoardChild("widget_bonusscore");
   ASSERT_TRUE(bonus);
   EXPECT_FALSE(bonus->GetVisible());
+  bonus->SetVisible(true);
+  EXPECT_GT(Inked(ChildOf(bonus.get(), "caption")->RenderToSurface().get()), 100);
+  bonus->SetVisible(false);
   EXPECT_TRUE(dynamic_cast<ITextWidget*>(ChildOf(bonus.get(), "widget_flyoutscore").get()));
   EXPECT_TRUE(dynamic_cast<ITextWidget*>(BoardChild("widget_flyoutscore").get()));
 

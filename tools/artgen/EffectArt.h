@@ -13,7 +13,7 @@ constexpr int kShards = 6;
 constexpr int kShardCell = 26;
 // The panels of a level's end (its message) and of the time bonus.
 constexpr int kEndPanelWidth = 380, kEndPanelHeight = 130;
-constexpr int kBonusPanelWidth = 220, kBonusPanelHeight = 56;
+constexpr int kBonusPanelWidth = 250, kBonusPanelHeight = 56;
 
 void AddEffectPictures(std::vector<Picture>& list);
 

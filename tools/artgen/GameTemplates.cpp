@@ -172,7 +172,8 @@ std::string ShapeEmitter(const std::string& name, const std::string& z, const st
          Sprite("img_particle_spark", 11) + "</widget>\n";
 }
 
-// A message panel over the web's centre, hidden until a scenario shows it.
+// A message panel over the web's centre, hidden until a scenario shows it. Its fixed texts use
+// fonts of the first resources, which are there when the window lays them out.
 std::string Panel(const std::string& name, const std::string& text) {
   const int left = w::kBoardWidth / 2 - kEndPanelWidth / 2;
   const int top = w::kBoardHeight / 2 - kEndPanelHeight / 2;
@@ -180,9 +181,8 @@ std::string Panel(const std::string& name, const std::string& text) {
          "\" anchor_top=\"" + Num(top) + "\" width=\"" + Num(kEndPanelWidth) + "\" height=\"" +
          Num(kEndPanelHeight) + "\" z=\"30\" visible=\"no\">\n<widgets>\n" +
          Image("panel", "img_panel_level_end", w::Rect{0, 0, kEndPanelWidth, kEndPanelHeight}) +
-         Text("caption", "font_title", 10, 8, kEndPanelWidth - 20, kEndPanelHeight - 24, text,
-              "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\" "
-              "drawmode=\"fillcolor\" fillcolor=\"$FF1F5E4C\"") +
+         Text("caption", "font_banner", 10, 8, kEndPanelWidth - 20, kEndPanelHeight - 24, text,
+              "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
          "</widgets>\n</widget>\n";
 }
 
@@ -268,10 +268,10 @@ std::string ScenarioBoardWidgets() {
          "\" anchor_top=\"" + Num(top) + "\" width=\"" + Num(kBonusPanelWidth) + "\" height=\"" +
          Num(kBonusPanelHeight) + "\" z=\"30\" visible=\"no\">\n<widgets>\n" +
          Image("panel", "img_panel_bonus", w::Rect{0, 0, kBonusPanelWidth, kBonusPanelHeight}) +
-         Text("caption", "font_text", 16, 14, 100, 24, "%LevelTimeBonus%",
+         Text("caption", "font_button", 16, 12, 156, 28, "%LevelTimeBonus%",
               "z=\"1\" visible=\"yes\" textalign=\"left\" drawmode=\"fillcolor\" "
               "fillcolor=\"$FF5A3608\"") +
-         Text("widget_flyoutscore", "font_title", 110, 8, 96, 34, "0",
+         Text("widget_flyoutscore", "font_title", 166, 8, 66, 34, "0",
               "z=\"1\" visible=\"yes\" textalign=\"right\"") +
          "</widgets>\n</widget>\n";
   return out;
