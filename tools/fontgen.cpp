@@ -1,8 +1,11 @@
 // fontgen: bakes a bitmap font from a TrueType face into a PNG atlas and the "resource" element
 // (type "FontResource") that describes its glyph rectangles.
 //
-//   fontgen --font FILE.ttf --size PX [--bold] [--outline N] [--chars RANGES] [--file PATH]
-//           --png OUT.png --xml OUT.xml NAME
+//   fontgen --font FILE.ttf --size PX [--bold] [--outline N] [--color RRGGBB[,RRGGBB]]
+//           [--chars RANGES] [--file PATH] --png OUT.png --xml OUT.xml NAME
+//
+// The glyphs are white unless a colour is given; two colours run from the top of the cell to
+// its bottom.
 //
 // Text is laid out without a baseline or kerning: every glyph is a cell of one common height,
 // as wide as its advance, with the glyph drawn at its place inside the cell.
@@ -42,6 +45,7 @@ struct Options {
   int size = 0;
   bool bold = false;
   int outline = 0;
+  uint32_t top = 0xFFFFFF, bottom = 0xFFFFFF;  // glyph colours at the cell's top and bottom
   std::string chars = "32-126,160-255";
   std::string file;  // path of the PNG as the resource names it; default: the PNG's file name
   std::string pngPath;
@@ -65,6 +69,14 @@ int ParseInt(std::string_view text, const char* what) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size())
     Fail(std::string("bad ") + what + " '" + std::string(text) + "'");
+  return value;
+}
+
+uint32_t ParseColour(std::string_view text) {
+  uint32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (text.size() != 6 || ec != std::errc() || end != text.data() + text.size())
+    Fail("bad colour '" + std::string(text) + "'");
   return value;
 }
 
@@ -114,6 +126,12 @@ Options ParseOptions(int argc, char** argv) {
       o.bold = true;
     } else if (arg == "--outline") {
       o.outline = ParseInt(value(), "--outline");
+    } else if (arg == "--color") {
+      const std::string text = value();
+      const size_t comma = text.find(',');
+      o.top = ParseColour(std::string_view(text).substr(0, comma));
+      o.bottom = comma == std::string::npos ? o.top
+                                            : ParseColour(std::string_view(text).substr(comma + 1));
     } else if (arg == "--chars") {
       o.chars = value();
     } else if (arg == "--file") {
@@ -283,7 +301,8 @@ void Pack(std::vector<Glyph>& glyphs, int cellHeight, int& atlasWidth, int& atla
 // Straight (not premultiplied) RGBA: the glyph is white with its coverage as alpha; an outline
 // is black, grown from the coverage by N pixels with a soft one-pixel rim, and lies under it.
 std::vector<uint8_t> Compose(const std::vector<Glyph>& glyphs, int cellHeight, int outline,
-                             int atlasWidth, int atlasHeight) {
+                             int atlasWidth, int atlasHeight, uint32_t top = 0xFFFFFF,
+                             uint32_t bottom = 0xFFFFFF) {
   std::vector<uint8_t> rgba(static_cast<size_t>(atlasWidth) * atlasHeight * 4, 0);
   const uint8_t background = outline > 0 ? 0 : 255;
   for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = background;
@@ -333,11 +352,15 @@ std::vector<uint8_t> Compose(const std::vector<Glyph>& glyphs, int cellHeight, i
       for (int x = 0; x < g.width; ++x) {
         int glyphA = cover(x, y);
         int outlineA = grown[static_cast<size_t>(y) * g.width + x];
-        // White glyph over the black outline, kept as straight colour and alpha.
+        // The glyph's colour over the black outline, kept as straight colour and alpha.
         int a = glyphA + (outlineA * (255 - glyphA) + 127) / 255;
-        int c = a > 0 ? (glyphA * 255 + a / 2) / a : background;
         uint8_t* p = &rgba[(static_cast<size_t>(g.top + y) * atlasWidth + g.left + x) * 4];
-        p[0] = p[1] = p[2] = static_cast<uint8_t>(c);
+        for (int ch = 0; ch < 3; ++ch) {
+          const int shift = 16 - 8 * ch;
+          const int t = int(top >> shift & 0xFF), b = int(bottom >> shift & 0xFF);
+          const int colour = cellHeight > 1 ? t + (b - t) * y / (cellHeight - 1) : t;
+          p[ch] = static_cast<uint8_t>(a > 0 ? (glyphA * colour + a / 2) / a : background);
+        }
         p[3] = static_cast<uint8_t>(a);
       }
     }
@@ -402,8 +425,9 @@ int Run(int argc, char** argv) {
                  missing);
   int atlasWidth = 0, atlasHeight = 0;
   Pack(glyphs, cellHeight, atlasWidth, atlasHeight);
-  WritePng(o.pngPath, Compose(glyphs, cellHeight, o.outline, atlasWidth, atlasHeight), atlasWidth,
-           atlasHeight);
+  WritePng(o.pngPath,
+           Compose(glyphs, cellHeight, o.outline, atlasWidth, atlasHeight, o.top, o.bottom),
+           atlasWidth, atlasHeight);
   WriteXml(o, glyphs, cellHeight);
   return 0;
 }
@@ -420,6 +444,7 @@ int main(int argc, char** argv) {
        {"--size", true},
        {"--bold"},
        {"--outline", true},
+       {"--color", true},
        {"--chars", true},
        {"--file", true},
        {"--png", true},

@@ -116,7 +116,8 @@ TEST_P(GameWindowFolders, SceneWidgetsCarryTheNamesTheBoardLooksUp) {
             (std::vector<std::string>{"mainbackground", "web_declaration", "web"}));
   Ref<IHierStorage> main = Child(background.get(), "mainbackground");
   EXPECT_EQ(ChildNames(main.get()),
-            (std::vector<std::string>{"level_parts", "level_parts_declaration", "frog"}));
+            (std::vector<std::string>{"level_parts", "level_parts_declaration", "frog",
+                                      "ParticleSystemLevelParts"}));
   Ref<IHierStorage> parts = Child(main.get(), "level_parts_declaration");
   std::vector<std::string> expected{"background"};
   for (int i = 1; i <= 60; ++i) expected.push_back("level" + std::to_string(i));

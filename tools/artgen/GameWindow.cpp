@@ -213,7 +213,8 @@ std::string Templates() {
   out += Factory("transparent_widget",
                  "<widget name=\"%name%\" type=\"transparent_scenario\" "
                  "start_trans_level=\"%start_trans_level%\" "
-                 "end_trans_level=\"%end_trans_level%\" timetolive=\"%timetolive%\"/>");
+                 "end_trans_level=\"%end_trans_level%\" timetolive=\"%timetolive%\" "
+                 "makeinvisible=\"%makeinvisible%\"/>");
   out += Factory("hide_broken_links",
                  "<widget name=\"hide_%name%\" type=\"HideBrokenLinkParticleSystem\" z=\"5\" "
                  "visible=\"yes\" speed_min=\"10\" speed_max=\"40\" direction=\"90\" "
@@ -240,7 +241,7 @@ std::string Board() {
               "z=\"1\" visible=\"yes\" textalign=\"left\"") +
          Text("widget_flyoutscore", "font_title", 0, 0, 120, 34, "0",
               "z=\"1\" textalign=\"center\"") +
-         "</widgets>\n" + Links() + BonusTypes() +
+         ScenarioBoardWidgets() + "</widgets>\n" + Links() + BonusTypes() +
          "<levels _outstorage=\"file=data/ini/levels.xml\"/>\n" + Templates() + "</widget>\n";
 }
 
@@ -275,6 +276,7 @@ std::string Background() {
          "<widget name=\"level_parts_declaration\" type=\"group_widget\" " +
          size + " z=\"1\">\n<widgets>\n" + parts + "</widgets>\n</widget>\n" +
          Image("frog", "img_frog", w::Rect{kFrogLeft, kFrogTop, 120, 100}, "z=\"2\"") +
+         LevelPartsEmitter() +
          "</widgets>\n</widget>\n"
          "<widget name=\"web_declaration\" type=\"group_widget\" " +
          size + " z=\"1\" visible=\"yes\">\n<widgets>\n" + web + "</widgets>\n</widget>\n" +
@@ -327,7 +329,7 @@ std::string GameWindow() {
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
          "<widget name=\"location_items\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
          "\" height=\"" + Num(w::kScreenHeight) + "\" z=\"14\" visible=\"yes\"/>\n" + Hint() +
-         Text("text_level", "font_title", 8, 8, 90, 34, "1-1", left) +
+         ScenarioSceneWidgets() + Text("text_level", "font_title", 8, 8, 90, 34, "1-1", left) +
          "<widget name=\"text_score\" type=\"NumLabelControl\" anchor_left=\"" +
          Num(w::kScreenWidth - 150) +
          "\" anchor_top=\"8\" width=\"142\" height=\"34\" z=\"20\" visible=\"yes\" "

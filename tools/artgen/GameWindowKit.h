@@ -80,8 +80,12 @@ inline std::string Button(const std::string& name, int left, int top, const std:
 }
 
 // The row of a ball look on the ball sheets.
-// The scenario templates of the board's turn and of a level's start and end
+// The scenario templates of the board's turn and of a level's start and end, and the widgets
+// those scenarios look up: on the board, in the window, and in the location's background
 // (GameTemplates.cpp).
 std::string ScenarioTemplates();
+std::string ScenarioBoardWidgets();
+std::string ScenarioSceneWidgets();
+std::string LevelPartsEmitter();
 
 }  // namespace vc::art::gamewin

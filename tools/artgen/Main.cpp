@@ -20,6 +20,7 @@
 #include "tools/ToolMain.h"
 #include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
+#include "tools/artgen/EffectArt.h"
 
 namespace vc {
 namespace {
@@ -79,6 +80,7 @@ const std::vector<Picture>& Pictures() {
     AddFormPictures(all);
     AddBoardPictures(all);
     AddLocationPictures(all);
+    AddEffectPictures(all);
     return all;
   }();
   return list;

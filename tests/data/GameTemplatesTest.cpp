@@ -1,0 +1,432 @@
+// The in-game window's scenario templates against the scenarios and level managers that use
+// them: every template the code names exists and makes a widget of a registered type, the
+// widgets the scenarios look up are in place, the captions have their texts and glyphs, and a
+// real turn on level 1 swaps, bursts, scores and refills the web.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/BoardRules.h"
+#include "board/GameBoardControl.h"
+#include "controls/TextWidget.h"
+#include "engine/EngineFonts.h"
+#include "foundation/Params.h"
+#include "foundation/Utf8.h"
+#include "scenarios/ExplosionScenarios.h"
+#include "screens/LevelManager.h"
+#include "tests/screens/DataSetFixture.h"
+
+namespace vc::datatest {
+namespace {
+
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+// The "type" a widget saves, which is the name its class is registered under.
+std::string TypeOf(IWidget* widget) {
+  auto* persist = dynamic_cast<IPersistObject*>(widget);
+  if (!persist) return {};
+  Ref<TXMLStorage> saved = Create<TXMLStorage>();
+  saved->CreateNew("widget");
+  persist->SaveToStorage(saved.get());
+  return ReadText(saved.get(), "type");
+}
+
+// Template names passed as whole literals in the scenario and level-manager sources.
+std::set<std::string> TemplateNamesInSources() {
+  const std::regex call(
+      R"re((?:CreateChild|CreateWidgetFromFactory|StartScenario|StartShot|StartNeighbourShots)\(\s*"([^"]+)"\s*[,)])re");
+  const std::regex constant(R"re(kScenario\w+ = "([^"]+)")re");
+  const std::regex flight(R"re(return \{"([^"]+)", \d)re");
+  std::set<std::string> names;
+  for (const char* folder : {"scenarios", "screens"})
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VC_SOURCE_DIR) + "/" + folder)) {
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      for (const std::regex* re : {&call, &constant, &flight})
+        for (std::sregex_iterator it(source.begin(), source.end(), *re), end; it != end; ++it)
+          names.insert((*it)[1]);
+    }
+  return names;
+}
+
+class GameTemplatesTest : public DataSetFixture {
+ protected:
+  void SetUp() override {
+    DataSetFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+    Tick();
+    Ref<IGameScreenSlave> slave = game_->GameScreens->FindGameScreen(Variant("GS_Game"));
+    screen_ = dynamic_cast<TGameScreen*>(slave.get());
+    ASSERT_TRUE(screen_) << "no screen GS_Game";
+    board_ = Ref<TGameBoardControl>(
+        dynamic_cast<TGameBoardControl*>(screen_->FindWidget("board").get()));
+    ASSERT_TRUE(board_) << "the window's board is no GameBoardControl";
+  }
+
+  Ref<IWidget> Make(const std::string& name, const Params& p) {
+    Ref<TParamCollection> params = Create<TParamCollection>();
+    for (const auto& [n, v] : p) params->SetValue(n, Variant(v));
+    return board_->CreateWidgetFromFactory(name, params.get());
+  }
+  Ref<IWidget> BoardChild(const std::string& name) {
+    return board_->GetChildren()->FindWidget(Variant(name));
+  }
+  static Ref<IWidget> ChildOf(IWidget* parent, const std::string& name) {
+    Ref<IWidgetCollection> children = parent ? parent->GetChildren() : nullptr;
+    return children ? children->FindWidget(Variant(name)) : nullptr;
+  }
+  // Pixels of a picture that are not fully transparent.
+  static int Inked(ISurface* s) {
+    int n = 0;
+    for (int y = 0; s && y < s->GetHeight(); ++y)
+      for (int x = 0; x < s->GetWidth(); ++x) n += s->GetPixel(x, y).A > 0;
+    return n;
+  }
+
+  TGameScreen* screen_ = nullptr;
+  Ref<TGameBoardControl> board_;
+};
+
+TEST_F(GameTemplatesTest, EveryTemplateTheCodeNamesMakesItsWidget) {
+  const Params flight = {
+      {"name", "hole11hole12"}, {"x1", "10"}, {"y1", "20"}, {"x2", "30"}, {"y2", "40"},
+      {"lifetime", "300"}};
+  Params circle = flight;
+  circle.insert(circle.end(), {{"centerx", "278"}, {"centery", "278"}});
+  Params shot = flight;
+  shot.insert(shot.end(), {{"startangle", "90"}});
+  const Params shotScenario = {
+      {"name", "hole11hole12"}, {"hole1", "hole11"}, {"hole2", "hole12"}, {"BonusColor", "3"}};
+  struct Case {
+    std::string name;
+    Params params;
+    std::string type, widgetName;
+  };
+  std::vector<Case> cases = {
+      {"scenario_exchange_balls",
+       {{"hole1", "hole11"}, {"hole2", "hole12"}},
+       "scenario_exchange_balls",
+       "scenario_exchange_balls"},
+      {"move_ball", flight, "move_widget", "hole11hole12"},
+      {"move_ball_circle", circle, "circular_motion_widget", "hole11hole12"},
+      {"scenario_falls", {}, "scenario_falls", "scenario_falls"},
+      // The fall scenarios and the flights they start share one "name" parameter.
+      {"scenario_exists_ball_fall",
+       {{"name", "hole11hole21"}, {"hole1", "hole11"}, {"hole2", "hole21"}, {"delay", "40"}},
+       "scenario_exists_ball_fall",
+       "fall_hole11hole21"},
+      {"scenario_new_ball_fall",
+       {{"name", "hole11"}, {"hole1", "hole11"}, {"delay", "0"}},
+       "scenario_new_ball_fall",
+       "new_hole11"},
+      {"scenario_explosion", {}, "scenario_explosion", "scenario_explosion"},
+      {"scenario_combination_explosion",
+       {{"name", "hole11_hole12_hole13"},
+        {"holenames", "hole11;hole12;hole13"},
+        {"explosion_num", "1"}},
+       "scenario_combination_explosion",
+       "bursthole11_hole12_hole13"},
+      {"Script_ExplosionLinkSingle",
+       {{"name", "hole11hole12"},
+        {"x1", "10"},
+        {"y1", "20"},
+        {"x2", "80"},
+        {"y2", "20"},
+        {"RGBColorStart", "$FFFB3142"},
+        {"RGBColorEnd", "$FFFAC8CC"}},
+       "scenario_explosion_link_single",
+       "hole11hole12"},
+      {"move_score", flight, "move_widget", "hole11hole12"},
+      {"FlyOutMoneyBagsScore", {{"name", "hole11"}, {"text", "250"}}, "text_widget", "hole11"},
+      {"scenario_show_letter",
+       {{"name", "LetterShowhole113"},
+        {"x1", "10"},
+        {"y1", "20"},
+        {"x2", "300"},
+        {"y2", "-10"},
+        {"text", "W"},
+        {"NumLetter", "3"},
+        {"Score", "100"}},
+       "scenario_show_letter",
+       "letter3"},
+      {"scenario_add_life", {}, "scenario_add_life", "scenario_add_life"},
+      {"scenario_hint_link",
+       {{"hole1", "hole11"},
+        {"hole2", "hole12"},
+        {"startdelaytime", "100"},
+        {"cycledelaytime", "2000"}},
+       "scenario_hint_link",
+       "scenario_hint_link"},
+      {"scenario_bomba", {{"hole1", "hole11"}}, "scenario_bomba", "scenario_bomba"},
+      {"scenario_color_bomba",
+       {{"hole1", "hole11"}},
+       "scenario_color_bomba",
+       "scenario_color_bomba"},
+      {"scenario_hive", {{"hole1", "hole11"}}, "scenario_hive", "scenario_hive"},
+      {"scenario_repaint_bomba",
+       {{"hole1", "hole11"}},
+       "scenario_repaint_bomba",
+       "scenario_repaint_bomba"},
+      {"scenario_bomba_single", shotScenario, "scenario_bomba_single", "shot_hole11hole12"},
+      {"scenario_color_bomba_single", shotScenario, "scenario_color_bomba_single",
+       "shot_hole11hole12"},
+      {"scenario_hive_single", shotScenario, "scenario_hive_single", "shot_hole11hole12"},
+      {"scenario_repaint_single", shotScenario, "scenario_repaint_single", "shot_hole11hole12"},
+      {"color_bomba", shot, "move_widget", "hole11hole12"},
+      {"scenario_start_level", {}, "scenario_start_level", "scenario_start_level"},
+      {"scenario_show_extlinks",
+       {},
+       "scenario_StartLevelShowExternalLinks",
+       "scenario_show_extlinks"},
+      {"scenario_show_extlink_single",
+       {{"name", "hole60"},
+        {"x1", "10"},
+        {"y1", "20"},
+        {"x2", "30"},
+        {"y2", "40"},
+        {"centerx", "278"},
+        {"centery", "278"},
+        {"timetolive", "150"},
+        {"web_link_name", "hole60hole61"},
+        {"anchor_left", "5"},
+        {"anchor_top", "6"}},
+       "scenario_StartLevelShowExternalLink",
+       "link_hole60"},
+      {"scenario_start_level_ball_fall",
+       {{"name", "hole11"}, {"hole1", "hole11"}, {"delay", "50"}},
+       "scenario_start_level_ball_fall",
+       "start_hole11"},
+      {"scenario_level_complete", {}, "scenario_level_complete", "scenario_level_complete"},
+      {"scenario_level_complete_ball_fall",
+       {{"name", "hole11"}, {"hole1", "hole11"}, {"delay", "50"}},
+       "scenario_level_complete_ball_fall",
+       "end_hole11"},
+      {"scenario_level_failed", {}, "scenario_level_failed", "scenario_level_failed"},
+      {"transparent_widget",
+       {{"name", "MessaageWidget"},
+        {"start_trans_level", "255"},
+        {"end_trans_level", "0"},
+        {"timetolive", "1000"},
+        {"makeinvisible", "yes"}},
+       "transparent_scenario",
+       "MessaageWidget"},
+  };
+  for (int colour = 0; colour < 7; ++colour)
+    cases.push_back({"ball_parts" + std::to_string(colour),
+                     {{"name", "explosion_ball_hole11"}, {"x1", "120"}, {"y1", "-12"}},
+                     "group_widget",
+                     "explosion_ball_hole11"});
+
+  std::set<std::string> covered;
+  for (const Case& c : cases) {
+    covered.insert(c.name);
+    Ref<IWidget> w = Make(c.name, c.params);
+    ASSERT_TRUE(w) << c.name;
+    EXPECT_EQ(TypeOf(w.get()), c.type) << c.name;
+    EXPECT_EQ(w->GetName(), c.widgetName) << c.name;
+  }
+  const std::set<std::string> asked = TemplateNamesInSources();
+  for (const char* name : {"scenario_falls", "move_ball", "FlyOutMoneyBagsScore",
+                           "scenario_color_bomba_single", "color_bomba"})
+    EXPECT_TRUE(asked.count(name)) << "the source scan missed " << name;
+  for (const std::string& name : asked)
+    EXPECT_TRUE(covered.count(name) || name == "hide_broken_links" || name == "empty_hole" ||
+                name == "move_web" || name == "letter" || name == "uncover_letter")
+        << name << " is asked for by the code but has no case here";
+
+  // Placed where the caller says; without levels a flight stays opaque.
+  Ref<IWidget> parts = Make("ball_parts4", {{"name", "p"}, {"x1", "120"}, {"y1", "-12"}});
+  EXPECT_EQ(parts->GetLeft(), 120);
+  EXPECT_EQ(parts->GetTop(), -12);
+  EXPECT_EQ(parts->GetChildren()->GetCount(), 7) << "a flash and six shards";
+  Ref<IWidget> ball = Make("move_ball", flight);
+  EXPECT_EQ(ball->GetTransparentLevel(), 255);
+  Ref<IWidget> score = Make("move_score", {{"name", "n"},
+                                           {"x1", "1"},
+                                           {"y1", "2"},
+                                           {"x2", "1"},
+                                           {"y2", "-98"},
+                                           {"start_trans_level", "255"},
+                                           {"end_trans_level", "100"},
+                                           {"lifetime", "1000"}});
+  EXPECT_EQ(score->GetLeft(), 1);
+  EXPECT_EQ(score->GetTop(), 2);
+  // The letter scenario finds the children it drives.
+  Ref<IWidget> letter = Make("scenario_show_letter", cases[11].params);
+  for (const char* child : {"letter", "stsystem", "explosion"})
+    EXPECT_TRUE(ChildOf(letter.get(), child)) << child;
+  EXPECT_TRUE(ChildOf(Make("scenario_add_life", {}).get(), "stsystem"));
+}
+
+TEST_F(GameTemplatesTest, BurstsDieByThemselvesAndTheirShardsFall) {
+  Ref<IWidget> group = board_->GetScenarioGroup();
+  ASSERT_TRUE(group);
+  Ref<IWidget> parts = Make("ball_parts2", {{"name", "burst"}, {"x1", "100"}, {"y1", "100"}});
+  ASSERT_TRUE(parts);
+  parts->SetParent(dynamic_cast<IWidgetOwner*>(board_.get()));  // as a scenario places it
+  ASSERT_TRUE(group->GetChildren()->AddWidget(parts));
+  Ref<IWidget> shard = ChildOf(parts.get(), "shard1");  // the lower of the two beside the centre
+  ASSERT_TRUE(shard);
+  const double top = shard->GetTop();
+  for (int i = 0; i < 20; ++i) board_->Update(20);
+  EXPECT_GT(shard->GetTop(), top + 10) << "the shard falls";
+  EXPECT_FALSE(parts->IsDead());
+  for (int i = 0; i < 20; ++i) board_->Update(20);
+  EXPECT_TRUE(parts->IsDead() || !group->GetChildren()->FindWidget(Variant("burst")));
+}
+
+TEST_F(GameTemplatesTest, ScenariosFindTheirWidgetsOnTheBoardAndInTheWindow) {
+  for (const char* name : {"widget_level_complete", "widget_time_out", "widget_no_moves"}) {
+    Ref<IWidget> panel = BoardChild(name);
+    ASSERT_TRUE(panel) << name;
+    EXPECT_FALSE(panel->GetVisible()) << name << " waits for its scenario";
+    panel->SetVisible(true);
+    EXPECT_GT(Inked(panel->RenderToSurface().get()), 1000) << name;
+    // Laid out with the window, so its font has to be there from the start.
+    EXPECT_GT(Inked(ChildOf(panel.get(), "caption")->RenderToSurface().get()), 200) << name;
+    panel->SetVisible(false);
+  }
+  Ref<IWidget> bonus = BoardChild("widget_bonusscore");
+  ASSERT_TRUE(bonus);
+  EXPECT_FALSE(bonus->GetVisible());
+  bonus->SetVisible(true);
+  EXPECT_GT(Inked(ChildOf(bonus.get(), "caption")->RenderToSurface().get()), 100);
+  bonus->SetVisible(false);
+  EXPECT_TRUE(dynamic_cast<ITextWidget*>(ChildOf(bonus.get(), "widget_flyoutscore").get()));
+  EXPECT_TRUE(dynamic_cast<ITextWidget*>(BoardChild("widget_flyoutscore").get()));
+
+  Ref<IWidget> sparks = screen_->FindWidget("ExternalLinkSystem");
+  ASSERT_TRUE(sparks);
+  EXPECT_EQ(TypeOf(sparks.get()), "stochastic_particle_system");
+  EXPECT_EQ(sparks->GetProperty("emission_count").AsIntDef(-1), 0) << "quiet until a link grows";
+  EXPECT_EQ(TypeOf(screen_->FindWidget("ParticleSystemLocationItems").get()),
+            "montecarlo_particle_system");
+  Ref<IWidget> main = ChildOf(screen_->FindWidget("backgroundgroup").get(), "mainbackground");
+  EXPECT_EQ(TypeOf(ChildOf(main.get(), "ParticleSystemLevelParts").get()),
+            "montecarlo_particle_system");
+}
+
+TEST_F(GameTemplatesTest, CaptionsHaveTheirTextsFontsAndGlyphs) {
+  for (const char* key :
+       {"COMBO x", "LETTERS x", "PERFECT!", "GRAND!", "DOUBLE", "TRIPLE", "QUADRUPLE", "QUINTUPLE",
+        "SEXTUPLE", "MULTIPLE", "LevelComplete", "LevelTimeOut", "LevelNoMoves", "LevelTimeBonus"})
+    EXPECT_TRUE(LanguageHasText(key)) << key;
+  EXPECT_NE(GetLanguageText("COMBO x", "").find("%pattern%"), std::string::npos);
+  EXPECT_NE(GetLanguageText("LETTERS x", "").find("%pattern%"), std::string::npos);
+
+  Ref<IWidget> info = BoardChild("info_text");
+  ASSERT_TRUE(dynamic_cast<ITextWidget*>(info.get()));
+  EXPECT_GT(info->GetWidth(), 0);
+  EXPECT_GT(info->GetHeight(), 0);
+  // Every caption kind, from two to seven chains.
+  std::vector<TComboCaption> captions;
+  for (int chains = 2; chains <= 7; ++chains)
+    for (const TComboCaption& c : ComboCaptions(12, chains == 2 ? 4 : 5, chains, 3))
+      captions.push_back(c);
+  std::set<std::string> fonts;
+  for (const TComboCaption& c : captions) {
+    fonts.insert(c.Font);
+    EXPECT_EQ(c.Text.find('%'), std::string::npos) << c.Text << " is untranslated";
+    Ref<IFontResource> font = QueryInterface<IFontResource>(engine_->GetResource(c.Font));
+    ASSERT_TRUE(font) << c.Font;
+    for (char16_t ch : Utf8DecodeStr(c.Text))
+      if (ch != u' ')
+        EXPECT_TRUE(font->GetSymbol(std::u16string(1, ch))) << c.Font << " " << c.Text;
+    info->SetProperty("resourcename", Variant(c.Font));
+    info->SetProperty("text", Variant(Utf8DecodeStr(c.Text)));
+    EXPECT_GT(Inked(info->RenderToSurface().get()), 100) << c.Text;
+  }
+  EXPECT_EQ(fonts.size(), 4u);
+  // Each kind of praise a little larger than the one before.
+  int last = 0;
+  for (const char* name : {"font_combo1", "font_combo2", "font_combo3", "font_combo4"}) {
+    info->SetProperty("resourcename", Variant(name));
+    info->SetProperty("text", Variant(std::u16string(u"COMBO")));
+    int height = 0;
+    Ref<ISurface> s = info->RenderToSurface();
+    for (int y = 0; s && y < s->GetHeight(); ++y)
+      for (int x = 0; x < s->GetWidth(); ++x)
+        if (s->GetPixel(x, y).A > 0) {
+          ++height;
+          break;
+        }
+    EXPECT_GT(height, last) << name;
+    last = height;
+  }
+}
+
+TEST_F(GameTemplatesTest, ARealTurnSwapsBurstsScoresAndRefillsTheWeb) {
+  Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+  ASSERT_TRUE(profiles && profiles->AddProfile("Tester"));
+  profiles->SelectProfile("Tester");
+  board_->StartGame(1, "levels", 0);
+  auto* manager = dynamic_cast<TAbstractLevelManager*>(board_->GetLevelManager().get());
+  ASSERT_TRUE(manager);
+  auto waitForPlayer = [&](int ms) {
+    for (int t = 0; t < ms && manager->GetState() != gbs_UserWait; t += 20) board_->Update(20);
+    return manager->GetState() == gbs_UserWait;
+  };
+  ASSERT_TRUE(waitForPlayer(20000)) << "the level start never ends";
+  EXPECT_TRUE(board_->GetScenarioName().empty());
+
+  // A swap along a link that makes a chain.
+  TMatrix m;
+  board_->GetMatrix(m);
+  const TWeb& web = board_->GetWeb();
+  Ref<IWidget> from, to;
+  for (int r = 1; r <= web.Levels && !from; ++r)
+    for (int a = 0; a < web.Angles && !from; ++a)
+      for (auto [r2, a2] : {std::pair{r, (a + 1) % web.Angles}, std::pair{r + 1, a}}) {
+        if (r2 > web.Levels || m.At(r, a).Color == kColorNone || m.At(r2, a2).Color == kColorNone)
+          continue;
+        Ref<IWidget> h1 = board_->GetHole(r, a), h2 = board_->GetHole(r2, a2);
+        if (!board_->FindLink(h1->GetName(), h2->GetName()) ||
+            web.IsLinkBroken(h1->GetName(), h2->GetName()) || !SwapMakesChain(m, web, r, a, r2, a2))
+          continue;
+        from = h1;
+        to = h2;
+        break;
+      }
+  ASSERT_TRUE(from && to) << "level 1 opens without a swap that makes a chain";
+
+  const int score = board_->GetScore();
+  auto click = [&](IWidget* hole) {
+    const int x = int(RoundHalfUp(board_->GetGlobalLeft() + hole->GetLeft()));
+    const int y = int(RoundHalfUp(board_->GetGlobalTop() + hole->GetTop()));
+    board_->MouseDown(x, y, 0, 1);
+    board_->MouseUp(x, y, 0, 1);
+  };
+  click(from.get());
+  click(to.get());
+  ASSERT_NE(manager->GetState(), gbs_UserWait) << "the swap did not start";
+
+  // The burst shows its shards in the scenario group while the turn runs.
+  bool shards = false;
+  Ref<IWidgetCollection> group = board_->GetScenarioGroup()->GetChildren();
+  for (int t = 0; t < 20000 && manager->GetState() != gbs_UserWait; t += 20) {
+    board_->Update(20);
+    for (int i = 0; i < group->GetCount(); ++i)
+      shards = shards || group->WidgetAt(i)->GetName().rfind("explosion_ball_", 0) == 0;
+  }
+  EXPECT_EQ(manager->GetState(), gbs_UserWait) << "the turn never ends";
+  EXPECT_TRUE(shards);
+  EXPECT_GT(board_->GetScore(), score);
+  for (int r = 1; r <= web.Levels; ++r)
+    for (int a = 0; a < web.Angles; ++a) {
+      Ref<IWidget> hole = board_->GetHole(r, a);
+      if (hole && !web.IsHoleBroken(hole->GetName()))
+        EXPECT_TRUE(board_->GetBallOfHole(hole.get())) << hole->GetName() << " left empty";
+    }
+}
+
+}  // namespace
+}  // namespace vc::datatest

@@ -1,0 +1,94 @@
+// The board's effects: the shards a ball breaks into, the glow of a flying spark, and the panels
+// of a level's end.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/artgen/ArtCommon.h"
+#include "tools/artgen/Declared.h"
+#include "tools/artgen/EffectArt.h"
+#include "tools/artgen/WebGeometry.h"
+
+namespace vc::art {
+namespace {
+
+// One shard of a ball of colour k: the wedge `piece` of kShards, cut from the whole ball and
+// centred in its cell, with a dark crack along the cut edges.
+Canvas Shard(int k, int piece) {
+  const int ball = web::kBallSize;
+  const float r = ball / 2.0f;
+  Canvas whole(ball, ball);
+  DrawBall(whole, r, r, r - 1.0f, kBallColours[k]);
+  const Ref<TSurface> picture = whole.ToSurface();
+
+  const float span = 2 * kPi / kShards;
+  const float a0 = span * float(piece), a1 = a0 + span, mid = a0 + span / 2;
+  // Ragged cuts: each shard's edges lean by a fixed, shard-specific amount.
+  const float lean = (HashUnit(std::uint32_t(k * 31 + piece)) - 0.5f) * 0.25f;
+  const float sx = r + r / 2 * std::cos(mid), sy = r + r / 2 * std::sin(mid);
+  Canvas c(kShardCell, kShardCell);
+  for (int y = 0; y < kShardCell; ++y)
+    for (int x = 0; x < kShardCell; ++x) {
+      const float bx = float(x) + 0.5f - kShardCell / 2.0f + sx;
+      const float by = float(y) + 0.5f - kShardCell / 2.0f + sy;
+      const float dx = bx - r, dy = by - r, d = Length(dx, dy);
+      if (d > r) continue;
+      float a = std::atan2(dy, dx);
+      if (a < 0) a += 2 * kPi;
+      const float bend = lean * d / r;
+      const float lo = a0 + bend, hi = a1 + bend;
+      if (a < lo || a > hi) continue;
+      const int px = int(bx), py = int(by);
+      if (px < 0 || py < 0 || px >= ball || py >= ball) continue;
+      const TRGBQuad q = picture->GetPixel(px, py);
+      if (q.A == 0) continue;
+      const float edge = std::min(a - lo, hi - a) * d;  // distance to the nearer cut
+      RGBA col{q.R / 255.0f, q.G / 255.0f, q.B / 255.0f, q.A / 255.0f};
+      if (edge < 1.5f) col = Mix(col, Darker(kBallColours[k], 0.55f), 0.6f);
+      c.Over(x, y, col, 1.0f);
+    }
+  return c;
+}
+
+// A soft round glow, white, for the particles a scenario tints.
+Canvas Glow() {
+  Canvas c(15, 15);
+  c.Paint(
+      Box{0, 0, 15, 15}, [](float x, float y) { return SdCircle(x, y, 7.5f, 7.5f, 7.2f); },
+      [](float x, float y) {
+        const float t = Length(x - 7.5f, y - 7.5f) / 7.2f;
+        return RGBA{1, 1, 1, std::pow(1 - t, 1.6f)};
+      });
+  return c;
+}
+
+// The bonus panel: a thin golden ribbon with the counting score on it.
+Canvas ScoreRibbon(int W, int H) {
+  Canvas c(W, H);
+  auto band = [=](float x, float y) { return SdRoundRect(x, y, 4, 4, W - 4, H - 6, H / 2.0f - 5); };
+  c.Shadow(band, 0, 3, 3, RGBA{0.02f, 0.03f, 0.06f, 0.5f});
+  c.Paint(Box{0, 0, W, H}, band, [=](float, float y) {
+    return Ramp({Hex(0xFFE7A0), Hex(0xF2B84B), Hex(0xC98A22)}, Clamp01((y - 4) / (H - 10)));
+  });
+  c.Paint(
+      Box{0, 0, W, H}, [=](float x, float y) { return std::fabs(band(x, y) + 1.5f) - 0.7f; },
+      WithAlpha(Hex(0x7A4E12), 0.8f));
+  return c;
+}
+
+}  // namespace
+
+void AddEffectPictures(std::vector<Picture>& list) {
+  for (int k = 0; k < 7; ++k)
+    Declare(list, "img_ball_parts" + std::to_string(k),
+            "images/board/ball_parts" + std::to_string(k) + ".png",
+            [k] { return Sheet(kShards, [k](int piece) { return Shard(k, piece); }); });
+  Declare(list, "img_particle_glow", "images/board/particle_glow.png",
+          [] { return Glow().ToSurface(); });
+  Declare(list, "img_panel_level_end", "images/board/panel_level_end.png",
+          [] { return DialogPanel(kEndPanelWidth, kEndPanelHeight).ToSurface(); });
+  Declare(list, "img_panel_bonus", "images/board/panel_bonus.png",
+          [] { return ScoreRibbon(kBonusPanelWidth, kBonusPanelHeight).ToSurface(); });
+}
+
+}  // namespace vc::art

@@ -1,0 +1,20 @@
+// Sizes of the effect pictures, shared by their drawing and the templates that place them.
+#pragma once
+
+#include <vector>
+
+#include "tools/artgen/ArtCommon.h"
+
+namespace vc::art {
+
+// A ball breaks into kShards wedges, each drawn in a square cell; a colour's shards lie side by
+// side on one sheet.
+constexpr int kShards = 6;
+constexpr int kShardCell = 26;
+// The panels of a level's end (its message) and of the time bonus.
+constexpr int kEndPanelWidth = 380, kEndPanelHeight = 130;
+constexpr int kBonusPanelWidth = 250, kBonusPanelHeight = 56;
+
+void AddEffectPictures(std::vector<Picture>& list);
+
+}  // namespace vc::art
