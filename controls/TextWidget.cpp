@@ -204,6 +204,7 @@ void TTextWidget::LayoutLines(const std::vector<TPlaced>& glyphs) {
 
 void TTextWidget::Layout() {
   Ref<IFontResource> font = FindFont();
+  LayoutPending = !font;
   if (!font) return;
   Symbols.clear();
   std::vector<TPlaced> glyphs;
@@ -228,10 +229,16 @@ void TTextWidget::Layout() {
     LayoutOneLine(glyphs);
 }
 
+void TTextWidget::LayoutIfPending() {
+  if (LayoutPending) Layout();
+}
+
 void TTextWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   if (!surface) return;
   Ref<IFontResource> font = FindFont();
   if (!font) return;
+  // A window laid out before its fonts finished loading shows its texts once they are there.
+  LayoutIfPending();
   for (const TSymbolInfo& info : Symbols) {
     if (!info.Visible) continue;
     // Each glyph comes with the picture of the font that has it (substitutes chain fonts).
@@ -272,6 +279,7 @@ int32_t TTextWidget::GetTextHeight(const std::u16string& text) {
 }
 
 bool TTextWidget::GetSymbolPosition(int32_t index, TRect& rect) {
+  LayoutIfPending();
   if (index < 1 || index > static_cast<int64_t>(Symbols.size())) return false;
   const TSymbolInfo& info = Symbols[index - 1];
   if (!info.Visible) return false;

@@ -67,6 +67,9 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
   int32_t TextLineHeight = 0;
   std::string TextVertAlign = "top";
   std::vector<TSymbolInfo> Symbols;
+  // A layout asked for while the font was not loaded yet: done when the font is first found.
+  bool LayoutPending = false;
+  void LayoutIfPending();
 
   struct TPlaced {
     int32_t Width = 0, Height = 0;

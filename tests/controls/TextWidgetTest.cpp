@@ -180,6 +180,20 @@ TEST_F(TextWidgetTest, WithoutAFontTheLayoutStaysAndNothingIsMeasuredOrDrawn) {
   EXPECT_TRUE(loose->GetSymbols().empty());
 }
 
+// A window is laid out at start-up, often before the fonts of the later resources are loaded.
+TEST_F(TextWidgetTest, AFontLoadedAfterTheLayoutIsUsedWhenItArrives) {
+  Ref<TTextWidget> t = Text(100, 20, "resourcename=\"later\" text=\"AB\"");
+  EXPECT_TRUE(t->GetSymbols().empty());
+  engine_->Resources["later"] = engine_->Resources["font"];
+  TRect rect;
+  ASSERT_TRUE(t->GetSymbolPosition(2, rect));
+  EXPECT_EQ(rect.Right - rect.Left, 9);
+  Ref<TSurface> target = Create<TSurface>();
+  target->SetSize(30, 30);
+  window_->Draw(target.get());
+  EXPECT_EQ(PlacesOf(t.get()), (Places{"0,0", "10,0"}));
+}
+
 TEST_F(TextWidgetTest, LoadedTextIsTranslatedAndPropertiesAreNot) {
   Ref<TTextWidget> t = Text(100, 20, "text=\"A%no such key%B\"");
   EXPECT_EQ(t->GetProperty("text").AsWideString(), u"AB");
