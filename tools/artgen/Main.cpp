@@ -79,6 +79,7 @@ const std::vector<Picture>& Pictures() {
     AddFormPictures(all);
     AddBoardPictures(all);
     AddLocationPictures(all);
+    AddChameleonPictures(all);
     return all;
   }();
   return list;
