@@ -1,6 +1,8 @@
 #include "screens/ScreenRegistry.h"
 
 #include "foundation/GeneralClasses.h"
+#include "screens/ChameleonControl.h"
+#include "screens/GameScreenGame.h"
 #include "screens/PlayModeManagers.h"
 
 namespace vc {
@@ -10,6 +12,8 @@ void RegisterScreenClasses() {
   RegisterClass<TRelaxLevelManager>("RelaxLevelManager");
   RegisterClass<TLevelsLevelManager>("LevelsLevelManager");
   RegisterClass<TBlackBallLevelManager>("BlackBallLevelManager");
+  RegisterClass<TVellichordGameScreen>("VellichordGameScreen");
+  RegisterClass<TVellichordChameleonControl>("VellichordChameleonControl");
 }
 
 }  // namespace vc

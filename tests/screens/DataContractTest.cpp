@@ -114,7 +114,7 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   for (const std::string& name :
        {game_->SplashScreenName, game_->CloseQueryScreenName, game_->MainScreenName})
     EXPECT_TRUE(Screen(name)) << "no screen \"" << name << "\"";
-  EXPECT_EQ(game_->GameScreens->GetCount(), 10);
+  EXPECT_EQ(game_->GameScreens->GetCount(), 18);
 
   auto* splash = dynamic_cast<TGameScreenSplash*>(Screen(game_->SplashScreenName).get());
   ASSERT_TRUE(splash);
@@ -131,7 +131,8 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   EXPECT_EQ(quitButton->GetGameScreenName(), game_->CloseQueryScreenName);
   Ref<IWidget> play = Screen(game_->MainScreenName)->FindWidget("button_play");
   ASSERT_TRUE(play);
-  EXPECT_FALSE(play->GetEnabled()) << "Play leads to a screen that does not exist yet";
+  EXPECT_TRUE(play->GetEnabled());
+  EXPECT_EQ(dynamic_cast<TButtonControl*>(play.get())->GetGameScreenName(), "GS_Game");
 
   // The dialogs: each screen the classes open, of its class, with the widgets it looks up.
   struct Dialog {

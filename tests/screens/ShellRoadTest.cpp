@@ -96,11 +96,11 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   const std::vector<uint8_t> menu = video_.Frame;
   EXPECT_NE(menu, splash);
 
-  // The disabled button leads nowhere and stays silent.
-  Forget();
+  // Play opens the in-game screen over the menu.
   Click(Centre("GS_MainMenu", "button_play"));
+  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Game"}));
+  game_->CloseGameScreen(game_->GameScreens->FindGameScreen(Variant("GS_Game")).get(), nullptr);
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
-  EXPECT_EQ(Heard("PlaySample"), 0);
 
   Click(Centre("GS_MainMenu", "button_quit"));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Quit"}));

@@ -73,5 +73,6 @@ void AddShellPictures(std::vector<Picture>& list);
 void AddFormPictures(std::vector<Picture>& list);
 void AddBoardPictures(std::vector<Picture>& list);
 void AddLocationPictures(std::vector<Picture>& list);
+void AddChameleonPictures(std::vector<Picture>& list);
 
 }  // namespace vc::art

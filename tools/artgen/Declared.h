@@ -42,6 +42,15 @@ constexpr int kPhraseLeft = 8;
 // The frog sits on the left, clear of the web and of the time left beside it.
 constexpr int kFrogLeft = 0, kFrogTop = 410;
 
+// The level timer's chameleon: its picture and the frames of its alarm; the eyelid over its eye
+// (left and top within the picture); the tongue leaving its mouth and the tip at its end.
+constexpr int kChameleonWidth = 84, kChameleonHeight = 64;
+constexpr int kChameleonAlarmFrames = 10;
+constexpr int kChameleonEyeFrames = 6, kChameleonEyeSize = 14;
+constexpr int kChameleonEyeLeft = 60, kChameleonEyeTop = 24;
+constexpr int kChameleonMouthLeft = 78, kChameleonMouthTop = 39;
+constexpr int kTongueWidth = 176, kTongueHeight = 10, kTongueTipSize = 16;
+
 // A picture to judge the board's art by: "1".."12" a mock board scene on that location, "board"
 // every board picture enlarged, "stage0".."stage5" the twelve locations with their parts up to
 // that stage. Anything else is a usage error.

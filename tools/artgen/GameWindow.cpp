@@ -237,7 +237,8 @@ std::string Board() {
          // The board's lower left corner lies outside the web.
          Text("text_timeleft", "font_title", 4, w::kBoardHeight - 80, 86, 34, "0",
               "z=\"1\" visible=\"yes\" textalign=\"left\"") +
-         Text("text_changes", "font_text", 4, w::kBoardHeight - 44, 60, 24, "0",
+         // Above the level timer's tongue.
+         Text("text_changes", "font_text", 4, w::kBoardHeight - 110, 60, 24, "0",
               "z=\"1\" visible=\"yes\" textalign=\"left\"") +
          Text("widget_flyoutscore", "font_title", 0, 0, 120, 34, "0",
               "z=\"1\" textalign=\"center\"") +
@@ -299,12 +300,69 @@ std::string LinkTints() {
 std::string Hint() {
   std::string out =
       "<widget name=\"hint\" type=\"group_widget\" anchor_left=\"250\" anchor_top=\"250\" "
-      "width=\"300\" height=\"84\" z=\"30\">\n<widgets>\n"
+      "width=\"300\" height=\"150\" z=\"30\">\n<widgets>\n"
       "<widget name=\"panel\" type=\"rect_widget\" width=\"300\" height=\"84\" "
       "color=\"$D8203A30\" visible=\"yes\"/>\n";
   for (int i = 1; i <= 6; ++i)
     out += Text("text_hint" + Num(i), "font_text", 10, 8, 280, 68, "%tip" + Num(i) + "%",
                 "z=\"1\" multiline=\"yes\" textalign=\"center\"");
+  // Closes the tip; the screen hears its click through the window.
+  out += Button("button_go", 40, 90, "%GameGo%", true);
+  return out + "</widgets>\n</widget>\n";
+}
+
+// The level timer in the lower left corner, clear of the web: the chameleon on its twig with its
+// tongue stretched towards the web, the alarm that replaces both over the last seconds, the
+// eyelid, and the halo of the minute warnings.
+std::string Chameleon() {
+  const int top = 16;  // the picture's top within the control
+  const w::Rect figure{0, top, kChameleonWidth, kChameleonHeight};
+  const std::string hidden = "z=\"2\"";
+  std::string out =
+      "<widget name=\"chameleon_control\" type=\"VellichordChameleonControl\" "
+      "anchor_left=\"0\" anchor_top=\"516\" width=\"" +
+      Num(kChameleonMouthLeft + kTongueWidth + kTongueTipSize) +
+      "\" height=\"84\" z=\"12\" visible=\"no\" "
+      "ChameleonStartAnimationTime=\"30000\">\n"
+      "<sounds>\n";
+  for (int i = 1; i <= 3; ++i)
+    out += "<sound name=\"sound_time" + Num(i) + "\" resourcename=\"snd_time" + Num(i) + "\"/>\n";
+  out += "<sound name=\"sound_attention\" resourcename=\"snd_attention\"/>\n</sounds>\n<widgets>\n";
+  out +=
+      "<widget name=\"blink_chameleon\" type=\"blink_widget\" "
+      "resourcename=\"img_chameleon_halo\" anchor_left=\"0\" anchor_top=\"" +
+      Num(top) + "\" width=\"" + Num(kChameleonWidth) + "\" height=\"" + Num(kChameleonHeight) +
+      "\" firstperiod=\"250\" secondperiod=\"650\" start_transparentlevel=\"0\" "
+      "peak_transparentlevel=\"255\" end_transparentlevel=\"0\" transparentlevel=\"0\" "
+      "z=\"0\"/>\n";
+  out += Image("image_chameleon", "img_chameleon", figure, "z=\"1\" visible=\"yes\"");
+  out +=
+      "<widget name=\"animation_chameleon\" type=\"animation_widget\" "
+      "resourcename=\"img_chameleon_alarm\" anchor_left=\"0\" anchor_top=\"" +
+      Num(top) + "\" width=\"" + Num(kChameleonWidth) + "\" height=\"" + Num(kChameleonHeight) +
+      "\" resourcewidth=\"" + Num(kChameleonWidth * kChameleonAlarmFrames) +
+      "\" resourceheight=\"" + Num(kChameleonHeight) + "\" framescount=\"" +
+      Num(kChameleonAlarmFrames) +
+      // The control picks the frame from the time left: the time line only has to stop.
+      "\" animationtime=\"1\" " + hidden + "/>\n";
+  out +=
+      "<widget name=\"animation_chameleon_eye\" type=\"animation_widget\" "
+      "resourcename=\"img_chameleon_eye\" anchor_left=\"" +
+      Num(kChameleonEyeLeft) + "\" anchor_top=\"" + Num(top + kChameleonEyeTop) + "\" width=\"" +
+      Num(kChameleonEyeSize) + "\" height=\"" + Num(kChameleonEyeSize) + "\" resourcewidth=\"" +
+      Num(kChameleonEyeSize * kChameleonEyeFrames) + "\" resourceheight=\"" +
+      Num(kChameleonEyeSize) + "\" framescount=\"" + Num(kChameleonEyeFrames) +
+      "\" animationtime=\"240\" stoponfirst=\"yes\" z=\"3\" "
+      "visible=\"yes\"/>\n";
+  out += Image("image_tongue", "img_chameleon_tongue",
+               w::Rect{kChameleonMouthLeft, top + kChameleonMouthTop - kTongueHeight / 2,
+                       kTongueWidth, kTongueHeight},
+               "z=\"1\" visible=\"yes\"");
+  out +=
+      Image("image_tip_tongue", "img_chameleon_tongue_tip",
+            w::Rect{kChameleonMouthLeft + kTongueWidth,
+                    top + kChameleonMouthTop - kTongueTipSize / 2, kTongueTipSize, kTongueTipSize},
+            "z=\"2\" visible=\"yes\"");
   return out + "</widgets>\n</widget>\n";
 }
 
@@ -320,7 +378,9 @@ std::string GameWindow() {
          // The level pieces, one a level start picks by name.
          "<musics>\n<music name=\"music_background0\" resourcename=\"mus_level1\"/>\n"
          "<music name=\"music_background1\" resourcename=\"mus_level2\"/>\n"
-         "<music name=\"music_background2\" resourcename=\"mus_level3\"/>\n</musics>\n<widgets>\n" +
+         "<music name=\"music_background2\" resourcename=\"mus_level3\"/>\n</musics>\n"
+         "<sounds>\n<sound name=\"sound_show_window\" resourcename=\"snd_show_window\"/>\n"
+         "</sounds>\n<widgets>\n" +
          Background() + LinkTints() + Board() +
          "<widget name=\"letters_group\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
          "\" height=\"160\" z=\"15\" visible=\"yes\"/>\n" +
@@ -345,11 +405,7 @@ std::string GameWindow() {
          // The lower right corner, clear of the web.
          Button("button_menu", w::kScreenWidth - 224, w::kScreenHeight - 60, "%GameMenu%", true) +
          Button("button_next", w::kScreenWidth - 224, w::kScreenHeight - 60, "%GameNext%", false) +
-         // Stands in for the level timer until its control exists.
-         "<widget name=\"chameleon_control\" type=\"group_widget\" anchor_left=\"" +
-         Num(w::kScreenWidth - 100) +
-         "\" anchor_top=\"150\" width=\"92\" height=\"300\" z=\"12\"/>\n"
-         "</widgets>\n</window>\n</gamescreen>\n";
+         Chameleon() + "</widgets>\n</window>\n</gamescreen>\n";
 }
 
 }  // namespace vc::art

@@ -81,6 +81,7 @@ const std::vector<Picture>& Pictures() {
     AddBoardPictures(all);
     AddLocationPictures(all);
     AddEffectPictures(all);
+    AddChameleonPictures(all);
     return all;
   }();
   return list;
