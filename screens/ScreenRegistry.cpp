@@ -1,6 +1,9 @@
 #include "screens/ScreenRegistry.h"
 
 #include "foundation/GeneralClasses.h"
+#include "screens/GameScreens.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MapScreen.h"
 #include "screens/PlayModeManagers.h"
 
 namespace vc {
@@ -10,6 +13,14 @@ void RegisterScreenClasses() {
   RegisterClass<TRelaxLevelManager>("RelaxLevelManager");
   RegisterClass<TLevelsLevelManager>("LevelsLevelManager");
   RegisterClass<TBlackBallLevelManager>("BlackBallLevelManager");
+  RegisterClass<TVellichordMapControl>("VellichordMapControl");
+  RegisterClass<TVellichordMapGameScreen>("VellichordMapGameScreen");
+  RegisterClass<TVellichordMainGameScreen>("VellichordMainGameScreen");
+  RegisterClass<TVellichordHighScoresGameScreen>("VellichordHighScoresGameScreen");
+  RegisterClass<TVellichordSplashGameScreen>("VellichordGameScreenSplash");
+  RegisterClass<TVellichordGameScreenIntro>("VellichordGameScreenIntro");
+  RegisterClass<TVellichordReplayGameScreen>("VellichordReplayGameScreen");
+  RegisterClass<TVellichordGameScreenChoisePlayMode>("VellichordGameScreenChoisePlayMode");
 }
 
 }  // namespace vc

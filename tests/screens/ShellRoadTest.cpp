@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/UserProfile.h"
 #include "tests/screens/DataSetFixture.h"
 
 namespace vc::datatest {
@@ -59,6 +60,14 @@ class ShellRoadTest : public DataSetFixture {
                               [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     return n;
   }
+  // A returning player with the intro switched off: the main menu opens alone.
+  void StartKnownPlayer(const std::string& resources) {
+    SetGlobalOption("show_intro", "no");
+    ASSERT_NO_FATAL_FAILURE(Start(resources));
+    Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+    ASSERT_TRUE(profiles && profiles->AddProfile("Ann"));
+    profiles->SelectProfile("Ann");
+  }
   void Forget() { heard_ = audio_.Calls.size(); }
   // Distinct colours of the last presented frame.
   size_t Colours() const {
@@ -73,7 +82,7 @@ class ShellRoadTest : public DataSetFixture {
 };
 
 TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
-  ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+  ASSERT_NO_FATAL_FAILURE(StartKnownPlayer(PackedResources()));
   EXPECT_EQ(video_.Caption, "Vellichord");
   EXPECT_EQ(video_.Width, 800);
   EXPECT_EQ(video_.Height, 600);
@@ -96,13 +105,7 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   const std::vector<uint8_t> menu = video_.Frame;
   EXPECT_NE(menu, splash);
 
-  // The disabled button leads nowhere and stays silent.
-  Forget();
-  Click(Centre("GS_MainMenu", "button_play"));
-  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
-  EXPECT_EQ(Heard("PlaySample"), 0);
-
-  Click(Centre("GS_MainMenu", "button_quit"));
+  Click(Centre("GS_MainMenu", "button_exit"));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Quit"}));
   Tick();
   const std::vector<uint8_t> question = video_.Frame;
@@ -110,7 +113,7 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   EXPECT_NE(question, splash);
   Click(Centre("GS_Quit", "button_cancel"));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
-  Click(Centre("GS_MainMenu", "button_quit"));
+  Click(Centre("GS_MainMenu", "button_exit"));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Quit"}));
 
   // The main loop itself ends on the exit button; two window closes far later would end it
@@ -128,7 +131,7 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
 }
 
 TEST_F(ShellRoadTest, ClosingTheWindowAsksFirstAndEndsWhenAskedAgain) {
-  ASSERT_NO_FATAL_FAILURE(Start(LooseResources()));
+  ASSERT_NO_FATAL_FAILURE(StartKnownPlayer(LooseResources()));
   Tick();
   Click(Centre("GS_Splash", "button_continue"));
   ASSERT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));

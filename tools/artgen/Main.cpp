@@ -20,6 +20,7 @@
 #include "tools/ToolMain.h"
 #include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
+#include "tools/artgen/MapGeometry.h"
 
 namespace vc {
 namespace {
@@ -79,6 +80,7 @@ const std::vector<Picture>& Pictures() {
     AddFormPictures(all);
     AddBoardPictures(all);
     AddLocationPictures(all);
+    AddMapPictures(all);
     return all;
   }();
   return list;
@@ -96,6 +98,7 @@ int Run(const std::vector<std::string>& args) {
     std::printf("%s\n", kDeclarationsFile);
     for (int l = 1; l <= 12; ++l) std::printf("%s\n", LocationDeclarationsFile(l).c_str());
     std::printf("%s\n", kGameWindowFile);
+    std::printf("%s\n", kMapControlFile);
     return 0;
   }
   for (const Picture& p : Pictures()) {
@@ -108,6 +111,7 @@ int Run(const std::vector<std::string>& args) {
   for (int l = 1; l <= 12; ++l)
     WriteText(fs::path(arg) / LocationDeclarationsFile(l), LocationDeclarations(l));
   WriteText(fs::path(arg) / kGameWindowFile, GameWindow());
+  WriteText(fs::path(arg) / kMapControlFile, MapControl());
   return 0;
 }
 
