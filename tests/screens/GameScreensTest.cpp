@@ -121,6 +121,7 @@ class GameScreensTest : public DataSetFixture {
 TEST_F(GameScreensTest, FirstStartAsksForAPlayerAfterTheIntroAndGreetsThem) {
   ASSERT_NO_FATAL_FAILURE(Open("", {}, true));
   EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_NewUser", "GS_Intro"}));
+  Run(3000);
   Snapshot("intro");
   EXPECT_FALSE(Widget("GS_Intro", "button_prev")->GetEnabled());
   for (int i = 0; i < 3; ++i) Click(Centre("GS_Intro", "button_next"));

@@ -180,13 +180,13 @@ void AddMapPictures(std::vector<Picture>& list) {
   Declare(list, "img_map_stone_lit", "images/map/stone_lit.png", [] { return Stone(true); });
   Declare(list, "img_map_stone_dim", "images/map/stone_dim.png", [] { return Stone(false); });
   Declare(list, "img_map_flag", "images/map/flag.png", FlagPicture);
-  Declare(list, "img_replay_groove", "images/replay_groove.png", LevelGroove);
+  Declare(list, "img_replay_groove", "images/map/replay_groove.png", LevelGroove);
   // The panels of the screens the map leads to and from.
-  Declare(list, "img_dialog_intro", "images/dialog_intro.png",
+  Declare(list, "img_dialog_intro", "images/map/dialog_intro.png",
           [] { return DialogPanel(640, 480).ToSurface(); });
-  Declare(list, "img_dialog_replay", "images/dialog_replay.png",
+  Declare(list, "img_dialog_replay", "images/map/dialog_replay.png",
           [] { return DialogPanel(720, 520).ToSurface(); });
-  Declare(list, "img_dialog_playmode", "images/dialog_playmode.png",
+  Declare(list, "img_dialog_playmode", "images/map/dialog_playmode.png",
           [] { return DialogPanel(440, 320).ToSurface(); });
   for (int l = 1; l <= kMapLocations; ++l) {
     const std::string n = std::to_string(l);
