@@ -84,10 +84,11 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
         if (!font->GetSymbol(std::u16string(1, c)))
           Problem(at,
                   "font " + text->GetResourceName() + " lacks character " + std::to_string(int(c)));
-      // Each glyph laid out inside the widget.
+      // Each glyph laid out inside the widget; a blank where a line wraps is none.
       for (size_t i = 1; i <= shown.size(); ++i) {
         TRect rect;
-        if (!text->GetSymbolPosition(int32_t(i), rect)) Problem(at, "text does not fit");
+        if (shown[i - 1] != u' ' && !text->GetSymbolPosition(int32_t(i), rect))
+          Problem(at, "text does not fit");
       }
     } else if (auto* image = dynamic_cast<TImageWidget*>(widget.get());
                image && widget->GetName() != "image_contentbox" &&
