@@ -231,7 +231,7 @@ TEST_P(DataContractTest, EveryDeclaredResourceDecodesAndEveryKeyHasItsText) {
   Tick();
 
   std::set<std::string> kinds;
-  ASSERT_EQ(game_->ResourceFiles->GetCount(), 3);
+  ASSERT_EQ(game_->ResourceFiles->GetCount(), 4);
   for (int f = 0; f < game_->ResourceFiles->GetCount(); ++f) {
     Ref<IResourceFile> file = game_->ResourceFiles->FindResourceFile(Variant(f));
     Ref<IHierStorage> description =

@@ -26,6 +26,7 @@ class FormDialogsTest : public DataSetFixture {
     SetGlobalOption("show_intro", "no");
     ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
     Tick();
+    for (int t = 0; t < 2100; t += 100) Tick(100);  // the doors open
     Click(Centre("GS_Splash", "button_continue"));
     if (Stack() == Names{"GS_MainMenu", "GS_NewUser"} && !player.empty()) {
       Type(player);

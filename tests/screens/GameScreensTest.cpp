@@ -46,6 +46,7 @@ class GameScreensTest : public DataSetFixture {
       for (const auto& [name, value] : values) profile->GetParams()->SetValue(name, value);
     }
     Tick();
+    for (int t = 0; t < 2100; t += 100) Tick(100);  // the doors open
     Click(Centre("GS_Splash", "button_continue"));
   }
   Names Stack() const {

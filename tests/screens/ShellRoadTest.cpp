@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/UserProfile.h"
+#include "screens/GameScreens.h"
 #include "tests/screens/DataSetFixture.h"
 
 namespace vc::datatest {
@@ -90,7 +91,24 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   Tick();  // loads the rest; the splash waits for its button
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash"}));
   EXPECT_EQ(Heard("LoadMusic"), 5);  // the menu, three level pieces and the map jingle
-  Tick();
+  // The doors open in 11 frames over 2000 ms while the fountain fades in; "Continue" waits for
+  // them.
+  auto* screen = dynamic_cast<TVellichordSplashGameScreen*>(
+      game_->GameScreens->FindGameScreen(Variant("GS_Splash")).get());
+  ASSERT_TRUE(screen);
+  Ref<IWidget> wait = screen->FindWidget("button_continue");
+  EXPECT_FALSE(wait->GetVisible());
+  std::vector<int> frames{screen->DoorFrame};
+  for (int t = 0; t < 1900; t += 100) {
+    Tick(100);
+    if (frames.back() != screen->DoorFrame) frames.push_back(screen->DoorFrame);
+    EXPECT_TRUE(screen->FindWidget("image_door" + std::to_string(screen->DoorFrame))->GetVisible());
+  }
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_FALSE(wait->GetVisible()) << "not before 2000 ms";
+  Tick(100);
+  EXPECT_TRUE(wait->GetVisible());
+  EXPECT_EQ(screen->FindWidget("image_fountan")->GetTransparentLevel(), 255);
   ASSERT_EQ(video_.FrameWidth, 800);
   EXPECT_GT(Colours(), 1000u) << "the splash looks blank";
   const std::vector<uint8_t> splash = video_.Frame;
@@ -132,7 +150,7 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
 
 TEST_F(ShellRoadTest, ClosingTheWindowAsksFirstAndEndsWhenAskedAgain) {
   ASSERT_NO_FATAL_FAILURE(StartKnownPlayer(LooseResources()));
-  Tick();
+  for (int t = 0; t < 2200; t += 100) Tick(100);  // loaded, the doors open
   Click(Centre("GS_Splash", "button_continue"));
   ASSERT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
   Close();

@@ -81,6 +81,7 @@ const std::vector<Picture>& Pictures() {
     AddBoardPictures(all);
     AddLocationPictures(all);
     AddMapPictures(all);
+    AddSplashPictures(all);
     return all;
   }();
   return list;

@@ -171,7 +171,74 @@ Ref<TSurface> MapBackground() {
   return c.ToSurface();
 }
 
+// The splash's doors, frame 1 closed to frame 11 open: two carved wooden leaves sliding apart.
+Ref<TSurface> Door(int frame) {
+  const int W = 800, H = 600;
+  Canvas c(W, H);
+  const float open = float(frame - 1) / 10.0f, leaf = 400.0f * (1 - open);
+  if (leaf < 1) return c.ToSurface();
+  for (int side = 0; side < 2; ++side) {
+    const float x0 = side == 0 ? 0 : W - leaf, x1 = side == 0 ? leaf : float(W);
+    c.Paint(
+        Box{int(x0), 0, int(std::ceil(x1)), H},
+        [=](float x, float y) { return SdRoundRect(x, y, x0, -10, x1, H + 10, 4); },
+        [=](float x, float y) {
+          float grain = 0.06f * std::sin((x - x0) * 0.09f + std::sin(y * 0.013f) * 3);
+          return Mix(Hex(0x6B4226), Hex(0x3E2614), Clamp01(y / H * 0.6f + grain + 0.2f));
+        });
+    // Two sunk panels and a ring handle at the meeting edge.
+    for (int panel = 0; panel < 2; ++panel) {
+      const float px0 = x0 + 30, px1 = x1 - 30, py0 = 40.0f + panel * 280, py1 = py0 + 240;
+      if (px1 - px0 < 20) continue;
+      c.Paint(
+          Box{int(px0), int(py0), int(px1), int(py1)},
+          [=](float x, float y) {
+            return std::fabs(SdRoundRect(x, y, px0, py0, px1, py1, 10)) - 3;
+          },
+          Hex(0x2A1A0C, 0.8f));
+    }
+    const float hx = side == 0 ? x1 - 24 : x0 + 24;
+    c.Paint(
+        Around(hx, 300, 16),
+        [=](float x, float y) { return std::fabs(SdCircle(x, y, hx, 300, 12)) - 2.5f; },
+        Hex(0xD8A640));
+  }
+  return c.ToSurface();
+}
+
+// The fountain's light over the splash's board: a warm halo that fades in as the doors open.
+Ref<TSurface> FountainGlow() {
+  Canvas c(400, 400);
+  c.Paint(
+      Box{0, 0, 400, 400}, [](float x, float y) { return SdCircle(x, y, 200, 200, 198); },
+      [](float x, float y) {
+        const float d = Length(x - 200, y - 200) / 198;
+        return RGBA{1, 0.86f, 0.55f, 0.55f * (1 - Smooth(0.2f, 1, d))};
+      });
+  return c.ToSurface();
+}
+
+Ref<TSurface> Drop() {
+  Canvas c(7, 7);
+  c.Paint(
+      Box{0, 0, 7, 7}, [](float x, float y) { return SdCircle(x, y, 3.5f, 3.5f, 3); },
+      [](float x, float y) {
+        return Mix(Hex(0xFFFFFF), Hex(0x9FD8F0), Clamp01(Length(x - 3, y - 3) / 3));
+      });
+  return c.ToSurface();
+}
+
 }  // namespace
+
+void AddSplashPictures(std::vector<Picture>& list) {
+  for (int frame = 1; frame <= 11; ++frame) {
+    static std::vector<std::string> files(11);
+    files[size_t(frame - 1)] = "images/splash/door" + std::to_string(frame) + ".png";
+    list.push_back({files[size_t(frame - 1)].c_str(), [frame] { return Door(frame); }});
+  }
+  list.push_back({"images/splash/fountain.png", FountainGlow});
+  list.push_back({"images/splash/drop.png", Drop});
+}
 
 void AddMapPictures(std::vector<Picture>& list) {
   // The location pictures are in the list already: the medallions are drawn from them.

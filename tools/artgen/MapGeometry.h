@@ -54,6 +54,8 @@ inline Point StoneCentre(int level) {
 }  // namespace mapgeo
 
 void AddMapPictures(std::vector<Picture>& list);
+// The splash's opening doors and fountain, declared in the splash's own resource file.
+void AddSplashPictures(std::vector<Picture>& list);
 // The map control's inside (its widgets, sounds and templates), included by the screens that
 // show a map; relative to the data folder.
 inline const char* const kMapControlFile = "screens/map_control.xml";
