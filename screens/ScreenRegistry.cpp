@@ -3,6 +3,9 @@
 #include "foundation/GeneralClasses.h"
 #include "screens/ChameleonControl.h"
 #include "screens/GameScreenGame.h"
+#include "screens/GameScreens.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/MapScreen.h"
 #include "screens/PlayModeManagers.h"
 
 namespace vc {
@@ -14,6 +17,14 @@ void RegisterScreenClasses() {
   RegisterClass<TBlackBallLevelManager>("BlackBallLevelManager");
   RegisterClass<TVellichordGameScreen>("VellichordGameScreen");
   RegisterClass<TVellichordChameleonControl>("VellichordChameleonControl");
+  RegisterClass<TVellichordMapControl>("VellichordMapControl");
+  RegisterClass<TVellichordMapGameScreen>("VellichordMapGameScreen");
+  RegisterClass<TVellichordMainGameScreen>("VellichordMainGameScreen");
+  RegisterClass<TVellichordHighScoresGameScreen>("VellichordHighScoresGameScreen");
+  RegisterClass<TVellichordSplashGameScreen>("VellichordGameScreenSplash");
+  RegisterClass<TVellichordGameScreenIntro>("VellichordGameScreenIntro");
+  RegisterClass<TVellichordReplayGameScreen>("VellichordReplayGameScreen");
+  RegisterClass<TVellichordGameScreenChoisePlayMode>("VellichordGameScreenChoisePlayMode");
 }
 
 }  // namespace vc

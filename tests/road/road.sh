@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Road test of the real program in a virtual X display: the splash, "Continue" once loading is
-# done, the main menu; a new player typed into the chooser; the options changed; "Quit", the
+# done, the main menu, which asks for a first player under the intro; the intro switched off
+# and left, the player typed in; the options changed; "Quit", the
 # question, "Quit" again, and the program ends with status 0. A second run finds the player and
 # the options kept, adds a player and deletes it. Each screen is dumped, converted to PNG in
 # SHOTS, and must show a picture that differs from the others. Prints the time from launch to
@@ -54,8 +55,8 @@ if [ "${1:-}" = "--inside" ]; then
   # Points on the widgets, as data/res/data/screens/*.xml place them in the 800x600 window.
   # Repeated clicks alternate between two points far apart, so that none counts as a further
   # click of a double click (which buttons ignore).
-  continue_at=(80 540 220 540) quit_at=(180 456) exit_at=(400 298) options_at=(180 304)
-  player_at=(180 380) first_row_at=(246 184) hints_at=(196 159) close_options_at=(520 463)
+  continue_at=(80 540 220 540) quit_at=(132 528) exit_at=(400 298) options_at=(132 340)
+  player_at=(132 254) first_row_at=(246 184) intro_again_at=(136 424) intro_begin_at=(570 424) hints_at=(196 159) close_options_at=(520 463)
   delete_at=(576 268) yes_at=(400 296) chooser_ok_at=(576 192)
 
   # Starts the program and waits for its main menu.
@@ -116,15 +117,17 @@ if [ "${1:-}" = "--inside" ]; then
   launch
   keep splash
   keep menu
+  cp "$work/menu.xwd" "$work/first_menu.xwd"
   [ "$(colours menu)" -gt 1000 ] || fail "the main menu looks blank"
   [ "$(differ splash menu)" -gt 20 ] || fail "the main menu looks like the splash"
 
-  # A new player through the chooser, named with a letter beyond ASCII.
-  click "${player_at[@]}"
-  changed menu 5 chooser
-  keep chooser
-  click "${first_row_at[@]}"
-  changed chooser 5 newuser
+  # The intro is not to come again; under it the first player is asked for, and named with a
+  # letter beyond ASCII.
+  click "${intro_again_at[@]}"
+  sleep 0.5
+  shot intro_ticked
+  click "${intro_begin_at[@]}"
+  changed intro_ticked 5 newuser
   keep newuser
   xdotool type --delay 60 "Zo"
   sleep 0.5
@@ -162,12 +165,13 @@ if [ "${1:-}" = "--inside" ]; then
   click "${close_options_at[@]}"
   changed options_changed 5 back
   options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints was not stored"
+  options_text | grep -q '<show_intro>no</show_intro>' || fail "the intro's tick was not stored"
   options_text | grep -q '<SoundVolume>0</SoundVolume>' || fail "the sound volume was not stored"
   leave
   keep question
   [ "$(differ splash question)" -gt 20 ] || fail "the question looks like the splash"
-  for a in splash menu chooser newuser options question; do
-    for b in splash menu chooser newuser options question; do
+  for a in splash menu newuser options question; do
+    for b in splash menu newuser options question; do
       [ "$a" \< "$b" ] || continue
       [ "$(differ "$a" "$b")" -gt 5 ] || fail "$a and $b look the same"
     done
@@ -175,6 +179,9 @@ if [ "${1:-}" = "--inside" ]; then
 
   # After a restart: the same player and options; a second player is added and deleted.
   launch
+  shot menu2
+  keep menu2
+  [ "$(differ first_menu menu2)" -gt 5 ] || fail "the intro or the player question came again"
   users_text | grep -q 'current_user_profile_name="Zoë"' || fail "Zoë is no longer current"
   click "${player_at[@]}"
   changed menu 5 chooser2
@@ -198,7 +205,7 @@ if [ "${1:-}" = "--inside" ]; then
   options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints did not hold"
   options_text | grep -q '<SoundVolume>0</SoundVolume>' || fail "the sound volume did not hold"
   leave
-  echo "screens in $shots: splash, menu, chooser, newuser, named, options, options_changed, delete, question"
+  echo "screens in $shots: splash, menu, menu2, newuser, named, options, options_changed, delete, question"
   exit 0
 fi
 

@@ -53,18 +53,19 @@ if [ "${1:-}" = "--inside" ]; then
   toggle() { xdotool mousemove --window "$(window)" 400 300 sleep 0.2 key ctrl+m; }
   toggle
   expect "0,0 1024x768" "full screen does not cover the screen"
-  # The pointer lands where the game draws it: the menu's "Quit" at (180, 456) of 800x600 is
-  # shown scaled by 1.28 on the 1024x768 screen; clicking it there opens the question.
+  # The pointer lands where the game draws it: a first start shows the intro over the menu, and
+  # its "Begin" at (570, 424) of 800x600 is shown scaled by 1.28 on the 1024x768 screen;
+  # clicking it there closes the intro.
   sleep 0.5
   xwd -silent -root -out "$work/full.xwd"
-  xdotool mousemove 230 584 click 1
+  xdotool mousemove 730 543 click 1
   asked=""
   for try in $(seq 30); do
     sleep 0.1
     xwd -silent -root -out "$work/asked.xwd"
     if [ "$("$xwd" differ "$work/full.xwd" "$work/asked.xwd")" -gt 5 ]; then asked=yes; break; fi
   done
-  [ -n "$asked" ] || fail "a click on Quit in full screen did not reach it"
+  [ -n "$asked" ] || fail "a click on Begin in full screen did not reach it"
   toggle
   expect "$first" "a second Ctrl+M does not return to the window"
 

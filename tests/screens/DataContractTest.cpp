@@ -18,6 +18,8 @@
 #include "engine/ImageDecoders.h"
 #include "foundation/Params.h"
 #include "platform/sdl/SdlAudio.h"
+#include "screens/GameScreens.h"
+#include "screens/MapScreen.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tools/artgen/WebGeometry.h"
 #include "widgets/GameCursors.h"
@@ -82,13 +84,15 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
         if (!font->GetSymbol(std::u16string(1, c)))
           Problem(at,
                   "font " + text->GetResourceName() + " lacks character " + std::to_string(int(c)));
-      // Each glyph laid out inside the widget.
+      // Each glyph laid out inside the widget; a blank where a line wraps is none.
       for (size_t i = 1; i <= shown.size(); ++i) {
         TRect rect;
-        if (!text->GetSymbolPosition(int32_t(i), rect)) Problem(at, "text does not fit");
+        if (shown[i - 1] != u' ' && !text->GetSymbolPosition(int32_t(i), rect))
+          Problem(at, "text does not fit");
       }
     } else if (auto* image = dynamic_cast<TImageWidget*>(widget.get());
-               image && widget->GetName() != "image_contentbox") {
+               image && widget->GetName() != "image_contentbox" &&
+               image->GetResourceName() != "img_Preview") {  // the replay chooser loads it
       Ref<IImageResource> picture =
           QueryInterface<IImageResource>(engine_->GetResource(image->GetResourceName()));
       if (!picture || !picture->GetSurface())
@@ -114,7 +118,7 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   for (const std::string& name :
        {game_->SplashScreenName, game_->CloseQueryScreenName, game_->MainScreenName})
     EXPECT_TRUE(Screen(name)) << "no screen \"" << name << "\"";
-  EXPECT_EQ(game_->GameScreens->GetCount(), 18);
+  EXPECT_EQ(game_->GameScreens->GetCount(), 23);
 
   auto* splash = dynamic_cast<TGameScreenSplash*>(Screen(game_->SplashScreenName).get());
   ASSERT_TRUE(splash);
@@ -125,14 +129,10 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   for (const char* name : {"button_exit", "button_cancel"})
     EXPECT_TRUE(dynamic_cast<TButtonControl*>(quit->FindWidget(name).get())) << name;
   auto* quitButton =
-      dynamic_cast<TButtonControl*>(Screen(game_->MainScreenName)->FindWidget("button_quit").get());
+      dynamic_cast<TButtonControl*>(Screen(game_->MainScreenName)->FindWidget("button_exit").get());
   ASSERT_TRUE(quitButton);
   EXPECT_EQ(quitButton->GetActionType(), "showgamescreen");
   EXPECT_EQ(quitButton->GetGameScreenName(), game_->CloseQueryScreenName);
-  Ref<IWidget> play = Screen(game_->MainScreenName)->FindWidget("button_play");
-  ASSERT_TRUE(play);
-  EXPECT_TRUE(play->GetEnabled());
-  EXPECT_EQ(dynamic_cast<TButtonControl*>(play.get())->GetGameScreenName(), "GS_Game");
 
   // The dialogs: each screen the classes open, of its class, with the widgets it looks up.
   struct Dialog {
@@ -158,8 +158,27 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
        {"checkbox_showhints", "checkbox_screenmode", "trackbar_soundvolume", "trackbar_musicvolume",
         "button_close", "button_highscores"}},
       {"GS_HighScores",
+       [](TGameScreen* s) { return dynamic_cast<TVellichordHighScoresGameScreen*>(s) != nullptr; },
+       {"high_scores_grid", "button_close", "button_clear"}},
+      {"GS_ClearHighScores",
        [](TGameScreen* s) { return dynamic_cast<TGameScreenQueryDialog*>(s) != nullptr; },
-       {"grid", "button_close"}},
+       {"button_yes", "button_cancel"}},
+      {"GS_ChoisePlayMode",
+       [](TGameScreen* s) {
+         return dynamic_cast<TVellichordGameScreenChoisePlayMode*>(s) != nullptr;
+       },
+       {"checkbox_classic", "checkbox_relax", "button_start"}},
+      {"GS_Intro",
+       [](TGameScreen* s) { return dynamic_cast<TVellichordGameScreenIntro*>(s) != nullptr; },
+       {"page1", "page2", "page3", "page4", "checkbox_showagain", "button_prev", "button_next",
+        "button_start"}},
+      {"GS_Replay",
+       [](TGameScreen* s) { return dynamic_cast<TVellichordReplayGameScreen*>(s) != nullptr; },
+       {"trackbar_level", "text", "label_MaxLevel", "button_down", "button_up", "button_start",
+        "button_close", "button_main_menu"}},
+      {"GS_Map",
+       [](TGameScreen* s) { return dynamic_cast<TVellichordMapGameScreen*>(s) != nullptr; },
+       {"map"}},
   };
   for (const Dialog& d : dialogs) {
     Ref<TGameScreen> screen(dynamic_cast<TGameScreen*>(Screen(d.Screen).get()));
@@ -212,7 +231,7 @@ TEST_P(DataContractTest, EveryDeclaredResourceDecodesAndEveryKeyHasItsText) {
   Tick();
 
   std::set<std::string> kinds;
-  ASSERT_EQ(game_->ResourceFiles->GetCount(), 3);
+  ASSERT_EQ(game_->ResourceFiles->GetCount(), 4);
   for (int f = 0; f < game_->ResourceFiles->GetCount(); ++f) {
     Ref<IResourceFile> file = game_->ResourceFiles->FindResourceFile(Variant(f));
     Ref<IHierStorage> description =

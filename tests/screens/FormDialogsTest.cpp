@@ -19,12 +19,20 @@ using Names = std::vector<std::string>;
 
 class FormDialogsTest : public DataSetFixture {
  public:
-  // Started on the packed resources, past the splash, on the main menu.
-  void Open() {
+  // Started on the packed resources, past the splash, on the main menu, the intro switched off.
+  // The menu asks for a player when there is none: `player` answers it, an empty one leaves
+  // the question open.
+  void Open(const std::string& player = "") {
+    SetGlobalOption("show_intro", "no");
     ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
     Tick();
+    for (int t = 0; t < 2100; t += 100) Tick(100);  // the doors open
     Click(Centre("GS_Splash", "button_continue"));
-    ASSERT_EQ(Stack(), Names{"GS_MainMenu"});
+    if (Stack() == Names{"GS_MainMenu", "GS_NewUser"} && !player.empty()) {
+      Type(player);
+      Key(kcReturn);
+    }
+    if (!player.empty()) ASSERT_EQ(Stack(), Names{"GS_MainMenu"});
   }
   Names Stack() const {
     Names out;
@@ -131,13 +139,9 @@ class FormDialogsTest : public DataSetFixture {
 };
 
 TEST_F(FormDialogsTest, NewPlayerWhoMustBeMade) {
+  // Without a player the main menu asks for one at once.
   ASSERT_NO_FATAL_FAILURE(Open());
-  Ref<TParamCollection> necessary = Create<TParamCollection>();
-  Ref<TParam> p = Create<TParam>();
-  p->SetName("Necessary");
-  p->SetValue(Variant(true));
-  necessary->AddParam(p);
-  ASSERT_TRUE(game_->ShowGameScreen("GS_NewUser", necessary.get()));
+  ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_NewUser"}));
   EXPECT_FALSE(Widget("GS_NewUser", "button_cancel")->GetEnabled());
   Key(kcEscape);
   EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_NewUser"})) << "Escape cannot leave";
@@ -152,7 +156,7 @@ TEST_F(FormDialogsTest, NewPlayerWhoMustBeMade) {
 }
 
 TEST_F(FormDialogsTest, NewPlayerTabsBetweenNameAndButtons) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(Open("Bo"));
   ASSERT_TRUE(game_->ShowGameScreen("GS_NewUser", nullptr));
   Tick();
   IWindow* window =
@@ -172,8 +176,7 @@ TEST_F(FormDialogsTest, NewPlayerTabsBetweenNameAndButtons) {
 }
 
 TEST_F(FormDialogsTest, ChooserMakesAPlayerWhoStaysAfterARestart) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  AddPlayers({"Ann"}, "Ann");
+  ASSERT_NO_FATAL_FAILURE(Open("Ann"));
   Click(Centre("GS_MainMenu", "button_player"));
   ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_UserProfiles"}));
   EXPECT_EQ(Items(), (Names{"+ New player", "Ann"}));
@@ -198,6 +201,7 @@ TEST_F(FormDialogsTest, ChooserMakesAPlayerWhoStaysAfterARestart) {
   engine_->Finalize();
   engine_ = nullptr;
   ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_EQ(Stack(), Names{"GS_MainMenu"}) << "a known player is not asked for";
   EXPECT_EQ(Current(), name);
   Click(Centre("GS_MainMenu", "button_player"));
   EXPECT_EQ(Items(), (Names{"+ New player", "Ann", name}));
@@ -213,8 +217,8 @@ TEST_F(FormDialogsTest, ChooserMakesAPlayerWhoStaysAfterARestart) {
 }
 
 TEST_F(FormDialogsTest, DeletingPlayersDownToNone) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  AddPlayers({"A", "B"}, "B");
+  ASSERT_NO_FATAL_FAILURE(Open("A"));
+  AddPlayers({"B"}, "B");
   Click(Centre("GS_MainMenu", "button_player"));
   EXPECT_EQ(Items(), (Names{"+ New player", "A", "B"}));
   EXPECT_EQ(Selected(), 2);
@@ -248,7 +252,7 @@ TEST_F(FormDialogsTest, DeletingPlayersDownToNone) {
 }
 
 TEST_F(FormDialogsTest, OptionsShowAndStoreEachValue) {
-  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(Open("Ann"));
   audio_.Calls.clear();
   const std::string before = FileText(user_ + "/options");
   Click(Centre("GS_MainMenu", "button_options"));

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/UserProfile.h"
+#include "screens/GameScreens.h"
 #include "tests/screens/DataSetFixture.h"
 
 namespace vc::datatest {
@@ -59,6 +61,14 @@ class ShellRoadTest : public DataSetFixture {
                               [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     return n;
   }
+  // A returning player with the intro switched off: the main menu opens alone.
+  void StartKnownPlayer(const std::string& resources) {
+    SetGlobalOption("show_intro", "no");
+    ASSERT_NO_FATAL_FAILURE(Start(resources));
+    Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+    ASSERT_TRUE(profiles && profiles->AddProfile("Ann"));
+    profiles->SelectProfile("Ann");
+  }
   void Forget() { heard_ = audio_.Calls.size(); }
   // Distinct colours of the last presented frame.
   size_t Colours() const {
@@ -73,7 +83,7 @@ class ShellRoadTest : public DataSetFixture {
 };
 
 TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
-  ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+  ASSERT_NO_FATAL_FAILURE(StartKnownPlayer(PackedResources()));
   EXPECT_EQ(video_.Caption, "Vellichord");
   EXPECT_EQ(video_.Width, 800);
   EXPECT_EQ(video_.Height, 600);
@@ -81,7 +91,24 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   Tick();  // loads the rest; the splash waits for its button
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash"}));
   EXPECT_EQ(Heard("LoadMusic"), 5);  // the menu, three level pieces and the map jingle
-  Tick();
+  // The doors open in 11 frames over 2000 ms while the fountain fades in; "Continue" waits for
+  // them.
+  auto* screen = dynamic_cast<TVellichordSplashGameScreen*>(
+      game_->GameScreens->FindGameScreen(Variant("GS_Splash")).get());
+  ASSERT_TRUE(screen);
+  Ref<IWidget> wait = screen->FindWidget("button_continue");
+  EXPECT_FALSE(wait->GetVisible());
+  std::vector<int> frames{screen->DoorFrame};
+  for (int t = 0; t < 1900; t += 100) {
+    Tick(100);
+    if (frames.back() != screen->DoorFrame) frames.push_back(screen->DoorFrame);
+    EXPECT_TRUE(screen->FindWidget("image_door" + std::to_string(screen->DoorFrame))->GetVisible());
+  }
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_FALSE(wait->GetVisible()) << "not before 2000 ms";
+  Tick(100);
+  EXPECT_TRUE(wait->GetVisible());
+  EXPECT_EQ(screen->FindWidget("image_fountan")->GetTransparentLevel(), 255);
   ASSERT_EQ(video_.FrameWidth, 800);
   EXPECT_GT(Colours(), 1000u) << "the splash looks blank";
   const std::vector<uint8_t> splash = video_.Frame;
@@ -96,13 +123,7 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   const std::vector<uint8_t> menu = video_.Frame;
   EXPECT_NE(menu, splash);
 
-  // Play opens the in-game screen over the menu.
-  Click(Centre("GS_MainMenu", "button_play"));
-  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Game"}));
-  game_->CloseGameScreen(game_->GameScreens->FindGameScreen(Variant("GS_Game")).get(), nullptr);
-  EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
-
-  Click(Centre("GS_MainMenu", "button_quit"));
+  Click(Centre("GS_MainMenu", "button_exit"));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Quit"}));
   Tick();
   const std::vector<uint8_t> question = video_.Frame;
@@ -110,7 +131,7 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   EXPECT_NE(question, splash);
   Click(Centre("GS_Quit", "button_cancel"));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
-  Click(Centre("GS_MainMenu", "button_quit"));
+  Click(Centre("GS_MainMenu", "button_exit"));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu", "GS_Quit"}));
 
   // The main loop itself ends on the exit button; two window closes far later would end it
@@ -128,8 +149,8 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
 }
 
 TEST_F(ShellRoadTest, ClosingTheWindowAsksFirstAndEndsWhenAskedAgain) {
-  ASSERT_NO_FATAL_FAILURE(Start(LooseResources()));
-  Tick();
+  ASSERT_NO_FATAL_FAILURE(StartKnownPlayer(LooseResources()));
+  for (int t = 0; t < 2200; t += 100) Tick(100);  // loaded, the doors open
   Click(Centre("GS_Splash", "button_continue"));
   ASSERT_EQ(Stack(), (std::vector<std::string>{"GS_MainMenu"}));
   Close();

@@ -21,6 +21,7 @@
 #include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
 #include "tools/artgen/EffectArt.h"
+#include "tools/artgen/MapGeometry.h"
 
 namespace vc {
 namespace {
@@ -82,6 +83,8 @@ const std::vector<Picture>& Pictures() {
     AddLocationPictures(all);
     AddEffectPictures(all);
     AddChameleonPictures(all);
+    AddMapPictures(all);
+    AddSplashPictures(all);
     return all;
   }();
   return list;
@@ -99,6 +102,7 @@ int Run(const std::vector<std::string>& args) {
     std::printf("%s\n", kDeclarationsFile);
     for (int l = 1; l <= 12; ++l) std::printf("%s\n", LocationDeclarationsFile(l).c_str());
     std::printf("%s\n", kGameWindowFile);
+    std::printf("%s\n", kMapControlFile);
     return 0;
   }
   for (const Picture& p : Pictures()) {
@@ -111,6 +115,7 @@ int Run(const std::vector<std::string>& args) {
   for (int l = 1; l <= 12; ++l)
     WriteText(fs::path(arg) / LocationDeclarationsFile(l), LocationDeclarations(l));
   WriteText(fs::path(arg) / kGameWindowFile, GameWindow());
+  WriteText(fs::path(arg) / kMapControlFile, MapControl());
   return 0;
 }
 

@@ -1,0 +1,320 @@
+#include "screens/GameScreens.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "board/GameBoardControl.h"
+#include "engine/Engine.h"
+#include "engine/HighScores.h"
+#include "engine/MultiLanguages.h"
+#include "engine/UserProfile.h"
+#include "foundation/Params.h"
+#include "foundation/Utf8.h"
+#include "foundation/XMLStorage.h"
+#include "screens/MapScreen.h"
+
+namespace vc {
+
+namespace {
+
+Ref<IParam> FindParam(IParamCollection* params, const char* name) {
+  return params ? params->GetParam(Variant(name)) : nullptr;
+}
+
+bool SenderIs(IWidget* sender, const char* name) {
+  return sender && sender->GetName() == name;
+}
+
+Ref<IWidget> ChildOf(const Ref<IWidget>& widget, const char* name) {
+  Ref<IWidgetCollection> children = widget ? widget->GetChildren() : nullptr;
+  return children ? children->FindWidget(Variant(name)) : nullptr;
+}
+
+void CloseWith(TGameScreen& screen, const std::string& button) {
+  IGameScreenOwner* game = screen.GetOwner();
+  if (!game) return;
+  Ref<TParamCollection> result = Create<TParamCollection>();
+  result->SetValue("Button", Variant(button));
+  game->CloseGameScreen(&screen, result.get());
+}
+
+void ShowAndRun(const Ref<IWidget>& widget, bool on) {
+  if (!widget) return;
+  widget->SetVisible(on);
+  widget->SetPaused(!on);
+}
+
+}  // namespace
+
+// --- TVellichordHighScoresGameScreen ---
+
+void TVellichordHighScoresGameScreen::OnSetOwner() {
+  Grid = FindWidget("high_scores_grid");
+}
+
+void TVellichordHighScoresGameScreen::OnReleaseLinks() {
+  Grid = nullptr;
+}
+
+void TVellichordHighScoresGameScreen::OnShow(IParamCollection* params) {
+  IGameScreenOwner* game = GetOwner();
+  Ref<IHighScores> scores = game ? game->GetHighScores() : nullptr;
+  if (!scores) return;
+  if (params && FindParam(params, "Score") && FindParam(params, "Level") &&
+      FindParam(params, "Player")) {
+    try {
+      scores->AddRecord(Ref<IParamCollection>(params), kHighScoreTable);
+      if (IEngine* engine = GetEngine()) scores->Save(*engine);
+    } catch (const std::exception&) {
+    }
+  }
+  Ref<IRecordTableCollection> tables = scores->GetRecordTables();
+  Ref<IRecordTable> table = tables ? tables->FindRecordTable(Variant(kHighScoreTable)) : nullptr;
+  if (Grid) Grid->SetProperty("recordtable", Variant(Ref<IUnknown>(table)));
+}
+
+void TVellichordHighScoresGameScreen::OnHandleEvent(IWidget* sender, int32_t, int32_t) {
+  if (!SenderIs(sender, "button_close")) return;
+  if (IGameScreenOwner* game = GetOwner()) game->CloseGameScreen(this, nullptr);
+}
+
+void TVellichordHighScoresGameScreen::OnChildScreenClosed(const std::string& screenName,
+                                                          IParamCollection* result) {
+  Ref<IParam> button = FindParam(result, "Button");
+  if (screenName != "GS_ClearHighScores" || !button ||
+      button->GetValue().AsStringDef("") != "button_yes")
+    return;
+  IGameScreenOwner* game = GetOwner();
+  Ref<IHighScores> scores = game ? game->GetHighScores() : nullptr;
+  if (!scores) return;
+  scores->ClearAll();
+  if (IEngine* engine = GetEngine()) scores->Save(*engine);
+  if (Grid) Grid->SetProperty("recordtable", Grid->GetProperty("recordtable"));
+}
+
+// --- TVellichordSplashGameScreen ---
+
+void TVellichordSplashGameScreen::ShowDoor(int32_t frame, bool visible) {
+  ShowAndRun(FindWidget("image_door" + std::to_string(frame)), visible);
+}
+
+void TVellichordSplashGameScreen::OnLoadComplete() {
+  Phase = 1;
+  Elapsed = 0;
+  DoorFrame = 1;
+  for (int32_t i = 2; i <= kDoorFrames; ++i) ShowDoor(i, false);
+  ShowAndRun(FindWidget(WaitButtonName), false);
+  ShowAndRun(FindWidget("image_loading"), false);
+  if (Ref<IWidget> fountain = FindWidget("system_fountan")) fountain->SetPaused(false);
+  Fountain = FindWidget("image_fountan");
+  if (Fountain) {
+    Fountain->SetVisible(true);
+    Fountain->SetTransparentLevel(0);
+  }
+  IGameScreenOwner* game = GetOwner();
+  if (Ref<ICursorCollection> cursors = game ? game->GetCursors() : nullptr)
+    cursors->SetCurrentCursor(cursors->GetDefaultCursorName());
+}
+
+void TVellichordSplashGameScreen::LeaveSplash() {
+  TGameScreenSplash::LeaveSplash();
+  if (IEngine* engine = GetEngine()) {
+    engine->ReleaseResources("splash");
+    engine->ReleaseResources("splash2");
+  }
+}
+
+void TVellichordSplashGameScreen::Update(int32_t dt) {
+  TGameScreenSplash::Update(dt);
+  if (Phase == 0) {
+    if (Ref<IWidget> loading = FindWidget("image_loading"); loading && loading->GetVisible())
+      loading->Update(1);
+    return;
+  }
+  if (Phase != 1) return;
+  Elapsed += dt;
+  if (Elapsed < kOpeningTime) {
+    const int32_t frame = Elapsed * kDoorFrames / kOpeningTime + 1;
+    if (frame != DoorFrame) {
+      ShowDoor(DoorFrame, false);
+      ShowDoor(frame, true);
+      DoorFrame = frame;
+    }
+    if (Fountain) Fountain->SetTransparentLevel(uint8_t(Elapsed * 255 / kOpeningTime));
+    return;
+  }
+  Elapsed = kOpeningTime;
+  if (Fountain) Fountain->SetTransparentLevel(255);
+  ShowAndRun(FindWidget(WaitButtonName), true);
+}
+
+// --- TVellichordGameScreenIntro ---
+
+void TVellichordGameScreenIntro::OnShow(IParamCollection*) {
+  IGameScreenOwner* game = GetOwner();
+  const Variant option = game ? game->GetParamValue("show_intro") : Variant();
+  const std::string value = option.AsStringDef("");
+  if (!value.empty())
+    if (Ref<IWidget> box = FindWidget("checkbox_showagain"))
+      box->SetProperty("CheckBoxState", Variant(value == "no"));
+  ShowPage(1);
+}
+
+void TVellichordGameScreenIntro::ShowPage(int32_t n) {
+  const bool firstVisit = n > HighestPage;
+  if (firstVisit) HighestPage = n;
+  for (int32_t i = 1; i <= PageCount; ++i) {
+    Ref<IWidget> page = FindWidget("page" + std::to_string(i));
+    if (page) {
+      page->SetVisible(i == n);
+      page->SetPaused(i != n);
+    }
+    if (i != n) continue;
+    CurrentPage = n;
+    if (Ref<IWidget> text = ChildOf(page, "text"); text && firstVisit)
+      text->SetProperty("InitVizualization", Variant(true));
+  }
+  if (Ref<IWidget> prev = FindWidget("button_prev")) prev->SetEnabled(CurrentPage > 1);
+  if (Ref<IWidget> next = FindWidget("button_next")) next->SetEnabled(CurrentPage < PageCount);
+}
+
+void TVellichordGameScreenIntro::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
+  IGameScreenOwner* game = GetOwner();
+  if (!sender || !game) return;
+  if (SenderIs(sender, "button_start")) {
+    game->CloseGameScreen(this, nullptr);
+  } else if (SenderIs(sender, "button_prev")) {
+    if (CurrentPage > 1) ShowPage(CurrentPage - 1);
+  } else if (SenderIs(sender, "button_next") || code == ecTextVisualClick) {
+    if (CurrentPage < PageCount) ShowPage(CurrentPage + 1);
+  } else if (SenderIs(sender, "checkbox_showagain") && code == ecCheckBoxToggle) {
+    const bool ticked = sender->GetProperty("CheckBoxState").AsBoolDef(false);
+    game->SetOption("show_intro", ticked ? "no" : "yes");
+  }
+}
+
+// --- TVellichordReplayGameScreen ---
+
+void TVellichordReplayGameScreen::OnSetOwner() {
+  StartButton = FindWidget("button_start");
+  Slider = FindWidget("trackbar_level");
+}
+
+void TVellichordReplayGameScreen::OnReleaseLinks() {
+  StartButton = nullptr;
+  Slider = nullptr;
+}
+
+void TVellichordReplayGameScreen::OnShow(IParamCollection* params) {
+  IGameScreenOwner* game = GetOwner();
+  Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
+  Ref<IUserProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+  Ref<IParamCollection> values = profile ? profile->GetParams() : nullptr;
+  auto profileInt = [&](const char* name) {
+    Ref<IParam> p = FindParam(values.get(), name);
+    return p ? p->GetValue().AsIntDef(1) : 1;
+  };
+  // A damaged profile must not move the label off the slider.
+  HighestLevel = std::clamp(profileInt("LevelMax"), 1, kMapLevels);
+  int32_t level = profileInt("Level");
+  if (Ref<IWidget> label = FindWidget("label_MaxLevel")) label->SetLeft(HighestLevel * 8 + 158);
+  if (Ref<IParam> p = FindParam(params, "level")) level = p->GetValue().AsIntDef(level);
+  Ref<IParam> mode = FindParam(params, "PlayMode");
+  const bool replay = mode && mode->GetValue().AsStringDef("") == "replay";
+  if (Ref<IWidget> back = FindWidget("button_main_menu")) back->SetVisible(replay);
+  if (Ref<IWidget> close = FindWidget("button_close")) close->SetVisible(!replay);
+  SelectLevel(level);
+}
+
+void TVellichordReplayGameScreen::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
+  if (!sender || code <= 0 || Selecting) return;
+  if (code == ecButtonClick) {
+    if (SenderIs(sender, "button_down")) {
+      SelectLevel(Level - 1);
+    } else if (SenderIs(sender, "button_up")) {
+      SelectLevel(Level + 1);
+    } else if (IGameScreenOwner* game = GetOwner()) {
+      Ref<TParamCollection> result = Create<TParamCollection>();
+      result->SetValue("Button", Variant(sender->GetName()));
+      result->SetValue("level", Variant(Level));
+      game->CloseGameScreen(this, result.get());
+    }
+  } else if (code == ecTrackBarChange && SenderIs(sender, "trackbar_level")) {
+    // The report of a move made by SelectLevel itself may arrive later: it names the same level.
+    const int32_t position = sender->GetProperty("position").AsIntDef(Level);
+    if (position != Level) SelectLevel(position);
+  }
+}
+
+void TVellichordReplayGameScreen::SelectLevel(int32_t n) {
+  IEngine* engine = GetEngine();
+  if (engine) engine->ReleaseResources("ResourcePreviewGroupName");
+  n = std::clamp(n, 1, kMapLevels);
+  Level = n;
+  const std::string number = std::to_string(n);
+  std::string name = TranslateString("%level" + number + "_%");
+  if (name.empty()) name = TranslateString("%level" + number + "%");
+  if (Ref<IWidget> text = FindWidget("text"))
+    text->SetProperty(
+        "text", Variant(TGameBoardControl::FormatLevelNumber(n) + u". " + Utf8DecodeStr(name)));
+  if (StartButton) StartButton->SetEnabled(n <= HighestLevel);
+  if (Slider) {
+    Selecting = true;
+    Slider->SetProperty("position", Variant(n));
+    Selecting = false;
+  }
+  if (Ref<IWidget> down = FindWidget("button_down")) down->SetEnabled(n > 1);
+  if (Ref<IWidget> up = FindWidget("button_up")) up->SetEnabled(n < kMapLevels);
+  if (n > HighestLevel || !engine) return;
+  // Built with the storage's writers: the user's folder may hold any character.
+  Ref<TXMLStorage> storage = Create<TXMLStorage>();
+  if (!storage->CreateNew("resources")) return;
+  Ref<IHierStorage> content = storage->AddSection("content");
+  Ref<IHierStorage> resource = content ? content->AddSection("resource") : nullptr;
+  if (!resource) return;
+  resource->WriteValue("name", Variant("img_Preview"));
+  resource->WriteValue("type", Variant("ImageResource"));
+  resource->WriteValue("format", Variant("jpeg"));
+  resource->WriteValue("file",
+                       Variant(engine->GetUserDataDir() + "preview/prweb" + number + ".jpg"));
+  engine->LoadResources(storage.get(), "ResourcePreviewGroupName", lm_Synchronous);
+}
+
+// --- TVellichordGameScreenChoisePlayMode ---
+
+void TVellichordGameScreenChoisePlayMode::OnSetOwner() {
+  Classic = FindWidget("checkbox_classic");
+  Relax = FindWidget("checkbox_relax");
+}
+
+void TVellichordGameScreenChoisePlayMode::OnReleaseLinks() {
+  Classic = nullptr;
+  Relax = nullptr;
+}
+
+void TVellichordGameScreenChoisePlayMode::OnShow(IParamCollection*) {
+  SetPlayMode("classic");
+}
+
+void TVellichordGameScreenChoisePlayMode::SetPlayMode(const std::string& mode) {
+  PlayMode = mode;
+  if (Classic) Classic->SetProperty("CheckBoxState", Variant(mode == "classic"));
+  if (Relax) Relax->SetProperty("CheckBoxState", Variant(mode == "relax"));
+}
+
+void TVellichordGameScreenChoisePlayMode::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
+  if (!sender || code <= 0) return;
+  if (code == ecButtonClick) {
+    IGameScreenOwner* game = GetOwner();
+    if (!game) return;
+    Ref<TParamCollection> result = Create<TParamCollection>();
+    result->SetValue("Button", Variant(sender->GetName()));
+    result->SetValue("PlayMode", Variant(PlayMode));
+    game->CloseGameScreen(this, result.get());
+  } else if (code == ecCheckBoxToggle) {
+    if (SenderIs(sender, "checkbox_classic")) SetPlayMode("classic");
+    if (SenderIs(sender, "checkbox_relax")) SetPlayMode("relax");
+  }
+}
+
+}  // namespace vc

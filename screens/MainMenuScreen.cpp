@@ -1,0 +1,122 @@
+#include "screens/MainMenuScreen.h"
+
+#include <exception>
+
+#include "engine/MultiLanguages.h"
+#include "engine/UserProfile.h"
+#include "foundation/Params.h"
+
+namespace vc {
+
+namespace {
+
+bool ParamIsYes(IGameScreenOwner& game, const char* name) {
+  const Variant value = game.GetParamValue(name);
+  return EqualsNoCase(value.AsStringDef(""), "yes");
+}
+
+Ref<IParam> FindParam(IParamCollection* params, const char* name) {
+  return params ? params->GetParam(Variant(name)) : nullptr;
+}
+
+Ref<IUserProfile> CurrentProfile(IGameScreenOwner* game) {
+  Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
+  return profiles ? profiles->GetCurrentProfile() : nullptr;
+}
+
+}  // namespace
+
+void TVellichordMainGameScreen::OnSetOwner() {
+  HowToPlayPending = true;
+}
+
+void TVellichordMainGameScreen::OnShow(IParamCollection*) {
+  UpdateWelcome();
+  if (IGameScreenOwner* game = GetOwner(); game && ParamIsYes(*game, "show_intro"))
+    game->ShowGameScreen("GS_Intro", nullptr);
+}
+
+void TVellichordMainGameScreen::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
+  if (!sender || code != ecButtonClick) return;
+  const std::string name = sender->GetName();
+  if (name == "button_start" || name == "button_flag") {
+    StartGame();
+  } else if (name == "button_exit") {
+    if (IGameScreenOwner* game = GetOwner()) game->ShowGameScreen("GS_Quit", nullptr);
+  }
+}
+
+void TVellichordMainGameScreen::OnChildScreenClosed(const std::string& screenName,
+                                                    IParamCollection* result) {
+  IGameScreenOwner* game = GetOwner();
+  Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
+  if (EqualsNoCase(screenName, "GS_NewUser")) {
+    if (profiles && result) {
+      if (Ref<IParam> name = FindParam(result, "user_name")) {
+        const std::string user = name->GetValue().AsStringDef("");
+        if (profiles->AddProfile(user)) profiles->SelectProfile(user);
+        if (IEngine* engine = GetEngine()) profiles->SaveProfiles(*engine);
+      }
+    }
+  } else if (EqualsNoCase(screenName, "GS_Game")) {
+    if (result && game) game->ShowGameScreen("GS_HighScores", result);
+  } else if (EqualsNoCase(screenName, "GS_ChoisePlayMode")) {
+    if (result) ApplyPlayModeResult(result);
+  }
+  UpdateWelcome();
+}
+
+void TVellichordMainGameScreen::UpdateWelcome() {
+  IGameScreenOwner* game = GetOwner();
+  Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
+  if (!profiles) return;
+  Ref<IUserProfile> profile = profiles->GetCurrentProfile();
+  if (!profile) {
+    Ref<TParamCollection> params = Create<TParamCollection>();
+    params->SetValue("Necessary", Variant(true));
+    game->ShowGameScreen("GS_NewUser", params.get());
+    return;
+  }
+  if (Ref<IWidget> welcome = FindWidget("welcome_message")) {
+    std::string text = TranslateString("%Welcome%");
+    if (text.empty() || text == "%Welcome%") text = "Welcome ";
+    welcome->SetProperty("text_utf8", Variant(text + profile->GetName()));
+  }
+  if (Ref<IWidget> map = FindWidget("map")) {
+    Ref<IParam> level = FindParam(profile->GetParams().get(), "level");
+    map->SetProperty("level", Variant(level ? level->GetValue().AsIntDef(1) : 1));
+  }
+}
+
+void TVellichordMainGameScreen::StartGame() {
+  IGameScreenOwner* game = GetOwner();
+  Ref<IUserProfile> profile = CurrentProfile(game);
+  if (!profile) return;
+  if (!FindParam(profile->GetParams().get(), "PlayMode")) {
+    game->ShowGameScreen("GS_ChoisePlayMode", nullptr);
+    return;
+  }
+  game->ShowGameScreen("GS_Game", nullptr);
+  if (!HowToPlayPending) return;
+  HowToPlayPending = false;
+  if (ParamIsYes(*game, "show_how_to_play")) {
+    Ref<TParamCollection> params = Create<TParamCollection>();
+    params->SetValue("first_run", Variant("yes"));
+    game->ShowGameScreen("GS_HowToPlay", params.get());
+  }
+}
+
+void TVellichordMainGameScreen::ApplyPlayModeResult(IParamCollection* result) {
+  Ref<IParam> button = FindParam(result, "Button");
+  Ref<IParam> mode = FindParam(result, "PlayMode");
+  if (!button || !mode || button->GetValue().AsStringDef("") != "button_start") return;
+  IGameScreenOwner* game = GetOwner();
+  Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
+  Ref<IUserProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+  if (!profile) return;
+  profile->GetParams()->SetValue("PlayMode", Variant(mode->GetValue().AsStringDef("")));
+  if (IEngine* engine = GetEngine()) profiles->SaveProfiles(*engine);
+  StartGame();
+}
+
+}  // namespace vc
