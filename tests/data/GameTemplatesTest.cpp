@@ -47,6 +47,11 @@ std::set<std::string> TemplateNamesInSources() {
   for (const char* folder : {"scenarios", "screens"})
     for (const auto& entry :
          std::filesystem::directory_iterator(std::string(VC_SOURCE_DIR) + "/" + folder)) {
+      // The screens' own windows (the map's, the menus') hold their own templates.
+      const std::string file = entry.path().filename().string();
+      if (std::string(folder) == "screens" && file.rfind("LevelManager", 0) != 0 &&
+          file.rfind("PlayModeManagers", 0) != 0)
+        continue;
       std::ifstream in(entry.path());
       std::stringstream text;
       text << in.rdbuf();
