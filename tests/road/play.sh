@@ -1,67 +1,58 @@
 #!/usr/bin/env bash
-# Road test of a turn in a virtual X display: from the main menu "Play" opens level 1; two clicks
+# Road test of a turn in a virtual X display: a first player, "Play" opens level 1; two clicks
 # on neighbouring balls whose swap makes a chain start the turn, and the window during the burst
 # differs from the one before the swap. The chain is read off the screen dump (the balls' looks
-# at the web's hole centres). The seed is fixed so that a failure can be replayed.
-# Usage: play.sh PROGRAM XWD_TOOL SHOTS. Exit 77 (skipped) without xvfb-run, xwd or xdotool, or
-# while "Play" does not open the game.
+# at the web's hole centres). The seed is fixed so that a failure can be replayed. VC_DATAPACK
+# names the datapack tool. Usage: play.sh PROGRAM XWD_TOOL SHOTS. Exit 77 (skipped) without
+# xvfb-run, xwd or xdotool, or without the road kit that leads into the game.
 set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" xwd="$3" shots="$4" work="$5"
+  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" VELLICHORD_SEED=4242
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  fail() { echo "$1"; cat "$work/out"; kill "$pid" 2>/dev/null || true; exit 1; }
-  shot() { xwd -silent -id "$wid" -out "$work/$1.xwd" 2>/dev/null; }
-  light() { "$xwd" pixel "$work/$1.xwd" 20 20 | awk '{ exit !($1 + $2 + $3 > 450) }'; }
-  differ() { "$xwd" differ "$work/$1.xwd" "$work/$2.xwd"; }
-  click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
-  keep() { "$xwd" png "$work/$1.xwd" "$shots/$1.png"; }
-
-  "$game" >"$work/out" 2>&1 &
-  pid=$!
-  wid=""
-  for try in $(seq 150); do
-    wid=$(xdotool search --onlyvisible --name '^Vellichord$' 2>/dev/null | head -n1) || true
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window appeared"
-  # "Continue" on the splash until the (light) main menu shows.
-  for try in $(seq 400); do
-    if [ $((try % 2)) = 1 ]; then click 80 540; else click 220 540; fi
-    sleep 0.05
-    if shot menu && light menu; then break; fi
-    [ "$try" = 400 ] && fail "the main menu did not show"
-  done
-  sleep 0.5
-  shot menu
-  click 180 228
-  opened=""
-  for try in $(seq 30); do
-    sleep 0.1
-    if shot game && [ "$(differ menu game)" -gt 20 ]; then opened=1; break; fi
-  done
-  if [ -z "$opened" ]; then
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "\"Play\" does not open the game: skipped"
+  kit="$(dirname "$0")/kit.sh"
+  if [ ! -f "$kit" ]; then
+    echo "no road kit, and so no way into the game, here: skipped"
     exit 77
   fi
-  # The level opening: balls fall in, then the board waits.
-  sleep 8
+  . "$kit"
+  play_at=(132 168) mode_start_at=(400 403)
+
+  # A first start as a player makes it, with hints off so that no tip covers the board.
+  launch
+  click "${intro_again_at[@]}"
+  sleep 0.5
+  shot intro_ticked
+  click "${intro_begin_at[@]}"
+  changed intro_ticked 5 newuser
+  xdotool type --delay 60 "Ada"
+  sleep 0.3
+  key Return
+  changed newuser 5 back
+  click "${options_at[@]}"
+  changed back 5 options
+  click "${hints_at[@]}"
+  click "${close_options_at[@]}"
+  changed options 5 back
+  click "${play_at[@]}"
+  changed back 5 playmode
+  click "${mode_start_at[@]}"
+  changed playmode 5 game
+  # The level's opening: the balls fall in, then the board waits for the player.
+  sleep 6
   shot before
   keep before
-  read -r x1 y1 x2 y2 < <("$xwd" swap "$work/before.xwd") || fail "no swap found on the board"
+  read -r x1 y1 x2 y2 < <("$xwd" swap "$work/before.xwd") || fail "no chain-making swap found"
   click "$x1" "$y1"
-  sleep 0.2
+  sleep 0.3
   click "$x2" "$y2"
   sleep 0.6
   shot burst
   keep burst
   [ "$(differ before burst)" -gt 2 ] || fail "the swap of $x1,$y1 and $x2,$y2 changed nothing"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  kill -TERM "$pid"
+  wait "$pid" || true
   echo "swapped $x1,$y1 with $x2,$y2; screens in $shots: before, burst"
   exit 0
 fi
