@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Road test of a turn in a virtual X display: a first player, "Play" opens level 1; two clicks
-# on neighbouring balls whose swap makes a chain start the turn, and the window during the burst
-# differs from the one before the swap. The chain is read off the screen dump (the balls' looks
+# on neighbouring balls whose swap makes a chain start the turn: the window during the burst
+# differs from the one before the swap, and the score changes. The chain is read off the screen dump (the balls' looks
 # at the web's hole centres). The seed is fixed so that a failure can be replayed. VC_DATAPACK
 # names the datapack tool. Usage: play.sh PROGRAM XWD_TOOL SHOTS. Exit 77 (skipped) without
 # xvfb-run, xwd or xdotool, or without the road kit that leads into the game.
@@ -44,16 +44,29 @@ if [ "${1:-}" = "--inside" ]; then
   shot before
   keep before
   read -r x1 y1 x2 y2 < <("$xwd" swap "$work/before.xwd") || fail "no chain-making swap found"
-  click "$x1" "$y1"
-  sleep 0.3
-  click "$x2" "$y2"
-  sleep 0.6
-  shot burst
+  # The score's row in the top right corner, read pixel by pixel.
+  score() { for x in $(seq 700 4 796); do "$xwd" pixel "$work/$1.xwd" "$x" 22; done | tr '\n' ' '; }
+  # The board measures a click from a hole's corner, not from its ball's centre: the balls are
+  # clicked on their upper left, within reach of both.
+  x1=$((x1 - 11)) y1=$((y1 - 11)) x2=$((x2 - 11)) y2=$((y2 - 11))
+  # The board takes clicks once its opening has ended: the pair is clicked until the balls move.
+  for try in $(seq 20); do
+    click "$x1" "$y1"
+    sleep 0.3
+    click "$x2" "$y2"
+    sleep 0.5
+    shot burst
+    [ "$("$xwd" pixels "$work/before.xwd" "$work/burst.xwd")" -gt 2000 ] && break
+    [ "$try" = 20 ] && { keep burst; fail "the swap of $x1,$y1 and $x2,$y2 changed nothing"; }
+  done
   keep burst
-  [ "$(differ before burst)" -gt 2 ] || fail "the swap of $x1,$y1 and $x2,$y2 changed nothing"
+  sleep 3
+  shot after
+  keep after
+  [ "$(score before)" != "$(score after)" ] || fail "the swap of $x1,$y1 and $x2,$y2 scored nothing"
   kill -TERM "$pid"
   wait "$pid" || true
-  echo "swapped $x1,$y1 with $x2,$y2; screens in $shots: before, burst"
+  echo "swapped $x1,$y1 with $x2,$y2; screens in $shots: before, burst, after"
   exit 0
 fi
 
