@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -72,6 +73,14 @@ uint32_t TLinuxHost::GetTickMs() {
 }
 
 uint32_t TLinuxHost::GetRandomSeed() {
+  // A fixed seed makes the same game every run, for the road tests.
+  const std::string fixed = Env("VELLICHORD_SEED");
+  uint32_t seed = 0;
+  const char* end = fixed.data() + fixed.size();
+  if (!fixed.empty()) {
+    auto [at, error] = std::from_chars(fixed.data(), end, seed);
+    if (error == std::errc() && at == end) return seed;
+  }
   auto ns = std::chrono::system_clock::now().time_since_epoch().count();
   return uint32_t(uint64_t(ns) ^ (uint64_t(ns) >> 32));
 }

@@ -196,7 +196,9 @@ bool TGameMainLevelManager::IsStuck() const {
   if (!Owner) return false;
   // A chain already standing is not a stuck board: the next swap's cascade takes it.
   if (ChainStanding) return false;
-  return Owner->CountBallsOfColor(kColorBonus) + HintSwapCount == 0;
+  // A bonus ball is no way out: nothing fires one, so counting it left a board with no move
+  // waiting forever.
+  return HintSwapCount == 0;
 }
 
 bool TGameMainLevelManager::IsTimeOut() const {

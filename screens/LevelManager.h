@@ -99,7 +99,7 @@ class TGameMainLevelManager : public TAbstractLevelManager {
   int32_t Random(int32_t n) const;
   // The game option "ShowHints" is not "no"; false when it cannot be read.
   bool HintsOn() const;
-  // No bonus ball and no chain-making swap (HintSwapCount as the last BeginTurn found it).
+  // No chain-making swap (HintSwapCount as the last BeginTurn found it).
   bool IsStuck() const;
   // A timed level whose time has run out while the player is to move.
   bool IsTimeOut() const;

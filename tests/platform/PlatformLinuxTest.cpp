@@ -44,7 +44,8 @@ class LinuxHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = temp_.String();
-    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME", "VELLICHORD_RESOURCES"}) {
+    for (const char* v :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME", "VELLICHORD_RESOURCES", "VELLICHORD_SEED"}) {
       const char* old = getenv(v);
       saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
     }
@@ -142,6 +143,20 @@ TEST(Overlay, DrawsTheTextWithAShadowInsideThePicture) {
   EXPECT_GT(grey, 10);
   std::vector<uint8_t> tiny(3 * 2 * 4, 0);
   DrawOverlayText(tiny.data(), 3, 2, "FPS: 1.00?");  // clipped, no crash
+}
+
+TEST_F(LinuxHostTest, AFixedSeedComesFromTheEnvironmentWhenItIsANumber) {
+  TLinuxHost host("Maker", "Product");
+  setenv("VELLICHORD_SEED", "4242", 1);
+  EXPECT_EQ(host.GetRandomSeed(), 4242u);
+  // Anything else is ignored: the clock seeds as usual.
+  for (const char* bad : {"", "12x", "-3", "99999999999", " 7"}) {
+    setenv("VELLICHORD_SEED", bad, 1);
+    const uint32_t a = host.GetRandomSeed();
+    bool varies = false;
+    for (int i = 0; i < 50 && !varies; ++i) varies = host.GetRandomSeed() != a;
+    EXPECT_TRUE(varies) << "\"" << bad << "\"";
+  }
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 //   vellichord_xwd differ A B           prints the share of differing pixels, in per cent
 //   vellichord_xwd pixels A B           prints the number of differing pixels
 //   vellichord_xwd pixel DUMP X Y       prints "R G B" of one pixel
+//   vellichord_xwd swap DUMP            prints "X1 Y1 X2 Y2": two neighbouring balls of the web
+//                                       whose swap makes a chain (a .png may stand for the dump)
 #include <png.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -16,6 +20,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tools/artgen/WebGeometry.h"
 
 namespace {
 
@@ -89,6 +95,84 @@ bool WritePng(const Picture& p, const std::string& file) {
   return std::fclose(f) == 0;
 }
 
+std::optional<Picture> ReadPng(const std::string& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Picture p;
+  p.Width = image.width;
+  p.Height = image.height;
+  p.Rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.Rgb.data(), 0, nullptr)) return std::nullopt;
+  return p;
+}
+
+// The look of the ball in a hole: the mean colour of its lower half away from the symbol.
+// Balls of one colour share their picture, so equal colours give near means.
+std::array<int, 3> BallLook(const Picture& p, int ring, int spoke) {
+  const vc::web::Point c = vc::web::HoleCentreOnScreen(ring, spoke);
+  long sum[3] = {0, 0, 0}, n = 0;
+  for (int dy = 8; dy <= 18; ++dy)
+    for (int dx = -18; dx <= 18; ++dx) {
+      const int d2 = dx * dx + dy * dy;
+      const int x = int(c.x) + dx, y = int(c.y) + dy;
+      if (d2 < 13 * 13 || d2 > 18 * 18 || x < 0 || y < 0 || x >= int(p.Width) || y >= int(p.Height))
+        continue;
+      const uint8_t* px = p.At(uint32_t(x), uint32_t(y));
+      for (int k = 0; k < 3; ++k) sum[k] += px[k];
+      ++n;
+    }
+  if (!n) return {0, 0, 0};
+  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+}
+
+// A swap of neighbouring balls that makes a run of three along a ring (which wraps) or a spoke.
+bool FindSwap(const Picture& p, int out[4]) {
+  constexpr int kRings = vc::web::kRings, kSpokes = vc::web::kSpokes;
+  std::vector<std::array<int, 3>> classes;
+  int grid[kRings + 1][kSpokes];
+  for (int r = 1; r <= kRings; ++r)
+    for (int s = 0; s < kSpokes; ++s) {
+      const std::array<int, 3> look = BallLook(p, r, s);
+      int found = -1;
+      for (size_t i = 0; i < classes.size() && found < 0; ++i)
+        if (std::abs(classes[i][0] - look[0]) + std::abs(classes[i][1] - look[1]) +
+                std::abs(classes[i][2] - look[2]) <
+            24)
+          found = int(i);
+      if (found < 0) {
+        found = int(classes.size());
+        classes.push_back(look);
+      }
+      grid[r][s] = found;
+    }
+  auto runAt = [&](int r, int s) {
+    const int c = grid[r][s];
+    int along = 1;
+    for (int k = 1; k < kSpokes && grid[r][(s + k) % kSpokes] == c; ++k) ++along;
+    for (int k = 1; k < kSpokes && grid[r][(s - k + kSpokes) % kSpokes] == c; ++k) ++along;
+    int across = 1;
+    for (int q = r + 1; q <= kRings && grid[q][s] == c; ++q) ++across;
+    for (int q = r - 1; q >= 1 && grid[q][s] == c; --q) ++across;
+    return along >= 3 || across >= 3;
+  };
+  for (int r = 1; r <= kRings; ++r)
+    for (int s = 0; s < kSpokes; ++s)
+      for (auto [r2, s2] : {std::pair{r, (s + 1) % kSpokes}, std::pair{r + 1, s}}) {
+        if (r2 > kRings || grid[r][s] == grid[r2][s2]) continue;
+        std::swap(grid[r][s], grid[r2][s2]);
+        const bool chain = runAt(r, s) || runAt(r2, s2);
+        std::swap(grid[r][s], grid[r2][s2]);
+        if (!chain) continue;
+        const vc::web::Point a = vc::web::HoleCentreOnScreen(r, s);
+        const vc::web::Point b = vc::web::HoleCentreOnScreen(r2, s2);
+        out[0] = int(a.x), out[1] = int(a.y), out[2] = int(b.x), out[3] = int(b.y);
+        return true;
+      }
+  return false;
+}
+
 int Fail(const std::string& message) {
   std::cerr << "vellichord_xwd: " << message << "\n";
   return 1;
@@ -134,5 +218,17 @@ int main(int argc, char** argv) {
     std::cout << int(c[0]) << " " << int(c[1]) << " " << int(c[2]) << "\n";
     return 0;
   }
-  return Fail("usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y");
+  if (command == "swap" && argc == 3) {
+    const std::string file = argv[2];
+    const bool png = file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0;
+    auto p = png ? ReadPng(file) : load(2);
+    if (!p) return Fail("cannot read " + file);
+    int at[4];
+    if (!FindSwap(*p, at)) return Fail("no swap makes a chain");
+    std::cout << at[0] << " " << at[1] << " " << at[2] << " " << at[3] << "\n";
+    return 0;
+  }
+  return Fail(
+      "usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y | swap "
+      "DUMP");
 }

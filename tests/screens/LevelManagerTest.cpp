@@ -665,10 +665,10 @@ TEST_F(TurnTest, RelaxIsNeverWonAndLostAtOnceWhenStuck) {
   EXPECT_TRUE(Has(log, "result lost"));
   EXPECT_FALSE(Has(log, "scenario_level_failed"));
 
-  // A bonus ball is a way out.
+  // A bonus ball is no way out: nothing on the board fires it.
   board_->SetColor(1, 0, kColorBonus);
   m->BeginTurn();
-  EXPECT_FALSE(Has(board_->TakeLog(), "result"));
+  EXPECT_TRUE(Has(board_->TakeLog(), "result lost"));
 }
 
 TEST_F(TurnTest, LevelsIsWonWhenTheMovesReachTheGoal) {

@@ -1,0 +1,212 @@
+// The machine player on the built data set: the real game loop with "GS_Game" shown, the real
+// quest manager, swaps clicked on the balls. It wins levels in a row, loses one to the clock,
+// and leaves frames of a level's start, its completion and its failure for a person to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/UserProfile.h"
+#include "foundation/GeneralClasses.h"
+#include "screens/PlayModeManagers.h"
+#include "tests/data/MachinePlayer.h"
+#include "tests/screens/DataSetFixture.h"
+#include "widgets/GameScreen.h"
+
+namespace vc::datatest {
+namespace {
+
+constexpr uint32_t kSeed = 4u;
+
+class MachinePlayerTest : public DataSetFixture {
+ protected:
+  void TearDown() override {
+    board_ = nullptr;
+    DataSetFixture::TearDown();
+  }
+
+  // The game up to the in-game screen with a player whose saved progress starts at `level`.
+  void Open(int level, const std::string& playMode = "classic") {
+    ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+    engine_->GetRandom().Seed(kSeed);
+    Tick();
+    Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+    ASSERT_TRUE(profiles && profiles->AddProfile("Machine"));
+    profiles->SelectProfile("Machine");
+    Saved()->SetValue("PlayMode", Variant(playMode));
+    ASSERT_NO_FATAL_FAILURE(ShowGame(level));
+  }
+  Ref<IParamCollection> Saved() {
+    return game_->GetUserProfiles()->GetCurrentProfile()->GetParams();
+  }
+  // "GS_Game" on top and its board starting `level` from the saved progress, as going on from
+  // the map does; the generator seeded per level so that a level is the same game every time.
+  void ShowGame(int level) {
+    Saved()->SetValue("Level", Variant(level));
+    TGameScreen* screen = Screen("GS_Game");
+    ASSERT_TRUE(screen);
+    if (!screen->IsActive()) {
+      ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
+      Tick();
+    }
+    board_ =
+        Ref<TGameBoardControl>(dynamic_cast<TGameBoardControl*>(screen->FindWidget("board").get()));
+    ASSERT_TRUE(board_);
+    engine_->GetRandom().Seed(kSeed + uint32_t(level));
+    board_->StartGame(level, "quest", board_->GetScore());
+    ASSERT_EQ(board_->GetLevel(), level);
+    ASSERT_TRUE(dynamic_cast<TQuestLevelManager*>(board_->GetLevelManager().get()));
+  }
+  TGameScreen* Screen(const std::string& name) {
+    return dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(name)).get());
+  }
+  // A won level waits for a click; then the board goes to the map.
+  void LeaveWonLevel(TMachinePlayer& player) {
+    const int level = board_->GetLevel();
+    for (int i = 0; i < 100 && board_->GetLevel() == level; ++i) {
+      board_->MouseDown(400, 300, 0, 1);
+      board_->MouseUp(400, 300, 0, 1);
+      player.Step(10);
+    }
+    ASSERT_EQ(board_->GetLevel(), level + 1) << "the won level is never left";
+  }
+  Ref<ISurface> Frame() {
+    Ref<ISurface> s = engine_->CreateSurface();
+    s->SetSize(800, 600);
+    s->SetUseAlphaChannel(false);
+    Screen("GS_Game")->Draw(s.get());
+    return s;
+  }
+  static std::string PreviewPath(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(VC_BINARY_DIR) / "preview";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+  }
+
+  // One frame of the game loop; a tip shown is closed as a click on it does, since the clock
+  // waits while one is up.
+  void Step(int ms) {
+    Tick(ms);
+    Ref<IWidget> hint = Screen("GS_Game")->FindWidget("hint");
+    if (hint && hint->GetVisible()) {
+      hint->SetVisible(false);
+      board_->SetMouseStop(true);
+    }
+  }
+
+  Ref<TGameBoardControl> board_;
+};
+
+using Outcome = TMachinePlayer::TOutcome;
+
+// Each level is won and left through the map; starting the same level again with the same seed
+// then holds as many live objects as its first start did.
+class WinsInARowTest : public MachinePlayerTest, public ::testing::WithParamInterface<int> {};
+
+// Each level is won and left as the game leaves it; starting the same level again with the same
+// seed then holds as many live objects as its first start did. Level 1 is played once first:
+// its first play loads what every later level shares.
+TEST_P(WinsInARowTest, TheFirstFiveLevels) {
+  const int dt = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open(1));
+  TMachinePlayer warmUp(
+      *board_, [&](int ms) { Step(ms); }, dt);
+  ASSERT_EQ(warmUp.Play(), Outcome::Won);
+  LeaveWonLevel(warmUp);
+  ASSERT_NO_FATAL_FAILURE(ShowGame(1));
+  for (int level = 1; level <= 5; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    const long started = LiveObjectCount();
+    TMachinePlayer player(
+        *board_, [&](int ms) { Step(ms); }, dt);
+    EXPECT_EQ(player.Play(), Outcome::Won) << player.Swaps << " swaps";
+    EXPECT_EQ(board_->CountBallsWithBonus(bkLetter), 0);
+    EXPECT_EQ(board_->GetLives(), 3);
+    LeaveWonLevel(player);
+    // Without a map screen in the data set the in-game screen stays on top.
+    if (TGameScreen* map = Screen("GS_Map")) EXPECT_TRUE(map->IsActive());
+    EXPECT_EQ(Saved()->GetParam(Variant("Level"))->GetValue().AsInt(), level + 1);
+    ASSERT_NO_FATAL_FAILURE(ShowGame(level));
+    EXPECT_EQ(LiveObjectCount(), started) << "level " << level << " left objects behind";
+    ASSERT_NO_FATAL_FAILURE(ShowGame(level + 1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClockSteps, WinsInARowTest, ::testing::Values(10, 33));
+
+// Ten levels with their openings and endings; one is lost by letting the clock run out, which
+// takes a life and starts the same level again. A level the player loses on its own is played
+// again the same way.
+TEST_F(MachinePlayerTest, TenLevelsWithALossToTheClock) {
+  constexpr int kLost = 4;
+  ASSERT_NO_FATAL_FAILURE(Open(1));
+  std::set<std::string> seen;
+  auto step = [&](int ms) {
+    Step(ms);
+    seen.insert(board_->GetScenarioName());
+  };
+  for (int level = 1; level <= 10; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    seen.clear();
+    TMachinePlayer player(*board_, step);
+    if (level == kLost) {
+      ASSERT_TRUE(player.WaitForTurn());
+      ASSERT_GT(board_->GetLevelTimeLimit(), 0) << "a classic level has a clock";
+      const int lives = board_->GetLives();
+      EXPECT_EQ(player.FinishLevel(), Outcome::Lost);
+      EXPECT_TRUE(seen.count(kScenarioLevelFailed));
+      EXPECT_EQ(board_->GetLives(), lives - 1);
+      EXPECT_EQ(board_->GetLevel(), kLost) << "the lost level is played again";
+      EXPECT_EQ(board_->GetTimeLeft(), board_->GetLevelTimeLimit());
+      seen.clear();
+    }
+    const int lives = board_->GetLives();
+    EXPECT_EQ(player.PlayUntilWon(), Outcome::Won) << player.Swaps << " swaps";
+    EXPECT_LE(board_->GetLives(), lives - player.Losses + 1) << "a loss takes a life";
+    EXPECT_TRUE(seen.count(kScenarioStartLevel));
+    EXPECT_TRUE(seen.count(kScenarioLevelComplete));
+    LeaveWonLevel(player);
+    ASSERT_NO_FATAL_FAILURE(ShowGame(level + 1));
+  }
+}
+
+// Frames from the middle of a level's opening, of its completion and of its failure, written
+// into the build folder for a person to look at.
+TEST_F(MachinePlayerTest, FramesOfALevelsStartAndEndsAreWritten) {
+  ASSERT_NO_FATAL_FAILURE(Open(2));
+  std::vector<Ref<ISurface>> frames;
+  std::string recording;
+  auto step = [&](int ms) {
+    Step(ms);
+    if (!recording.empty() && board_->GetScenarioName() == recording &&
+        host_.Now % 100 < uint32_t(ms))
+      frames.push_back(Frame());
+  };
+  // Records the named scenario while `run` lets it play, and writes its middle frame.
+  auto middleOf = [&](const std::string& scenario, const std::string& file,
+                      const std::function<void()>& run) {
+    frames.clear();
+    recording = scenario;
+    run();
+    recording.clear();
+    ASSERT_GT(frames.size(), 2u) << scenario << " was not seen running";
+    EXPECT_TRUE(WritePngFile(*frames[frames.size() / 2], PreviewPath(file)));
+  };
+  TMachinePlayer player(*board_, step);
+  middleOf(kScenarioStartLevel, "level_start.png", [&] { ASSERT_TRUE(player.WaitForTurn()); });
+  middleOf(kScenarioLevelComplete, "level_complete.png",
+           [&] { EXPECT_EQ(player.Play(), Outcome::Won); });
+  LeaveWonLevel(player);
+  // Level 4 is the first with a clock.
+  ASSERT_NO_FATAL_FAILURE(ShowGame(4));
+  TMachinePlayer loser(*board_, step);
+  ASSERT_TRUE(loser.WaitForTurn());
+  middleOf(kScenarioLevelFailed, "level_failed.png",
+           [&] { EXPECT_EQ(loser.FinishLevel(), Outcome::Lost); });
+}
+
+}  // namespace
+}  // namespace vc::datatest

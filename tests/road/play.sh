@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Road test of a turn in a virtual X display: a first player, "Play" opens level 1; two clicks
+# on neighbouring balls whose swap makes a chain start the turn: the window during the burst
+# differs from the one before the swap, and the score changes. The chain is read off the screen dump (the balls' looks
+# at the web's hole centres). The seed is fixed so that a failure can be replayed. VC_DATAPACK
+# names the datapack tool. Usage: play.sh PROGRAM XWD_TOOL SHOTS. Exit 77 (skipped) without
+# xvfb-run, xwd or xdotool, or without the road kit that leads into the game.
+set -euo pipefail
+if [ "${1:-}" = "--inside" ]; then
+  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
+  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
+    XDG_DATA_HOME="$work/data" VELLICHORD_SEED=4242
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  kit="$(dirname "$0")/kit.sh"
+  if [ ! -f "$kit" ]; then
+    echo "no road kit, and so no way into the game, here: skipped"
+    exit 77
+  fi
+  . "$kit"
+  play_at=(132 168) mode_start_at=(400 403)
+
+  # A first start as a player makes it, with hints off so that no tip covers the board.
+  launch
+  click "${intro_again_at[@]}"
+  sleep 0.5
+  shot intro_ticked
+  click "${intro_begin_at[@]}"
+  changed intro_ticked 5 newuser
+  xdotool type --delay 60 "Ada"
+  sleep 0.3
+  key Return
+  changed newuser 5 back
+  click "${options_at[@]}"
+  changed back 5 options
+  click "${hints_at[@]}"
+  click "${close_options_at[@]}"
+  changed options 5 back
+  click "${play_at[@]}"
+  changed back 5 playmode
+  click "${mode_start_at[@]}"
+  changed playmode 5 game
+  # The level's opening: the balls fall in, then the board waits for the player.
+  sleep 6
+  shot before
+  keep before
+  read -r x1 y1 x2 y2 < <("$xwd" swap "$work/before.xwd") || fail "no chain-making swap found"
+  # The score's row in the top right corner, read pixel by pixel.
+  score() { for x in $(seq 700 4 796); do "$xwd" pixel "$work/$1.xwd" "$x" 22; done | tr '\n' ' '; }
+  # The board measures a click from a hole's corner, not from its ball's centre: the balls are
+  # clicked on their upper left, within reach of both.
+  x1=$((x1 - 11)) y1=$((y1 - 11)) x2=$((x2 - 11)) y2=$((y2 - 11))
+  # The board takes clicks once its opening has ended: the pair is clicked until the balls move.
+  for try in $(seq 20); do
+    click "$x1" "$y1"
+    sleep 0.3
+    click "$x2" "$y2"
+    sleep 0.5
+    shot burst
+    [ "$("$xwd" pixels "$work/before.xwd" "$work/burst.xwd")" -gt 2000 ] && break
+    [ "$try" = 20 ] && { keep burst; fail "the swap of $x1,$y1 and $x2,$y2 changed nothing"; }
+  done
+  keep burst
+  sleep 3
+  shot after
+  keep after
+  [ "$(score before)" != "$(score after)" ] || fail "the swap of $x1,$y1 and $x2,$y2 scored nothing"
+  kill -TERM "$pid"
+  wait "$pid" || true
+  echo "swapped $x1,$y1 with $x2,$y2; screens in $shots: before, burst, after"
+  exit 0
+fi
+
+game="$1" xwd="$2" shots="$3"
+if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null ||
+   ! command -v xdotool >/dev/null; then
+  echo "xvfb-run, xwd or xdotool missing: skipped"; exit 77
+fi
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$game" "$xwd" "$shots" "$work"
