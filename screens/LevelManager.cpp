@@ -229,7 +229,10 @@ Ref<IWidget> TGameMainLevelManager::FindBallAt(double radius, int32_t x, int32_t
     if (!ball || !ball->GetVisible()) continue;
     Ref<IWidgetCollection> parts = ball->GetChildren();
     if (!parts || !parts->FindWidget(Variant("widgetball"))) continue;
-    const double d = std::hypot(px - hole->GetLeft(), py - hole->GetTop());
+    // Measured from the middle of the ball's picture, where a player aims.
+    const double cx = hole->GetLeft() + ball->GetGlobalLeft() + ball->GetWidth() / 2.0;
+    const double cy = hole->GetTop() + ball->GetGlobalTop() + ball->GetHeight() / 2.0;
+    const double d = std::hypot(px - cx, py - cy);
     if (d < bestDistance) {
       bestDistance = d;
       best = hole;

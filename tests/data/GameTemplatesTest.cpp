@@ -404,9 +404,14 @@ TEST_F(GameTemplatesTest, ARealTurnSwapsBurstsScoresAndRefillsTheWeb) {
   ASSERT_TRUE(from && to) << "level 1 opens without a swap that makes a chain";
 
   const int score = board_->GetScore();
+  // On the middle of the ball, where a player aims.
   auto click = [&](IWidget* hole) {
-    const int x = int(RoundHalfUp(board_->GetGlobalLeft() + hole->GetLeft()));
-    const int y = int(RoundHalfUp(board_->GetGlobalTop() + hole->GetTop()));
+    Ref<IBallWidget> ball = board_->GetBallOfHole(hole);
+    ASSERT_TRUE(ball);
+    const int x =
+        int(RoundHalfUp(board_->GetGlobalLeft() + hole->GetLeft() + ball->GetWidth() / 2.0));
+    const int y =
+        int(RoundHalfUp(board_->GetGlobalTop() + hole->GetTop() + ball->GetHeight() / 2.0));
     board_->MouseDown(x, y, 0, 1);
     board_->MouseUp(x, y, 0, 1);
   };

@@ -79,12 +79,15 @@ class TMachinePlayer {
     return letters;
   }
 
-  // A click as the mouse makes it: press and release on the ball's point.
+  // A click as the mouse makes it: press and release on the middle of the ball.
   void Click(int ring, int spoke) {
     Ref<IWidget> hole = board_.GetHole(ring, spoke);
-    if (!hole) return;
-    const int x = int(RoundHalfUp(board_.GetGlobalLeft() + hole->GetLeft()));
-    const int y = int(RoundHalfUp(board_.GetGlobalTop() + hole->GetTop()));
+    Ref<IBallWidget> ball = hole ? board_.GetBallOfHole(hole.get()) : nullptr;
+    if (!ball) return;
+    const int x =
+        int(RoundHalfUp(board_.GetGlobalLeft() + hole->GetLeft() + ball->GetWidth() / 2.0));
+    const int y =
+        int(RoundHalfUp(board_.GetGlobalTop() + hole->GetTop() + ball->GetHeight() / 2.0));
     board_.MouseDown(x, y, 0, 1);
     board_.MouseUp(x, y, 0, 1);
   }

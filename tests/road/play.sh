@@ -46,9 +46,6 @@ if [ "${1:-}" = "--inside" ]; then
   read -r x1 y1 x2 y2 < <("$xwd" swap "$work/before.xwd") || fail "no chain-making swap found"
   # The score's row in the top right corner, read pixel by pixel.
   score() { for x in $(seq 700 4 796); do "$xwd" pixel "$work/$1.xwd" "$x" 22; done | tr '\n' ' '; }
-  # The board measures a click from a hole's corner, not from its ball's centre: the balls are
-  # clicked on their upper left, within reach of both.
-  x1=$((x1 - 11)) y1=$((y1 - 11)) x2=$((x2 - 11)) y2=$((y2 - 11))
   # The board takes clicks once its opening has ended: the pair is clicked until the balls move.
   for try in $(seq 20); do
     click "$x1" "$y1"
