@@ -5,8 +5,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 dir=build-tests
 opts=(-DVC_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+skip=()
 if [ "${VC_SANITIZE:-0}" = 1 ]; then
   dir=build-asan
+  # The data tools' own tests run the tools as programs; the sanitizers add nothing to them.
+  skip=(-E '^(ArtgenTest|SoundgenTest|LevelCheckTool)\.')
   opts=(-DVC_TESTS=ON -DVC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
@@ -14,4 +17,4 @@ if [ "${VC_SANITIZE:-0}" = 1 ]; then
 fi
 scripts/build.sh "$dir" "${opts[@]}"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-cd "$dir" && ctest --output-on-failure -j "$(nproc)"
+cd "$dir" && ctest --output-on-failure -j "$(nproc)" "${skip[@]}"
