@@ -108,16 +108,18 @@ std::optional<Picture> ReadPng(const std::string& file) {
   return p;
 }
 
-// The look of the ball in a hole: the mean colour of its lower half away from the symbol.
-// Balls of one colour share their picture, so equal colours give near means.
+// The look of the ball in a hole: the mean colour of its whole picture, symbol and marks
+// included. Plain balls of one colour share their picture and so their mean; a bonus ball, a
+// letter or a badge changes it, and such a ball counts as a colour of its own (a silver bomb and
+// a silver star have the same rim but never make a chain together).
 std::array<int, 3> BallLook(const Picture& p, int ring, int spoke) {
   const vc::web::Point c = vc::web::HoleCentreOnScreen(ring, spoke);
   long sum[3] = {0, 0, 0}, n = 0;
-  for (int dy = 8; dy <= 18; ++dy)
-    for (int dx = -18; dx <= 18; ++dx) {
-      const int d2 = dx * dx + dy * dy;
+  for (int dy = -17; dy <= 17; ++dy)
+    for (int dx = -17; dx <= 17; ++dx) {
       const int x = int(c.x) + dx, y = int(c.y) + dy;
-      if (d2 < 13 * 13 || d2 > 18 * 18 || x < 0 || y < 0 || x >= int(p.Width) || y >= int(p.Height))
+      if (dx * dx + dy * dy > 17 * 17 || x < 0 || y < 0 || x >= int(p.Width) ||
+          y >= int(p.Height))
         continue;
       const uint8_t* px = p.At(uint32_t(x), uint32_t(y));
       for (int k = 0; k < 3; ++k) sum[k] += px[k];
@@ -139,7 +141,7 @@ bool FindSwap(const Picture& p, int out[4]) {
       for (size_t i = 0; i < classes.size() && found < 0; ++i)
         if (std::abs(classes[i][0] - look[0]) + std::abs(classes[i][1] - look[1]) +
                 std::abs(classes[i][2] - look[2]) <
-            24)
+            9)
           found = int(i);
       if (found < 0) {
         found = int(classes.size());

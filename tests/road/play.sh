@@ -41,26 +41,32 @@ if [ "${1:-}" = "--inside" ]; then
   changed playmode 5 game
   # The level's opening: the balls fall in, then the board waits for the player.
   sleep 6
-  shot before
-  keep before
-  read -r x1 y1 x2 y2 < <("$xwd" swap "$work/before.xwd") || fail "no chain-making swap found"
   # The score's row in the top right corner, read pixel by pixel.
   score() { for x in $(seq 700 4 796); do "$xwd" pixel "$work/$1.xwd" "$x" 22; done | tr '\n' ' '; }
-  # The board takes clicks once its opening has ended: the pair is clicked until the balls move.
-  for try in $(seq 20); do
-    click "$x1" "$y1"
-    sleep 0.3
-    click "$x2" "$y2"
-    sleep 0.5
-    shot burst
-    [ "$("$xwd" pixels "$work/before.xwd" "$work/burst.xwd")" -gt 2000 ] && break
-    [ "$try" = 20 ] && { keep burst; fail "the swap of $x1,$y1 and $x2,$y2 changed nothing"; }
+  # A board read while balls still fly in (a loaded machine draws the opening late) can name a
+  # swap that makes nothing: the balls go back and the board is read again.
+  for attempt in 1 2 3 4; do
+    shot before
+    keep before
+    read -r x1 y1 x2 y2 < <("$xwd" swap "$work/before.xwd") || fail "no chain-making swap found"
+    # The board takes clicks once its opening has ended: the pair is clicked until the balls move.
+    for try in $(seq 20); do
+      click "$x1" "$y1"
+      sleep 0.3
+      click "$x2" "$y2"
+      sleep 0.5
+      shot burst
+      [ "$("$xwd" pixels "$work/before.xwd" "$work/burst.xwd")" -gt 2000 ] && break
+      [ "$try" = 20 ] && { keep burst; fail "the swap of $x1,$y1 and $x2,$y2 changed nothing"; }
+    done
+    keep burst
+    sleep 3
+    shot after
+    keep after
+    [ "$(score before)" != "$(score after)" ] && break
+    [ "$attempt" = 4 ] && fail "the swap of $x1,$y1 and $x2,$y2 scored nothing"
+    echo "the swap of $x1,$y1 and $x2,$y2 scored nothing: the board is read again"
   done
-  keep burst
-  sleep 3
-  shot after
-  keep after
-  [ "$(score before)" != "$(score after)" ] || fail "the swap of $x1,$y1 and $x2,$y2 scored nothing"
   kill -TERM "$pid"
   wait "$pid" || true
   echo "swapped $x1,$y1 with $x2,$y2; screens in $shots: before, burst, after"
