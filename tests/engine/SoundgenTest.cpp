@@ -315,98 +315,124 @@ TEST_F(SoundgenTest, DeclaredSoundsAreAllMadeByTheDataBuild) {
 }
 
 #ifdef VC_HAVE_XMP
-struct Playback {
-  int loopMs = -1;  // time at which the order list wrapped to the start, -1: never
-  int peak = 0;
-  double rms = 0;
+// A module as the engine plays it: wrapping at its end and playing on. `mono` holds the mix
+// from the start; `wrapAt` is the first sample of the second time round, -1 when it never
+// wrapped within `maxMs`.
+struct Rendering {
+  std::vector<double> mono;
+  long wrapAt = -1;
+  int peak = 0;  // of either channel, over the first time round
 };
 
-// Plays the module until it loops (at most two minutes), optionally with one channel alone.
-Playback Play(const std::string& path, int soloChannel, int maxMs) {
-  Playback out;
+Rendering Render(const std::string& path, int soloChannel, int maxMs, int afterWrapMs = 0) {
+  Rendering out;
   xmp_context ctx = xmp_create_context();
   EXPECT_EQ(xmp_load_module(ctx, path.c_str()), 0);
   EXPECT_EQ(xmp_start_player(ctx, 44100, 0), 0);
   if (soloChannel >= 0)
     for (int ch = 0; ch < XMP_MAX_CHANNELS; ++ch) xmp_channel_mute(ctx, ch, ch != soloChannel);
-  double sum = 0;
-  long count = 0;
-  long long elapsedUs = 0;
+  const size_t limit = size_t(maxMs) * 441 / 10, after = size_t(afterWrapMs) * 441 / 10;
   xmp_frame_info fi;
-  while (elapsedUs < maxMs * 1000LL && xmp_play_frame(ctx) == 0) {
+  while (xmp_play_frame(ctx) == 0) {
     xmp_get_frame_info(ctx, &fi);
-    if (fi.loop_count > 0) {
-      out.loopMs = static_cast<int>(elapsedUs / 1000);
-      break;
-    }
+    if (fi.loop_count > 0 && out.wrapAt < 0) out.wrapAt = long(out.mono.size());
+    if (out.wrapAt >= 0 ? out.mono.size() >= out.wrapAt + after : out.mono.size() >= limit) break;
     const int16_t* s = static_cast<const int16_t*>(fi.buffer);
-    for (int i = 0; i < fi.buffer_size / 2; ++i) {
-      out.peak = std::max(out.peak, std::abs(int(s[i])));
-      sum += double(s[i]) * s[i];
+    for (int i = 0; i + 1 < fi.buffer_size / 2; i += 2) {
+      if (out.wrapAt < 0)
+        out.peak = std::max({out.peak, std::abs(int(s[i])), std::abs(int(s[i + 1]))});
+      out.mono.push_back((s[i] + s[i + 1]) / 2.0);
     }
-    count += fi.buffer_size / 2;
-    elapsedUs += fi.frame_time;  // microseconds
   }
-  out.rms = count ? std::sqrt(sum / count) : 0;
   xmp_end_player(ctx);
   xmp_release_module(ctx);
   xmp_free_context(ctx);
   return out;
 }
 
-TEST_F(SoundgenTest, MusicLoadsPlaysAndLoops) {
-  Make("music", "music.xm");
-  xmp_context ctx = xmp_create_context();
-  ASSERT_EQ(xmp_load_module(ctx, Path("music.xm").c_str()), 0);
-  xmp_module_info info;
-  xmp_get_module_info(ctx, &info);
-  EXPECT_EQ(info.mod->chn, 10);
-  EXPECT_EQ(info.mod->ins, 4);
-  EXPECT_EQ(info.mod->len, 4);
-  EXPECT_EQ(info.mod->rst, 0) << "the loop starts over";
-  xmp_release_module(ctx);
-  xmp_free_context(ctx);
-
-  Playback whole = Play(Path("music.xm"), -1, 120000);
-  EXPECT_GE(whole.loopMs, 20000);
-  EXPECT_LE(whole.loopMs, 90000);
-  EXPECT_GT(whole.rms, 1500) << "clearly audible";
-  EXPECT_LT(whole.peak, 32000) << "no clipping";
-
-  // Every voice (pads, bass, lead, echo, percussion) sounds in the first pattern.
-  for (int ch = 0; ch < 10; ++ch) EXPECT_GT(Play(Path("music.xm"), ch, 10000).peak, 500) << ch;
+double Rms(const std::vector<double>& x, long from, long to) {
+  double sum = 0;
+  for (long i = from; i < to; ++i) sum += x[i] * x[i];
+  return std::sqrt(sum / double(to - from));
+}
+// The largest jump between neighbouring samples in [from, to).
+double Jump(const std::vector<double>& x, long from, long to) {
+  double most = 0;
+  for (long i = std::max(from, 1L); i < to; ++i) most = std::max(most, std::abs(x[i] - x[i - 1]));
+  return most;
 }
 
-TEST_F(SoundgenTest, LevelMusicAndJingleLoopInTheirTimeWithoutClipping) {
-  struct Case {
-    const char* name;
-    int minMs, maxMs;
-  };
-  std::set<int> tempos;
-  for (const Case& c : {Case{"level1", 60000, 120000}, Case{"level2", 60000, 120000},
-                        Case{"level3", 60000, 120000}, Case{"map", 4000, 15000}}) {
-    SCOPED_TRACE(c.name);
-    const std::string file = std::string(c.name) + ".xm";
-    Make(c.name, file);
-    xmp_context ctx = xmp_create_context();
-    ASSERT_EQ(xmp_load_module(ctx, Path(file).c_str()), 0);
-    xmp_module_info info;
-    xmp_get_module_info(ctx, &info);
-    EXPECT_EQ(info.mod->rst, 0) << "the loop starts over";
-    tempos.insert(info.mod->bpm);
-    xmp_release_module(ctx);
-    xmp_free_context(ctx);
+int ModuleTempo(const std::string& path) {
+  xmp_context ctx = xmp_create_context();
+  EXPECT_EQ(xmp_load_module(ctx, path.c_str()), 0);
+  xmp_module_info info;
+  xmp_get_module_info(ctx, &info);
+  EXPECT_EQ(info.mod->rst, 0) << "the loop starts over";
+  const int bpm = info.mod->bpm;
+  xmp_release_module(ctx);
+  xmp_free_context(ctx);
+  return bpm;
+}
 
-    const Playback whole = Play(Path(file), -1, 130000);
-    EXPECT_GE(whole.loopMs, c.minMs);
-    EXPECT_LE(whole.loopMs, c.maxMs);
-    EXPECT_GT(whole.rms, 1500) << "clearly audible";
-    EXPECT_LT(whole.peak, 32000) << "no clipping";
+// The menu's and the levels' pieces play for minutes each, at one loudness, and come round
+// with no seam: no gap, no click and no jump in level where the end runs into the start.
+TEST_F(SoundgenTest, PiecesLastMinutesAtOneLevelAndLoopWithoutASeam) {
+  std::set<int> tempos;
+  std::map<std::string, double> levels;
+  for (const char* name : {"music", "level1", "level2", "level3"}) {
+    SCOPED_TRACE(name);
+    const std::string file = std::string(name) + ".xm";
+    Make(name, file);
+    tempos.insert(ModuleTempo(Path(file)));
+    const Rendering r = Render(Path(file), -1, 300000, 3000);
+    ASSERT_GT(r.wrapAt, 0) << "it comes round";
+    const long w = r.wrapAt, second = 44100, ms = 44;
+    EXPECT_GE(w, 150 * second);
+    EXPECT_LE(w, 240 * second);
+    EXPECT_LT(r.peak, 32000) << "no clipping";
+    const double level = Rms(r.mono, 0, w);
+    levels[name] = level;
+
+    // The last two seconds and the first two after the wrap within 2 dB of each other, and
+    // no 50 ms around the wrap falls towards silence.
+    const double before = Rms(r.mono, w - 2 * second, w), after = Rms(r.mono, w, w + 2 * second);
+    EXPECT_LT(std::abs(20 * std::log10(after / before)), 2.0) << before << " then " << after;
+    double quietest = level;
+    for (long at = w - second; at < w + second; at += 50 * ms)
+      quietest = std::min(quietest, Rms(r.mono, at, at + 50 * ms));
+    EXPECT_GT(quietest, level / 5) << "a gap at the wrap";
+
+    // Across the wrap no jump larger than the onsets the piece itself is made of: the jumps of
+    // its loudest hundredth of 10 ms stretches.
+    std::vector<double> jumps;
+    for (long at = 10 * ms; at + 10 * ms < w; at += 10 * ms)
+      jumps.push_back(Jump(r.mono, at, at + 10 * ms));
+    std::nth_element(jumps.begin(), jumps.begin() + jumps.size() * 99 / 100, jumps.end());
+    const double loud = jumps[jumps.size() * 99 / 100];
+    EXPECT_LE(Jump(r.mono, w - 5 * ms, w + 5 * ms), 1.25 * loud);
   }
   EXPECT_EQ(tempos.size(), 4u) << "each piece has its own pace";
-  // The liveliest piece uses every voice (pads, bass, lead, echo, harp, ticks, shaker, drum)
-  // within its first half minute.
-  for (int ch = 0; ch < 14; ++ch) EXPECT_GT(Play(Path("level2.xm"), ch, 30000).peak, 300) << ch;
+  // One loudness: every piece within 1 dB of the others.
+  const auto [quiet, loud] = std::minmax_element(
+      levels.begin(), levels.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  EXPECT_LT(20 * std::log10(loud->second / quiet->second), 1.0)
+      << quiet->first << " " << quiet->second << ", " << loud->first << " " << loud->second;
+  for (const auto& [name, level] : levels) EXPECT_GT(level, 1500) << name << ": clearly audible";
+
+  // Every voice is heard early: within 20 s in the menu's pads, bass, tune, echo,
+  // harp and ticks; within 30 s in the liveliest piece the felt drum and the shaker as well.
+  for (int ch = 0; ch < 12; ++ch) EXPECT_GT(Render(Path("music.xm"), ch, 20000).peak, 300) << ch;
+  for (int ch = 0; ch < 14; ++ch) EXPECT_GT(Render(Path("level2.xm"), ch, 30000).peak, 300) << ch;
+}
+
+TEST_F(SoundgenTest, MapJingleIsShortAndComesRound) {
+  Make("map", "map.xm");
+  const Rendering r = Render(Path("map.xm"), -1, 30000);
+  EXPECT_GE(r.wrapAt, 4 * 44100);
+  EXPECT_LE(r.wrapAt, 15 * 44100);
+  EXPECT_LT(r.peak, 32000) << "no clipping";
+  EXPECT_GT(Rms(r.mono, 0, r.wrapAt), 1500) << "clearly audible";
+  EXPECT_EQ(ModuleTempo(Path("map.xm")), 112);
 }
 #endif
 
