@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +106,68 @@ std::ostream& operator<<(std::ostream& out, const Measure& m) {
   return out << m.seconds << " s, peak " << m.peak << ", loudness " << m.loudness << ", rms "
              << m.rms << ", " << m.frequency << " Hz, dc " << m.dc << ", edges " << m.startPeak
              << "/" << m.endPeak;
+}
+
+// How a sound would be told apart by ear: its spectrum in sixth-octave bands from 125 Hz to
+// 16 kHz and its envelope in 10 ms steps over the first 1.5 s, both in dB below their loudest
+// (floored at -60 dB).
+struct Fingerprint {
+  std::vector<double> bands, envelope;
+};
+
+// In-place radix-2 FFT of a power-of-two length.
+void Fft(std::vector<std::complex<double>>& a) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> root = std::polar(1.0, -2 * M_PI / double(len));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> w = 1;
+      for (size_t k = 0; k < len / 2; ++k, w *= root) {
+        const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
+    }
+  }
+}
+
+std::vector<double> Decibels(std::vector<double> power) {
+  const double top = *std::max_element(power.begin(), power.end());
+  for (double& p : power) p = top > 0 ? std::max(-60.0, 10 * std::log10(p / top + 1e-12)) : -60;
+  return power;
+}
+
+Fingerprint Fingerprinted(const std::vector<int16_t>& pcm) {
+  const size_t frame = 2048, bandCount = 42;
+  std::vector<double> bands(bandCount), envelope(150);
+  std::vector<std::complex<double>> a(frame);
+  for (size_t start = 0; start < pcm.size(); start += frame / 2) {
+    for (size_t i = 0; i < frame; ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / frame);
+      a[i] = start + i < pcm.size() ? hann * pcm[start + i] : 0.0;
+    }
+    Fft(a);
+    for (size_t k = 1; k < frame / 2; ++k) {
+      const double band = 6 * std::log2(k * 44100.0 / frame / 125);
+      if (band >= 0 && band < bandCount) bands[size_t(band)] += std::norm(a[k]);
+    }
+  }
+  for (size_t i = 0; i < pcm.size() && i / 441 < envelope.size(); ++i)
+    envelope[i / 441] += double(pcm[i]) * pcm[i];
+  return {Decibels(bands), Decibels(envelope)};
+}
+
+// RMS difference in dB.
+double Distance(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+  return std::sqrt(sum / double(a.size()));
 }
 
 class SoundgenTest : public ::testing::Test {
@@ -221,6 +284,27 @@ TEST_F(SoundgenTest, SoundsDifferAndVariantsAreOneFamily) {
                     sounds.at("level_complete").frequency),
               0.4)
         << v;
+}
+
+// No two sounds are alike to the ear: each pair differs clearly in its spectrum or in its
+// envelope, the click included.
+TEST_F(SoundgenTest, NoTwoSoundsSoundAlike) {
+  std::map<std::string, Fingerprint> prints;
+  for (const auto& [name, kind] : List()) {
+    if (kind != "wav") continue;
+    int channels = 1;
+    prints[name] = Fingerprinted(ReadWav(Make(name, name + ".wav"), &channels));
+  }
+  ASSERT_GE(prints.size(), 35u);
+  for (auto a = prints.begin(); a != prints.end(); ++a)
+    for (auto b = std::next(a); b != prints.end(); ++b) {
+      const double spectrum = Distance(a->second.bands, b->second.bands);
+      const double envelope = Distance(a->second.envelope, b->second.envelope);
+      // 5 dB apart: the nearest pair, two swap variants a semitone apart, differ by 7 dB.
+      EXPECT_GT(std::max(spectrum, envelope), 5.0)
+          << a->first << " and " << b->first << " sound alike: spectra " << spectrum
+          << " dB, envelopes " << envelope << " dB apart";
+    }
 }
 
 // Sounds the game replays as fast as they end must bear it: the time bonus step is a short,
