@@ -243,9 +243,12 @@ TEST_F(SoundgenTest, EverySoundIsShortCleanAndOfOneLoudness) {
     EXPECT_LT(m.seconds, 1.5);
     short_ += m.seconds < 0.6;
     EXPECT_LT(m.peak, 30000) << "no clipping";
-    // One loudness: the loudest 50 ms of each within 2.5 dB of the others.
-    EXPECT_GT(m.loudness, 4900);
-    EXPECT_LT(m.loudness, 6900);
+    // One loudness: the loudest 50 ms of each within 1 dB of -14 dBFS; and peaks within 5 dB
+    // of each other, so no sound stands out by a sharper attack.
+    EXPECT_GT(m.loudness, 5850);
+    EXPECT_LT(m.loudness, 7350);
+    EXPECT_GT(m.peak, 14000);
+    EXPECT_LT(m.peak, 25000);
     // It starts and ends at rest, so it never clicks on or off.
     EXPECT_LT(m.startPeak, m.peak / 20);
     EXPECT_LT(m.endPeak, m.peak / 20);
