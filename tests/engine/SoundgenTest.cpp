@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +108,68 @@ std::ostream& operator<<(std::ostream& out, const Measure& m) {
              << "/" << m.endPeak;
 }
 
+// How a sound would be told apart by ear: its spectrum in sixth-octave bands from 125 Hz to
+// 16 kHz and its envelope in 10 ms steps over the first 1.5 s, both in dB below their loudest
+// (floored at -60 dB).
+struct Fingerprint {
+  std::vector<double> bands, envelope;
+};
+
+// In-place radix-2 FFT of a power-of-two length.
+void Fft(std::vector<std::complex<double>>& a) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> root = std::polar(1.0, -2 * M_PI / double(len));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> w = 1;
+      for (size_t k = 0; k < len / 2; ++k, w *= root) {
+        const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
+    }
+  }
+}
+
+std::vector<double> Decibels(std::vector<double> power) {
+  const double top = *std::max_element(power.begin(), power.end());
+  for (double& p : power) p = top > 0 ? std::max(-60.0, 10 * std::log10(p / top + 1e-12)) : -60;
+  return power;
+}
+
+Fingerprint Fingerprinted(const std::vector<int16_t>& pcm) {
+  const size_t frame = 2048, bandCount = 42;
+  std::vector<double> bands(bandCount), envelope(150);
+  std::vector<std::complex<double>> a(frame);
+  for (size_t start = 0; start < pcm.size(); start += frame / 2) {
+    for (size_t i = 0; i < frame; ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / frame);
+      a[i] = start + i < pcm.size() ? hann * pcm[start + i] : 0.0;
+    }
+    Fft(a);
+    for (size_t k = 1; k < frame / 2; ++k) {
+      const double band = 6 * std::log2(k * 44100.0 / frame / 125);
+      if (band >= 0 && band < bandCount) bands[size_t(band)] += std::norm(a[k]);
+    }
+  }
+  for (size_t i = 0; i < pcm.size() && i / 441 < envelope.size(); ++i)
+    envelope[i / 441] += double(pcm[i]) * pcm[i];
+  return {Decibels(bands), Decibels(envelope)};
+}
+
+// RMS difference in dB.
+double Distance(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+  return std::sqrt(sum / double(a.size()));
+}
+
 class SoundgenTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -180,9 +243,12 @@ TEST_F(SoundgenTest, EverySoundIsShortCleanAndOfOneLoudness) {
     EXPECT_LT(m.seconds, 1.5);
     short_ += m.seconds < 0.6;
     EXPECT_LT(m.peak, 30000) << "no clipping";
-    // One loudness: the loudest 50 ms of each within 2.5 dB of the others.
-    EXPECT_GT(m.loudness, 4900);
-    EXPECT_LT(m.loudness, 6900);
+    // One loudness: the loudest 50 ms of each within 1 dB of -14 dBFS; and peaks within 5 dB
+    // of each other, so no sound stands out by a sharper attack.
+    EXPECT_GT(m.loudness, 5850);
+    EXPECT_LT(m.loudness, 7350);
+    EXPECT_GT(m.peak, 14000);
+    EXPECT_LT(m.peak, 25000);
     // It starts and ends at rest, so it never clicks on or off.
     EXPECT_LT(m.startPeak, m.peak / 20);
     EXPECT_LT(m.endPeak, m.peak / 20);
@@ -221,6 +287,27 @@ TEST_F(SoundgenTest, SoundsDifferAndVariantsAreOneFamily) {
                     sounds.at("level_complete").frequency),
               0.4)
         << v;
+}
+
+// No two sounds are alike to the ear: each pair differs clearly in its spectrum or in its
+// envelope, the click included.
+TEST_F(SoundgenTest, NoTwoSoundsSoundAlike) {
+  std::map<std::string, Fingerprint> prints;
+  for (const auto& [name, kind] : List()) {
+    if (kind != "wav") continue;
+    int channels = 1;
+    prints[name] = Fingerprinted(ReadWav(Make(name, name + ".wav"), &channels));
+  }
+  ASSERT_GE(prints.size(), 35u);
+  for (auto a = prints.begin(); a != prints.end(); ++a)
+    for (auto b = std::next(a); b != prints.end(); ++b) {
+      const double spectrum = Distance(a->second.bands, b->second.bands);
+      const double envelope = Distance(a->second.envelope, b->second.envelope);
+      // 5 dB apart: the nearest pair, two swap variants a semitone apart, differ by 7 dB.
+      EXPECT_GT(std::max(spectrum, envelope), 5.0)
+          << a->first << " and " << b->first << " sound alike: spectra " << spectrum
+          << " dB, envelopes " << envelope << " dB apart";
+    }
 }
 
 // Sounds the game replays as fast as they end must bear it: the time bonus step is a short,
@@ -315,98 +402,124 @@ TEST_F(SoundgenTest, DeclaredSoundsAreAllMadeByTheDataBuild) {
 }
 
 #ifdef VC_HAVE_XMP
-struct Playback {
-  int loopMs = -1;  // time at which the order list wrapped to the start, -1: never
-  int peak = 0;
-  double rms = 0;
+// A module as the engine plays it: wrapping at its end and playing on. `mono` holds the mix
+// from the start; `wrapAt` is the first sample of the second time round, -1 when it never
+// wrapped within `maxMs`.
+struct Rendering {
+  std::vector<double> mono;
+  long wrapAt = -1;
+  int peak = 0;  // of either channel, over the first time round
 };
 
-// Plays the module until it loops (at most two minutes), optionally with one channel alone.
-Playback Play(const std::string& path, int soloChannel, int maxMs) {
-  Playback out;
+Rendering Render(const std::string& path, int soloChannel, int maxMs, int afterWrapMs = 0) {
+  Rendering out;
   xmp_context ctx = xmp_create_context();
   EXPECT_EQ(xmp_load_module(ctx, path.c_str()), 0);
   EXPECT_EQ(xmp_start_player(ctx, 44100, 0), 0);
   if (soloChannel >= 0)
     for (int ch = 0; ch < XMP_MAX_CHANNELS; ++ch) xmp_channel_mute(ctx, ch, ch != soloChannel);
-  double sum = 0;
-  long count = 0;
-  long long elapsedUs = 0;
+  const size_t limit = size_t(maxMs) * 441 / 10, after = size_t(afterWrapMs) * 441 / 10;
   xmp_frame_info fi;
-  while (elapsedUs < maxMs * 1000LL && xmp_play_frame(ctx) == 0) {
+  while (xmp_play_frame(ctx) == 0) {
     xmp_get_frame_info(ctx, &fi);
-    if (fi.loop_count > 0) {
-      out.loopMs = static_cast<int>(elapsedUs / 1000);
-      break;
-    }
+    if (fi.loop_count > 0 && out.wrapAt < 0) out.wrapAt = long(out.mono.size());
+    if (out.wrapAt >= 0 ? out.mono.size() >= out.wrapAt + after : out.mono.size() >= limit) break;
     const int16_t* s = static_cast<const int16_t*>(fi.buffer);
-    for (int i = 0; i < fi.buffer_size / 2; ++i) {
-      out.peak = std::max(out.peak, std::abs(int(s[i])));
-      sum += double(s[i]) * s[i];
+    for (int i = 0; i + 1 < fi.buffer_size / 2; i += 2) {
+      if (out.wrapAt < 0)
+        out.peak = std::max({out.peak, std::abs(int(s[i])), std::abs(int(s[i + 1]))});
+      out.mono.push_back((s[i] + s[i + 1]) / 2.0);
     }
-    count += fi.buffer_size / 2;
-    elapsedUs += fi.frame_time;  // microseconds
   }
-  out.rms = count ? std::sqrt(sum / count) : 0;
   xmp_end_player(ctx);
   xmp_release_module(ctx);
   xmp_free_context(ctx);
   return out;
 }
 
-TEST_F(SoundgenTest, MusicLoadsPlaysAndLoops) {
-  Make("music", "music.xm");
-  xmp_context ctx = xmp_create_context();
-  ASSERT_EQ(xmp_load_module(ctx, Path("music.xm").c_str()), 0);
-  xmp_module_info info;
-  xmp_get_module_info(ctx, &info);
-  EXPECT_EQ(info.mod->chn, 10);
-  EXPECT_EQ(info.mod->ins, 4);
-  EXPECT_EQ(info.mod->len, 4);
-  EXPECT_EQ(info.mod->rst, 0) << "the loop starts over";
-  xmp_release_module(ctx);
-  xmp_free_context(ctx);
-
-  Playback whole = Play(Path("music.xm"), -1, 120000);
-  EXPECT_GE(whole.loopMs, 20000);
-  EXPECT_LE(whole.loopMs, 90000);
-  EXPECT_GT(whole.rms, 1500) << "clearly audible";
-  EXPECT_LT(whole.peak, 32000) << "no clipping";
-
-  // Every voice (pads, bass, lead, echo, percussion) sounds in the first pattern.
-  for (int ch = 0; ch < 10; ++ch) EXPECT_GT(Play(Path("music.xm"), ch, 10000).peak, 500) << ch;
+double Rms(const std::vector<double>& x, long from, long to) {
+  double sum = 0;
+  for (long i = from; i < to; ++i) sum += x[i] * x[i];
+  return std::sqrt(sum / double(to - from));
+}
+// The largest jump between neighbouring samples in [from, to).
+double Jump(const std::vector<double>& x, long from, long to) {
+  double most = 0;
+  for (long i = std::max(from, 1L); i < to; ++i) most = std::max(most, std::abs(x[i] - x[i - 1]));
+  return most;
 }
 
-TEST_F(SoundgenTest, LevelMusicAndJingleLoopInTheirTimeWithoutClipping) {
-  struct Case {
-    const char* name;
-    int minMs, maxMs;
-  };
-  std::set<int> tempos;
-  for (const Case& c : {Case{"level1", 60000, 120000}, Case{"level2", 60000, 120000},
-                        Case{"level3", 60000, 120000}, Case{"map", 4000, 15000}}) {
-    SCOPED_TRACE(c.name);
-    const std::string file = std::string(c.name) + ".xm";
-    Make(c.name, file);
-    xmp_context ctx = xmp_create_context();
-    ASSERT_EQ(xmp_load_module(ctx, Path(file).c_str()), 0);
-    xmp_module_info info;
-    xmp_get_module_info(ctx, &info);
-    EXPECT_EQ(info.mod->rst, 0) << "the loop starts over";
-    tempos.insert(info.mod->bpm);
-    xmp_release_module(ctx);
-    xmp_free_context(ctx);
+int ModuleTempo(const std::string& path) {
+  xmp_context ctx = xmp_create_context();
+  EXPECT_EQ(xmp_load_module(ctx, path.c_str()), 0);
+  xmp_module_info info;
+  xmp_get_module_info(ctx, &info);
+  EXPECT_EQ(info.mod->rst, 0) << "the loop starts over";
+  const int bpm = info.mod->bpm;
+  xmp_release_module(ctx);
+  xmp_free_context(ctx);
+  return bpm;
+}
 
-    const Playback whole = Play(Path(file), -1, 130000);
-    EXPECT_GE(whole.loopMs, c.minMs);
-    EXPECT_LE(whole.loopMs, c.maxMs);
-    EXPECT_GT(whole.rms, 1500) << "clearly audible";
-    EXPECT_LT(whole.peak, 32000) << "no clipping";
+// The menu's and the levels' pieces play for minutes each, at one loudness, and come round
+// with no seam: no gap, no click and no jump in level where the end runs into the start.
+TEST_F(SoundgenTest, PiecesLastMinutesAtOneLevelAndLoopWithoutASeam) {
+  std::set<int> tempos;
+  std::map<std::string, double> levels;
+  for (const char* name : {"music", "level1", "level2", "level3"}) {
+    SCOPED_TRACE(name);
+    const std::string file = std::string(name) + ".xm";
+    Make(name, file);
+    tempos.insert(ModuleTempo(Path(file)));
+    const Rendering r = Render(Path(file), -1, 300000, 3000);
+    ASSERT_GT(r.wrapAt, 0) << "it comes round";
+    const long w = r.wrapAt, second = 44100, ms = 44;
+    EXPECT_GE(w, 150 * second);
+    EXPECT_LE(w, 240 * second);
+    EXPECT_LT(r.peak, 32000) << "no clipping";
+    const double level = Rms(r.mono, 0, w);
+    levels[name] = level;
+
+    // The last two seconds and the first two after the wrap within 2 dB of each other, and
+    // no 50 ms around the wrap falls towards silence.
+    const double before = Rms(r.mono, w - 2 * second, w), after = Rms(r.mono, w, w + 2 * second);
+    EXPECT_LT(std::abs(20 * std::log10(after / before)), 2.0) << before << " then " << after;
+    double quietest = level;
+    for (long at = w - second; at < w + second; at += 50 * ms)
+      quietest = std::min(quietest, Rms(r.mono, at, at + 50 * ms));
+    EXPECT_GT(quietest, level / 5) << "a gap at the wrap";
+
+    // Across the wrap no jump larger than the onsets the piece itself is made of: the jumps of
+    // its loudest hundredth of 10 ms stretches.
+    std::vector<double> jumps;
+    for (long at = 10 * ms; at + 10 * ms < w; at += 10 * ms)
+      jumps.push_back(Jump(r.mono, at, at + 10 * ms));
+    std::nth_element(jumps.begin(), jumps.begin() + jumps.size() * 99 / 100, jumps.end());
+    const double loud = jumps[jumps.size() * 99 / 100];
+    EXPECT_LE(Jump(r.mono, w - 5 * ms, w + 5 * ms), 1.25 * loud);
   }
   EXPECT_EQ(tempos.size(), 4u) << "each piece has its own pace";
-  // The liveliest piece uses every voice (pads, bass, lead, echo, harp, ticks, shaker, drum)
-  // within its first half minute.
-  for (int ch = 0; ch < 14; ++ch) EXPECT_GT(Play(Path("level2.xm"), ch, 30000).peak, 300) << ch;
+  // One loudness: every piece within 1 dB of the others.
+  const auto [quiet, loud] = std::minmax_element(
+      levels.begin(), levels.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  EXPECT_LT(20 * std::log10(loud->second / quiet->second), 1.0)
+      << quiet->first << " " << quiet->second << ", " << loud->first << " " << loud->second;
+  for (const auto& [name, level] : levels) EXPECT_GT(level, 1500) << name << ": clearly audible";
+
+  // Every voice is heard early: within 20 s in the menu's pads, bass, tune, echo,
+  // harp and ticks; within 30 s in the liveliest piece the felt drum and the shaker as well.
+  for (int ch = 0; ch < 12; ++ch) EXPECT_GT(Render(Path("music.xm"), ch, 20000).peak, 300) << ch;
+  for (int ch = 0; ch < 14; ++ch) EXPECT_GT(Render(Path("level2.xm"), ch, 30000).peak, 300) << ch;
+}
+
+TEST_F(SoundgenTest, MapJingleIsShortAndComesRound) {
+  Make("map", "map.xm");
+  const Rendering r = Render(Path("map.xm"), -1, 30000);
+  EXPECT_GE(r.wrapAt, 4 * 44100);
+  EXPECT_LE(r.wrapAt, 15 * 44100);
+  EXPECT_LT(r.peak, 32000) << "no clipping";
+  EXPECT_GT(Rms(r.mono, 0, r.wrapAt), 1500) << "clearly audible";
+  EXPECT_EQ(ModuleTempo(Path("map.xm")), 112);
 }
 #endif
 

@@ -228,7 +228,7 @@ std::vector<int16_t> LevelFailed() {
 
 // tick: the level timer's last seconds: a dry, high wooden tick.
 std::vector<int16_t> Tick() {
-  Wave w = Strike(2200, 0.08, {{1, 1.0, 0.016}, {1.7, 0.5, 0.008}, {2.9, 0.3, 0.004}}, 0.3);
+  Wave w = Strike(2200, 0.08, {{1, 1.0, 0.035}, {1.7, 0.5, 0.012}, {2.9, 0.3, 0.004}}, 0.1);
   return FinishEffect(w);
 }
 

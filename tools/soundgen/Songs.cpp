@@ -1,5 +1,6 @@
 #include "tools/soundgen/Songs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/soundgen/Synth.h"
@@ -152,90 +153,15 @@ Instrument MakeThump() {
   return ins;
 }
 
-// ---- Menu music -----------------------------------------------------------------------------
-
-constexpr int kMenuChannels = 10;
-constexpr int kRowsPerBar = 16;
-
-enum MenuChannel { kPadA = 0, kPadB = 3, kBass = 6, kLead = 7, kEcho = 8, kTick = 9 };
-enum MenuInstrument { kInsPad = 1, kInsBass, kInsLead, kInsTick };
-
-struct Bar {
-  const char* chord[3];
-  const char* bass;
-  struct Step {
-    int row;
-    const char* note;
-  } melody[4];
-};
-
-// Sixteen bars in C major: two phrases over I-vi-IV-V, then a lift through IV-V and back; the
-// last bar rests on V so the loop falls home to the first.
-const Bar kSong[16] = {
-    {{"C-4", "E-4", "G-4"}, "C-3", {{0, "E-5"}, {4, "G-5"}, {8, "A-5"}, {12, "G-5"}}},
-    {{"C-4", "E-4", "A-4"}, "A-2", {{0, "E-5"}, {6, "C-5"}, {8, "D-5"}, {12, "E-5"}}},
-    {{"C-4", "F-4", "A-4"}, "F-2", {{0, "A-5"}, {6, "C-6"}, {8, "A-5"}, {12, "G-5"}}},
-    {{"B-3", "D-4", "G-4"}, "G-2", {{0, "G-5"}, {4, "E-5"}, {8, "D-5"}, {-1, ""}}},
-    {{"C-4", "E-4", "G-4"}, "C-3", {{0, "E-5"}, {4, "G-5"}, {8, "C-6"}, {12, "G-5"}}},
-    {{"C-4", "E-4", "A-4"}, "A-2", {{0, "A-5"}, {4, "G-5"}, {8, "E-5"}, {12, "C-5"}}},
-    {{"D-4", "F-4", "A-4"}, "D-3", {{0, "D-5"}, {4, "F-5"}, {8, "A-5"}, {12, "G-5"}}},
-    {{"B-3", "D-4", "G-4"}, "G-2", {{0, "G-5"}, {12, "D-5"}, {-1, ""}, {-1, ""}}},
-    {{"C-4", "F-4", "A-4"}, "F-2", {{0, "C-6"}, {4, "A-5"}, {8, "F-5"}, {12, "A-5"}}},
-    {{"B-3", "D-4", "G-4"}, "G-2", {{0, "B-5"}, {4, "G-5"}, {8, "D-5"}, {12, "G-5"}}},
-    {{"B-3", "E-4", "G-4"}, "E-3", {{0, "E-5"}, {4, "G-5"}, {8, "B-5"}, {12, "G-5"}}},
-    {{"C-4", "E-4", "A-4"}, "A-2", {{0, "A-5"}, {6, "E-5"}, {8, "C-5"}, {12, "E-5"}}},
-    {{"C-4", "F-4", "A-4"}, "F-2", {{0, "F-5"}, {4, "A-5"}, {8, "C-6"}, {12, "A-5"}}},
-    {{"B-3", "D-4", "G-4"}, "G-2", {{0, "G-5"}, {4, "B-5"}, {8, "D-6"}, {12, "B-5"}}},
-    {{"D-4", "F-4", "A-4"}, "D-3", {{0, "A-5"}, {4, "F-5"}, {8, "D-5"}, {12, "F-5"}}},
-    {{"B-3", "D-4", "G-4"}, "G-2", {{0, "G-5"}, {8, "F-5"}, {12, "D-5"}, {-1, ""}}},
-};
-
-constexpr int kEchoDelay = 3;  // rows
-
-// menu: sixteen unhurried bars in C major at 96 beats a minute: soft pads, plucked bass, a
-// marimba tune with its echo and a light tick.
-Module MenuMusic() {
-  Module m{"Vellichord", kMenuChannels, 6, 96, {}, {}};
-  const int barsPerPattern = kRows / kRowsPerBar;
-  const int patternCount = 16 / barsPerPattern;
-  m.patterns.assign(patternCount, Pattern(kMenuChannels));
-  for (int bar = 0; bar < 16; ++bar) {
-    Pattern& p = m.patterns[bar / barsPerPattern];
-    const int base = (bar % barsPerPattern) * kRowsPerBar;
-    const Bar& b = kSong[bar];
-    // Chords alternate between two groups of voices, so one chord releases while the next
-    // swells in.
-    const int group = bar % 2 == 0 ? kPadA : kPadB;
-    const int other = bar % 2 == 0 ? kPadB : kPadA;
-    const int pan[3] = {0x60, 0x80, 0xA0};
-    for (int v = 0; v < 3; ++v) {
-      p.Play(base, group + v, Note(b.chord[v]), kInsPad, 40, pan[v]);
-      p.KeyOff(base, other + v);
-    }
-    const int root = Note(b.bass);
-    p.Play(base + 0, kBass, root, kInsBass, 60, 0x80);
-    p.Play(base + 6, kBass, root, kInsBass, 36, 0x80);
-    p.Play(base + 8, kBass, root + 7, kInsBass, 52, 0x80);
-    p.Play(base + 12, kBass, root + 12, kInsBass, 42, 0x80);
-    for (const Bar::Step& s : b.melody) {
-      if (s.row < 0) continue;
-      p.Play(base + s.row, kLead, Note(s.note), kInsLead, 58, 0x70);
-      p.Play(base + s.row + kEchoDelay, kEcho, Note(s.note), kInsLead, 22, 0xB0);
-    }
-    for (int beat = 0; beat < 4; ++beat) {
-      p.Play(base + beat * 4, kTick, Note("C-4"), kInsTick, beat == 0 ? 34 : 21, 0x90);
-      if (bar >= 8) p.Play(base + beat * 4 + 2, kTick, Note("G-4"), kInsTick, 12, 0x70);
-    }
-  }
-  m.instruments = {MakePad(), MakeBass(), MakeLead(), MakeTick()};
-  return m;
-}
-
-// ---- Level music and the jingle: composed from chords, motifs and textures ------------------
+// ---- Composition: chords, motifs and textures -----------------------------------------------
 //
 // A piece is a list of sections; each bar of a section names its chord as a degree of the
 // piece's scale and the motif its tune plays over it. Motifs count in scale steps above the
-// chord's root, so one motif fits every chord and stays in key.
+// chord's root, so one motif fits every chord and stays in key. A section may move the key,
+// hand the tune to another instrument or vary it, so a piece of several minutes keeps changing.
+
+constexpr int kRowsPerBar = 16;
+constexpr int kEchoDelay = 3;  // rows
 
 enum Voice {
   kVPad = 0,  // two groups of three, alternating
@@ -248,7 +174,20 @@ enum Voice {
   kVThump,
   kVoices
 };
-enum PieceInstrument { kIPad = 1, kIBass, kILead, kIHarp, kITick, kIShaker, kIThump };
+enum PieceInstrument {
+  kIPad = 1,
+  kIDarkPad,
+  kIBass,
+  kIMarimba,
+  kIBell,
+  kIHarp,
+  kITick,
+  kIShaker,
+  kIThump,
+  kIEnd
+};
+Instrument (*const kMakers[kIEnd])() = {nullptr,  MakePad,  MakeDarkPad, MakeBass,   MakeLead,
+                                        MakeBell, MakeHarp, MakeTick,    MakeShaker, MakeThump};
 
 enum Texture : unsigned {
   kTune = 1,        // the lead plays the motifs
@@ -258,6 +197,17 @@ enum Texture : unsigned {
   kBeat = 16,       // ticks on the beats
   kGroove = 32,     // felt drum and shaker
   kBassWalk = 64,   // the bass moves within the bar instead of holding
+  kOffBeat = 128,   // soft ticks between the beats as well
+  kDark = 256,      // the dimmer pad
+};
+
+// How a section retells its motifs.
+enum class Variation {
+  kPlain,
+  kOrnament,  // a passing note leads into each note that follows a long one
+  kInvert,    // the contour mirrored about the first note
+  kSparse,    // only the notes on the first and third beats
+  kHigh,      // an octave up
 };
 
 struct Step {
@@ -269,117 +219,236 @@ struct Section {
   std::vector<int> chords;  // scale degree of each bar, 0 = tonic
   std::vector<int> motifs;  // motif of each bar, -1: the tune rests
   unsigned texture;
+  int lead = kIBell;  // the tune's instrument
+  Variation variation = Variation::kPlain;
+  int key = 0;  // semitones above the piece's key
 };
 
 struct Piece {
   const char* title;
   int bpm;
   const char* tonic;  // the key note in octave 4, "F-4"
-  int scale[7];       // semitones of the seven degrees
-  std::vector<Motif> motifs;
-  std::vector<Section> form;
-  Instrument (*pad)();
-  Instrument (*lead)();
+  const int* scale;   // semitones of the seven degrees
+  std::vector<Motif> motifs = {};
+  std::vector<Section> form = {};
+  int gain = 100;          // percent of every written volume, to match the pieces' loudness
   bool fadeAtEnd = false;  // the last bar lets everything ring out
 };
 
 // Semitones above the tonic of a scale degree, any octave.
-int Degree(const Piece& piece, int degree) {
+int Degree(const int* scale, int degree) {
   const int octave = degree >= 0 ? degree / 7 : -((6 - degree) / 7);
-  return octave * 12 + piece.scale[degree - octave * 7];
+  return octave * 12 + scale[degree - octave * 7];
 }
+
+Motif Vary(const Motif& motif, Variation variation) {
+  Motif out;
+  switch (variation) {
+    case Variation::kPlain:
+      return motif;
+    case Variation::kOrnament:
+      for (size_t i = 0; i < motif.size(); ++i) {
+        out.push_back(motif[i]);
+        if (i + 1 == motif.size() || motif[i + 1].row - motif[i].row < 4) continue;
+        const Step& next = motif[i + 1];
+        const int from = next.offset > motif[i].offset ? -1 : 1;
+        out.push_back(
+            {next.row - 2, next.offset + from, std::min(motif[i].volume, next.volume) - 8});
+      }
+      return out;
+    case Variation::kInvert:
+      for (const Step& s : motif)
+        out.push_back({s.row, 2 * motif.front().offset - s.offset, s.volume});
+      return out;
+    case Variation::kSparse:
+      for (const Step& s : motif)
+        if (s.row % 8 == 0) out.push_back(s);
+      return out;
+    case Variation::kHigh:
+      for (const Step& s : motif) out.push_back({s.row, s.offset + 7, s.volume - 4});
+      return out;
+  }
+  return out;
+}
+
+// Writes into the piece's rows as one long strip; a note past the end wraps to the start, as
+// the player does, so an echo carries across the loop.
+class Score {
+ public:
+  Score(int patterns, int gain) : patterns_(patterns, Pattern(kVoices)), gain_(gain) {}
+  void Play(int row, int channel, int note, int instrument, int volume, int pan) {
+    if (note < 1 || note > 96) Fail("a note outside the module's eight octaves");
+    const int v = std::clamp((volume * gain_ + 50) / 100, 1, 64);
+    At(row).Play(row % kRows, channel, note, instrument, v, pan);
+    used_[instrument] = true;
+  }
+  void KeyOff(int row, int channel) { At(row).KeyOff(row % kRows, channel); }
+
+  // The patterns with instruments renumbered to those played, and those instruments made.
+  Module Finish(const Piece& piece) {
+    int number[kIEnd] = {};
+    Module m{piece.title, kVoices, 6, piece.bpm, {}, {}};
+    for (int i = 1; i < kIEnd; ++i)
+      if (used_[i]) {
+        m.instruments.push_back(kMakers[i]());
+        number[i] = static_cast<int>(m.instruments.size());
+      }
+    for (Pattern& p : patterns_)
+      for (int row = 0; row < kRows; ++row)
+        for (int ch = 0; ch < kVoices; ++ch) {
+          Cell& c = p.At(row, ch);
+          if (c.instrument) c.instrument = number[c.instrument];
+        }
+    m.patterns = std::move(patterns_);
+    return m;
+  }
+
+ private:
+  Pattern& At(int row) { return patterns_[static_cast<size_t>(row / kRows) % patterns_.size()]; }
+
+  std::vector<Pattern> patterns_;
+  int gain_;
+  bool used_[kIEnd] = {};
+};
 
 Module Compose(const Piece& piece) {
   int bars = 0;
   for (const Section& s : piece.form) bars += static_cast<int>(s.chords.size());
   const int barsPerPattern = kRows / kRowsPerBar;
   if (bars % barsPerPattern != 0) Fail("a piece fills whole patterns");
-  Module m{piece.title, kVoices, 6, piece.bpm, {}, {}};
-  m.patterns.assign(bars / barsPerPattern, Pattern(kVoices));
-  const int tonic = Note(piece.tonic);
+  Score score(bars / barsPerPattern, piece.gain);
   int bar = 0;
   for (const Section& section : piece.form) {
+    const int tonic = Note(piece.tonic) + section.key;
+    const unsigned tex = section.texture;
     for (size_t i = 0; i < section.chords.size(); ++i, ++bar) {
-      Pattern& p = m.patterns[bar / barsPerPattern];
-      const int base = (bar % barsPerPattern) * kRowsPerBar;
+      const int base = bar * kRowsPerBar;
       const int root = section.chords[i];
-      const unsigned tex = section.texture;
       const bool last = bar == bars - 1;
+      const int degreeBase = root >= 4 ? root - 7 : root;
 
       // Pads: the triad folded into the octave around the tonic, so chords move by small steps.
+      // The groups alternate over an even number of bars, so the loop keeps the alternation.
       const int group = bar % 2 == 0 ? kVPad : kVPad + 3;
       const int other = bar % 2 == 0 ? kVPad + 3 : kVPad;
       const int pan[3] = {0x60, 0x80, 0xA0};
       for (int v = 0; v < 3; ++v) {
-        const int semis = ((Degree(piece, root + 2 * v) + 5) % 12 + 12) % 12 - 5;
-        p.Play(base, group + v, tonic + semis, kIPad, 34, pan[v]);
-        p.KeyOff(base, other + v);
-        if (last && piece.fadeAtEnd) p.KeyOff(base + 8, group + v);
+        const int semis = ((Degree(piece.scale, root + 2 * v) + 5) % 12 + 12) % 12 - 5;
+        score.Play(base, group + v, tonic + semis, tex & kDark ? kIDarkPad : kIPad, 34, pan[v]);
+        score.KeyOff(base, other + v);
+        if (last && piece.fadeAtEnd) score.KeyOff(base + 8, group + v);
       }
 
       // Bass two octaves down, the root held or walking to the fifth and the octave.
-      const int low = tonic - 24 + (Degree(piece, root) % 12 + 12) % 12;
-      p.Play(base, kVBass, low, kIBass, 56, 0x80);
+      const int low = tonic - 24 + (Degree(piece.scale, root) % 12 + 12) % 12;
+      score.Play(base, kVBass, low, kIBass, 56, 0x80);
       if (tex & kBassWalk) {
-        p.Play(base + 6, kVBass, low, kIBass, 34, 0x80);
-        p.Play(base + 8, kVBass, low + 7, kIBass, 48, 0x80);
-        p.Play(base + 12, kVBass, low + 12, kIBass, 40, 0x80);
+        score.Play(base + 6, kVBass, low, kIBass, 34, 0x80);
+        score.Play(base + 8, kVBass, low + 7, kIBass, 48, 0x80);
+        score.Play(base + 12, kVBass, low + 12, kIBass, 40, 0x80);
       } else if (!(last && piece.fadeAtEnd)) {
-        p.Play(base + 8, kVBass, low + 7, kIBass, 40, 0x80);
+        score.Play(base + 8, kVBass, low + 7, kIBass, 40, 0x80);
       }
 
       // Harp: up and down the chord from the tonic's octave.
       if (tex & (kArpQuarter | kArpEighth)) {
         static const int kShape[8] = {0, 2, 4, 7, 9, 7, 4, 2};
         const int step = tex & kArpEighth ? 2 : 4;
-        const int degreeBase = root >= 4 ? root - 7 : root;
         // A jingle's last half bar is left to the ringing chord, a breath before it comes round.
         const int end = last && piece.fadeAtEnd ? kRowsPerBar / 2 : kRowsPerBar;
         for (int r = 0, k = 0; r < end; r += step, ++k) {
-          const int note = tonic + Degree(piece, degreeBase + kShape[k % 8]);
-          p.Play(base + r, kVArp + k % 2, note, kIHarp, k == 0 ? 30 : 22, k % 2 ? 0x58 : 0xA8);
+          const int note = tonic + Degree(piece.scale, degreeBase + kShape[k % 8]);
+          score.Play(base + r, kVArp + k % 2, note, kIHarp, k == 0 ? 30 : 22, k % 2 ? 0x58 : 0xA8);
         }
       }
 
       // Tune an octave above the harp, with its echo three rows behind on the other side.
       const int motif = section.motifs[i % section.motifs.size()];
       if ((tex & kTune) && motif >= 0) {
-        const int degreeBase = root >= 4 ? root - 7 : root;
-        for (const Step& s : piece.motifs[motif]) {
-          const int note = tonic + 12 + Degree(piece, degreeBase + s.offset);
-          p.Play(base + s.row, kVLead, note, kILead, s.volume, 0x70);
-          if ((tex & kTuneEcho) && base + s.row + kEchoDelay < kRows)
-            p.Play(base + s.row + kEchoDelay, kVEcho, note, kILead, s.volume / 3, 0xB0);
+        for (const Step& s : Vary(piece.motifs[motif], section.variation)) {
+          int note = tonic + 12 + Degree(piece.scale, degreeBase + s.offset);
+          // Above C-7 a struck tone only whistles: such a note comes back an octave.
+          if (note > Note("C-7")) note -= 12;
+          score.Play(base + s.row, kVLead, note, section.lead, s.volume, 0x70);
+          if (tex & kTuneEcho)
+            score.Play(base + s.row + kEchoDelay, kVEcho, note, section.lead, s.volume / 3, 0xB0);
         }
       }
 
       for (int beat = 0; beat < 4; ++beat) {
         const int row = base + beat * 4;
-        if (tex & kBeat) p.Play(row, kVTick, Note("C-4"), kITick, beat == 0 ? 26 : 16, 0x90);
+        if (tex & kBeat) score.Play(row, kVTick, Note("C-4"), kITick, beat == 0 ? 26 : 16, 0x90);
+        if (tex & kOffBeat) score.Play(row + 2, kVTick, Note("G-4"), kITick, 10, 0x70);
         if (tex & kGroove) {
-          if (beat % 2 == 0) p.Play(row, kVThump, Note("C-4"), kIThump, 50, 0x80);
-          p.Play(row + 2, kVShaker, Note("C-4"), kIShaker, beat % 2 ? 20 : 14, 0x68);
+          if (beat % 2 == 0) score.Play(row, kVThump, Note("C-4"), kIThump, 50, 0x80);
+          score.Play(row + 2, kVShaker, Note("C-4"), kIShaker, beat % 2 ? 20 : 14, 0x68);
         }
       }
     }
   }
-  m.instruments = {piece.pad(), MakeBass(),   piece.lead(), MakeHarp(),
-                   MakeTick(),  MakeShaker(), MakeThump()};
-  return m;
+  return score.Finish(piece);
 }
 
 constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
 
-Piece WithScale(Piece piece, const int (&scale)[7]) {
-  for (int i = 0; i < 7; ++i) piece.scale[i] = scale[i];
-  return piece;
+using V = Variation;
+
+// Each looping piece opens and closes with the same texture, and its last bar stands on a chord
+// that leads into the first, so the loop point passes unheard.
+
+// music (the menu): "Vellichord", C major at 96 beats a minute, 72 bars, 3 min. A welcoming
+// marimba tune with its echo over pads, plucked bass and a light tick; the bell takes the
+// middle eight, a quiet bridge in the relative minor lifts a whole step to D major for the
+// tune's return, and a last round in C leads home.
+Module MenuMusic() {
+  Piece piece{"Vellichord", 96, "C-4", kMajor};
+  piece.motifs = {
+      {{0, 2, 56}, {4, 4, 50}, {8, 5, 52}, {12, 4, 48}},   // 0: over I
+      {{0, 4, 54}, {6, 2, 46}, {8, 3, 48}, {12, 4, 50}},   // 1: over vi
+      {{0, 2, 54}, {6, 4, 50}, {8, 2, 48}, {12, 1, 46}},   // 2: over IV
+      {{0, 7, 54}, {4, 5, 48}, {8, 4, 50}},                // 3: over V, a breath
+      {{0, 2, 56}, {4, 4, 50}, {8, 7, 54}, {12, 4, 48}},   // 4: over I, higher
+      {{0, 7, 54}, {4, 6, 50}, {8, 4, 48}, {12, 2, 46}},   // 5: over vi, falling
+      {{0, 0, 52}, {4, 2, 48}, {8, 4, 50}, {12, 3, 46}},   // 6: over ii
+      {{0, 7, 54}, {12, 4, 46}},                           // 7: over V, held
+      {{0, 4, 54}, {4, 2, 48}, {8, 0, 48}, {12, 2, 46}},   // 8: down and back
+      {{0, 9, 54}, {4, 7, 48}, {8, 4, 50}, {12, 7, 46}},   // 9: over V, leaping
+      {{0, 0, 52}, {4, 2, 48}, {8, 4, 52}, {12, 2, 46}},   // 10: up and back
+      {{0, 7, 54}, {6, 4, 46}, {8, 2, 48}, {12, 4, 48}},   // 11: over vi
+      {{0, 7, 54}, {4, 9, 50}, {8, 11, 54}, {12, 9, 48}},  // 12: climbing
+      {{0, 7, 54}, {8, 6, 48}, {12, 4, 46}},               // 13: settling
+  };
+  const std::vector<int> verse = {0, 5, 3, 4, 0, 5, 1, 4};
+  const std::vector<int> verseTune = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<int> lift = {3, 4, 2, 5, 3, 4, 1, 4};
+  const std::vector<int> liftTune = {8, 9, 10, 11, 10, 12, 8, 13};
+  const unsigned song = kTune | kTuneEcho | kBeat;
+  piece.form = {
+      {{0, 5, 3, 4}, {-1}, kArpQuarter | kBeat},
+      {verse, verseTune, song, kIMarimba},
+      {verse, verseTune, song | kBassWalk | kArpEighth, kIMarimba, V::kOrnament},
+      {lift, liftTune, song | kBassWalk | kArpQuarter, kIBell},
+      {verse, verseTune, song | kBassWalk | kOffBeat, kIMarimba, V::kInvert},
+      {{5, 2, 3, 0, 5, 2, 1, 4},
+       {7, 3, 2, 0, 7, 3, 6, 7},
+       kTune | kArpEighth | kDark,
+       kIHarp,
+       V::kSparse},
+      {verse, verseTune, song | kBassWalk | kArpEighth | kOffBeat, kIMarimba, V::kPlain, 2},
+      {lift, liftTune, song | kBassWalk | kArpQuarter, kIBell, V::kOrnament, 2},
+      {{3, 4, 0, 5, 3, 4, 1, 4}, {2, 3, 0, 1, 2, 13, 6, 7}, song | kArpQuarter, kIMarimba},
+      {{0, 5, 3, 4}, {-1}, kArpQuarter | kBeat},
+  };
+  piece.gain = 100;
+  return Compose(piece);
 }
 
-// level1: calm morning: F major at 84 beats a minute, glass bell over a walking harp; 28 bars,
-// about 80 s, ending on the dominant so the loop lands home.
+// level1: "Dew on the Web", a calm morning: F major at 84 beats a minute, 64 bars, 3 min 3 s.
+// A glass bell over a walking harp; the marimba answers in the second theme, a hushed bridge in
+// D minor turns to G major for both themes, and the bell brings the first home in F.
 Module Level1() {
-  Piece piece{"Dew on the Web", 84, "F-4", {}, {}, {}, MakePad, MakeBell};
+  Piece piece{"Dew on the Web", 84, "F-4", kMajor};
   piece.motifs = {
       {{0, 4, 52}, {4, 2, 44}, {8, 4, 50}, {12, 7, 46}},
       {{0, 7, 52}, {6, 4, 44}, {8, 5, 48}, {12, 4, 44}},
@@ -388,21 +457,38 @@ Module Level1() {
       {{0, 9, 50}, {4, 7, 46}, {8, 4, 48}, {12, 2, 44}},
       {{0, 7, 50}, {2, 8, 40}, {4, 9, 46}, {8, 7, 48}, {12, 4, 44}},
   };
+  const std::vector<int> a = {0, 4, 5, 3, 0, 4, 3, 4};
+  const std::vector<int> b = {3, 4, 2, 5, 3, 4, 1, 4};
+  const unsigned calm = kTune | kArpQuarter | kBeat;
   piece.form = {
       {{0, 4, 5, 3}, {-1}, kArpQuarter},
-      {{0, 4, 5, 3, 0, 4, 3, 4}, {0, 1, 2, 3}, kTune | kArpQuarter | kBeat},
-      {{3, 4, 2, 5, 3, 4, 1, 4}, {4, 5, 4, 3, 4, 5, 2, 3}, kTune | kTuneEcho | kArpEighth | kBeat},
-      {{0, 4, 5, 3, 0, 4, 3, 4},
-       {0, 1, 2, 3, 0, 1, 2, -1},
-       kTune | kTuneEcho | kArpQuarter | kBeat | kBassWalk},
+      {a, {0, 1, 2, 3}, calm},
+      {a, {0, 1, 2, 3}, calm | kTuneEcho | kBassWalk, kIBell, V::kOrnament},
+      {b, {4, 5, 4, 3, 4, 5, 2, 3}, kTune | kTuneEcho | kArpEighth | kBeat, kIMarimba},
+      {{5, 2, 3, 0, 5, 2, 1, 4},
+       {3, -1, 2, -1, 0, -1, 2, 3},
+       kTune | kArpEighth | kDark,
+       kIHarp,
+       V::kInvert},
+      {a, {0, 1, 2, 3}, calm | kTuneEcho | kBassWalk, kIBell, V::kHigh, 2},
+      {{3, 4, 2, 5, 3, 4, 5, 1},
+       {4, 5, 4, 3, 4, 5, 2, 3},
+       kTune | kArpEighth | kBeat | kOffBeat,
+       kIMarimba,
+       V::kOrnament,
+       2},
+      {a, {0, 1, 2, 3, 0, 1, 2, -1}, calm | kTuneEcho | kBassWalk},
+      {{0, 4, 3, 4}, {-1}, kArpQuarter},
   };
-  return Compose(WithScale(piece, kMajor));
+  piece.gain = 108;
+  return Compose(piece);
 }
 
-// level2: lively spinning: G major at 120 beats a minute, marimba tune, eighth-note harp, felt
-// drum and shaker, a calmer break in the middle; 48 bars, 96 s.
+// level2: "Spinning Marbles", lively: G major at 120 beats a minute, 88 bars, 2 min 56 s. A
+// marimba tune over eighth-note harp, felt drum and shaker; a calmer bell break, both themes
+// again a step up in A major, a dark break in E minor on the way back, and the themes in G.
 Module Level2() {
-  Piece piece{"Spinning Marbles", 120, "G-4", {}, {}, {}, MakePad, MakeLead};
+  Piece piece{"Spinning Marbles", 120, "G-4", kMajor};
   piece.motifs = {
       {{0, 4, 52}, {3, 5, 40}, {6, 4, 46}, {8, 2, 48}, {10, 4, 42}, {12, 7, 50}},
       {{0, 7, 50}, {2, 6, 40}, {4, 4, 46}, {8, 5, 48}, {12, 4, 46}, {14, 2, 40}},
@@ -411,44 +497,75 @@ Module Level2() {
       {{0, 9, 50}, {2, 7, 42}, {4, 9, 46}, {6, 11, 42}, {8, 9, 50}, {12, 7, 46}},
       {{0, 4, 48}, {6, 4, 40}, {8, 6, 46}, {12, 7, 50}},
   };
+  const std::vector<int> a = {0, 3, 5, 4, 0, 3, 1, 4};
+  const std::vector<int> aTune = {0, 1, 2, 3, 0, 1, 5, 3};
+  const std::vector<int> b = {5, 3, 0, 4, 5, 3, 1, 4};
+  const std::vector<int> bTune = {4, 1, 4, 5, 4, 1, 2, 3};
   const unsigned full = kTune | kArpEighth | kGroove | kBeat | kBassWalk;
   piece.form = {
       {{0, 3, 0, 4}, {-1}, kArpEighth | kGroove},
-      {{0, 3, 5, 4, 0, 3, 1, 4}, {0, 1, 2, 3, 0, 1, 5, 3}, full},
-      {{5, 3, 0, 4, 5, 3, 1, 4}, {4, 1, 4, 5, 4, 1, 2, 3}, full | kTuneEcho},
-      {{5, 2, 3, 0, 5, 2, 3, 4}, {-1, 0, -1, 1, -1, 2, -1, 5}, kTune | kTuneEcho | kArpQuarter},
-      {{0, 3, 5, 4, 0, 3, 1, 4}, {0, 1, 2, 3, 0, 1, 5, 3}, full | kTuneEcho},
-      {{5, 3, 0, 4, 5, 3, 1, 4}, {4, 1, 4, 5, 4, 1, 5, 3}, full},
-      {{0, 3, 1, 4}, {0, -1, 1, -1}, kTune | kArpEighth | kGroove},
+      {a, aTune, full, kIMarimba},
+      {b, bTune, full | kTuneEcho, kIMarimba},
+      {a, aTune, full | kOffBeat, kIMarimba, V::kOrnament},
+      {{5, 2, 3, 0, 5, 2, 3, 4},
+       {-1, 0, -1, 1, -1, 2, -1, 5},
+       kTune | kTuneEcho | kArpQuarter,
+       kIBell},
+      {a, aTune, full | kTuneEcho, kIMarimba, V::kPlain, 2},
+      {b, bTune, full, kIMarimba, V::kInvert, 2},
+      {a, aTune, kTune | kArpEighth | kGroove | kBassWalk, kIBell, V::kOrnament, 2},
+      {{5, 2, 3, 0, 5, 2, 3, 4},
+       {0, -1, 1, -1, 2, -1, 5, -1},
+       kTune | kArpQuarter | kDark,
+       kIHarp,
+       V::kSparse},
+      {a, aTune, full | kTuneEcho, kIMarimba},
+      {b, bTune, full | kOffBeat, kIMarimba, V::kOrnament},
+      {{0, 3, 1, 4}, {-1}, kArpEighth | kGroove},
   };
-  return Compose(WithScale(piece, kMajor));
+  piece.gain = 100;
+  return Compose(piece);
 }
 
-// level3: a moonlit night: A minor at 76 beats a minute, dark pad, sparse glass bell with its
-// echo and a slow harp; 24 bars, about 76 s.
+// level3: "Moonlit Glass", a night: A minor at 76 beats a minute, 56 bars, 2 min 57 s. A sparse
+// glass bell with its echo over a dark pad and a slow harp; the moon rises in a brighter middle
+// with ticks and walking bass, the themes return a step up in B minor, then home in A minor.
 Module Level3() {
-  Piece piece{"Moonlit Glass", 76, "A-3", {}, {}, {}, MakeDarkPad, MakeBell};
+  Piece piece{"Moonlit Glass", 76, "A-3", kMinor};
   piece.motifs = {
       {{0, 4, 50}, {8, 2, 44}, {12, 3, 40}},
       {{0, 2, 48}, {6, 1, 40}, {8, 0, 46}},
       {{0, 7, 50}, {4, 6, 42}, {8, 4, 48}, {14, 2, 40}},
       {{0, 4, 46}, {10, 6, 44}},
   };
+  const std::vector<int> a = {0, 5, 3, 4, 0, 5, 6, 4};
+  const std::vector<int> aTune = {0, 1, 0, 3, 0, 1, 2, 3};
+  const std::vector<int> b = {5, 6, 0, 0, 5, 6, 3, 4};
+  const std::vector<int> bTune = {2, 1, 2, -1, 2, 1, 0, 3};
+  const unsigned night = kTune | kTuneEcho | kArpEighth | kDark;
   piece.form = {
-      {{0, 5, 3, 4}, {-1}, kArpEighth},
-      {{0, 5, 3, 4, 0, 5, 6, 4}, {0, 1, 0, 3, 0, 1, 2, 3}, kTune | kTuneEcho | kArpEighth},
-      {{5, 6, 0, 0, 5, 6, 3, 4},
-       {2, 1, 2, -1, 2, 1, 0, 3},
-       kTune | kTuneEcho | kArpQuarter | kBeat | kBassWalk},
-      {{0, 5, 3, 4}, {0, -1, 1, -1}, kTune | kTuneEcho | kArpEighth},
+      {{0, 5, 3, 4}, {-1}, kArpEighth | kDark},
+      {a, aTune, night},
+      {a, aTune, kTune | kArpQuarter | kDark, kIMarimba, V::kOrnament},
+      {b, bTune, kTune | kTuneEcho | kArpQuarter | kBeat | kBassWalk},
+      {a, aTune, night | kBeat, kIBell, V::kHigh, 2},
+      {{5, 6, 0, 0, 5, 6, 0, 3},
+       bTune,
+       kTune | kArpQuarter | kBeat | kBassWalk,
+       kIMarimba,
+       V::kInvert,
+       2},
+      {a, {0, 1, 0, 3, 0, 1, 2, -1}, night},
+      {{0, 5, 3, 4}, {-1}, kArpEighth | kDark},
   };
-  return Compose(WithScale(piece, kMinor));
+  piece.gain = 98;
+  return Compose(piece);
 }
 
 // map: the map's jingle: four bars in C major at 112 beats a minute, a glass-bell call rising
 // over eighth-note harp through I-IV-V and home, then letting the last chord ring out; 8.6 s.
 Module MapJingle() {
-  Piece piece{"Map", 112, "C-4", {}, {}, {}, MakePad, MakeBell, true};
+  Piece piece{"Map", 112, "C-4", kMajor};
   piece.motifs = {
       {{0, 2, 50}, {4, 4, 46}, {8, 7, 54}},
       {{0, 4, 50}, {4, 5, 44}, {8, 7, 52}},
@@ -456,7 +573,8 @@ Module MapJingle() {
       {{0, 7, 58}},
   };
   piece.form = {{{0, 3, 4, 0}, {0, 1, 2, 3}, kTune | kTuneEcho | kArpEighth}};
-  return Compose(WithScale(piece, kMajor));
+  piece.fadeAtEnd = true;
+  return Compose(piece);
 }
 
 }  // namespace
