@@ -20,6 +20,7 @@
 #include "engine/UserProfile.h"
 #include "tests/controls/ControlFixtures.h"
 #include "tests/support/FakeEngine.h"
+#include "tests/support/FakeGame.h"
 #include "tests/support/TempFolder.h"
 #include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
@@ -33,15 +34,6 @@ void Log(const std::string& line) {
   if (gBoardLog) gBoardLog->push_back(line);
 }
 
-std::string Describe(IParamCollection* params) {
-  std::string text;
-  for (int i = 0; params && i < params->GetCount(); ++i) {
-    Ref<IParam> p = params->GetParam(Variant(i));
-    text += " " + p->GetName() + "=" + p->GetValue().AsStringDef("?");
-  }
-  return text;
-}
-
 class TBoardEngine : public TFakeEngine {
  public:
   std::string GetUserDataDir() override { return Dir + "/"; }
@@ -52,49 +44,26 @@ class TBoardEngine : public TFakeEngine {
   std::string Dir;
 };
 
-class TBoardGame : public TAbstractObject, public virtual IGame, public virtual IGameScreenOwner {
+class TBoardGame : public TGameStandIn {
  public:
-  void Initialize(IEngine*) override {}
-  void Finalize() override {}
-  void Update(uint32_t) override {}
-  void Render(ISurface*) override {}
-  bool MouseEvent(int, int, int, uint32_t) override { return false; }
-  bool KeyEvent(int, uint32_t, uint32_t) override { return false; }
-  void SetActive(bool) override {}
-  bool CloseQuery() override { return true; }
-  void SetOption(const std::string&, const std::string&) override {}
-  void SetParamValue(const std::string&, const Variant&) override {}
-  Variant GetParamValue(const std::string&) override { return {}; }
-  IEngine* GetEngine() override { return Engine; }
-  IGame* GetGame() override { return this; }
   // No screen exists here: every request is logged and refused.
   bool ShowGameScreen(const std::string& name, IParamCollection* params) override {
-    Log("show " + name + Describe(params));
+    Log("show " + name + ParamText(params));
     return false;
   }
-  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
-  Ref<IHighScores> GetHighScores() override { return nullptr; }
   Ref<IUserProfileCollection> GetUserProfiles() override { return Profiles; }
-  Ref<ILevelRecords> GetLevelRecords() override { return nullptr; }
-  Ref<ICursorCollection> GetCursors() override { return nullptr; }
   void ShowMainScreen() override { Log("main screen"); }
 
-  IEngine* Engine = nullptr;
   Ref<TUserProfileCollection> Profiles;
 };
 
-class TBoardScreen : public TAbstractObject,
-                     public virtual IWindowOwner,
-                     public virtual IEventHandler {
+class TBoardScreen : public TScreenStandIn {
  public:
-  IEngine* GetEngine() override { return Engine; }
-  IGame* GetGame() override { return Game; }
-  IEventHandler* GetEventHandler() override { return this; }
-  void HandleEvent(IWidget* sender, int32_t code, int32_t) override {
-    Log("event " + sender->GetName() + " " + std::to_string(code));
+  TBoardScreen() {
+    OnEvent = [](IWidget* sender, int32_t code, int32_t) {
+      Log("event " + sender->GetName() + " " + std::to_string(code));
+    };
   }
-  IEngine* Engine = nullptr;
-  IGame* Game = nullptr;
 };
 
 class TTestLevelManager : public TNamedObject, public virtual ILevelManager {

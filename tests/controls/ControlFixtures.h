@@ -24,6 +24,7 @@
 #include "engine/UserProfile.h"
 #include "foundation/XMLStorage.h"
 #include "tests/support/FakeEngine.h"
+#include "tests/support/FakeGame.h"
 #include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
 
@@ -36,52 +37,22 @@ inline void Note(const std::string& line) {
   if (gLog) gLog->push_back(line);
 }
 
-class TCtlGame : public TAbstractObject, public virtual IGame, public virtual IGameScreenOwner {
+// Logs the screens asked for; the window's events are logged by the screen.
+class TCtlGame : public test::TGameStandIn {
  public:
-  void Initialize(IEngine*) override {}
-  void Finalize() override {}
-  void Update(uint32_t) override {}
-  void Render(ISurface*) override {}
-  bool MouseEvent(int, int, int, uint32_t) override { return false; }
-  bool KeyEvent(int, uint32_t, uint32_t) override { return false; }
-  void SetActive(bool) override {}
-  bool CloseQuery() override { return true; }
-
-  void SetOption(const std::string&, const std::string&) override {}
-  void SetParamValue(const std::string&, const Variant&) override {}
-  Variant GetParamValue(const std::string&) override { return {}; }
-  IEngine* GetEngine() override { return nullptr; }
-  IGame* GetGame() override { return this; }
   bool ShowGameScreen(const std::string& name, IParamCollection* params) override {
-    std::string text = "show " + name;
-    if (!params) text += " nil";
-    for (int i = 0; params && i < params->GetCount(); ++i) {
-      Ref<IParam> p = params->GetParam(Variant(i));
-      text += " " + p->GetName() + "=" + p->GetValue().AsString();
-    }
-    Note(text);
+    Note("show " + name + (params ? test::ParamText(params) : " nil"));
     return true;
   }
-  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
-  Ref<IHighScores> GetHighScores() override { return nullptr; }
-  Ref<IUserProfileCollection> GetUserProfiles() override { return nullptr; }
-  Ref<ILevelRecords> GetLevelRecords() override { return nullptr; }
-  Ref<ICursorCollection> GetCursors() override { return nullptr; }
-  void ShowMainScreen() override {}
 };
 
-class TCtlScreen : public TAbstractObject,
-                   public virtual IWindowOwner,
-                   public virtual IEventHandler {
+class TCtlScreen : public test::TScreenStandIn {
  public:
-  IEngine* GetEngine() override { return Engine; }
-  IGame* GetGame() override { return Game; }
-  IEventHandler* GetEventHandler() override { return this; }
-  void HandleEvent(IWidget* sender, int32_t code, int32_t param) override {
-    Note("event " + sender->GetName() + " " + std::to_string(code) + " " + std::to_string(param));
+  TCtlScreen() {
+    OnEvent = [](IWidget* sender, int32_t code, int32_t param) {
+      Note("event " + sender->GetName() + " " + std::to_string(code) + " " + std::to_string(param));
+    };
   }
-  IEngine* Engine = nullptr;
-  IGame* Game = nullptr;
 };
 
 inline Ref<IHierStorage> Xml(const std::string& text) {

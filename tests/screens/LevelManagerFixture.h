@@ -30,6 +30,7 @@
 #include "screens/PlayModeManagers.h"
 #include "screens/ScreenRegistry.h"
 #include "tests/support/FakeEngine.h"
+#include "tests/support/FakeGame.h"
 #include "widgets/GameCursors.h"
 #include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
@@ -41,56 +42,15 @@ using Lines = std::vector<std::string>;
 // Spacing of the holes: spoke a, ring r sits at (a * kStep + kStep, r * kStep).
 constexpr int kStep = 60;
 
-inline std::string ParamText(IParamCollection* params) {
-  std::string text;
-  for (int i = 0; params && i < params->GetCount(); ++i) {
-    Ref<IParam> p = params->GetParam(Variant(i));
-    text += " " + p->GetName() + "=" + p->GetValue().AsString();
-  }
-  return text;
-}
-
-class TFakeGame : public TAbstractObject, public virtual IGame, public virtual IGameScreenOwner {
+class TFakeGame : public test::TGameStandIn {
  public:
-  void Initialize(IEngine*) override {}
-  void Finalize() override {}
-  void Update(uint32_t) override {}
-  void Render(ISurface*) override {}
-  bool MouseEvent(int, int, int, uint32_t) override { return false; }
-  bool KeyEvent(int, uint32_t, uint32_t) override { return false; }
-  void SetActive(bool) override {}
-  bool CloseQuery() override { return true; }
-  void SetOption(const std::string&, const std::string&) override {}
-  void SetParamValue(const std::string&, const Variant&) override {}
-  Variant GetParamValue(const std::string& name) override {
-    auto it = Options.find(name);
-    return it == Options.end() ? Variant() : Variant(it->second);
-  }
-  IEngine* GetEngine() override { return nullptr; }
-  IGame* GetGame() override { return this; }
-  bool ShowGameScreen(const std::string&, IParamCollection*) override { return false; }
-  bool CloseGameScreen(IGameScreenSlave*, IParamCollection*) override { return false; }
-  Ref<IHighScores> GetHighScores() override { return nullptr; }
-  Ref<IUserProfileCollection> GetUserProfiles() override { return nullptr; }
-  Ref<ILevelRecords> GetLevelRecords() override { return nullptr; }
+  TFakeGame() { Options["ShowHints"] = "yes"; }
   Ref<ICursorCollection> GetCursors() override { return Cursors; }
-  void ShowMainScreen() override {}
 
-  std::map<std::string, std::string> Options{{"ShowHints", "yes"}};
   Ref<TCursorCollection> Cursors;
 };
 
-class TFakeScreen : public TAbstractObject,
-                    public virtual IWindowOwner,
-                    public virtual IEventHandler {
- public:
-  IEngine* GetEngine() override { return Engine; }
-  IGame* GetGame() override { return Game; }
-  IEventHandler* GetEventHandler() override { return this; }
-  void HandleEvent(IWidget*, int32_t, int32_t) override {}
-  IEngine* Engine = nullptr;
-  IGame* Game = nullptr;
-};
+using TFakeScreen = test::TScreenStandIn;
 
 class TFakeBoard : public TGroupWidget, public virtual ILevelManagerOwner {
  public:
@@ -193,7 +153,7 @@ class TFakeBoard : public TGroupWidget, public virtual ILevelManagerOwner {
   int32_t GetLevelGoal() const override { return LevelGoal; }
   Ref<IWidget> StartScenario(const std::string& templateName, IParamCollection* params,
                              bool remember) override {
-    Log.push_back(templateName + ParamText(params) + (remember ? " (remember)" : ""));
+    Log.push_back(templateName + test::ParamText(params) + (remember ? " (remember)" : ""));
     if (Missing.count(templateName)) return nullptr;
     Ref<TGroupWidget> scenario = Create<TGroupWidget>();
     Ref<IParam> name = params ? params->GetParam(Variant("name")) : nullptr;

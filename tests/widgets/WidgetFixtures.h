@@ -12,6 +12,7 @@
 #include "engine/EngineSounds.h"
 #include "foundation/XMLStorage.h"
 #include "tests/support/FakeEngine.h"
+#include "tests/support/FakeGame.h"
 #include "widgets/PaintWidgets.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WidgetContainers.h"
@@ -25,17 +26,13 @@ inline void Note(const std::string& line) {
   if (gLog) gLog->push_back(line);
 }
 
-class TFakeScreen : public TAbstractObject,
-                    public virtual IWindowOwner,
-                    public virtual IEventHandler {
+class TFakeScreen : public TScreenStandIn {
  public:
-  IEngine* GetEngine() override { return Engine; }
-  IGame* GetGame() override { return nullptr; }
-  IEventHandler* GetEventHandler() override { return this; }
-  void HandleEvent(IWidget* sender, int32_t code, int32_t) override {
-    Note("event " + sender->GetName() + " " + std::to_string(code));
+  TFakeScreen() {
+    OnEvent = [](IWidget* sender, int32_t code, int32_t) {
+      Note("event " + sender->GetName() + " " + std::to_string(code));
+    };
   }
-  IEngine* Engine = nullptr;
 };
 
 // Logs mouse, key and focus calls; answers keys and clicks as told; can run a hook on update.
