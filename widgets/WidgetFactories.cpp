@@ -41,12 +41,12 @@ std::string SubstituteValues(const std::string& text, const std::vector<std::str
   return out;
 }
 
-// A plain parameter's value as text: strings and integers, the usual values, without the
-// general conversion.
-void PlainValueText(const Variant& value, std::string& text) {
+// A plain parameter's value as text, appended: strings and integers, the usual values, without
+// the general conversion.
+void AddPlainValueText(const Variant& value, std::vector<std::string>& values) {
   switch (value.VarType()) {
     case varString:
-      text = value.RawString();
+      values.push_back(value.RawString());
       return;
     case varSmallint:
     case varInteger:
@@ -57,11 +57,11 @@ void PlainValueText(const Variant& value, std::string& text) {
     case varInt64: {
       char digits[24];
       const auto end = std::to_chars(digits, digits + sizeof digits, value.AsInt64()).ptr;
-      text.assign(digits, end);
+      values.emplace_back(digits, end);
       return;
     }
     default:
-      text = value.AsStringDef({});
+      values.push_back(value.AsStringDef({}));
   }
 }
 
@@ -80,7 +80,7 @@ void TakeParams(IParamCollection* params, std::vector<std::string>& names,
       const TParam* plain = detail::InterfaceCast<TParam>(param);
       if (plain && typeid(*plain) == typeid(TParam)) {
         names.push_back(plain->Name);
-        PlainValueText(plain->Value, values.emplace_back());
+        AddPlainValueText(plain->Value, values);
       } else if (param) {
         names.push_back(param->GetName());
         values.push_back(param->GetValue().AsStringDef(""));
@@ -163,6 +163,13 @@ inline uint64_t NameBit(std::string_view name) {
   const auto first = static_cast<unsigned char>(name.front());
   const auto last = static_cast<unsigned char>(name.back());
   return uint64_t{1} << ((name.size() * 5 + first * 3 + last) & 63);
+}
+
+inline bool SameNames(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!SameName(a[i], b[i])) return false;
+  return true;
 }
 
 struct TPreparedElement {
@@ -634,7 +641,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
     // may fill it again.
     static thread_local std::vector<std::string> names;
     TakeParams(params, names, filling->Values);
-    if (!Prepared || Prepared->Source != WidgetString || Prepared->Names != names)
+    if (!Prepared || Prepared->Source != WidgetString || !SameNames(Prepared->Names, names))
       Prepared = Prepare(WidgetString, names);
     const std::vector<std::string>& values = filling->Values;
     bool prepared = Prepared->Usable;
