@@ -116,7 +116,9 @@ void TImageWidget::LoadFromStorage(IHierStorage* storage) {
   CopyRect.Top = ReadInt(storage, "resourcetop", 0);
   CopyRect.Right = ClampToInt(int64_t{CopyRect.Left} + GetWidth());
   CopyRect.Bottom = ClampToInt(int64_t{CopyRect.Top} + GetHeight());
-  DrawMode = ReadText(storage, "drawmode", "copyrect") == "fillcolor" ? dm_FillColor : dm_CopyRect;
+  std::string scratch;
+  DrawMode =
+      storage->ReadValueView("drawmode", {}, scratch) == "fillcolor" ? dm_FillColor : dm_CopyRect;
   FillColor = static_cast<uint32_t>(ReadInt(storage, "fillcolor", 0));
 }
 

@@ -13,6 +13,14 @@ namespace {
 
 long gLiveObjects = 0;
 
+// Type names are short: compared in line, without a library call.
+bool SameText(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The class registry: factories keyed by type name, compared without regard to case. Objects
 // are made by type name by the thousand (widgets from templates), so a lookup neither copies the
 // name nor the factory.
@@ -33,7 +41,7 @@ class TAbstractClasses {
     static thread_local TRecent recent[kRecent];
     static thread_local unsigned next = 0;
     for (const TRecent& seen : recent)
-      if (seen.Factory && seen.Name == name) return seen.Factory;
+      if (seen.Factory && SameText(seen.Name, name)) return seen.Factory;
     auto it = Classes.find(name);
     if (it == Classes.end()) return nullptr;
     TRecent& slot = recent[next++ % kRecent];
@@ -110,8 +118,9 @@ Ref<TAbstractObject> CreateObjectByName(const std::string& params, const std::st
 }
 
 Ref<TAbstractObject> CreateObjectByType(const std::string& typeString) {
-  const std::size_t brace = typeString.find('{');
-  if (brace == std::string::npos) return CreateObjectByName({}, typeString);
+  std::size_t brace = 0;
+  while (brace < typeString.size() && typeString[brace] != '{') ++brace;
+  if (brace == typeString.size()) return CreateObjectByName({}, typeString);
   // The text after "{" less its last character, whatever that is: a closing "}" is assumed.
   const std::size_t after = brace + 1;
   const std::size_t length = typeString.size() - after;

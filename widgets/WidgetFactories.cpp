@@ -1,7 +1,10 @@
 #include "widgets/WidgetFactories.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <new>
@@ -38,6 +41,30 @@ std::string SubstituteValues(const std::string& text, const std::vector<std::str
   return out;
 }
 
+// A plain parameter's value as text, appended: strings and integers, the usual values, without
+// the general conversion.
+void AddPlainValueText(const Variant& value, std::vector<std::string>& values) {
+  switch (value.VarType()) {
+    case varString:
+      values.push_back(value.RawString());
+      return;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value.AsInt64()).ptr;
+      values.emplace_back(digits, end);
+      return;
+    }
+    default:
+      values.push_back(value.AsStringDef({}));
+  }
+}
+
 void TakeParams(IParamCollection* params, std::vector<std::string>& names,
                 std::vector<std::string>& values) {
   names.clear();
@@ -53,7 +80,7 @@ void TakeParams(IParamCollection* params, std::vector<std::string>& names,
       const TParam* plain = detail::InterfaceCast<TParam>(param);
       if (plain && typeid(*plain) == typeid(TParam)) {
         names.push_back(plain->Name);
-        values.push_back(plain->Value.AsStringDef({}));
+        AddPlainValueText(plain->Value, values);
       } else if (param) {
         names.push_back(param->GetName());
         values.push_back(param->GetValue().AsStringDef(""));
@@ -103,10 +130,18 @@ std::size_t HashName(std::string_view name) {
 
 // Names are short: compared in line rather than through a call, eight bytes at a time (the
 // first and the last eight overlap for lengths between 8 and 16).
-inline bool SameName(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   const std::size_t n = a.size();
   if (n < 8) {
+    if (n >= 4) {
+      const auto half = [](const char* at) {
+        uint32_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+      };
+      return half(a.data()) == half(b.data()) && half(a.data() + n - 4) == half(b.data() + n - 4);
+    }
     for (std::size_t i = 0; i < n; ++i)
       if (a[i] != b[i]) return false;
     return true;
@@ -128,6 +163,13 @@ inline uint64_t NameBit(std::string_view name) {
   const auto first = static_cast<unsigned char>(name.front());
   const auto last = static_cast<unsigned char>(name.back());
   return uint64_t{1} << ((name.size() * 5 + first * 3 + last) & 63);
+}
+
+inline bool SameNames(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!SameName(a[i], b[i])) return false;
+  return true;
 }
 
 struct TPreparedElement {
@@ -173,6 +215,19 @@ struct TPreparedElement {
   std::vector<int> Children;  // elements only, in document order
   int Parent = -1;
   int Namesake = 0;  // index among the parent's children of the same name
+
+  // The names the loading widget read last time that pass Present, in order, with what each
+  // found (-1 absent): a class reads the same names in the same order every time, so each read
+  // is checked against the next step instead of looked up. The answer for a name never changes, so
+  // a step only saves the lookup; a read that does not match leaves the section to the lookup.
+  struct TReadStep {
+    const char* Name;  // in ReadNames
+    uint32_t Size;
+    int32_t Attr;
+  };
+  mutable std::vector<TReadStep> Reads;
+  mutable std::deque<std::string> ReadNames;  // a deque: the texts stay where they are
+  static constexpr std::size_t kMaxReads = 256;
 };
 
 struct TPreparedTemplate {
@@ -324,6 +379,38 @@ struct TFilling {
   }
 };
 
+// Fillings kept for reuse on this thread with their lists' room: a creation needs one, and
+// its values and filled-in texts are short.
+class TFillingPool {
+ public:
+  ~TFillingPool() {
+    for (TFilling* filling : free_) delete filling;
+  }
+  TFilling* Take() {
+    if (free_.empty()) return new TFilling;
+    TFilling* filling = free_.back();
+    free_.pop_back();
+    return filling;
+  }
+  void Give(TFilling* filling) {
+    if (free_.size() == kKeep) return delete filling;
+    filling->Template.reset();
+    filling->Parsed = nullptr;
+    filling->ParseTried = false;
+    for (std::string& text : filling->Slots) text.clear();
+    free_.push_back(filling);
+  }
+
+ private:
+  static constexpr std::size_t kKeep = 8;
+  std::vector<TFilling*> free_;
+};
+
+TFillingPool& Fillings() {
+  static thread_local TFillingPool pool;
+  return pool;
+}
+
 // The sections of one creation share its filling. Like the objects' own counts, this one is
 // not atomic: a creation's sections live on one thread.
 class TFillingRef {
@@ -332,7 +419,7 @@ class TFillingRef {
   TFillingRef(const TFillingRef& other) noexcept : p_(other.p_) { ++p_->Users; }
   TFillingRef& operator=(const TFillingRef&) = delete;
   ~TFillingRef() {
-    if (--p_->Users == 0) delete p_;
+    if (--p_->Users == 0) Fillings().Give(p_);
   }
   TFilling* operator->() const noexcept { return p_; }
 
@@ -476,10 +563,29 @@ class TPreparedSection final : public IHierStorage, public TAbstractObject {
   const TPreparedElement& Element() const { return *at_; }
 
   [[gnu::noinline]] std::string_view PreparedValueView(std::string_view name,
-                                                       std::string_view def) const {
+                                                       std::string_view def) {
+    const std::vector<TPreparedElement::TReadStep>& reads = at_->Reads;
+    if (step_ < reads.size()) [[likely]] {
+      const TPreparedElement::TReadStep& step = reads[step_];
+      if (SameName(std::string_view(step.Name, step.Size), name)) [[likely]] {
+        ++step_;
+        return step.Attr < 0 ? def : filling_->ValueOf(at_->Attrs[std::size_t(step.Attr)]);
+      }
+    }
+    return ReadAndRecord(name, def);
+  }
+  [[gnu::noinline]] std::string_view ReadAndRecord(std::string_view name, std::string_view def) {
     const TPreparedAttr* attr = at_->Probe(name);
-    if (!attr) return def;
-    return filling_->ValueOf(*attr);
+    std::vector<TPreparedElement::TReadStep>& reads = at_->Reads;
+    if (step_ == reads.size() && reads.size() < TPreparedElement::kMaxReads) {
+      const std::string& kept = at_->ReadNames.emplace_back(name);
+      reads.push_back(
+          {kept.data(), uint32_t(kept.size()), attr ? int32_t(attr - at_->Attrs.data()) : -1});
+      ++step_;
+    } else {
+      step_ = kOffTheSteps;
+    }
+    return attr ? filling_->ValueOf(*attr) : def;
   }
   [[gnu::noinline]] std::string_view LiveValueView(std::string_view name, std::string_view def,
                                                    std::string& scratch) {
@@ -504,9 +610,12 @@ class TPreparedSection final : public IHierStorage, public TAbstractObject {
     return parsed_.get();
   }
 
+  static constexpr std::size_t kOffTheSteps = SIZE_MAX;
+
   TFillingRef filling_;
   int element_;
   const TPreparedElement* at_;
+  std::size_t step_ = 0;  // the next of the element's read steps, kOffTheSteps once one missed
   mutable Ref<IHierStorage> parsed_;
 };
 
@@ -527,12 +636,12 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // Factories run inside frames (an explosion, a caption): a template that breaks gives no
   // widget rather than an error.
   try {
-    TFillingRef filling(new TFilling);
+    TFillingRef filling(Fillings().Take());
     // Kept between calls for its strings; not used once loading starts, when a nested creation
     // may fill it again.
     static thread_local std::vector<std::string> names;
     TakeParams(params, names, filling->Values);
-    if (!Prepared || Prepared->Source != WidgetString || Prepared->Names != names)
+    if (!Prepared || Prepared->Source != WidgetString || !SameNames(Prepared->Names, names))
       Prepared = Prepare(WidgetString, names);
     const std::vector<std::string>& values = filling->Values;
     bool prepared = Prepared->Usable;

@@ -143,6 +143,33 @@ TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
   EXPECT_EQ(inner->GetWidth(), 2);
 }
 
+// A template whose type is a parameter is read by different classes, each asking for other
+// names in another order, from one creation to the next.
+TEST_F(FactoriesTest, CreationsAsDifferentClassesMatchParsing) {
+  auto saved = [](const Ref<IWidget>& w) -> std::string {
+    Ref<IPersistObject> persist = QueryInterface<IPersistObject>(w);
+    if (!persist) return "-";
+    Ref<IHierStorageRoot> root = CreateStorage("widget");
+    root->SaveObject(persist.get());
+    return root->SaveToString();
+  };
+  Ref<TWidgetFactory> factory = Create<TWidgetFactory>();
+  factory->WidgetString =
+      "<widget name='w%v%' type='%t%' visible='yes' z='2' width='%v%' height='4' caching='yes' "
+      "anchor_left='%v%' color='$FF0000%v%' transparentlevel='9'><widgets>"
+      "<widget name='c' type='%t%' width='%v%' anchor_top='%v%'/></widgets></widget>";
+  const char* const types[] = {"rect_widget",    "group_widget", "rect_widget",
+                               "surface_widget", "group_widget", "group_widget",
+                               "rect_widget",    "rect_widget",  "replicator_widget"};
+  int v = 10;
+  for (const char* type : types) {
+    Ref<TParamCollection> params = Params({{"t", Variant(type)}, {"v", Variant(v++)}});
+    const std::string expected = saved(CreateWidgetFromStorage(
+        LoadStorageFromString(SubstituteParams(factory->WidgetString, params.get())).get()));
+    EXPECT_EQ(saved(factory->CreateWidget(params.get())), expected) << type;
+  }
+}
+
 TEST_F(FactoriesTest, RequestsClimbFromGroupsToTheWindow) {
   const std::string factory =
       "<widgetfactory name='%s' type='WidgetFactory'><widgetstring>&lt;widget name='%s' "
