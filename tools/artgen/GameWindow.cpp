@@ -70,8 +70,11 @@ const Kind kKinds[] = {
 };
 
 std::string BonusTypes() {
+  // The first levels are a warm-up: plain balls on the first two, few bonuses on the next three.
+  std::vector<std::pair<int, int>> warmUp = {{1, 0}, {2, 0}};
+  for (int level = 3; level <= 5; ++level) warmUp.emplace_back(level, 5);
   std::string out = "<bonustypes>\n<context_params>" + std::string(kStartContext) + "<content>" +
-                    Weight("weight", 12) + Weight("totalweight", 100) +
+                    Weight("weight", 12, warmUp) + Weight("totalweight", 100) +
                     "</content></context_params>\n";
   for (const Kind& k : kKinds) {
     // No black balls while a new player learns the first location.
