@@ -57,31 +57,7 @@ Canvas Splash() {
   DrawBranch(c, 560, 556, 806, 526, 8);
   DrawChameleon(c, 640, 470, 0.95f);
 
-  // The title: shadow, dark outline, then a warm golden face with a glossy upper half.
-  const int size = 104, baseline = 138;
-  Mask probe = TextMask(W, H, "Vellichord", size, 0, baseline);
-  int left = 0, right = 0;
-  InkedColumns(probe, left, right);
-  Mask text = TextMask(W, H, "Vellichord", size, (W - (right - left)) / 2 - left, baseline);
-  Mask outline = text;
-  outline.Dilate(5);
-  Mask shadow = outline;
-  shadow.Blur(6);
-  c.PaintMask(shadow, RGBA{0.03f, 0.02f, 0.08f, 0.7f}, 3, 7);
-  c.PaintMask(outline, [](float, float y) {
-    return Mix(Hex(0x4A2A5E), Hex(0x24143A), Clamp01((y - 40) / 110));
-  });
-  const float capTop = float(baseline - size * 0.75f);
-  c.PaintMask(text, [=](float, float y) {
-    float t = Clamp01((y - capTop) / (baseline - capTop));
-    RGBA face = Ramp({Hex(0xFFF8E2), Hex(0xFFE08A), Hex(0xF5B13C), Hex(0xE08A2A)}, t);
-    return t < 0.45f ? Lighter(face, 0.25f) : face;
-  });
-  // A thin line of light along the top of the letters.
-  Mask lit = text;
-  for (int y = H - 1; y >= 2; --y)
-    for (int x = 0; x < W; ++x) lit.At(x, y) = Clamp01(text.At(x, y) - text.Get(x, y - 2));
-  c.PaintMask(lit, RGBA{1, 1, 1, 0.55f});
+  DrawTitle(c, "Vellichord", 104, W / 2.0f, 138);
   return c;
 }
 
