@@ -194,5 +194,50 @@ TEST_F(ScreenLooksTest, LevelEndPanelsShowAtTheirMidTime) {
   }
 }
 
+// The lower left of the in-game screen: the time left and the count of moves lie inside their
+// plate, one above the other, and the plate keeps clear of the frog and of the level timer's
+// tongue; the plate shows in the frame.
+TEST_F(ScreenLooksTest, TimeAndMovesSitApartOnTheirPlate) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(6));
+  TGameScreen* screen = Screen("GS_Game");
+  auto rect = [&](const Ref<IWidget>& w) {
+    EXPECT_TRUE(w);
+    return w ? OnWindow(screen, w.get()) : TRect{};
+  };
+  auto inside = [](const TRect& a, const TRect& b) {
+    return a.Left >= b.Left && a.Top >= b.Top && a.Right <= b.Right && a.Bottom <= b.Bottom;
+  };
+  auto apart = [](const TRect& a, const TRect& b) {
+    return a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+  };
+  // The board's children are placed within the board.
+  const TRect board = rect(Ref<IWidget>(board_.get()));
+  auto onBoard = [&](const char* name) {
+    TRect r = rect(board_->GetChildren()->FindWidget(Variant(name)));
+    return TRect{r.Left + board.Left, r.Top + board.Top, r.Right + board.Left,
+                 r.Bottom + board.Top};
+  };
+  const TRect plate = onBoard("hud_plate"), clock = onBoard("text_timeleft"),
+              moves = onBoard("text_changes");
+  EXPECT_TRUE(inside(clock, plate));
+  EXPECT_TRUE(inside(moves, plate));
+  EXPECT_TRUE(apart(clock, moves));
+  EXPECT_GE(plate.Left, 0);
+  EXPECT_LE(plate.Bottom, 600);
+  auto child = [](Ref<IWidget> w, std::initializer_list<const char*> path) {
+    for (const char* name : path)
+      w = w && w->GetChildren() ? w->GetChildren()->FindWidget(Variant(name)) : nullptr;
+    return w;
+  };
+  EXPECT_TRUE(
+      apart(plate, rect(child(screen->FindWidget("backgroundgroup"), {"mainbackground", "frog"}))));
+  EXPECT_TRUE(apart(plate, rect(child(screen->FindWidget("chameleon_control"), {"image_tongue"}))));
+  // On a plain sky the plate darkens what lies behind it.
+  const TFrame frame = Shot();
+  const uint32_t c = frame.At((plate.Left + plate.Right) / 2, plate.Bottom - 4);
+  EXPECT_LT(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255), 3u * 110) << std::hex << c;
+}
+
 }  // namespace
 }  // namespace vc::datatest

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/artgen/Declared.h"
+#include "tools/artgen/EffectArt.h"
 #include "tools/artgen/GameWindowKit.h"
 #include "tools/artgen/WebGeometry.h"
 
@@ -237,12 +238,15 @@ std::string Board() {
          Sounds() + "<widgets>\n" + Holes() +
          "<widget name=\"scenario_group\" type=\"group_widget\" width=\"" + Num(w::kBoardWidth) +
          "\" height=\"" + Num(w::kBoardHeight) + "\" z=\"4\" visible=\"yes\"/>\n" + SelectedHole() +
-         // The board's lower left corner lies outside the web.
-         Text("text_timeleft", "font_title", 4, w::kBoardHeight - 80, 86, 34, "0",
-              "z=\"1\" visible=\"yes\" textalign=\"left\"") +
-         // Above the level timer's tongue.
-         Text("text_changes", "font_text", 4, w::kBoardHeight - 110, 60, 24, "0",
-              "z=\"1\" visible=\"yes\" textalign=\"left\"") +
+         // The board's lower left corner lies outside the web: the time left over the count of
+         // moves, on one plate.
+         Image("hud_plate", "img_hud_plate",
+               w::Rect{kHudPlateLeft, kHudPlateTop, kHudPlateWidth, kHudPlateHeight}) +
+         Text("text_timeleft", "font_title", kHudPlateLeft + 4, kHudPlateTop + 2,
+              kHudPlateWidth - 8, 32, "0",
+              "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
+         Text("text_changes", "font_text", kHudPlateLeft + 4, kHudPlateTop + 34, kHudPlateWidth - 8,
+              22, "0", "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
          Text("widget_flyoutscore", "font_title", 0, 0, 120, 34, "0",
               "z=\"1\" textalign=\"center\"") +
          ScenarioBoardWidgets() + "</widgets>\n" + Links() + BonusTypes() +
@@ -304,8 +308,8 @@ std::string Hint() {
   std::string out =
       "<widget name=\"hint\" type=\"group_widget\" anchor_left=\"250\" anchor_top=\"250\" "
       "width=\"300\" height=\"150\" z=\"30\">\n<widgets>\n"
-      "<widget name=\"panel\" type=\"rect_widget\" width=\"300\" height=\"84\" "
-      "color=\"$D8203A30\" visible=\"yes\"/>\n";
+      "<widget name=\"panel\" type=\"image_widget\" resourcename=\"img_tip_plate\" "
+      "width=\"300\" height=\"84\" visible=\"yes\"/>\n";
   for (int i = 1; i <= 6; ++i)
     out += Text("text_hint" + Num(i), "font_text", 10, 8, 280, 68, "%tip" + Num(i) + "%",
                 "z=\"1\" multiline=\"yes\" textalign=\"center\"");
