@@ -352,7 +352,7 @@ void AddMapPictures(std::vector<Picture>& list) {
   Declare(list, "img_dialog_replay", "images/map/dialog_replay.png",
           [] { return DialogPanel(720, 520).ToSurface(); });
   Declare(list, "img_dialog_playmode", "images/map/dialog_playmode.png",
-          [] { return DialogPanel(440, 320).ToSurface(); });
+          [] { return DialogPanel(500, 320).ToSurface(); });
   for (int l = 1; l <= kMapLocations; ++l) {
     const std::string n = std::to_string(l);
     Declare(list, "img_map_location" + n, "images/map/location" + n + ".png",
