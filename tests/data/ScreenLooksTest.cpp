@@ -194,9 +194,9 @@ TEST_F(ScreenLooksTest, LevelEndPanelsShowAtTheirMidTime) {
   }
 }
 
-// The lower left of the in-game screen: the time left and the count of moves lie inside their
-// plate, one above the other, and the plate keeps clear of the frog and of the level timer's
-// tongue; the plate shows in the frame.
+// The in-game screen's corners: the time left and the count of moves lie inside their plate, one
+// above the other, and the plate keeps clear of the frog and of the level timer's tongue; the
+// plate shows in the frame; the level, the score and the lives lie on their plates.
 TEST_F(ScreenLooksTest, TimeAndMovesSitApartOnTheirPlate) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_NO_FATAL_FAILURE(PlayLevel(6));
@@ -233,6 +233,11 @@ TEST_F(ScreenLooksTest, TimeAndMovesSitApartOnTheirPlate) {
   EXPECT_TRUE(
       apart(plate, rect(child(screen->FindWidget("backgroundgroup"), {"mainbackground", "frog"}))));
   EXPECT_TRUE(apart(plate, rect(child(screen->FindWidget("chameleon_control"), {"image_tongue"}))));
+  // The corners above: each text on its plate.
+  for (const auto& [text, on] :
+       {std::pair{"text_level", "level_plate"}, std::pair{"text_score", "score_plate"},
+        std::pair{"label_lives", "score_plate"}, std::pair{"text_lives", "score_plate"}})
+    EXPECT_TRUE(inside(rect(screen->FindWidget(text)), rect(screen->FindWidget(on)))) << text;
   // On a plain sky the plate darkens what lies behind it.
   const TFrame frame = Shot();
   const uint32_t c = frame.At((plate.Left + plate.Right) / 2, plate.Bottom - 4);

@@ -113,6 +113,10 @@ void AddEffectPictures(std::vector<Picture>& list) {
           [] { return ScoreRibbon(kBonusPanelWidth, kBonusPanelHeight).ToSurface(); });
   Declare(list, "img_hud_plate", "images/board/hud_plate.png",
           [] { return GlassPlate(kHudPlateWidth, kHudPlateHeight, 10).ToSurface(); });
+  Declare(list, "img_level_plate", "images/board/level_plate.png",
+          [] { return GlassPlate(kLevelPlateWidth, kLevelPlateHeight, 10).ToSurface(); });
+  Declare(list, "img_score_plate", "images/board/score_plate.png",
+          [] { return GlassPlate(kScorePlateWidth, kScorePlateHeight, 12).ToSurface(); });
   Declare(list, "img_tip_plate", "images/board/tip_plate.png",
           [] { return GlassPlate(kTipPlateWidth, kTipPlateHeight, 14).ToSurface(); });
 }

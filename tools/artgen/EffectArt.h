@@ -19,6 +19,12 @@ constexpr int kBonusPanelWidth = 250, kBonusPanelHeight = 56;
 // the plate of a tip.
 constexpr int kHudPlateLeft = 2, kHudPlateTop = 498, kHudPlateWidth = 86, kHudPlateHeight = 60;
 constexpr int kTipPlateWidth = 300, kTipPlateHeight = 84;
+// The plates under the level's number (upper left) and under the score and lives (upper right),
+// window coordinates; pale skies leave white text unreadable without them.
+constexpr int kLevelPlateLeft = 2, kLevelPlateTop = 4, kLevelPlateWidth = 84,
+              kLevelPlateHeight = 42;
+constexpr int kScorePlateLeft = 644, kScorePlateTop = 4, kScorePlateWidth = 154,
+              kScorePlateHeight = 76;
 
 void AddEffectPictures(std::vector<Picture>& list);
 

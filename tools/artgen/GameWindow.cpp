@@ -376,7 +376,6 @@ std::string Chameleon() {
 }  // namespace
 
 std::string GameWindow() {
-  const std::string left = "textalign=\"left\" z=\"20\" visible=\"yes\"";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!-- The in-game screen. Written by artgen from the web's geometry: do not edit. -->\n"
          "<gamescreen>\n"
@@ -396,18 +395,27 @@ std::string GameWindow() {
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
          "<widget name=\"location_items\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
          "\" height=\"" + Num(w::kScreenHeight) + "\" z=\"14\" visible=\"yes\"/>\n" + Hint() +
-         ScenarioSceneWidgets() + Text("text_level", "font_title", 8, 8, 90, 34, "1-1", left) +
+         ScenarioSceneWidgets() +
+         Image("level_plate", "img_level_plate",
+               w::Rect{kLevelPlateLeft, kLevelPlateTop, kLevelPlateWidth, kLevelPlateHeight},
+               "z=\"19\" visible=\"yes\"") +
+         Image("score_plate", "img_score_plate",
+               w::Rect{kScorePlateLeft, kScorePlateTop, kScorePlateWidth, kScorePlateHeight},
+               "z=\"19\" visible=\"yes\"") +
+         Text("text_level", "font_title", 8, 8, 74, 34, "1-1",
+              "textalign=\"center\" z=\"20\" visible=\"yes\"") +
          "<widget name=\"text_score\" type=\"NumLabelControl\" anchor_left=\"" +
-         Num(w::kScreenWidth - 150) +
+         Num(w::kScreenWidth - 156) +
          "\" anchor_top=\"8\" width=\"142\" height=\"34\" z=\"20\" visible=\"yes\" "
          "maxincrementaldurationtime=\"1000\" minincrementalvaluepersecond=\"50\">\n<widgets>\n" +
          Text("text", "font_title", 0, 0, 142, 34, "0", "textalign=\"right\" visible=\"yes\"") +
          "</widgets>\n</widget>\n" +
-         Text("label_lives", "font_text", w::kScreenWidth - 150, 48, 90, 24, "%GameLives%",
+         Text("label_lives", "font_text", w::kScreenWidth - 156, 48, 90, 24, "%GameLives%",
               "textalign=\"right\" z=\"20\" visible=\"yes\"") +
-         Text("text_lives", "font_title", w::kScreenWidth - 54, 42, 46, 34, "3",
+         Text("text_lives", "font_title", w::kScreenWidth - 60, 42, 46, 34, "3",
               "textalign=\"right\" z=\"20\" visible=\"yes\"") +
-         Text("label_replay_mode", "font_text", w::kScreenWidth - 150, 78, 142, 24, "%GameReplay%",
+         // In place of the lives, which a replay does not count.
+         Text("label_replay_mode", "font_text", w::kScreenWidth - 156, 48, 142, 24, "%GameReplay%",
               "textalign=\"right\" z=\"20\"") +
          // The lower right corner, clear of the web.
          Button("button_menu", w::kScreenWidth - 224, w::kScreenHeight - 60, "%GameMenu%", true) +
