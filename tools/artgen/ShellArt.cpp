@@ -84,6 +84,17 @@ Canvas MenuBackground() {
   DrawWebLines(c, w, WithAlpha(Hex(0x2E6A78), 0.2f), 2.0f, 17.0f, 1.0f);
   DrawWebSockets(c, w, 15, WithAlpha(Hex(0xFFFFFF), 0.5f), 0.25f);
   DrawWebBalls(c, w, 15, 7, 0.35f, 0.4f);
+  // A pale ribbon under the greeting, so that the web's balls do not show through its letters;
+  // on the map screen the map's panel covers it.
+  auto ribbon = [](float x, float y) { return SdRoundRect(x, y, 386, 88, 654, 116, 14); };
+  c.Shadow(ribbon, 0, 2, 4, RGBA{0.1f, 0.2f, 0.2f, 0.25f});
+  c.Paint(Box{376, 80, 664, 124}, ribbon, [](float, float y) {
+    return Mix(Hex(0xFFFBEA, 0.92f), Hex(0xF2E6C4, 0.92f), Clamp01((y - 88) / 28));
+  });
+  c.Paint(
+      Box{376, 80, 664, 124},
+      [&](float x, float y) { return std::fabs(ribbon(x, y) + 0.7f) - 0.7f; },
+      [](float, float y) { return Mix(Hex(0xFFFFFF, 0.9f), Hex(0xB89A60, 0.7f), (y - 88) / 28); });
   // Soft ground shade at the bottom.
   c.PaintAll([=](float, float y) {
     return RGBA{0.25f, 0.17f, 0.08f, 0.18f * Smooth(470, 600, y)};
