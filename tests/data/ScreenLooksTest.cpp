@@ -194,6 +194,20 @@ TEST_F(ScreenLooksTest, LevelEndPanelsShowAtTheirMidTime) {
   }
 }
 
+// The first two levels are a warm-up: their deal holds letters and the quest's money bags, but no
+// random bonus ball.
+TEST_F(ScreenLooksTest, TheWarmUpLevelsDealPlainBalls) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  for (int level : {1, 2})
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      engine_->GetRandom().Seed(seed);
+      ASSERT_NO_FATAL_FAILURE(PlayLevel(level, 100));
+      for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 11})
+        EXPECT_EQ(board_->CountBallsWithBonus(kind), 0)
+            << "level " << level << ", seed " << seed << ", kind " << kind;
+    }
+}
+
 // The in-game screen's corners: the time left and the count of moves lie inside their plate, one
 // above the other, and the plate keeps clear of the frog and of the level timer's tongue; the
 // plate shows in the frame; the level, the score and the lives lie on their plates.
