@@ -123,6 +123,15 @@ class ScreenLooksTest : public DataSetFixture {
     return {window.Left + b.Left, window.Top + b.Top, window.Left + b.Right, window.Top + b.Bottom};
   }
 
+  // A child of the board, which places its children within itself, in window pixels.
+  TRect OnBoard(const std::string& name) {
+    Ref<IWidget> w = board_->GetChildren()->FindWidget(Variant(name));
+    EXPECT_TRUE(w) << name;
+    if (!w) return {};
+    const TRect b = OnWindow(Screen("GS_Game"), board_.get()), r = w->GetBoundsRect();
+    return {b.Left + r.Left, b.Top + r.Top, b.Left + r.Right, b.Top + r.Bottom};
+  }
+
   fs::path folder_;
   Ref<TGameBoardControl> board_;
 };
@@ -186,7 +195,7 @@ TEST_F(ScreenLooksTest, LevelEndPanelsShowAtTheirMidTime) {
     Ref<IWidget> panel = board_->GetChildren()->FindWidget(Variant(c.panel));
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->GetVisible());
-    const TRect r = OnWindow(Screen("GS_Game"), panel.get());
+    const TRect r = OnBoard(c.panel);
     const int area = (r.Right - r.Left) * (r.Bottom - r.Top);
     ASSERT_GT(area, 0);
     EXPECT_GT(Differ(before, during, r), area / 2) << "the panel does not show";
@@ -225,15 +234,8 @@ TEST_F(ScreenLooksTest, TimeAndMovesSitApartOnTheirPlate) {
   auto apart = [](const TRect& a, const TRect& b) {
     return a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
   };
-  // The board's children are placed within the board.
-  const TRect board = rect(Ref<IWidget>(board_.get()));
-  auto onBoard = [&](const char* name) {
-    TRect r = rect(board_->GetChildren()->FindWidget(Variant(name)));
-    return TRect{r.Left + board.Left, r.Top + board.Top, r.Right + board.Left,
-                 r.Bottom + board.Top};
-  };
-  const TRect plate = onBoard("hud_plate"), clock = onBoard("text_timeleft"),
-              moves = onBoard("text_changes");
+  const TRect plate = OnBoard("hud_plate"), clock = OnBoard("text_timeleft"),
+              moves = OnBoard("text_changes");
   EXPECT_TRUE(inside(clock, plate));
   EXPECT_TRUE(inside(moves, plate));
   EXPECT_TRUE(apart(clock, moves));
