@@ -220,6 +220,33 @@ void InkedColumns(const Mask& m, int& left, int& right) {
       }
 }
 
+void DrawTitle(Canvas& c, const std::string& text, int size, float cx, int baseline) {
+  const int W = c.Width(), H = c.Height();
+  Mask probe = TextMask(W, H, text, size, 0, baseline);
+  int left = 0, right = 0;
+  InkedColumns(probe, left, right);
+  Mask face =
+      TextMask(W, H, text, size, int(std::lround(cx - (right - left) / 2.0f)) - left, baseline);
+  Mask outline = face;
+  outline.Dilate(std::max(2, size / 20));
+  Mask shadow = outline;
+  shadow.Blur(std::max(2, size / 17));
+  c.PaintMask(shadow, RGBA{0.03f, 0.02f, 0.08f, 0.7f}, 3, 7);
+  const float capTop = float(baseline) - float(size) * 0.75f;
+  c.PaintMask(outline, [=](float, float y) {
+    return Mix(Hex(0x4A2A5E), Hex(0x24143A), Clamp01((y - capTop + 24) / (float(size) + 6)));
+  });
+  c.PaintMask(face, [=](float, float y) {
+    float t = Clamp01((y - capTop) / (float(baseline) - capTop));
+    RGBA col = Ramp({Hex(0xFFF8E2), Hex(0xFFE08A), Hex(0xF5B13C), Hex(0xE08A2A)}, t);
+    return t < 0.45f ? Lighter(col, 0.25f) : col;
+  });
+  Mask lit = face;
+  for (int y = H - 1; y >= 2; --y)
+    for (int x = 0; x < W; ++x) lit.At(x, y) = Clamp01(face.At(x, y) - face.Get(x, y - 2));
+  c.PaintMask(lit, RGBA{1, 1, 1, 0.55f});
+}
+
 // ---- The chameleon ----
 
 // A friendly chameleon on a branch, facing left. (ox, oy) is its origin, s its scale.

@@ -51,6 +51,9 @@ void DrawBokeh(Canvas& c, int count, Box area, RGBA tint, float maxAlpha, int sa
 Mask TextMask(int w, int h, const std::string& text, int pixelSize, int x, int y);
 // The first and one-past-last columns of a mask that hold any ink.
 void InkedColumns(const Mask& m, int& left, int& right);
+// The game's name lettered as on the splash: a soft shadow, a dark plum outline, a golden face
+// lit from above and a thin line of light along the letters' tops; centred on cx.
+void DrawTitle(Canvas& c, const std::string& text, int size, float cx, int baseline);
 
 // A friendly chameleon on a branch, facing left. (ox, oy) is its origin, s its scale.
 void DrawChameleon(Canvas& c, float ox, float oy, float s);

@@ -40,7 +40,7 @@ constexpr int kLetterTileWidth = 24, kLetterTileHeight = 30;
 constexpr int kLetterTileLeft = 5, kLetterTileTop = 4;
 constexpr int kPhraseLeft = 8;
 // The frog sits on the left, clear of the web and of the time left beside it.
-constexpr int kFrogLeft = 0, kFrogTop = 410;
+constexpr int kFrogLeft = 0, kFrogTop = 396;
 
 // The level timer's chameleon: its picture and the frames of its alarm; the eyelid over its eye
 // (left and top within the picture); the tongue leaving its mouth and the tip at its end.

@@ -1,5 +1,6 @@
 // The board's effects: the shards a ball breaks into, the glow of a flying spark, and the panels
 // of a level's end.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -76,6 +77,27 @@ Canvas ScoreRibbon(int W, int H) {
   return c;
 }
 
+// A smoked-glass plate for texts over the scene: dark and see-through, its rim lit from the upper
+// left and shaded on the lower right, a faint sheen on its upper half.
+Canvas GlassPlate(int W, int H, float radius) {
+  Canvas c(W, H);
+  auto plate = [=](float x, float y) { return SdRoundRect(x, y, 2, 2, W - 3, H - 4, radius); };
+  c.Shadow(plate, 1, 2, 2, RGBA{0, 0, 0.04f, 0.45f});
+  c.Paint(Box{0, 0, W, H}, plate, [=](float, float y) {
+    return Mix(Hex(0x24364A, 0.82f), Hex(0x141E2C, 0.86f), Clamp01(y / H));
+  });
+  c.Paint(
+      Box{0, 0, W, H}, [=](float x, float y) { return std::max(plate(x, y), y - H * 0.45f); },
+      RGBA{1, 1, 1, 0.07f});
+  c.Paint(
+      Box{0, 0, W, H}, [=](float x, float y) { return std::fabs(plate(x, y) + 0.8f) - 0.8f; },
+      [=](float x, float y) {
+        const float t = Clamp01((x / W * 0.6f + y / H * 0.8f) / 1.4f);
+        return Mix(Hex(0xFFF0C8, 0.8f), Hex(0x0A0E16, 0.7f), t);
+      });
+  return c;
+}
+
 }  // namespace
 
 void AddEffectPictures(std::vector<Picture>& list) {
@@ -89,6 +111,14 @@ void AddEffectPictures(std::vector<Picture>& list) {
           [] { return DialogPanel(kEndPanelWidth, kEndPanelHeight).ToSurface(); });
   Declare(list, "img_panel_bonus", "images/board/panel_bonus.png",
           [] { return ScoreRibbon(kBonusPanelWidth, kBonusPanelHeight).ToSurface(); });
+  Declare(list, "img_hud_plate", "images/board/hud_plate.png",
+          [] { return GlassPlate(kHudPlateWidth, kHudPlateHeight, 10).ToSurface(); });
+  Declare(list, "img_level_plate", "images/board/level_plate.png",
+          [] { return GlassPlate(kLevelPlateWidth, kLevelPlateHeight, 10).ToSurface(); });
+  Declare(list, "img_score_plate", "images/board/score_plate.png",
+          [] { return GlassPlate(kScorePlateWidth, kScorePlateHeight, 12).ToSurface(); });
+  Declare(list, "img_tip_plate", "images/board/tip_plate.png",
+          [] { return GlassPlate(kTipPlateWidth, kTipPlateHeight, 14).ToSurface(); });
 }
 
 }  // namespace vc::art

@@ -14,6 +14,17 @@ constexpr int kShardCell = 26;
 // The panels of a level's end (its message) and of the time bonus.
 constexpr int kEndPanelWidth = 380, kEndPanelHeight = 130;
 constexpr int kBonusPanelWidth = 250, kBonusPanelHeight = 56;
+// The plate under the time left and the count of moves, in the board's lower left corner (board
+// coordinates), clear of the web, the frog above it and the level timer's tongue below it; and
+// the plate of a tip.
+constexpr int kHudPlateLeft = 2, kHudPlateTop = 498, kHudPlateWidth = 86, kHudPlateHeight = 60;
+constexpr int kTipPlateWidth = 300, kTipPlateHeight = 84;
+// The plates under the level's number (upper left) and under the score and lives (upper right),
+// window coordinates; pale skies leave white text unreadable without them.
+constexpr int kLevelPlateLeft = 2, kLevelPlateTop = 4, kLevelPlateWidth = 84,
+              kLevelPlateHeight = 42;
+constexpr int kScorePlateLeft = 644, kScorePlateTop = 4, kScorePlateWidth = 154,
+              kScorePlateHeight = 76;
 
 void AddEffectPictures(std::vector<Picture>& list);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/artgen/Declared.h"
+#include "tools/artgen/EffectArt.h"
 #include "tools/artgen/GameWindowKit.h"
 #include "tools/artgen/WebGeometry.h"
 
@@ -70,8 +71,11 @@ const Kind kKinds[] = {
 };
 
 std::string BonusTypes() {
+  // The first levels are a warm-up: plain balls on the first two, few bonuses on the next three.
+  std::vector<std::pair<int, int>> warmUp = {{1, 0}, {2, 0}};
+  for (int level = 3; level <= 5; ++level) warmUp.emplace_back(level, 5);
   std::string out = "<bonustypes>\n<context_params>" + std::string(kStartContext) + "<content>" +
-                    Weight("weight", 12) + Weight("totalweight", 100) +
+                    Weight("weight", 12, warmUp) + Weight("totalweight", 100) +
                     "</content></context_params>\n";
   for (const Kind& k : kKinds) {
     // No black balls while a new player learns the first location.
@@ -234,12 +238,15 @@ std::string Board() {
          Sounds() + "<widgets>\n" + Holes() +
          "<widget name=\"scenario_group\" type=\"group_widget\" width=\"" + Num(w::kBoardWidth) +
          "\" height=\"" + Num(w::kBoardHeight) + "\" z=\"4\" visible=\"yes\"/>\n" + SelectedHole() +
-         // The board's lower left corner lies outside the web.
-         Text("text_timeleft", "font_title", 4, w::kBoardHeight - 80, 86, 34, "0",
-              "z=\"1\" visible=\"yes\" textalign=\"left\"") +
-         // Above the level timer's tongue.
-         Text("text_changes", "font_text", 4, w::kBoardHeight - 110, 60, 24, "0",
-              "z=\"1\" visible=\"yes\" textalign=\"left\"") +
+         // The board's lower left corner lies outside the web: the time left over the count of
+         // moves, on one plate.
+         Image("hud_plate", "img_hud_plate",
+               w::Rect{kHudPlateLeft, kHudPlateTop, kHudPlateWidth, kHudPlateHeight}) +
+         Text("text_timeleft", "font_title", kHudPlateLeft + 4, kHudPlateTop + 2,
+              kHudPlateWidth - 8, 32, "0",
+              "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
+         Text("text_changes", "font_text", kHudPlateLeft + 4, kHudPlateTop + 34, kHudPlateWidth - 8,
+              22, "0", "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
          Text("widget_flyoutscore", "font_title", 0, 0, 120, 34, "0",
               "z=\"1\" textalign=\"center\"") +
          ScenarioBoardWidgets() + "</widgets>\n" + Links() + BonusTypes() +
@@ -301,8 +308,8 @@ std::string Hint() {
   std::string out =
       "<widget name=\"hint\" type=\"group_widget\" anchor_left=\"250\" anchor_top=\"250\" "
       "width=\"300\" height=\"150\" z=\"30\">\n<widgets>\n"
-      "<widget name=\"panel\" type=\"rect_widget\" width=\"300\" height=\"84\" "
-      "color=\"$D8203A30\" visible=\"yes\"/>\n";
+      "<widget name=\"panel\" type=\"image_widget\" resourcename=\"img_tip_plate\" "
+      "width=\"300\" height=\"84\" visible=\"yes\"/>\n";
   for (int i = 1; i <= 6; ++i)
     out += Text("text_hint" + Num(i), "font_text", 10, 8, 280, 68, "%tip" + Num(i) + "%",
                 "z=\"1\" multiline=\"yes\" textalign=\"center\"");
@@ -369,7 +376,6 @@ std::string Chameleon() {
 }  // namespace
 
 std::string GameWindow() {
-  const std::string left = "textalign=\"left\" z=\"20\" visible=\"yes\"";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!-- The in-game screen. Written by artgen from the web's geometry: do not edit. -->\n"
          "<gamescreen>\n"
@@ -389,18 +395,27 @@ std::string GameWindow() {
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
          "<widget name=\"location_items\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
          "\" height=\"" + Num(w::kScreenHeight) + "\" z=\"14\" visible=\"yes\"/>\n" + Hint() +
-         ScenarioSceneWidgets() + Text("text_level", "font_title", 8, 8, 90, 34, "1-1", left) +
+         ScenarioSceneWidgets() +
+         Image("level_plate", "img_level_plate",
+               w::Rect{kLevelPlateLeft, kLevelPlateTop, kLevelPlateWidth, kLevelPlateHeight},
+               "z=\"19\" visible=\"yes\"") +
+         Image("score_plate", "img_score_plate",
+               w::Rect{kScorePlateLeft, kScorePlateTop, kScorePlateWidth, kScorePlateHeight},
+               "z=\"19\" visible=\"yes\"") +
+         Text("text_level", "font_title", 8, 8, 74, 34, "1-1",
+              "textalign=\"center\" z=\"20\" visible=\"yes\"") +
          "<widget name=\"text_score\" type=\"NumLabelControl\" anchor_left=\"" +
-         Num(w::kScreenWidth - 150) +
+         Num(w::kScreenWidth - 156) +
          "\" anchor_top=\"8\" width=\"142\" height=\"34\" z=\"20\" visible=\"yes\" "
          "maxincrementaldurationtime=\"1000\" minincrementalvaluepersecond=\"50\">\n<widgets>\n" +
          Text("text", "font_title", 0, 0, 142, 34, "0", "textalign=\"right\" visible=\"yes\"") +
          "</widgets>\n</widget>\n" +
-         Text("label_lives", "font_text", w::kScreenWidth - 150, 48, 90, 24, "%GameLives%",
+         Text("label_lives", "font_text", w::kScreenWidth - 156, 48, 90, 24, "%GameLives%",
               "textalign=\"right\" z=\"20\" visible=\"yes\"") +
-         Text("text_lives", "font_title", w::kScreenWidth - 54, 42, 46, 34, "3",
+         Text("text_lives", "font_title", w::kScreenWidth - 60, 42, 46, 34, "3",
               "textalign=\"right\" z=\"20\" visible=\"yes\"") +
-         Text("label_replay_mode", "font_text", w::kScreenWidth - 150, 78, 142, 24, "%GameReplay%",
+         // In place of the lives, which a replay does not count.
+         Text("label_replay_mode", "font_text", w::kScreenWidth - 156, 48, 142, 24, "%GameReplay%",
               "textalign=\"right\" z=\"20\"") +
          // The lower right corner, clear of the web.
          Button("button_menu", w::kScreenWidth - 224, w::kScreenHeight - 60, "%GameMenu%", true) +

@@ -171,37 +171,135 @@ Ref<TSurface> MapBackground() {
   return c.ToSurface();
 }
 
-// The splash's doors, frame 1 closed to frame 11 open: two carved wooden leaves sliding apart.
+// Light on a bevel: the outward slope of a shape's edge (the gradient of its distance), lit from
+// the upper left as every picture of the game is; positive where the edge faces the light.
+template <class Sdf>
+float EdgeLight(Sdf sdf, float x, float y) {
+  const float gx = sdf(x + 0.5f, y) - sdf(x - 0.5f, y), gy = sdf(x, y + 0.5f) - sdf(x, y - 0.5f);
+  const float n = Length(gx, gy);
+  return n > 0 ? -(gx * 0.6f + gy * 0.8f) / n : 0;
+}
+
+// Both leaves closed, as one picture: grained wood in a bevelled frame, raised panels, a carved
+// plaque across the seam with the game's name in gold, and brass rings. Each leaf of a frame
+// is a half of it moved aside.
+const Canvas& ClosedDoors() {
+  static const Canvas doors = [] {
+    const int W = 800, H = 600;
+    Canvas c(W, H);
+    auto wood = [](float x, float y, float lift) {
+      const float plank = std::floor(x / 66), u = x - plank * 66;
+      const float grain = 0.07f * std::sin(x * 0.21f + std::sin(y * 0.011f + plank) * 4) +
+                          0.04f * std::sin(x * 0.63f + y * 0.004f) +
+                          0.05f * (HashUnit(uint32_t(plank) + 17) - 0.5f) -
+                          0.12f * (1 - Smooth(0, 2, u));
+      // Warmer and lighter towards the upper left, where the light comes from.
+      const float t = Clamp01(0.35f + grain + (x * 0.2f + y * 0.55f) / 800 - lift);
+      return Ramp({Hex(0x9A6338), Hex(0x74452A), Hex(0x4E2C18)}, t);
+    };
+    for (int side = 0; side < 2; ++side) {
+      const float x0 = side * 400.0f, x1 = x0 + 400;
+      auto leaf = [=](float x, float y) { return SdRoundRect(x, y, x0, -8, x1, H + 8, 3); };
+      c.Paint(Box{int(x0), 0, int(x1), H}, leaf, [=](float x, float y) {
+        RGBA col = wood(x, y, 0);
+        const float d = -leaf(x, y);
+        if (d < 7)
+          col = Mix(col, EdgeLight(leaf, x, y) > 0 ? Hex(0xD9A36A) : Hex(0x24130A),
+                    0.55f * (1 - d / 7) * std::fabs(EdgeLight(leaf, x, y)));
+        return col;
+      });
+      // Raised panels in sunk frames, above and below the plaque.
+      for (const auto& [py0, py1] : {std::pair{44.0f, 196.0f}, std::pair{446.0f, 562.0f}}) {
+        const float px0 = x0 + 44, px1 = x1 - 44;
+        auto frame = [=](float x, float y) { return SdRoundRect(x, y, px0, py0, px1, py1, 6); };
+        auto field = [=](float x, float y) {
+          return SdRoundRect(x, y, px0 + 16, py0 + 16, px1 - 16, py1 - 16, 4);
+        };
+        c.Paint(Box{int(px0) - 2, int(py0) - 2, int(px1) + 2, int(py1) + 2}, frame,
+                [=](float x, float y) {
+                  const float l = -EdgeLight(frame, x, y), d = -frame(x, y);
+                  RGBA col = Darker(wood(x, y, -0.05f), 0.12f);
+                  if (d < 5)
+                    col = Mix(col, l > 0 ? Hex(0xC08A58) : Hex(0x1E0F06), 0.6f * std::fabs(l));
+                  return col;
+                });
+        c.Paint(Box{int(px0) + 14, int(py0) + 14, int(px1) - 14, int(py1) - 14}, field,
+                [=](float x, float y) {
+                  const float l = EdgeLight(field, x, y), d = -field(x, y);
+                  RGBA col = wood(x, y, 0.04f);
+                  if (d < 9)
+                    col = Mix(col, l > 0 ? Hex(0xE0AE78) : Hex(0x2A160A),
+                              0.5f * (1 - d / 9) * std::fabs(l));
+                  return col;
+                });
+      }
+    }
+    // The meeting edges of the leaves.
+    c.Paint(
+        Box{396, 0, 404, H}, [](float x, float) { return std::fabs(x - 400) - 1; },
+        Hex(0x1A0C04, 0.85f));
+    // The plaque across both leaves, sunk into the wood, and the name on it.
+    auto plaque = [](float x, float y) { return SdRoundRect(x, y, 70, 222, 730, 378, 18); };
+    c.Shadow(plaque, -2, -3, 3, RGBA{0.05f, 0.02f, 0, 0.6f});
+    c.Paint(Box{60, 210, 740, 390}, plaque, [&](float x, float y) {
+      const float l = -EdgeLight(plaque, x, y), d = -plaque(x, y);
+      RGBA col = Ramp({Hex(0x3C2414), Hex(0x2A170B)}, (y - 222) / 156);
+      if (d < 6) col = Mix(col, l > 0 ? Hex(0xD8A050) : Hex(0x120802), 0.7f * std::fabs(l));
+      return col;
+    });
+    c.Paint(
+        Box{60, 210, 740, 390},
+        [&](float x, float y) { return std::fabs(plaque(x, y) + 9) - 1.2f; },
+        WithAlpha(Hex(0xD8A640), 0.55f));
+    DrawTitle(c, "Vellichord", 92, 400, 334);
+    // Brass ring pulls below the plaque, one each side of the seam.
+    for (const float hx : {372.0f, 428.0f}) {
+      const float hy = 408;
+      c.Shadow([=](float x, float y) { return std::fabs(SdCircle(x, y, hx, hy + 14, 15)) - 3.5f; },
+               3, 4, 3, RGBA{0, 0, 0, 0.5f});
+      c.Paint(
+          Around(hx, hy, 10), [=](float x, float y) { return SdCircle(x, y, hx, hy, 8); },
+          [=](float x, float y) {
+            return Ramp({Hex(0xFFE7A0), Hex(0xC8902C), Hex(0x6A4410)},
+                        Length(x - hx + 3, y - hy + 3) / 12);
+          });
+      c.Paint(
+          Around(hx, hy + 14, 20),
+          [=](float x, float y) { return std::fabs(SdCircle(x, y, hx, hy + 14, 15)) - 3.5f; },
+          [=](float x, float y) {
+            const float l = -((x - hx) * 0.6f + (y - hy - 14) * 0.8f) / 15;
+            return Mix(Hex(0x8A5A18), Hex(0xFFE29A), Clamp01(0.5f + 0.5f * l));
+          });
+    }
+    return c;
+  }();
+  return doors;
+}
+
+// The splash's doors, frame 1 closed to frame 11 open: the two leaves sliding apart, each casting
+// a soft shadow on what they uncover.
 Ref<TSurface> Door(int frame) {
   const int W = 800, H = 600;
   Canvas c(W, H);
-  const float open = float(frame - 1) / 10.0f, leaf = 400.0f * (1 - open);
+  const float open = float(frame - 1) / 10.0f;
+  const int leaf = int(std::lround(400.0f * (1 - open)));
   if (leaf < 1) return c.ToSurface();
-  for (int side = 0; side < 2; ++side) {
-    const float x0 = side == 0 ? 0 : W - leaf, x1 = side == 0 ? leaf : float(W);
-    c.Paint(
-        Box{int(x0), 0, int(std::ceil(x1)), H},
-        [=](float x, float y) { return SdRoundRect(x, y, x0, -10, x1, H + 10, 4); },
-        [=](float x, float y) {
-          float grain = 0.06f * std::sin((x - x0) * 0.09f + std::sin(y * 0.013f) * 3);
-          return Mix(Hex(0x6B4226), Hex(0x3E2614), Clamp01(y / H * 0.6f + grain + 0.2f));
-        });
-    // Two sunk panels and a ring handle at the meeting edge.
-    for (int panel = 0; panel < 2; ++panel) {
-      const float px0 = x0 + 30, px1 = x1 - 30, py0 = 40.0f + panel * 280, py1 = py0 + 240;
-      if (px1 - px0 < 20) continue;
-      c.Paint(
-          Box{int(px0), int(py0), int(px1), int(py1)},
-          [=](float x, float y) {
-            return std::fabs(SdRoundRect(x, y, px0, py0, px1, py1, 10)) - 3;
-          },
-          Hex(0x2A1A0C, 0.8f));
+  const Ref<TSurface> closed = ClosedDoors().ToSurface();
+  for (int y = 0; y < H; ++y) {
+    const TRGBQuad* row = closed->GetScanLine(y);
+    for (int x = 0; x < W; ++x) {
+      int u = -1;
+      if (x < leaf) u = x + 400 - leaf;
+      if (x >= W - leaf) u = x - (W - leaf) + 400;
+      if (u < 0) {
+        // The gap: darkest beside the leaves' edges.
+        const float d = float(std::min(x - leaf, W - leaf - 1 - x));
+        c.Over(x, y, RGBA{0.04f, 0.02f, 0.0f, 0.55f}, 1 - Smooth(0, 22, d));
+        continue;
+      }
+      const TRGBQuad& q = row[u];
+      c.Over(x, y, RGBA{q.R / 255.0f, q.G / 255.0f, q.B / 255.0f, 1}, q.A / 255.0f);
     }
-    const float hx = side == 0 ? x1 - 24 : x0 + 24;
-    c.Paint(
-        Around(hx, 300, 16),
-        [=](float x, float y) { return std::fabs(SdCircle(x, y, hx, 300, 12)) - 2.5f; },
-        Hex(0xD8A640));
   }
   return c.ToSurface();
 }
@@ -254,7 +352,7 @@ void AddMapPictures(std::vector<Picture>& list) {
   Declare(list, "img_dialog_replay", "images/map/dialog_replay.png",
           [] { return DialogPanel(720, 520).ToSurface(); });
   Declare(list, "img_dialog_playmode", "images/map/dialog_playmode.png",
-          [] { return DialogPanel(440, 320).ToSurface(); });
+          [] { return DialogPanel(500, 320).ToSurface(); });
   for (int l = 1; l <= kMapLocations; ++l) {
     const std::string n = std::to_string(l);
     Declare(list, "img_map_location" + n, "images/map/location" + n + ".png",

@@ -57,31 +57,7 @@ Canvas Splash() {
   DrawBranch(c, 560, 556, 806, 526, 8);
   DrawChameleon(c, 640, 470, 0.95f);
 
-  // The title: shadow, dark outline, then a warm golden face with a glossy upper half.
-  const int size = 104, baseline = 138;
-  Mask probe = TextMask(W, H, "Vellichord", size, 0, baseline);
-  int left = 0, right = 0;
-  InkedColumns(probe, left, right);
-  Mask text = TextMask(W, H, "Vellichord", size, (W - (right - left)) / 2 - left, baseline);
-  Mask outline = text;
-  outline.Dilate(5);
-  Mask shadow = outline;
-  shadow.Blur(6);
-  c.PaintMask(shadow, RGBA{0.03f, 0.02f, 0.08f, 0.7f}, 3, 7);
-  c.PaintMask(outline, [](float, float y) {
-    return Mix(Hex(0x4A2A5E), Hex(0x24143A), Clamp01((y - 40) / 110));
-  });
-  const float capTop = float(baseline - size * 0.75f);
-  c.PaintMask(text, [=](float, float y) {
-    float t = Clamp01((y - capTop) / (baseline - capTop));
-    RGBA face = Ramp({Hex(0xFFF8E2), Hex(0xFFE08A), Hex(0xF5B13C), Hex(0xE08A2A)}, t);
-    return t < 0.45f ? Lighter(face, 0.25f) : face;
-  });
-  // A thin line of light along the top of the letters.
-  Mask lit = text;
-  for (int y = H - 1; y >= 2; --y)
-    for (int x = 0; x < W; ++x) lit.At(x, y) = Clamp01(text.At(x, y) - text.Get(x, y - 2));
-  c.PaintMask(lit, RGBA{1, 1, 1, 0.55f});
+  DrawTitle(c, "Vellichord", 104, W / 2.0f, 138);
   return c;
 }
 
@@ -108,6 +84,17 @@ Canvas MenuBackground() {
   DrawWebLines(c, w, WithAlpha(Hex(0x2E6A78), 0.2f), 2.0f, 17.0f, 1.0f);
   DrawWebSockets(c, w, 15, WithAlpha(Hex(0xFFFFFF), 0.5f), 0.25f);
   DrawWebBalls(c, w, 15, 7, 0.35f, 0.4f);
+  // A pale ribbon under the greeting, so that the web's balls do not show through its letters;
+  // on the map screen the map's panel covers it.
+  auto ribbon = [](float x, float y) { return SdRoundRect(x, y, 386, 88, 654, 116, 14); };
+  c.Shadow(ribbon, 0, 2, 4, RGBA{0.1f, 0.2f, 0.2f, 0.25f});
+  c.Paint(Box{376, 80, 664, 124}, ribbon, [](float, float y) {
+    return Mix(Hex(0xFFFBEA, 0.92f), Hex(0xF2E6C4, 0.92f), Clamp01((y - 88) / 28));
+  });
+  c.Paint(
+      Box{376, 80, 664, 124},
+      [&](float x, float y) { return std::fabs(ribbon(x, y) + 0.7f) - 0.7f; },
+      [](float, float y) { return Mix(Hex(0xFFFFFF, 0.9f), Hex(0xB89A60, 0.7f), (y - 88) / 28); });
   // Soft ground shade at the bottom.
   c.PaintAll([=](float, float y) {
     return RGBA{0.25f, 0.17f, 0.08f, 0.18f * Smooth(470, 600, y)};

@@ -1,0 +1,264 @@
+// Every screen of the shipped data set drawn headless, as a player would meet it, and written as
+// PNG into the build folder (preview/screens/) to be judged side by side; and the checks that
+// keep what was mended there from coming back: the level-end panels show at their mid-time, the
+// lower left of the in-game screen keeps its texts on their plate, apart.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/GameBoardControl.h"
+#include "engine/UserProfile.h"
+#include "foundation/GeneralClasses.h"
+#include "screens/GameScreens.h"
+#include "tests/screens/DataSetFixture.h"
+#include "widgets/GameScreen.h"
+
+namespace vc::datatest {
+namespace {
+
+// A, R, G, B bytes as a 800x600 frame; `Differ` counts pixels that differ inside a rectangle.
+struct TFrame {
+  std::vector<uint8_t> argb;
+  int w = 0, h = 0;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &argb[(size_t(y) * w + x) * 4];
+    return uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  }
+};
+
+int Differ(const TFrame& a, const TFrame& b, const TRect& r) {
+  int n = 0;
+  for (int y = std::max(0, r.Top); y < std::min(a.h, r.Bottom); ++y)
+    for (int x = std::max(0, r.Left); x < std::min(a.w, r.Right); ++x)
+      n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+bool WritePng(const TFrame& f, const fs::path& path) {
+  FILE* out = std::fopen(path.string().c_str(), "wb");
+  if (!out) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = false;
+  if (png && info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, out);
+    png_set_IHDR(png, info, png_uint_32(f.w), png_uint_32(f.h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(size_t(f.w) * 3);
+    for (int y = 0; y < f.h; ++y) {
+      for (int x = 0; x < f.w; ++x) {
+        const uint32_t c = f.At(x, y);
+        row[size_t(x) * 3] = png_byte(c >> 16);
+        row[size_t(x) * 3 + 1] = png_byte(c >> 8);
+        row[size_t(x) * 3 + 2] = png_byte(c);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(out) == 0 && ok;
+}
+
+class ScreenLooksTest : public DataSetFixture {
+ protected:
+  void SetUp() override {
+    DataSetFixture::SetUp();
+    folder_ = fs::path(VC_BINARY_DIR) / "preview" / "screens";
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    board_ = nullptr;
+    DataSetFixture::TearDown();
+  }
+
+  TGameScreen* Screen(const std::string& name) {
+    return dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(name)).get());
+  }
+  // A returning player without the intro: the splash, then the main menu.
+  void Open() {
+    SetGlobalOption("show_intro", "no");
+    ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+    Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+    ASSERT_TRUE(profiles && profiles->AddProfile("Tester"));
+    profiles->SelectProfile("Tester");
+    profiles->GetCurrentProfile()->GetParams()->SetValue("PlayMode", Variant("quest"));
+    Tick();
+  }
+  void Run(int ms, int dt = 20) {
+    for (int t = 0; t < ms; t += dt) Tick(uint32_t(dt));
+  }
+  TFrame Shot() {
+    Tick(1);
+    return TFrame{video_.Frame, video_.FrameWidth, video_.FrameHeight};
+  }
+  TFrame Keep(const std::string& name) {
+    TFrame f = Shot();
+    EXPECT_TRUE(WritePng(f, folder_ / (name + ".png"))) << name;
+    return f;
+  }
+  // The in-game screen on a level of the quest, its opening played out.
+  void PlayLevel(int level, int settle = 7000) {
+    Ref<IParamCollection> saved = game_->GetUserProfiles()->GetCurrentProfile()->GetParams();
+    saved->SetValue("Level", Variant(level));
+    if (!board_) {
+      ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
+      Tick();
+      board_ = Ref<TGameBoardControl>(
+          dynamic_cast<TGameBoardControl*>(Screen("GS_Game")->FindWidget("board").get()));
+      ASSERT_TRUE(board_);
+    }
+    board_->StartGame(level, "quest", 0);
+    Run(settle);
+  }
+  // A widget's rectangle in window pixels.
+  TRect OnWindow(TGameScreen* screen, IWidget* w) {
+    const TRect window = screen->GetWindow()->GetRect(), b = w->GetBoundsRect();
+    return {window.Left + b.Left, window.Top + b.Top, window.Left + b.Right, window.Top + b.Bottom};
+  }
+
+  // A child of the board, which places its children within itself, in window pixels.
+  TRect OnBoard(const std::string& name) {
+    Ref<IWidget> w = board_->GetChildren()->FindWidget(Variant(name));
+    EXPECT_TRUE(w) << name;
+    if (!w) return {};
+    const TRect b = OnWindow(Screen("GS_Game"), board_.get()), r = w->GetBoundsRect();
+    return {b.Left + r.Left, b.Top + r.Top, b.Left + r.Right, b.Top + r.Bottom};
+  }
+
+  fs::path folder_;
+  Ref<TGameBoardControl> board_;
+};
+
+TEST_F(ScreenLooksTest, EveryScreenIsWritten) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  // The doors half open, then the splash waiting for its button.
+  Run(1000, 100);
+  Keep("splash_opening");
+  Run(1200, 100);
+  Keep("splash");
+  game_->ShowGameScreen("GS_MainMenu", nullptr);
+  Run(1500);
+  Keep("main_menu");
+  for (const char* name : {"GS_NewUser", "GS_UserProfiles", "GS_Options", "GS_ChoisePlayMode",
+                           "GS_HighScores", "GS_Intro", "GS_Quit", "GS_Map", "GS_Replay"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(game_->ShowGameScreen(name, nullptr));
+    Run(3000);
+    std::string file = std::string(name).substr(3);
+    for (char& ch : file) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    Keep(file);
+    if (TGameScreen* s = Screen(name); s && s->IsActive()) game_->CloseGameScreen(s, nullptr);
+    Run(500);
+  }
+  for (int level : {1, 6, 16, 30, 60}) {
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(level, 1500));
+    Keep("level" + std::to_string(level) + "_opening");
+    Run(6000);
+    Keep("level" + std::to_string(level));
+  }
+  for (const char* name : {"GS_MiniMenu", "GS_QueryRestart", "GS_GameLoose", "GS_GameWin"}) {
+    ASSERT_TRUE(game_->ShowGameScreen(name, nullptr));
+    Run(1000);
+    std::string file = std::string(name).substr(3);
+    for (char& ch : file) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    Keep(file);
+    if (TGameScreen* s = Screen(name); s && s->IsActive()) game_->CloseGameScreen(s, nullptr);
+    Run(500);
+  }
+}
+
+// The panels that end a level show, readable, at the middle of their time: the web behind them
+// differs from the frame before.
+TEST_F(ScreenLooksTest, LevelEndPanelsShowAtTheirMidTime) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  struct Case {
+    const char* scenario;
+    const char* panel;
+    int level, mid;
+  };
+  for (const Case& c : {Case{"scenario_level_complete", "widget_level_complete", 2, 1000},
+                        Case{"scenario_level_failed", "widget_time_out", 4, 1200}}) {
+    SCOPED_TRACE(c.scenario);
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(c.level));
+    if (c.level == 4) board_->SetTimeLeft(0);
+    const TFrame before = Shot();
+    board_->StartScenario(c.scenario, nullptr, true);
+    Run(c.mid);
+    const TFrame during = Keep(std::string(c.scenario).substr(9));
+    Ref<IWidget> panel = board_->GetChildren()->FindWidget(Variant(c.panel));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->GetVisible());
+    const TRect r = OnBoard(c.panel);
+    const int area = (r.Right - r.Left) * (r.Bottom - r.Top);
+    ASSERT_GT(area, 0);
+    EXPECT_GT(Differ(before, during, r), area / 2) << "the panel does not show";
+    Run(8000);
+  }
+}
+
+// The first two levels are a warm-up: their deal holds letters and the quest's money bags, but no
+// random bonus ball.
+TEST_F(ScreenLooksTest, TheWarmUpLevelsDealPlainBalls) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  for (int level : {1, 2})
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      engine_->GetRandom().Seed(seed);
+      ASSERT_NO_FATAL_FAILURE(PlayLevel(level, 100));
+      for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 11})
+        EXPECT_EQ(board_->CountBallsWithBonus(kind), 0)
+            << "level " << level << ", seed " << seed << ", kind " << kind;
+    }
+}
+
+// The in-game screen's corners: the time left and the count of moves lie inside their plate, one
+// above the other, and the plate keeps clear of the frog and of the level timer's tongue; the
+// plate shows in the frame; the level, the score and the lives lie on their plates.
+TEST_F(ScreenLooksTest, TimeAndMovesSitApartOnTheirPlate) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(6));
+  TGameScreen* screen = Screen("GS_Game");
+  auto rect = [&](const Ref<IWidget>& w) {
+    EXPECT_TRUE(w);
+    return w ? OnWindow(screen, w.get()) : TRect{};
+  };
+  auto inside = [](const TRect& a, const TRect& b) {
+    return a.Left >= b.Left && a.Top >= b.Top && a.Right <= b.Right && a.Bottom <= b.Bottom;
+  };
+  auto apart = [](const TRect& a, const TRect& b) {
+    return a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+  };
+  const TRect plate = OnBoard("hud_plate"), clock = OnBoard("text_timeleft"),
+              moves = OnBoard("text_changes");
+  EXPECT_TRUE(inside(clock, plate));
+  EXPECT_TRUE(inside(moves, plate));
+  EXPECT_TRUE(apart(clock, moves));
+  EXPECT_GE(plate.Left, 0);
+  EXPECT_LE(plate.Bottom, 600);
+  auto child = [](Ref<IWidget> w, std::initializer_list<const char*> path) {
+    for (const char* name : path)
+      w = w && w->GetChildren() ? w->GetChildren()->FindWidget(Variant(name)) : nullptr;
+    return w;
+  };
+  EXPECT_TRUE(
+      apart(plate, rect(child(screen->FindWidget("backgroundgroup"), {"mainbackground", "frog"}))));
+  EXPECT_TRUE(apart(plate, rect(child(screen->FindWidget("chameleon_control"), {"image_tongue"}))));
+  // The corners above: each text on its plate.
+  for (const auto& [text, on] :
+       {std::pair{"text_level", "level_plate"}, std::pair{"text_score", "score_plate"},
+        std::pair{"label_lives", "score_plate"}, std::pair{"text_lives", "score_plate"}})
+    EXPECT_TRUE(inside(rect(screen->FindWidget(text)), rect(screen->FindWidget(on)))) << text;
+  // On a plain sky the plate darkens what lies behind it.
+  const TFrame frame = Shot();
+  const uint32_t c = frame.At((plate.Left + plate.Right) / 2, plate.Bottom - 4);
+  EXPECT_LT(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255), 3u * 110) << std::hex << c;
+}
+
+}  // namespace
+}  // namespace vc::datatest
