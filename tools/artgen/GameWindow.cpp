@@ -368,6 +368,15 @@ std::string Chameleon() {
 
 }  // namespace
 
+namespace gamewin {
+std::string BallLook(int code) {
+  return BallTemplate(code);
+}
+std::string SelectedHoleSparks() {
+  return SelectedHole();
+}
+}  // namespace gamewin
+
 std::string GameWindow() {
   const std::string left = "textalign=\"left\" z=\"20\" visible=\"yes\"";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
