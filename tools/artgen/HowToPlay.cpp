@@ -1,5 +1,7 @@
 // The how-to-play screen: its panel, the two demonstration boards with their backdrops and fogs,
 // the pressed cursor, and the screen's window written from the boards' small geometry.
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -157,8 +159,43 @@ std::string LetterType() {
          "</widgetfactories>\n</bonustype>\n</bonustypes>\n";
 }
 
+// A ball bursting on a demonstration board: a flash of its colour that stays on the board, where
+// the game's flying shards would scatter over the page's text.
+std::string Burst(int colour) {
+  const RGBA c = Lighter(kBallColours[colour], 0.45f);
+  char tint[16];
+  std::snprintf(tint, sizeof tint, "$FF%02X%02X%02X", int(std::lround(c.r * 255)),
+                int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
+  const std::string size = Num(kBall + 24), centre = Num(12 + kBall / 2 - 7);
+  return "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%x1%\" "
+         "anchor_top=\"%y1%\" width=\"" +
+         size + "\" height=\"" + size +
+         "\" timetolive=\"600\" z=\"6\" visible=\"yes\"><widgets>"
+         "<widget name=\"flash\" type=\"stochastic_particle_system\" visible=\"yes\" "
+         "emission_x=\"" +
+         centre + "\" emission_y=\"" + centre +
+         "\" emission_radius=\"14\" emission_count=\"900\" speed_min=\"15\" speed_max=\"60\" "
+         "lifetime_min=\"150\" lifetime_max=\"400\" color_start=\"" +
+         tint +
+         "\" color_end=\"$FFFFFFFF\" alfa_start=\"230\" alfa_end=\"0\"><functions>"
+         "<function name=\"emission\" type=\"max_function\"><functions>"
+         "<function name=\"none\" type=\"value_function\" value=\"0\"/>"
+         "<function name=\"left\" type=\"difference_function\"><functions>"
+         "<function name=\"full\" type=\"value_function\" value=\"900\"/>"
+         "<function name=\"spent\" type=\"multiply_function\"><functions>"
+         "<function name=\"rate\" type=\"value_function\" value=\"3\"/>"
+         "<function name=\"t\" type=\"variable_function\" param_name=\"time\"/>"
+         "</functions></function></functions></function></functions></function></functions>"
+         "<widgets><widget name=\"sprite\" type=\"image_widget\" "
+         "resourcename=\"img_particle_glow\" width=\"15\" height=\"15\" visible=\"yes\"/>"
+         "</widgets></widget></widgets></widget>";
+}
+
 std::string Templates() {
   std::string out = "<widgetfactories>\n";
+  // Ahead of the game's own templates: the first of a name is the one used.
+  for (int colour = 0; colour < 7; ++colour)
+    out += Factory("ball_parts" + Num(colour), Burst(colour));
   for (int code = 0; code < 7; ++code) out += Factory("widgetball" + Num(code), BallLook(code));
   out += Factory("transparent_widget",
                  "<widget name=\"%name%\" type=\"transparent_scenario\" "
