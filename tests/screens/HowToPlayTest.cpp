@@ -74,6 +74,21 @@ class HowToPlayTest : public DataSetFixture {
     return letter && letter->GetVisible() && (!cover || !cover->GetVisible());
   }
 
+  // A click as the player makes it (the window spans the screen).
+  void Click(int x, int y) {
+    for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp}) {
+      TInputEvent e;
+      e.Kind = kind;
+      e.X = x;
+      e.Y = y;
+      e.Clicks = 1;
+      if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
+      if (kind == TInputKind::MouseDown) e.Buttons = mbPrimary;
+      video_.Push(e);
+      Tick();
+    }
+  }
+
   Ref<TVellichordHowToPlayGameScreen> screen_;
 };
 
@@ -261,6 +276,27 @@ TEST_F(HowToPlayTest, FirstRunPageAndShowAgainAreStored) {
 
   screen_->HandleEvent(screen_->FindWidget("button_start").get(), ecButtonClick, 0);
   EXPECT_FALSE(game_->ShownScreens->FindGameScreen(Variant("GS_HowToPlay")));
+}
+
+TEST_F(HowToPlayTest, RulesInTheGameMenuOpenTheHelpPageWithTheStory) {
+  ASSERT_NO_FATAL_FAILURE(Open(nullptr));
+  game_->CloseGameScreen(screen_.get(), nullptr);
+  ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
+  ASSERT_TRUE(game_->ShowGameScreen("GS_MiniMenu", nullptr));
+  Ref<TParamCollection> chosen = Create<TParamCollection>();
+  chosen->SetValue("Button", Variant("button_rules"));
+  game_->CloseGameScreen(game_->GameScreens->FindGameScreen(Variant("GS_MiniMenu")).get(),
+                         chosen.get());
+  ASSERT_TRUE(game_->ShownScreens->FindGameScreen(Variant("GS_HowToPlay")));
+  EXPECT_TRUE(screen_->FindWidget("button_close")->GetVisible()) << "the help page";
+  EXPECT_FALSE(screen_->FindWidget("checkbox_showagain")->GetVisible());
+  // The story button opens the intro by itself; the page stays below it.
+  Ref<IWidget> story = screen_->FindWidget("button_prolog");
+  ASSERT_TRUE(story);
+  const TRect r = story->GetBoundsRect();
+  Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  EXPECT_TRUE(game_->ShownScreens->FindGameScreen(Variant("GS_Intro")));
+  EXPECT_TRUE(game_->ShownScreens->FindGameScreen(Variant("GS_HowToPlay")));
 }
 
 TEST_F(HowToPlayTest, BoardRemapsColoursAndFindsHolesByTheirProperties) {
