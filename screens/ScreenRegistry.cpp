@@ -4,9 +4,11 @@
 #include "screens/ChameleonControl.h"
 #include "screens/GameScreenGame.h"
 #include "screens/GameScreens.h"
+#include "screens/HowToPlayScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/PlayModeManagers.h"
+#include "screens/ScenarioHowToPlay.h"
 
 namespace vc {
 
@@ -25,6 +27,10 @@ void RegisterScreenClasses() {
   RegisterClass<TVellichordGameScreenIntro>("VellichordGameScreenIntro");
   RegisterClass<TVellichordReplayGameScreen>("VellichordReplayGameScreen");
   RegisterClass<TVellichordGameScreenChoisePlayMode>("VellichordGameScreenChoisePlayMode");
+  RegisterClass<THowToPlayGameBoardControl>("gameboard_how_to_play");
+  RegisterClass<THowToPlayScenario>("scenario_how_to_play");
+  RegisterClass<THowToPlayLettersScenario>("scenario_how_to_play_letters");
+  RegisterClass<TVellichordHowToPlayGameScreen>("VellichordHowToPlayGameScreen");
 }
 
 }  // namespace vc

@@ -475,7 +475,7 @@ TEST_F(ArtgenTest, DeclarationsNameEveryBoardPictureOnce) {
   std::set<std::string> pictures;
   for (const std::string& f : Written())
     if (f.rfind("images/board/", 0) == 0 || f.rfind("images/locations/", 0) == 0 ||
-        f.rfind("images/map/", 0) == 0)
+        f.rfind("images/map/", 0) == 0 || f.rfind("images/howto/", 0) == 0)
       pictures.insert(f);
   EXPECT_EQ(files, pictures);
 }

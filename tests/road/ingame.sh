@@ -15,7 +15,7 @@ if [ "${1:-}" = "--inside" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   . "$(dirname "$0")/kit.sh"
 
-  play_at=(132 168) mode_start_at=(400 403) unpause_at=(280 213)
+  unpause_at=(280 213)
   # The chameleon's picture in the lower left corner (the control at 0, 516; the figure 16 below).
   chameleon_at=(45 571)
 
@@ -42,32 +42,10 @@ if [ "${1:-}" = "--inside" ]; then
     shot minimenu
   }
 
-  # A first start: the intro (not to come again), the first player named under it, then Play
-  # asks for the play mode, whose start button opens the game in the classic mode.
-  launch
-  click "${intro_again_at[@]}"
-  sleep 0.5
-  shot intro_ticked
-  click "${intro_begin_at[@]}"
-  changed intro_ticked 5 newuser
-  xdotool type --delay 60 "Ada"
-  sleep 0.3
-  key Return
-  changed newuser 5 back
+  # A first start: the intro and the how-to-play page (neither to come again), the first player
+  # named under it, hints off, and the game opened in the classic mode.
+  first_start Ada
   users_text | grep -q 'current_user_profile_name="Ada"' || fail "Ada was not made"
-  # Hints off: a tip of the first level would hold the menu button, and Escape with it.
-  click "${options_at[@]}"
-  changed back 5 options
-  click "${hints_at[@]}"
-  click "${close_options_at[@]}"
-  changed options 5 back
-  options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints was not stored"
-
-  click "${play_at[@]}"
-  changed back 5 playmode
-  click "${mode_start_at[@]}"
-  changed playmode 5 game
-  keep game
   # The menu opens only once the level has begun, which takes its opening scenario.
   sleep 1
   shot level

@@ -1,6 +1,6 @@
 # Helpers of the road tests inside their virtual display: shots, clicks, keys, the player's files
-# and the way in and out of the program. Sourced by road.sh and ingame.sh with game, xwd, shots,
-# work and datapack set.
+# and the way in and out of the program. Sourced by road.sh, ingame.sh and play.sh with game, xwd,
+# shots, work and datapack set.
 now() { echo $(( $(date +%s%N) / 1000000 )); }
 fail() { echo "$1"; cat "$work/out"; kill "$pid" 2>/dev/null || true; exit 1; }
 shot() { xwd -silent -id "$wid" -out "$work/$1.xwd" 2>/dev/null; }
@@ -42,6 +42,7 @@ users_text() {
 continue_at=(80 540 220 540) quit_at=(132 528) exit_at=(400 298) options_at=(132 340)
 player_at=(132 254) first_row_at=(246 184) intro_again_at=(136 424) intro_begin_at=(570 424) hints_at=(196 159) close_options_at=(520 463)
 delete_at=(576 268) yes_at=(400 296) chooser_ok_at=(576 192)
+play_at=(132 168) mode_start_at=(400 403) howto_again_at=(96 520) howto_start_at=(600 516)
 
 # Starts the program and waits for its main menu.
 launch() {
@@ -86,4 +87,72 @@ leave() {
   wait "$pid" || status=$?
   cat "$work/out"
   [ "$status" -eq 0 ] || { echo "the program ended with status $status"; exit 1; }
+}
+
+# A program's first start up to its first level, as a new player takes it: the intro ticked not
+# to come again and left; the player named $1 under it, $2 (when given) a key sent after the
+# typed letters; the options with hints off (a tip of the first level would hold the menu
+# button), $3 (when given) a function run while they are open; Play, the play mode's start; and
+# the how-to-play page, which must show, move, and be left ticked not to come again. Keeps the
+# screens newuser, named, options, howtoplay, howtoplay_moving and game.
+first_start() {
+  launch
+  click "${intro_again_at[@]}"
+  sleep 0.5
+  shot intro_ticked
+  click "${intro_begin_at[@]}"
+  changed intro_ticked 5 newuser
+  keep newuser
+  xdotool type --delay 60 "$1"
+  sleep 0.5
+  if [ -n "${2:-}" ]; then
+    shot typed
+    ! cmp -s "$work/newuser.xwd" "$work/typed.xwd" || fail "the typed name does not show"
+    # Sent again when it has not shown after 3 s (a caret blink alone changes fewer pixels than a
+    # letter and its moved caret).
+    for attempt in 1 2; do
+      key "$2"
+      for try in $(seq 30); do
+        sleep 0.1
+        shot named
+        [ "$("$xwd" pixels "$work/typed.xwd" "$work/named.xwd")" -gt 50 ] && break 2
+      done
+    done
+    sleep 0.3
+  fi
+  shot named
+  keep named
+  key Return
+  changed named 5 back
+  click "${options_at[@]}"
+  changed back 5 options
+  keep options
+  click "${hints_at[@]}"
+  if [ -n "${3:-}" ]; then "$3"; fi
+  click "${close_options_at[@]}"
+  changed options 5 back
+  options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints was not stored"
+  click "${play_at[@]}"
+  changed back 5 playmode
+  click "${mode_start_at[@]}"
+  changed playmode 5 howtoplay
+  keep howtoplay
+  # The demonstration plays: two shots a quarter second apart differ (the cursor's glide, the
+  # swap, the burst, the falls), taken from the time the first swap is under way.
+  sleep 4
+  for try in $(seq 40); do
+    shot howtoplay
+    sleep 0.25
+    shot howtoplay_moving
+    [ "$("$xwd" pixels "$work/howtoplay.xwd" "$work/howtoplay_moving.xwd")" -gt 200 ] && break
+    [ "$try" = 40 ] && { keep howtoplay_moving; fail "the how-to-play boards do not move"; }
+  done
+  keep howtoplay_moving
+  click "${howto_again_at[@]}"
+  sleep 0.3
+  click "${howto_start_at[@]}"
+  changed howtoplay_moving 5 game
+  keep game
+  options_text | grep -q '<show_how_to_play>no</show_how_to_play>' ||
+    fail "the how-to-play page's tick was not stored"
 }

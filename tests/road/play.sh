@@ -17,28 +17,9 @@ if [ "${1:-}" = "--inside" ]; then
     exit 77
   fi
   . "$kit"
-  play_at=(132 168) mode_start_at=(400 403)
 
   # A first start as a player makes it, with hints off so that no tip covers the board.
-  launch
-  click "${intro_again_at[@]}"
-  sleep 0.5
-  shot intro_ticked
-  click "${intro_begin_at[@]}"
-  changed intro_ticked 5 newuser
-  xdotool type --delay 60 "Ada"
-  sleep 0.3
-  key Return
-  changed newuser 5 back
-  click "${options_at[@]}"
-  changed back 5 options
-  click "${hints_at[@]}"
-  click "${close_options_at[@]}"
-  changed options 5 back
-  click "${play_at[@]}"
-  changed back 5 playmode
-  click "${mode_start_at[@]}"
-  changed playmode 5 game
+  first_start Ada
   # The level's opening: the balls fall in, then the board waits for the player.
   sleep 6
   # The score's row in the top right corner, read pixel by pixel.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Road test of the real program in a virtual X display: the splash, "Continue" once loading is
 # done, the main menu, which asks for a first player under the intro; the intro switched off
-# and left, the player typed in; the options changed; "Quit", the
-# question, "Quit" again, and the program ends with status 0. A second run finds the player and
-# the options kept, adds a player and deletes it. Each screen is dumped, converted to PNG in
+# and left, the player typed in; the options changed; the first game shows how to play, whose
+# boards move. A second run finds the player and the options kept, adds a player and deletes
+# it; "Quit", the question, "Quit" again, and the program ends with status 0. Each screen is dumped, converted to PNG in
 # SHOTS, and must show a picture that differs from the others. Prints the time from launch to
 # the main menu. VC_DATAPACK names the datapack tool that reads the player's files back.
 # Usage: road.sh PROGRAM XWD_TOOL SHOTS [RESOURCES]. Exit 77 (skipped) without xvfb-run, xwd or
@@ -29,68 +29,30 @@ if [ "${1:-}" = "--inside" ]; then
     [ -n "$grave" ] && xmodmap -e "keycode $grave = ediaeresis Ediaeresis"
   fi
 
-  launch
+  # A first start into the game: the intro (not to come again), the first player named with a
+  # letter beyond ASCII, "show hints" off and the sound volume dragged to the start, the play
+  # mode, and the how-to-play page once, ticked not to come again.
+  drag_volume() {
+    xdotool mousemove --window "$wid" 357 285 mousedown 1 mousemove --window "$wid" 300 285 \
+      mousemove --window "$wid" 150 285 mouseup 1
+    sleep 0.3
+    shot options_changed
+    keep options_changed
+    ! cmp -s "$work/options.xwd" "$work/options_changed.xwd" || fail "the options look the same"
+  }
+  first_start Zo ediaeresis drag_volume
   keep splash
   keep menu
   cp "$work/menu.xwd" "$work/first_menu.xwd"
   [ "$(colours menu)" -gt 1000 ] || fail "the main menu looks blank"
   [ "$(differ splash menu)" -gt 20 ] || fail "the main menu looks like the splash"
-
-  # The intro is not to come again; under it the first player is asked for, and named with a
-  # letter beyond ASCII.
-  click "${intro_again_at[@]}"
-  sleep 0.5
-  shot intro_ticked
-  click "${intro_begin_at[@]}"
-  changed intro_ticked 5 newuser
-  keep newuser
-  xdotool type --delay 60 "Zo"
-  sleep 0.5
-  shot typed
-  ! cmp -s "$work/newuser.xwd" "$work/typed.xwd" || fail "the typed name does not show"
-  # Sent again when it has not shown after 3 s (a caret blink alone changes fewer pixels than a
-  # letter and its moved caret).
-  for attempt in 1 2; do
-    key ediaeresis
-    for try in $(seq 30); do
-      sleep 0.1
-      shot named
-      [ "$("$xwd" pixels "$work/typed.xwd" "$work/named.xwd")" -gt 50 ] && break 2
-    done
-  done
-  sleep 0.3
-  shot named
-  keep named
-  key Return
-  changed named 5 back
   users_text | grep -q 'current_user_profile_name="Zoë"' ||
     fail "Zoë is not the current player: $(users_text)"
-
-  # Options: "show hints" off and the sound volume dragged to the start.
-  click "${options_at[@]}"
-  changed menu 5 options
-  keep options
-  click "${hints_at[@]}"
-  xdotool mousemove --window "$wid" 357 285 mousedown 1 mousemove --window "$wid" 300 285 \
-    mousemove --window "$wid" 150 285 mouseup 1
-  sleep 0.3
-  shot options_changed
-  keep options_changed
-  ! cmp -s "$work/options.xwd" "$work/options_changed.xwd" || fail "the options look the same"
-  click "${close_options_at[@]}"
-  changed options_changed 5 back
-  options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints was not stored"
   options_text | grep -q '<show_intro>no</show_intro>' || fail "the intro's tick was not stored"
   options_text | grep -q '<SoundVolume>0</SoundVolume>' || fail "the sound volume was not stored"
-  leave
-  keep question
-  [ "$(differ splash question)" -gt 20 ] || fail "the question looks like the splash"
-  for a in splash menu newuser options question; do
-    for b in splash menu newuser options question; do
-      [ "$a" \< "$b" ] || continue
-      [ "$(differ "$a" "$b")" -gt 5 ] || fail "$a and $b look the same"
-    done
-  done
+  [ "$(differ game howtoplay)" -gt 5 ] || fail "the how-to-play page looks like the game"
+  kill -TERM "$pid"
+  wait "$pid" || true
 
   # After a restart: the same player and options; a second player is added and deleted.
   launch
@@ -120,7 +82,15 @@ if [ "${1:-}" = "--inside" ]; then
   options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints did not hold"
   options_text | grep -q '<SoundVolume>0</SoundVolume>' || fail "the sound volume did not hold"
   leave
-  echo "screens in $shots: splash, menu, menu2, newuser, named, options, options_changed, delete, question"
+  keep question
+  [ "$(differ splash question)" -gt 20 ] || fail "the question looks like the splash"
+  for a in splash menu newuser options howtoplay question; do
+    for b in splash menu newuser options howtoplay question; do
+      [ "$a" \< "$b" ] || continue
+      [ "$(differ "$a" "$b")" -gt 5 ] || fail "$a and $b look the same"
+    done
+  done
+  echo "screens in $shots: splash, menu, menu2, newuser, named, options, options_changed, howtoplay, howtoplay_moving, game, delete, question"
   exit 0
 fi
 

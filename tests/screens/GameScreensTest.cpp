@@ -183,8 +183,11 @@ TEST_F(GameScreensTest, PlayAsksForThePlayModeOnceAndOffersHowToPlayOnlyFirst) {
                 .AsString(),
             "relax")
       << "saved";
-  EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game"}));
+  ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game", "GS_HowToPlay"}));
   EXPECT_FALSE(menu->HowToPlayPending) << "the first game took the how-to-play offer";
+  EXPECT_TRUE(Widget("GS_HowToPlay", "checkbox_showagain")->GetVisible()) << "the first-run page";
+  Click(Centre("GS_HowToPlay", "button_start"));
+  EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game"}));
 
   // The game left without a result: no table. With one: the table with the record.
   game_->CloseGameScreen(Screen("GS_Game"), nullptr);

@@ -33,6 +33,11 @@ std::string LocationDeclarations(int location);
 inline const char* const kGameWindowFile = "screens/game.xml";
 std::string GameWindow();
 
+// The how-to-play screen's window and pictures (HowToPlay.cpp).
+inline const char* const kHowToPlayFile = "screens/howtoplay.xml";
+std::string HowToPlayWindow();
+void AddHowToPlayPictures(std::vector<Picture>& list);
+
 // The level word: a tile per letter where the phrase widget puts the letter, the letters a
 // tile's width apart from kPhraseLeft; the letter is drawn kLetterTileLeft, kLetterTileTop
 // inside its tile.

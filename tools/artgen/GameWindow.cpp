@@ -375,6 +375,15 @@ std::string Chameleon() {
 
 }  // namespace
 
+namespace gamewin {
+std::string BallLook(int code) {
+  return BallTemplate(code);
+}
+std::string SelectedHoleSparks() {
+  return SelectedHole();
+}
+}  // namespace gamewin
+
 std::string GameWindow() {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!-- The in-game screen. Written by artgen from the web's geometry: do not edit. -->\n"

@@ -87,5 +87,9 @@ std::string ScenarioTemplates();
 std::string ScenarioBoardWidgets();
 std::string ScenarioSceneWidgets();
 std::string LevelPartsEmitter();
+// The template of a ball's picture by colour code, and the sparks circling a selected hole
+// (GameWindow.cpp).
+std::string BallLook(int code);
+std::string SelectedHoleSparks();
 
 }  // namespace vc::art::gamewin

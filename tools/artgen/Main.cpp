@@ -85,6 +85,7 @@ const std::vector<Picture>& Pictures() {
     AddChameleonPictures(all);
     AddMapPictures(all);
     AddSplashPictures(all);
+    AddHowToPlayPictures(all);
     return all;
   }();
   return list;
@@ -103,6 +104,7 @@ int Run(const std::vector<std::string>& args) {
     for (int l = 1; l <= 12; ++l) std::printf("%s\n", LocationDeclarationsFile(l).c_str());
     std::printf("%s\n", kGameWindowFile);
     std::printf("%s\n", kMapControlFile);
+    std::printf("%s\n", kHowToPlayFile);
     return 0;
   }
   for (const Picture& p : Pictures()) {
@@ -116,6 +118,7 @@ int Run(const std::vector<std::string>& args) {
     WriteText(fs::path(arg) / LocationDeclarationsFile(l), LocationDeclarations(l));
   WriteText(fs::path(arg) / kGameWindowFile, GameWindow());
   WriteText(fs::path(arg) / kMapControlFile, MapControl());
+  WriteText(fs::path(arg) / kHowToPlayFile, HowToPlayWindow());
   return 0;
 }
 
