@@ -8,8 +8,9 @@
 #   installed.sh road CMAKE BUILD XWD_TOOL SHOTS
 #     the installed copy, moved to another folder and started from there with no checkout in
 #     reach (no resources variable, working folder elsewhere), reaches its main menu in a virtual
-#     X display and quits through its question with status 0. VC_DATAPACK names the datapack
-#     tool. Exit 77 (skipped) without xvfb-run, xwd or xdotool.
+#     X display, its window of the class the desktop entry names, and quits through its question
+#     with status 0. VC_DATAPACK names the datapack tool. Exit 77 (skipped) without xvfb-run,
+#     xwd, xdotool or xprop.
 set -euo pipefail
 id=io.vellichord.Vellichord
 
@@ -24,6 +25,9 @@ if [ "${1:-}" = "--inside" ]; then
   launch
   keep menu
   [ "$(colours menu)" -gt 1000 ] || fail "the main menu looks blank"
+  # The desktop entry's StartupWMClass: the class a desktop matches the window to its entry by.
+  xprop -id "$wid" WM_CLASS | grep -q '"vellichord"' ||
+    fail "the window's class is not vellichord: $(xprop -id "$wid" WM_CLASS)"
   # A first start: the intro over the menu, then the first player's name.
   click "${intro_begin_at[@]}"
   changed menu 5 newuser
@@ -48,7 +52,7 @@ if [ "$mode" = files ]; then
     command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
   done
 else
-  for tool in xvfb-run xwd xdotool; do
+  for tool in xvfb-run xwd xdotool xprop; do
     command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
   done
 fi
