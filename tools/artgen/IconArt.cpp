@@ -7,6 +7,27 @@
 #include <cmath>
 
 namespace vc::art {
+namespace {
+
+// The colour's mark raised on a ball's front, as the board's balls carry it: a shade below, a
+// light edge above, a face lighter than the body. px is the shade's offset.
+void RaisedMark(Canvas& c, float cx, float cy, float r, int look, float px) {
+  const RGBA base = kBallColours[look];
+  const float ms = r * 0.47f;
+  auto mark = [=](float x, float y) { return MarkSd(look, (x - cx) / ms, (y - cy) / ms) * ms; };
+  c.Paint(
+      Around(cx, cy, r), [=](float x, float y) { return mark(x - px, y - px) - 0.4f; },
+      WithAlpha(Darker(base, 0.65f), 0.7f));
+  c.Paint(
+      Around(cx, cy, r), [=](float x, float y) { return mark(x + 0.7f * px, y + 0.7f * px); },
+      RGBA{1, 1, 1, 0.5f});
+  c.Paint(Around(cx, cy, r), mark, [=](float, float y) {
+    return Mix(Lighter(base, 0.62f), Lighter(base, 0.2f),
+               Clamp01((y - cy + ms) / (2.4f * ms)) * 0.5f);
+  });
+}
+
+}  // namespace
 
 Canvas Icon(int size) {
   if (size < kIconMinSize || size > kIconMaxSize) Fail("no icon of size " + std::to_string(size));
@@ -82,7 +103,9 @@ Canvas Icon(int size) {
     float hx, hy;
     hole(line, hx, hy);
     const bool row = line == 7 || line == 0 || line == 1;
-    DrawBall(c, hx, hy, ball, kBallColours[row ? 0 : others[line - 2]]);
+    const int look = row ? 0 : others[line - 2];
+    DrawBall(c, hx, hy, ball, kBallColours[look]);
+    if (size >= 48) RaisedMark(c, hx, hy, ball, look, std::max(1.0f, ball / 19));
   }
   return c;
 }
