@@ -501,5 +501,42 @@ TEST_F(ArtgenTest, PreviewWritesTheMockBoardSceneIntoTheBuildFolder) {
             2);
 }
 
+// The program's icon at the desktop's sizes: square, a clear margin around a solid tile, a
+// picture rather than a flat fill, and the same bytes each run; sizes it cannot draw are refused.
+TEST_F(ArtgenTest, IconIsDrawnAtEachSizeAndOthersAreRefused) {
+  for (int size : {16, 24, 48, 256}) {
+    SCOPED_TRACE(size);
+    const fs::path file = root_ / ("icon" + std::to_string(size) + ".png");
+    ASSERT_EQ(
+        RunArtgen({"--icon", std::to_string(size), file.string()}, (root_ / "icon.out").string()),
+        0);
+    Image img;
+    ASSERT_TRUE(Decode(ReadFile(file), img));
+    ASSERT_EQ(img.width, size);
+    ASSERT_EQ(img.height, size);
+    EXPECT_EQ(img.At(0, 0)[3], 0);
+    EXPECT_EQ(img.At(size - 1, 0)[3], 0);
+    EXPECT_EQ(img.At(size / 2, size / 8)[3], 255);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const uint8_t* p = img.At(x, y);
+        if (p[3] == 255) colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+      }
+    EXPECT_GE(int(colours.size()), size < 32 ? 40 : 400);
+    const fs::path again = root_ / "again.png";
+    ASSERT_EQ(
+        RunArtgen({"--icon", std::to_string(size), again.string()}, (root_ / "icon.out").string()),
+        0);
+    EXPECT_EQ(ReadFile(again), ReadFile(file));
+  }
+  for (const char* bad : {"15", "513", "0", "-16", "48px", ""}) {
+    SCOPED_TRACE(bad);
+    const fs::path file = root_ / "bad.png";
+    EXPECT_EQ(RunArtgen({"--icon", bad, file.string()}, (root_ / "icon.out").string()), 2);
+    EXPECT_FALSE(fs::exists(file));
+  }
+}
+
 }  // namespace
 }  // namespace vc

@@ -28,6 +28,9 @@ float HashUnit(std::uint32_t v);
 // A glossy ball: a soft contact shadow, a body lit from the upper left, a darker rim, light
 // bounced in from below and a specular window.
 void DrawBall(Canvas& c, float cx, float cy, float r, RGBA base, float opacity = 1.0f);
+// The mark a board ball of colour code `look` carries, in a frame where it spans about -1..1;
+// negative inside.
+float MarkSd(int look, float u, float v);
 
 struct Web {
   float cx, cy;

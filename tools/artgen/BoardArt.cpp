@@ -25,7 +25,8 @@ RGBA LookBase(int look) {
   return Hex(0x34323E);                 // black ball
 }
 
-// Each colour's mark, in a frame where the mark spans about -1..1; negative inside.
+}  // namespace
+
 float MarkSd(int look, float u, float v) {
   switch (look) {
     case 0: {  // heart
@@ -75,6 +76,8 @@ float MarkSd(int look, float u, float v) {
       return 1e9f;  // the pearl carries its overlay instead
   }
 }
+
+namespace {
 
 RGBA Rainbow(float t) {
   t -= std::floor(t);

@@ -3,6 +3,8 @@
 //   artgen OUTDIR     writes every picture under OUTDIR
 //   artgen --list     prints the relative file names it writes, one a line (pictures, their
 //                     resource declarations and the in-game screen's window)
+//   artgen --icon SIZE FILE
+//                     writes the program's icon of SIZE x SIZE pixels (16..512)
 //   artgen --preview WHAT FILE
 //                     writes a picture to judge the board's art by: WHAT is a location 1..12 (a
 //                     mock board scene), "board" (every board picture, enlarged) or "stage" and
@@ -12,6 +14,7 @@
 
 #include <png.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +24,7 @@
 #include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
 #include "tools/artgen/EffectArt.h"
+#include "tools/artgen/IconArt.h"
 #include "tools/artgen/MapGeometry.h"
 
 namespace vc {
@@ -96,6 +100,16 @@ int Run(const std::vector<std::string>& args) {
     WritePng(args[2], *Preview(Pictures(), args[1]));
     return 0;
   }
+  if (args.size() == 3 && args[0] == "--icon") {
+    int size = 0;
+    const std::string& text = args[1];
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (error != std::errc() || end != text.data() + text.size() || size < kIconMinSize ||
+        size > kIconMaxSize)
+      throw tool::EUsageError("an icon's size is a number from 16 to 512");
+    WritePng(args[2], *Icon(size).ToSurface());
+    return 0;
+  }
   if (args.size() != 1) throw tool::EUsageError("expected one output folder, or --list");
   const std::string& arg = args[0];
   if (arg == "--list") {
@@ -127,7 +141,8 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const vc::tool::TToolSpec spec{"artgen",
-                                 "artgen OUTDIR | artgen --list | artgen --preview WHAT FILE.png\n",
-                                 {{"--list"}, {"--preview", true}}};
+                                 "artgen OUTDIR | artgen --list | artgen --icon SIZE FILE.png | "
+                                 "artgen --preview WHAT FILE.png\n",
+                                 {{"--list"}, {"--icon", true}, {"--preview", true}}};
   return vc::tool::ToolMain(argc, argv, spec, vc::Run);
 }
