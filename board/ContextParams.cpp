@@ -1,12 +1,11 @@
 #include "board/ContextParams.h"
+#include "board/BoardHelpers.h"
 
 namespace vc {
 
-namespace {
+using board::Text;
 
-std::string Text(IHierStorage& section, const char* name) {
-  return section.ReadValue(name, Variant("")).AsStringDef("");
-}
+namespace {
 
 // The "param" children (name, value) of the first `name` child, into `params`.
 void LoadPairs(IHierStorage& section, const char* name, IParamCollection& params) {

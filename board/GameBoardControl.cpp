@@ -1,4 +1,5 @@
 #include "board/GameBoardControl.h"
+#include "board/BoardHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +17,10 @@
 
 namespace vc {
 
+using board::AsHole;
+using board::SetText;
+
 namespace {
-
-int32_t Round(double value) {
-  return static_cast<int32_t>(RoundHalfUp(value));
-}
-
-THole* AsHole(IWidget* widget) {
-  return dynamic_cast<THole*>(widget);
-}
 
 int64_t ToInt(const std::string& text, int64_t def) {
   int64_t value = def;
@@ -35,12 +31,6 @@ int64_t ToInt(const std::string& text, int64_t def) {
 std::u16string Decimal(int64_t n) {
   const std::string text = std::to_string(n);
   return std::u16string(text.begin(), text.end());
-}
-
-// Template parameters are substituted as they stand: text is escaped here, so that a word or a
-// name is never read as markup.
-void SetText(TParamCollection& params, const std::string& name, const std::string& text) {
-  params.SetValue(name, Variant(XmlEscape(text)));
 }
 
 }  // namespace
@@ -123,8 +113,8 @@ void TGameBoardControl::SetParent(IWidgetOwner* owner) {
       IWidget* hole = HolesGroup->WidgetAt(i);
       Ref<TParamCollection> params = Create<TParamCollection>();
       SetText(*params, "name", hole->GetName());
-      params->SetValue("x", Variant(std::to_string(Round(hole->GetLeft()))));
-      params->SetValue("y", Variant(std::to_string(Round(hole->GetTop()))));
+      params->SetValue("x", Variant(std::to_string(RoundToInt32(hole->GetLeft()))));
+      params->SetValue("y", Variant(std::to_string(RoundToInt32(hole->GetTop()))));
       if (Ref<IWidget> picture = CreateWidgetFromFactory("empty_hole", params.get())) {
         picture->SetParent(declarationOwner);
         declaration->GetChildren()->AddWidget(picture);

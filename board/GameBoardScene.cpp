@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "board/BoardHelpers.h"
 #include "board/GameBoardControl.h"
 #include "controls/TextWidget.h"
 #include "engine/ImageEncoders.h"
@@ -12,6 +13,9 @@
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
+
+using board::AsHole;
+using board::SetText;
 
 namespace {
 
@@ -27,14 +31,6 @@ constexpr int32_t kPhraseTop = 25;
 constexpr int32_t kLetterDelay = 200;
 constexpr int32_t kLettersStart = 750;
 
-int32_t Round(double value) {
-  return static_cast<int32_t>(RoundHalfUp(value));
-}
-
-THole* AsHole(IWidget* widget) {
-  return dynamic_cast<THole*>(widget);
-}
-
 Ref<IWidget> Child(const Ref<IWidget>& parent, const std::string& name) {
   Ref<IWidgetCollection> children = parent ? parent->GetChildren() : nullptr;
   return children ? children->FindWidget(Variant(name)) : nullptr;
@@ -42,10 +38,6 @@ Ref<IWidget> Child(const Ref<IWidget>& parent, const std::string& name) {
 
 void Show(const Ref<IWidget>& widget, bool visible) {
   if (widget) widget->SetVisible(visible);
-}
-
-void SetText(TParamCollection& params, const std::string& name, const std::string& text) {
-  params.SetValue(name, Variant(XmlEscape(text)));
 }
 
 void AddTo(const Ref<IWidget>& group, const Ref<IWidget>& widget) {
@@ -62,8 +54,8 @@ void TGameBoardControl::ShowFadingCopy(IWidget* widget, int32_t lifetime, int32_
   SetText(*params, "name", "hided_widget)" + widget->GetName());
   params->SetValue("start_trans_level", Variant("255"));
   params->SetValue("end_trans_level", Variant("0"));
-  const std::string x = std::to_string(Round(widget->GetGlobalLeft()) - 100);
-  const std::string y = std::to_string(Round(widget->GetGlobalTop()));
+  const std::string x = std::to_string(RoundToInt32(widget->GetGlobalLeft()) - 100);
+  const std::string y = std::to_string(RoundToInt32(widget->GetGlobalTop()));
   params->SetValue("x1", Variant(x));
   params->SetValue("x2", Variant(x));
   params->SetValue("y1", Variant(y));
@@ -237,8 +229,8 @@ void TGameBoardControl::ShowTip(int32_t tip, int32_t x, int32_t y, bool place) {
   SetMouseStop(false);
   if (place) {
     const int32_t d = y > 300 ? -1 : 0;
-    x = x - hint->GetWidth() / 2 + Round(GetLeft());
-    y = y + d * (hint->GetHeight() + 40) + 20 - Round(GetTop());
+    x = x - hint->GetWidth() / 2 + RoundToInt32(GetLeft());
+    y = y + d * (hint->GetHeight() + 40) + 20 - RoundToInt32(GetTop());
   }
   hint->SetLeft(x);
   hint->SetTop(y);
@@ -298,7 +290,8 @@ void TGameBoardControl::SaveLevelPreview() {
   for (int i = 0; HolesGroup && i < HolesGroup->GetCount(); ++i)
     if (Ref<IBallWidget> ball = GetBallOfHole(HolesGroup->WidgetAt(i))) balls.push_back(ball);
   for (const Ref<IBallWidget>& ball : balls) ball->SetVisible(true);
-  if (Ref<IWidget> holes = ChildWidget("holes")) holes->Draw(surface.get(), Round(GetLeft()), 0);
+  if (Ref<IWidget> holes = ChildWidget("holes"))
+    holes->Draw(surface.get(), RoundToInt32(GetLeft()), 0);
   for (const Ref<IBallWidget>& ball : balls) ball->SetVisible(false);
   Ref<ISurface> half = HalveSurface(*surface);
   // A preview is a nicety: a failure to write it is reported and play goes on.

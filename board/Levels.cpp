@@ -1,4 +1,5 @@
 #include "board/Levels.h"
+#include "board/BoardHelpers.h"
 
 #include <charconv>
 
@@ -6,11 +7,9 @@
 
 namespace vc {
 
-namespace {
+using board::Text;
 
-std::string Text(IHierStorage& s, const char* name) {
-  return s.ReadValue(name, Variant("")).AsStringDef("");
-}
+namespace {
 
 // Decimal text; false when it is not one (surrounding blanks allowed).
 bool ParseDecimal(std::string text, int& value) {

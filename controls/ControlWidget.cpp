@@ -8,14 +8,6 @@ namespace {
 
 constexpr uint32_t kTabKey = 9;
 
-int32_t Round(double value) {
-  return static_cast<int32_t>(RoundHalfUp(value));
-}
-
-int32_t ClampToInt(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 void TControlWidget::Initialize() {
@@ -31,15 +23,15 @@ void TControlWidget::ReleaseLinks() {
 }
 
 TRect TControlWidget::GetBoundsRect() {
-  const int32_t left = Round(GetLeft());
-  const int32_t top = Round(GetTop());
-  return TRect{left, top, ClampToInt(int64_t{left} + Width), ClampToInt(int64_t{top} + Height)};
+  const int32_t left = RoundToInt32(GetLeft());
+  const int32_t top = RoundToInt32(GetTop());
+  return TRect{left, top, ClampToInt32(int64_t{left} + Width), ClampToInt32(int64_t{top} + Height)};
 }
 
 Ref<IWidget> TControlWidget::WidgetAtPoint(int32_t x, int32_t y) {
   if (!GetVisible()) return nullptr;
-  const int32_t cx = x - Round(GetLeft());
-  const int32_t cy = y - Round(GetTop());
+  const int32_t cx = x - RoundToInt32(GetLeft());
+  const int32_t cy = y - RoundToInt32(GetTop());
   Ref<IWidgetCollection> children = GetChildren();
   for (int i = children->GetCount() - 1; i >= 0; --i) {
     if (Ref<IWidget> child{children->WidgetAt(i)}) {

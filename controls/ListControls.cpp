@@ -10,10 +10,6 @@ namespace vc {
 
 namespace {
 
-int32_t Round(double value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(RoundHalfUp(value), INT32_MIN, INT32_MAX));
-}
-
 // A colour attribute, kept as it was when the attribute is missing or empty.
 uint32_t ReadColour(IHierStorage* storage, const std::string& name, uint32_t current) {
   const std::string text = ReadText(storage, name);
@@ -51,8 +47,8 @@ void TListBoxControl::SetParent(IWidgetOwner* owner) {
   const int32_t area = ContentBox ? ContentBox->GetHeight() : GetHeight();
   VisibleRows = RowHeight > 0 ? std::max(area / RowHeight, 0) : 0;
   if (ContentBox) {
-    ContentLeft = Round(ContentBox->GetLeft());
-    ContentTop = Round(ContentBox->GetTop());
+    ContentLeft = RoundToInt32(ContentBox->GetLeft());
+    ContentTop = RoundToInt32(ContentBox->GetTop());
   }
   UpdateScroll();
 }
@@ -203,8 +199,8 @@ void TListBoxControl::Draw(ISurface* surface, int32_t x, int32_t y) {
     if (i == Selected) {
       text->SetProperty("fillcolor", Variant(unsigned(SelectedColor)));
       if (Ref<IWidget> back = SelectedBackground)
-        DrawHidden(back.get(), surface, ox + Round(back->GetLeft()),
-                   rowTop + Round(back->GetTop()));
+        DrawHidden(back.get(), surface, ox + RoundToInt32(back->GetLeft()),
+                   rowTop + RoundToInt32(back->GetTop()));
     } else {
       text->SetProperty("fillcolor", Variant(unsigned(Color)));
     }
@@ -276,8 +272,8 @@ void THighScoresGridControl::Draw(ISurface* surface, int32_t x, int32_t y) {
         if (value.IsNull() || value.IsEmpty()) continue;
         cell->SetProperty("fillcolor", Variant(unsigned(r == highlighted ? SelectedColor : Color)));
         cell->SetProperty("text_utf8", Variant(value.AsString()));
-        cell->Draw(surface, x + Round(cell->GetLeft()),
-                   y + Round(cell->GetTop() + double(r) * RowHeight));
+        cell->Draw(surface, x + RoundToInt32(cell->GetLeft()),
+                   y + RoundToInt32(cell->GetTop() + double(r) * RowHeight));
       } catch (const std::exception&) {
         // A value that is no text leaves its cell empty.
       }

@@ -16,17 +16,13 @@ int32_t Nearest(double value) {
   return static_cast<int32_t>(std::clamp<int64_t>(RoundHalfUp(value), INT32_MIN, INT32_MAX));
 }
 
-int32_t ClampToInt(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 uint8_t ChannelToward(uint8_t from, uint8_t to, double share) {
   return static_cast<uint8_t>((from + Nearest((int32_t{to} - from) * share)) & 0xFF);
 }
 
 // Colours: "$" hexadecimal or decimal; absent or empty text keeps the default, other text that
 // is no number gives 0.
-TRGBQuad ReadColour(IHierStorage* storage, const std::string& name, uint32_t def) {
+TRGBQuad ReadQuadColour(IHierStorage* storage, const std::string& name, uint32_t def) {
   const std::string text = ReadText(storage, name);
   if (text.empty()) return RGBQuadFromARGB(def);
   return RGBQuadFromARGB(static_cast<uint32_t>(
@@ -70,7 +66,7 @@ TRandomGenerator* TParticleSystem::Random() {
 int32_t TParticleSystem::Draw(int64_t n) {
   TRandomGenerator* random = Random();
   if (!random || n <= 0) return 0;
-  return random->Random(ClampToInt(n));
+  return random->Random(ClampToInt32(n));
 }
 
 void TParticleSystem::Update(int32_t dt) {
@@ -81,13 +77,13 @@ void TParticleSystem::Update(int32_t dt) {
     Emit(dt);
     return;
   }
-  StepTime = ClampToInt(int64_t{StepTime} + dt);
+  StepTime = ClampToInt32(int64_t{StepTime} + dt);
   if (StepTime < DeltaStep) return;
   // The steps are emitted at the times they end, so the update's own advance is taken back.
   int64_t time = int64_t{GetCurrentTime()} - dt;
   while (StepTime >= DeltaStep) {
     time += DeltaStep;
-    SetCurrentTime(ClampToInt(time));
+    SetCurrentTime(ClampToInt32(time));
     StepTime -= DeltaStep;
     Emit(DeltaStep);
   }
@@ -191,11 +187,11 @@ void TStochasticParticleSystem::InitParticle(TStochasticParticle& p) {
   p.X = p.StartX;
   p.Y = p.StartY;
   p.Age = 0;
-  p.Lifetime = ClampToInt(LifetimeMin + int64_t{Draw(int64_t{LifetimeMax} - LifetimeMin)});
-  p.Speed = ClampToInt(SpeedMin + int64_t{Draw(int64_t{SpeedMax} - SpeedMin)});
-  p.Direction = ClampToInt(int64_t{Direction} + Draw(Spread) - Spread / 2);
-  p.Gravity = ClampToInt(std::min<int64_t>(GravityMin, GravityMax) +
-                         Draw(std::abs(int64_t{GravityMax} - GravityMin)));
+  p.Lifetime = ClampToInt32(LifetimeMin + int64_t{Draw(int64_t{LifetimeMax} - LifetimeMin)});
+  p.Speed = ClampToInt32(SpeedMin + int64_t{Draw(int64_t{SpeedMax} - SpeedMin)});
+  p.Direction = ClampToInt32(int64_t{Direction} + Draw(Spread) - Spread / 2);
+  p.Gravity = ClampToInt32(std::min<int64_t>(GravityMin, GravityMax) +
+                           Draw(std::abs(int64_t{GravityMax} - GravityMin)));
   const double t = Draw(ColorVariation) / 100.0;
   p.StartColor.R = ChannelToward(ColorStart.R, ColorEnd.R, t);
   p.StartColor.G = ChannelToward(ColorStart.G, ColorEnd.G, t);
@@ -206,8 +202,8 @@ std::unique_ptr<TParticle> TStochasticParticleSystem::CreateParticle() {
   auto p = std::make_unique<TStochasticParticle>();
   const double a = Draw(360) * std::numbers::pi / 180;
   const int32_t d = Draw(EmissionRadius);
-  p->StartX = ClampToInt(int64_t{EmissionX} + Nearest(d * std::cos(a)));
-  p->StartY = ClampToInt(int64_t{EmissionY} + Nearest(d * std::sin(a)));
+  p->StartX = ClampToInt32(int64_t{EmissionX} + Nearest(d * std::cos(a)));
+  p->StartY = ClampToInt32(int64_t{EmissionY} + Nearest(d * std::sin(a)));
   InitParticle(*p);
   const double u = Draw(AlfaVariation) / 100.0;
   p->StartColor.A = ChannelToward(ColorStart.A, ColorEnd.A, u);
@@ -263,11 +259,12 @@ void TStochasticParticleSystem::DrawParticle(ISurface* surface, int32_t x, int32
   if (!Sprite) return;
   const auto& p = static_cast<const TStochasticParticle&>(particle);
   const int32_t w = Sprite->GetWidth(), h = Sprite->GetHeight();
-  const int32_t left = ClampToInt(int64_t{x} + Nearest(p.X));
-  const int32_t top = ClampToInt(int64_t{y} + Nearest(p.Y));
-  surface->FillColor(p.Color, Sprite.get(), TRect{0, 0, w, h},
-                     TRect{left, top, ClampToInt(int64_t{left} + w), ClampToInt(int64_t{top} + h)},
-                     GetTransparentLevel());
+  const int32_t left = ClampToInt32(int64_t{x} + Nearest(p.X));
+  const int32_t top = ClampToInt32(int64_t{y} + Nearest(p.Y));
+  surface->FillColor(
+      p.Color, Sprite.get(), TRect{0, 0, w, h},
+      TRect{left, top, ClampToInt32(int64_t{left} + w), ClampToInt32(int64_t{top} + h)},
+      GetTransparentLevel());
 }
 
 void TStochasticParticleSystem::LoadFromStorage(IHierStorage* storage) {
@@ -281,8 +278,8 @@ void TStochasticParticleSystem::LoadFromStorage(IHierStorage* storage) {
   LifetimeMax = ReadInt(storage, "lifetime_max", 5000);
   GravityMin = ReadInt(storage, "gravity_min", 0);
   GravityMax = ReadInt(storage, "gravity_max", 0);
-  ColorStart = ReadColour(storage, "color_start", 0xFFFFFFFF);
-  ColorEnd = ReadColour(storage, "color_end", 0xFF000000);
+  ColorStart = ReadQuadColour(storage, "color_start", 0xFFFFFFFF);
+  ColorEnd = ReadQuadColour(storage, "color_end", 0xFF000000);
   ColorStart.A = static_cast<uint8_t>(ReadInt(storage, "alfa_start", 255) & 0xFF);
   ColorEnd.A = static_cast<uint8_t>(ReadInt(storage, "alfa_end", 255) & 0xFF);
   ColorVariation = ReadInt(storage, "color_variation", 0);
@@ -329,8 +326,8 @@ std::unique_ptr<TParticle> TMonteCarloParticleSystem::CreateParticle() {
     const TRGBQuad pixel = Shape->GetPixel(px, py);
     if (pixel.A <= 19) continue;
     auto p = std::make_unique<TStochasticParticle>();
-    p->StartX = ClampToInt(int64_t{px} + ShapeBounds.Left);
-    p->StartY = ClampToInt(int64_t{py} + ShapeBounds.Top);
+    p->StartX = ClampToInt32(int64_t{px} + ShapeBounds.Left);
+    p->StartY = ClampToInt32(int64_t{py} + ShapeBounds.Top);
     InitParticle(*p);
     p->StartColor.A =
         static_cast<uint8_t>(std::clamp<int64_t>(pixel.A - Draw(AlfaVariation), 0, 255));

@@ -7,10 +7,6 @@ namespace vc {
 
 namespace {
 
-int32_t ClampToInt(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 std::string YesNo(bool value) {
   return value ? "yes" : "no";
 }
@@ -79,12 +75,12 @@ const TPropertyTable& TImageWidget::ClassProperties() {
           {"width", nullptr,
            [](W& w, const Variant& v) {
              w.SetWidth(v.AsInt());
-             w.CopyRect.Right = ClampToInt(int64_t{w.CopyRect.Left} + w.GetWidth());
+             w.CopyRect.Right = ClampToInt32(int64_t{w.CopyRect.Left} + w.GetWidth());
            }},
           {"height", nullptr,
            [](W& w, const Variant& v) {
              w.SetHeight(v.AsInt());
-             w.CopyRect.Bottom = ClampToInt(int64_t{w.CopyRect.Top} + w.GetHeight());
+             w.CopyRect.Bottom = ClampToInt32(int64_t{w.CopyRect.Top} + w.GetHeight());
            }},
       });
   return table;
@@ -96,7 +92,8 @@ void TImageWidget::DrawImage(ISurface* surface, int32_t x, int32_t y, const TRec
   if (!image) return;
   Ref<ISurface> picture = image->GetSurface();
   if (!picture) return;
-  const TRect dest{x, y, ClampToInt(int64_t{x} + GetWidth()), ClampToInt(int64_t{y} + GetHeight())};
+  const TRect dest{x, y, ClampToInt32(int64_t{x} + GetWidth()),
+                   ClampToInt32(int64_t{y} + GetHeight())};
   if (DrawMode == dm_CopyRect)
     surface->Draw(picture.get(), source, dest, GetTransparentLevel());
   else if (DrawMode == dm_FillColor)
@@ -114,8 +111,8 @@ void TImageWidget::LoadFromStorage(IHierStorage* storage) {
   // A number that does not read keeps its default; the other keys still load.
   CopyRect.Left = ReadInt(storage, "resourceleft", 0);
   CopyRect.Top = ReadInt(storage, "resourcetop", 0);
-  CopyRect.Right = ClampToInt(int64_t{CopyRect.Left} + GetWidth());
-  CopyRect.Bottom = ClampToInt(int64_t{CopyRect.Top} + GetHeight());
+  CopyRect.Right = ClampToInt32(int64_t{CopyRect.Left} + GetWidth());
+  CopyRect.Bottom = ClampToInt32(int64_t{CopyRect.Top} + GetHeight());
   std::string scratch;
   DrawMode =
       storage->ReadValueView("drawmode", {}, scratch) == "fillcolor" ? dm_FillColor : dm_CopyRect;
@@ -167,7 +164,7 @@ void TAnimationWidget::SetParent(IWidgetOwner* owner) {
 void TAnimationWidget::Update(int32_t dt) {
   TImageWidget::Update(dt);
   if (!Timeline.Running) return;
-  StateTime = ClampToInt(int64_t{StateTime} + dt);
+  StateTime = ClampToInt32(int64_t{StateTime} + dt);
   switch (Timeline.Advance(StateTime, AnimationTime)) {
     case ts_Rest:
       CurrentFrame = 0;
@@ -175,7 +172,7 @@ void TAnimationWidget::Update(int32_t dt) {
     case ts_Pass:
       // Without a duration there is no frame to compute.
       CurrentFrame =
-          AnimationTime > 0 ? ClampToInt(int64_t{FramesCount} * StateTime / AnimationTime) : 0;
+          AnimationTime > 0 ? ClampToInt32(int64_t{FramesCount} * StateTime / AnimationTime) : 0;
       break;
     case ts_Keep:
       break;
@@ -190,10 +187,10 @@ void TAnimationWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   if (perRow <= 0) return;
   const int64_t frame = CurrentFrame;
   TRect source;
-  source.Left = ClampToInt(OriginX + (frame % perRow) * width);
-  source.Right = ClampToInt(int64_t{source.Left} + width);
-  source.Top = ClampToInt(OriginY + (frame / perRow) * height);
-  source.Bottom = ClampToInt(int64_t{source.Top} + height);
+  source.Left = ClampToInt32(OriginX + (frame % perRow) * width);
+  source.Right = ClampToInt32(int64_t{source.Left} + width);
+  source.Top = ClampToInt32(OriginY + (frame / perRow) * height);
+  source.Bottom = ClampToInt32(int64_t{source.Top} + height);
   SetCopyRect(source);
   DrawImage(surface, x, y, source);
 }

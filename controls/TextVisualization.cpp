@@ -8,14 +8,6 @@
 
 namespace vc {
 
-namespace {
-
-int32_t ClampToInt(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
-
 void TControlTextVizualization::Initialize() {
   TControlWidget::Initialize();
   SetTypeName("control_text_vizualization");
@@ -84,7 +76,7 @@ void TControlTextVizualization::InitVizualization() {
         appear->SetParent(LettersOwner);
         letters->AddWidget(appear);
         appear->SetProperty("widget", Variant(Ref<IUnknown>(letter)));
-        appear->SetProperty("currenttime", Variant(ClampToInt(-time)));
+        appear->SetProperty("currenttime", Variant(ClampToInt32(-time)));
         time += LetterDelayTime;
         letter->SetTransparentLevel(0);
       }
@@ -92,7 +84,7 @@ void TControlTextVizualization::InitVizualization() {
       letters->AddWidget(letter);
     }
   }
-  EndTime = ClampToInt(time + GetCurrentTime());
+  EndTime = ClampToInt32(time + GetCurrentTime());
 }
 
 void TControlTextVizualization::Complete() {

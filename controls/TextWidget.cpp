@@ -13,10 +13,6 @@ namespace {
 constexpr char16_t kCarriageReturn = 13;
 constexpr char16_t kSpace = 32;
 
-int32_t ClampToInt(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 std::string YesNo(bool value) {
   return value ? "yes" : "no";
 }
@@ -105,8 +101,8 @@ void TTextWidget::PlaceLine(const std::vector<TPlaced>& glyphs, int first, int l
     if (!info.Visible) continue;
     const TPlaced& g = glyphs[i];
     const int64_t inset = UseFixedWidth ? (int64_t{FixedWidth} - g.Width) / 2 : 0;
-    info.Rect = TRect{ClampToInt(h + inset), ClampToInt(top), ClampToInt(h + inset + g.Width),
-                      ClampToInt(top + g.Height)};
+    info.Rect = TRect{ClampToInt32(h + inset), ClampToInt32(top), ClampToInt32(h + inset + g.Width),
+                      ClampToInt32(top + g.Height)};
     h += Advance(g);
   }
 }
@@ -197,8 +193,8 @@ void TTextWidget::LayoutLines(const std::vector<TPlaced>& glyphs) {
   if (v == 0) return;
   for (TSymbolInfo& info : Symbols) {
     if (!info.Visible) continue;
-    info.Rect.Top = ClampToInt(info.Rect.Top + v);
-    info.Rect.Bottom = ClampToInt(info.Rect.Bottom + v);
+    info.Rect.Top = ClampToInt32(info.Rect.Top + v);
+    info.Rect.Bottom = ClampToInt32(info.Rect.Bottom + v);
   }
 }
 
@@ -246,8 +242,8 @@ void TTextWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     if (!glyph.Symbol || !glyph.Surface) continue;
     const TRect source = glyph.Symbol->GetRect();
     const TRect dest{
-        ClampToInt(int64_t{x} + info.Rect.Left), ClampToInt(int64_t{y} + info.Rect.Top),
-        ClampToInt(int64_t{x} + info.Rect.Right), ClampToInt(int64_t{y} + info.Rect.Bottom)};
+        ClampToInt32(int64_t{x} + info.Rect.Left), ClampToInt32(int64_t{y} + info.Rect.Top),
+        ClampToInt32(int64_t{x} + info.Rect.Right), ClampToInt32(int64_t{y} + info.Rect.Bottom)};
     if (GetDrawMode() == dm_CopyRect)
       surface->Draw(glyph.Surface.get(), source, dest, GetTransparentLevel());
     else if (GetDrawMode() == dm_FillColor)
@@ -264,7 +260,7 @@ int32_t TTextWidget::GetTextWidth(const std::u16string& text) {
     if (Ref<ISymbol> symbol = font->GetSymbol(std::u16string(1, c)))
       width += UseFixedWidth ? FixedWidth : symbol->GetWidth();
   }
-  return ClampToInt(width);
+  return ClampToInt32(width);
 }
 
 int32_t TTextWidget::GetTextHeight(const std::u16string& text) {
@@ -285,8 +281,8 @@ bool TTextWidget::GetSymbolPosition(int32_t index, TRect& rect) {
   if (!info.Visible) return false;
   const int64_t left = RoundHalfUp(GetGlobalLeft());
   const int64_t top = RoundHalfUp(GetGlobalTop());
-  rect = TRect{ClampToInt(left + info.Rect.Left), ClampToInt(top + info.Rect.Top),
-               ClampToInt(left + info.Rect.Right), ClampToInt(top + info.Rect.Bottom)};
+  rect = TRect{ClampToInt32(left + info.Rect.Left), ClampToInt32(top + info.Rect.Top),
+               ClampToInt32(left + info.Rect.Right), ClampToInt32(top + info.Rect.Bottom)};
   return true;
 }
 

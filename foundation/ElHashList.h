@@ -29,6 +29,8 @@ std::string UpperCaseAscii(std::string_view text);
 std::string LowerCaseAscii(std::string_view text);
 // Equal but for the letter case of ASCII letters.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// FNV-1a of the bytes: the hash under which names are looked up exactly, case and all.
+std::uint32_t HashName(std::string_view name) noexcept;
 
 enum class TElHashType { ehtQuick, ehtCRC32 };
 enum class THashInsertDupesMode { himInsert, himRaise };

@@ -1,18 +1,9 @@
 #include "foundation/EngineGeneralClasses.h"
+#include "foundation/ElHashList.h"
 
 #include <exception>
 
 namespace vc {
-
-namespace {
-
-uint32_t HashName(std::string_view name) noexcept {
-  uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
-}
-
-}  // namespace
 
 void TPropertyTable::Put(const TSlot& slot) {
   for (TSlot& present : Slots) {

@@ -5,13 +5,13 @@
 
 namespace vc {
 
-namespace {
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
   return s;
 }
+
+namespace {
 
 // Removes blanks (when lenient) and one sign; false when no digit can follow.
 bool TakeSign(std::string_view& s, TNumberSyntax syntax, bool& negative) {

@@ -34,6 +34,9 @@ int32_t ParseInt32Def(std::string_view text, int32_t def,
                       TNumberSyntax syntax = TNumberSyntax::nsStrict,
                       TIntegerBase base = TIntegerBase::ibDecimal);
 
+// The text without the blanks and control characters at its ends.
+std::string_view TrimBlanks(std::string_view s);
+
 // The shortest text that reads back as the same value, with "." as the separator.
 std::string FormatDouble(double value);
 std::string FormatSingle(float value);

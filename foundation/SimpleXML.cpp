@@ -195,14 +195,6 @@ std::string XmlFloatToStr(double value) {
   return FormatDouble(value);
 }
 
-namespace {
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
-}
-}  // namespace
-
 double XmlStrToFloat(std::string_view text) {
   // Documents written under a decimal-comma locale are read as well.
   std::string s(text);
@@ -527,11 +519,6 @@ void TXmlBase::operator delete(void* p, size_t size) noexcept {
 // ---- Name table ---------------------------------------------------------------------------
 
 namespace {
-uint32_t HashName(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : name) h = (h ^ c) * 16777619u;
-  return h;
-}
 const std::string kNoName;
 }  // namespace
 

@@ -218,7 +218,7 @@ int64_t DateSerial(int y, int m, int d) {
   return days + py * 365 + py / 4 - py / 100 + py / 400;
 }
 
-constexpr int64_t kDelta = 693594;  // DateSerial(1899, 12, 30)
+constexpr int64_t kSerialOfZeroDate = 693594;  // DateSerial(1899, 12, 30)
 constexpr int64_t kMsPerDay = 86400000;
 
 }  // namespace
@@ -230,7 +230,7 @@ TDateTime EncodeDateTimeParts(uint16_t year, uint16_t month, uint16_t day, uint1
     throw EConvertError("Invalid argument to date encode");
   if (hour >= 24 || minute >= 60 || second >= 60 || milliSecond >= 1000)
     throw EConvertError("Invalid argument to time encode");
-  double date = double(DateSerial(year, month, day) - kDelta);
+  double date = double(DateSerial(year, month, day) - kSerialOfZeroDate);
   double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + milliSecond) / kMsPerDay;
   // Before the epoch the whole number counts days backwards while the fraction still counts
   // forward into the day.
@@ -248,7 +248,7 @@ TDateTimeParts DecodeDateTimeParts(TDateTime value) {
     ms -= kMsPerDay;
     days += value < 0 ? -1 : 1;
   }
-  int64_t serial = days + kDelta;  // 1 = 1 January of year 1
+  int64_t serial = days + kSerialOfZeroDate;  // 1 = 1 January of year 1
   if (serial < 1 || serial > DateSerial(9999, 12, 31)) return parts;
   // Civil date from the day count (Howard Hinnant's algorithm, era-based).
   int64_t z = serial - 1 + 306;  // days since 1 March of year 0

@@ -2,6 +2,7 @@
 #include "foundation/ElHashList.h"
 #include "foundation/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -15,6 +16,15 @@ int64_t RoundHalfUp(double value) noexcept {
   if (r >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
   if (r <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
   return int64_t(r);
+}
+
+int32_t ClampToInt32(int64_t value) noexcept {
+  return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max()));
+}
+
+int32_t RoundToInt32(double value) noexcept {
+  return ClampToInt32(RoundHalfUp(value));
 }
 
 namespace {

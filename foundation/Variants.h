@@ -59,8 +59,7 @@ class Variant {
   Variant(double v) : type_(varDouble), data_(v) {}
   Variant(const char* utf8) : type_(varString), data_(std::in_place_type<std::string>, utf8) {}
   Variant(std::string utf8) : type_(varString), data_(std::move(utf8)) {}
-  Variant(std::string_view utf8)
-      : type_(varString), data_(std::in_place_type<std::string>, utf8) {}
+  Variant(std::string_view utf8) : type_(varString), data_(std::in_place_type<std::string>, utf8) {}
   Variant(const char16_t* text) : type_(varOleStr), data_(std::u16string(text)) {}
   Variant(std::u16string text) : type_(varOleStr), data_(std::move(text)) {}
   Variant(Ref<IUnknown> intf) : type_(varUnknown), data_(std::move(intf)) {}
@@ -137,5 +136,9 @@ bool VarSameValue(const Variant& a, const Variant& b);
 // Nearest integer, halves toward positive infinity (2.5 -> 3, -2.5 -> -2); saturates outside
 // the 64-bit range, NaN gives 0.
 int64_t RoundHalfUp(double value) noexcept;
+// The value saturated at the 32-bit range.
+int32_t ClampToInt32(int64_t value) noexcept;
+// RoundHalfUp saturated at the 32-bit range: a position or size in pixels.
+int32_t RoundToInt32(double value) noexcept;
 
 }  // namespace vc

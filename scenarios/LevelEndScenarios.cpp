@@ -12,10 +12,6 @@ namespace {
 // The web's point that the burst and the gather patterns turn about.
 constexpr double kGatherX = 300, kGatherY = 300;
 
-int32_t ClampToInt(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 uint8_t Level8(int64_t value) {
   return static_cast<uint8_t>(value & 0xFF);
 }
@@ -44,7 +40,7 @@ bool SendBallAway(TVellichordScenario* scenario, IWidget* hole, bool track, Plan
   if (Ref<IWidget> move = scenario->CreateChild("move_ball", params.get(), track)) {
     move->SetProperty("surface", Variant(Ref<IUnknown>(picture)));
     // The moves keep whole ms; a fraction would not be taken at all.
-    move->SetProperty("currenttime", Variant(ClampToInt(-RoundHalfUp(trip.Delay))));
+    move->SetProperty("currenttime", Variant(ClampToInt32(-RoundHalfUp(trip.Delay))));
   }
   ball->ReleaseLinks();
   return true;
@@ -88,12 +84,12 @@ int32_t FailedDropDelay(int32_t pattern, int32_t ring, int32_t angle, int32_t le
                         int32_t angles) {
   const double delay = pattern == 0 ? SpokeSpread(ring, angle, levels, angles)
                                     : (levels - ring) / (levels + 1.0) * 400;
-  return ClampToInt(RoundHalfUp(delay));
+  return ClampToInt32(RoundHalfUp(delay));
 }
 
 int32_t TimeBonusPoints(int64_t timeLeft, int64_t levelSeconds, int64_t timeLimit) {
   const int64_t extra = std::max<int64_t>(0, levelSeconds * 1000 - timeLimit);
-  return ClampToInt((std::max<int64_t>(0, timeLeft) + extra) / 1000 * 10);
+  return ClampToInt32((std::max<int64_t>(0, timeLeft) + extra) / 1000 * 10);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,7 +125,7 @@ Ref<IWidget> TScenarioLevelComplete::BoardWidget(const std::string& name) {
 void TScenarioLevelComplete::SetEmission(double count) {
   if (Emitter)
     Emitter->SetProperty("emission_count",
-                         Variant(ClampToInt(RoundHalfUp(std::isfinite(count) ? count : 0))));
+                         Variant(ClampToInt32(RoundHalfUp(std::isfinite(count) ? count : 0))));
 }
 
 void TScenarioLevelComplete::BeginScenario() {
@@ -173,7 +169,7 @@ void TScenarioLevelComplete::UpdateStage() {
         if (Ref<IWidget> chameleon = WindowWidget(GetParent(), "chameleon_control"))
           chameleon->SetProperty(
               "ChameleonCurrentTime",
-              Variant(ClampToInt(int64_t{board->GetTimeLeft()} * (CountTime - t) / CountTime)));
+              Variant(ClampToInt32(int64_t{board->GetTimeLeft()} * (CountTime - t) / CountTime)));
       } else if (FlyoutScore) {
         FinishTimeBonus();
       }
@@ -257,7 +253,7 @@ void TScenarioLevelComplete::SetStage(int32_t n) {
     }
     case 3: {
       PlaySoundOnBoard("sound_level_complete" + std::to_string(RandomDraw(3) + 1));
-      board->SetScore(ClampToInt(int64_t{board->GetScore()} + TimeBonus));
+      board->SetScore(ClampToInt32(int64_t{board->GetScore()} + TimeBonus));
       DropBalls(RandomDraw(3));
       if (Ref<IWidget> menu = WindowWidget(parent, "button_menu")) menu->SetVisible(false);
       if (Ref<IWidget> next = WindowWidget(parent, "button_next")) next->SetVisible(true);
@@ -314,7 +310,7 @@ void TScenarioLevelComplete::SetStage(int32_t n) {
       Ref<IWidget> part = ChildWidget(ChildWidget(main.get(), "level_parts_declaration").get(),
                                       "level" + std::to_string(board->GetLevel()));
       if (Emitter && part) {
-        EmissionTotal = ClampToInt(int64_t{part->GetWidth()} * part->GetHeight() / 500);
+        EmissionTotal = ClampToInt32(int64_t{part->GetWidth()} * part->GetHeight() / 500);
         Emitter->SetVisible(true);
         Emitter->SetPaused(false);
         Emitter->SetProperty("emission_count", Variant(0));
@@ -396,7 +392,7 @@ void TScenarioLevelCompleteBallFall::LoadFromStorage(IHierStorage* storage) {
 
 void TScenarioLevelCompleteBallFall::SetParent(IWidgetOwner* owner) {
   TVellichordScenario::SetParent(owner);
-  if (NewlyAttached) SetCurrentTime(ClampToInt(-int64_t{Delay}));
+  if (NewlyAttached) SetCurrentTime(ClampToInt32(-int64_t{Delay}));
 }
 
 void TScenarioLevelCompleteBallFall::BeginScenario() {

@@ -1,4 +1,5 @@
 #include "screens/GameScreenGame.h"
+#include "screens/ScreenHelpers.h"
 
 #include <exception>
 
@@ -12,11 +13,10 @@
 
 namespace vc {
 
-namespace {
+using screens::FindParam;
+using screens::SenderIs;
 
-bool SenderIs(IWidget* sender, const char* name) {
-  return sender && sender->GetName() == name;
-}
+namespace {
 
 // The first parameter's value as text (menus and queries name the pressed button there).
 std::string FirstValue(IParamCollection* result) {

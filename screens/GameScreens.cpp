@@ -1,4 +1,5 @@
 #include "screens/GameScreens.h"
+#include "screens/ScreenHelpers.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,15 +16,10 @@
 
 namespace vc {
 
+using screens::FindParam;
+using screens::SenderIs;
+
 namespace {
-
-Ref<IParam> FindParam(IParamCollection* params, const char* name) {
-  return params ? params->GetParam(Variant(name)) : nullptr;
-}
-
-bool SenderIs(IWidget* sender, const char* name) {
-  return sender && sender->GetName() == name;
-}
 
 Ref<IWidget> ChildOf(const Ref<IWidget>& widget, const char* name) {
   Ref<IWidgetCollection> children = widget ? widget->GetChildren() : nullptr;

@@ -15,20 +15,12 @@ namespace {
 constexpr int64_t kScoreMax = std::numeric_limits<int32_t>::max();
 constexpr int64_t kScoreMin = std::numeric_limits<int32_t>::min();
 
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp(value, kScoreMin, kScoreMax));
-}
-
 // A product that sticks at the 64-bit limits instead of wrapping.
 int64_t SaturatingMul(int64_t a, int64_t b) {
   int64_t out = 0;
   if (!__builtin_mul_overflow(a, b, &out)) return out;
   return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min()
                             : std::numeric_limits<int64_t>::max();
-}
-
-int32_t Round(double value) {
-  return ClampToInt32(RoundHalfUp(value));
 }
 
 bool IsOpeningOrEnd(TGameBoardState state) {
@@ -427,8 +419,8 @@ void TGameMainLevelManager::BeginTurn() {
       Ref<IWidget> a = holes->FindWidget(Variant(HintLink->GetHole1Name()));
       Ref<IWidget> b = holes->FindWidget(Variant(HintLink->GetHole2Name()));
       if (a && b) {
-        const int32_t x = Round(double(Round(a->GetLeft())) + b->GetLeft()) / 2;
-        const int32_t y = Round(double(Round(a->GetTop())) + b->GetTop()) / 2;
+        const int32_t x = RoundToInt32(double(RoundToInt32(a->GetLeft())) + b->GetLeft()) / 2;
+        const int32_t y = RoundToInt32(double(RoundToInt32(a->GetTop())) + b->GetTop()) / 2;
         Owner->ShowTip(1, x, y, true);
         delay = kHintDelayWithTip;
       }
@@ -501,8 +493,8 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
       case bkMoneyBag:
       case bkSmallMoneyBag: {
         AddScore(kMoneyBagScore);
-        const int32_t x = Round(hole->GetGlobalLeft());
-        const int32_t y = Round(hole->GetGlobalTop());
+        const int32_t x = RoundToInt32(hole->GetGlobalLeft());
+        const int32_t y = RoundToInt32(hole->GetGlobalTop());
         Ref<TParamCollection> params = MakeParams();
         params->SetValue("name", Variant(XmlEscape("SuperScores" + name)));
         params->SetValue("x1", Variant(x));
@@ -546,10 +538,12 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
             image->SetVisible(false);
         Ref<TParamCollection> params = MakeParams();
         params->SetValue("name", Variant(XmlEscape("LetterShow" + name + std::to_string(number))));
-        params->SetValue("x1", Variant(Round(hole->GetLeft())));
-        params->SetValue("y1", Variant(Round(hole->GetTop())));
-        params->SetValue("x2", Variant(Round(target->GetGlobalLeft() - Owner->GetGlobalLeft())));
-        params->SetValue("y2", Variant(Round(target->GetGlobalTop() - Owner->GetGlobalTop())));
+        params->SetValue("x1", Variant(RoundToInt32(hole->GetLeft())));
+        params->SetValue("y1", Variant(RoundToInt32(hole->GetTop())));
+        params->SetValue("x2",
+                         Variant(RoundToInt32(target->GetGlobalLeft() - Owner->GetGlobalLeft())));
+        params->SetValue("y2",
+                         Variant(RoundToInt32(target->GetGlobalTop() - Owner->GetGlobalTop())));
         params->SetValue("lifetime", Variant("300"));
         params->SetValue("text", Variant(XmlEscape(text)));
         params->SetValue("NumLetter", Variant(std::to_string(number)));
@@ -575,8 +569,8 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
   Ref<IWidget> flyout = children ? children->FindWidget(Variant("widget_flyoutscore")) : nullptr;
   if (!flyout) return;
   flyout->SetProperty("text", Variant(std::to_string(shown)));
-  const int32_t cx = Round(sumX / double(balls));
-  const int32_t cy = Round(sumY / double(balls));
+  const int32_t cx = RoundToInt32(sumX / double(balls));
+  const int32_t cy = RoundToInt32(sumY / double(balls));
   std::string flyName = names;
   std::replace(flyName.begin(), flyName.end(), ';', '_');
   Ref<TParamCollection> params = MakeParams();
@@ -584,7 +578,7 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
   params->SetValue("x1", Variant(cx));
   params->SetValue("y1", Variant(cy));
   params->SetValue("x2", Variant(cx));
-  params->SetValue("y2", Variant(Round(double(cy) - 100.0)));
+  params->SetValue("y2", Variant(RoundToInt32(double(cy) - 100.0)));
   params->SetValue("start_trans_level", Variant(255));
   params->SetValue("end_trans_level", Variant(100));
   params->SetValue("lifetime", Variant("1000"));

@@ -1,4 +1,5 @@
 #include "screens/MainMenuScreen.h"
+#include "screens/ScreenHelpers.h"
 
 #include <exception>
 
@@ -8,15 +9,14 @@
 
 namespace vc {
 
+using screens::FindParam;
+using screens::SenderIs;
+
 namespace {
 
 bool ParamIsYes(IGameScreenOwner& game, const char* name) {
   const Variant value = game.GetParamValue(name);
   return EqualsNoCase(value.AsStringDef(""), "yes");
-}
-
-Ref<IParam> FindParam(IParamCollection* params, const char* name) {
-  return params ? params->GetParam(Variant(name)) : nullptr;
 }
 
 Ref<IUserProfile> CurrentProfile(IGameScreenOwner* game) {

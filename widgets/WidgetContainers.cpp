@@ -10,14 +10,6 @@ namespace vc {
 
 namespace {
 
-int32_t Round(double value) {
-  return static_cast<int32_t>(RoundHalfUp(value));
-}
-
-int32_t ClampToInt(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // The children of a section's first "widgets" child, each created and loaded; the callback
 // gets every one that is a widget.
 template <class TAdd>
@@ -288,7 +280,7 @@ IEventHandler* TGroupWidget::GetEventHandler() {
 
 TPoint TGroupWidget::OwnerScreenToClient(int32_t x, int32_t y) {
   const TPoint p = ScreenToClient(x, y);
-  return TPoint{p.X - Round(GetLeft()), p.Y - Round(GetTop())};
+  return TPoint{p.X - RoundToInt32(GetLeft()), p.Y - RoundToInt32(GetTop())};
 }
 
 Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryName,
@@ -335,18 +327,18 @@ void TVisualGroupWidget::Prepare() {
 }
 
 TRect TVisualGroupWidget::GetBoundsRect() {
-  const int32_t left = Round(GetLeft());
-  const int32_t top = Round(GetTop());
+  const int32_t left = RoundToInt32(GetLeft());
+  const int32_t top = RoundToInt32(GetTop());
   TRect bounds{left, top, left, top};
   Ref<IWidgetCollection> children = GetChildren();
   for (int i = 0; i < children->GetCount(); ++i) {
     IWidget* child = children->WidgetAt(i);
     if (!child || !child->GetVisible()) continue;
     const TRect b = child->GetBoundsRect();
-    bounds.Left = std::min(bounds.Left, ClampToInt(int64_t{b.Left} + left));
-    bounds.Top = std::min(bounds.Top, ClampToInt(int64_t{b.Top} + top));
-    bounds.Right = std::max(bounds.Right, ClampToInt(int64_t{b.Right} + left));
-    bounds.Bottom = std::max(bounds.Bottom, ClampToInt(int64_t{b.Bottom} + top));
+    bounds.Left = std::min(bounds.Left, ClampToInt32(int64_t{b.Left} + left));
+    bounds.Top = std::min(bounds.Top, ClampToInt32(int64_t{b.Top} + top));
+    bounds.Right = std::max(bounds.Right, ClampToInt32(int64_t{b.Right} + left));
+    bounds.Bottom = std::max(bounds.Bottom, ClampToInt32(int64_t{b.Bottom} + top));
   }
   return bounds;
 }
@@ -361,12 +353,12 @@ double TVisualGroupWidget::GetGlobalTop() {
 
 int32_t TVisualGroupWidget::GetWidth() {
   const TRect b = GetBoundsRect();
-  return ClampToInt(int64_t{b.Right} - b.Left);
+  return ClampToInt32(int64_t{b.Right} - b.Left);
 }
 
 int32_t TVisualGroupWidget::GetHeight() {
   const TRect b = GetBoundsRect();
-  return ClampToInt(int64_t{b.Bottom} - b.Top);
+  return ClampToInt32(int64_t{b.Bottom} - b.Top);
 }
 
 void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
@@ -375,8 +367,8 @@ void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     const TRect bounds = GetBoundsRect();
     const int32_t w = CacheSurface->GetWidth();
     const int32_t h = CacheSurface->GetHeight();
-    const int32_t dx = x - Round(GetLeft() - bounds.Left);
-    const int32_t dy = y - Round(GetTop() - bounds.Top);
+    const int32_t dx = x - RoundToInt32(GetLeft() - bounds.Left);
+    const int32_t dy = y - RoundToInt32(GetTop() - bounds.Top);
     surface->Draw(CacheSurface.get(), TRect{0, 0, w, h}, TRect{dx, dy, dx + w, dy + h},
                   GetTransparentLevel());
     return;
@@ -386,7 +378,7 @@ void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
     Ref<IWidget> child(children->WidgetAt(i));
     try {
       if (child && child->GetVisible())
-        child->Draw(surface, x + Round(child->GetLeft()), y + Round(child->GetTop()));
+        child->Draw(surface, x + RoundToInt32(child->GetLeft()), y + RoundToInt32(child->GetTop()));
     } catch (const std::exception& e) {
       // A child that cannot draw is left out of this frame.
       ReportSwallowed(GetEngine(), "drawing of widget " + child->GetName(), e);
@@ -396,8 +388,8 @@ void TVisualGroupWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 
 Ref<IWidget> TVisualGroupWidget::WidgetAtPoint(int32_t x, int32_t y) {
   if (!GetVisible() || !GetMouseStop()) return nullptr;
-  const int32_t cx = x - Round(GetLeft());
-  const int32_t cy = y - Round(GetTop());
+  const int32_t cx = x - RoundToInt32(GetLeft());
+  const int32_t cy = y - RoundToInt32(GetTop());
   Ref<IWidgetCollection> children = GetChildren();
   for (int i = children->GetCount() - 1; i >= 0; --i) {
     if (IWidget* child = children->WidgetAt(i)) {
@@ -530,7 +522,7 @@ int32_t TBehaviourWidget::GetHeight() {
 
 void TBehaviourWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   if (Ref<IWidget> child = GetChild())
-    child->Draw(surface, x + Round(child->GetLeft()), y + Round(child->GetTop()));
+    child->Draw(surface, x + RoundToInt32(child->GetLeft()), y + RoundToInt32(child->GetTop()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,12 +548,12 @@ const TPropertyTable& TReplicatorWidget::ClassProperties() {
 
 int32_t TReplicatorWidget::GetWidth() {
   Ref<IWidget> child = GetChild();
-  return child ? ClampToInt(int64_t{child->GetWidth()} * Cols) : 0;
+  return child ? ClampToInt32(int64_t{child->GetWidth()} * Cols) : 0;
 }
 
 int32_t TReplicatorWidget::GetHeight() {
   Ref<IWidget> child = GetChild();
-  return child ? ClampToInt(int64_t{child->GetHeight()} * Rows) : 0;
+  return child ? ClampToInt32(int64_t{child->GetHeight()} * Rows) : 0;
 }
 
 void TReplicatorWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
@@ -571,7 +563,7 @@ void TReplicatorWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   const int64_t h = child->GetHeight();
   for (int32_t c = 1; c <= Cols; ++c)
     for (int32_t r = 1; r <= Rows; ++r)
-      child->Draw(surface, ClampToInt(x + (c - 1) * w), ClampToInt(y + (r - 1) * h));
+      child->Draw(surface, ClampToInt32(x + (c - 1) * w), ClampToInt32(y + (r - 1) * h));
 }
 
 void TReplicatorWidget::LoadFromStorage(IHierStorage* storage) {

@@ -118,7 +118,7 @@ struct TPreparedAttr {
 
 // Widgets ask for many more attribute names than an element has, mostly absent ones: the length
 // and three letters tell most names apart, and a full comparison confirms a hit.
-std::size_t HashName(std::string_view name) {
+std::size_t AttrNameKey(std::string_view name) {
   if (name.empty()) return 0;
   const auto at = [name](std::size_t i) {
     return std::size_t(static_cast<unsigned char>(name[i]));
@@ -176,7 +176,7 @@ struct TPreparedElement {
   std::string Name;
   std::vector<TPreparedAttr> Attrs;
   uint64_t Present = 0;  // NameBit of every attribute
-  // Open addressing over Attrs by HashName, a quarter full: each cell the hash and the position
+  // Open addressing over Attrs by AttrNameKey, a quarter full: each cell the hash and the position
   // + 1, 0 for an empty cell; a power of two long.
   struct TCell {
     uint32_t Hash;
@@ -190,7 +190,7 @@ struct TPreparedElement {
   // FindAttr for a name whose bit is known to be set.
   const TPreparedAttr* Probe(std::string_view name) const {
     const std::size_t mask = Index.size() - 1;
-    const std::size_t hash = HashName(name);
+    const std::size_t hash = AttrNameKey(name);
     for (std::size_t cell = hash & mask;; cell = (cell + 1) & mask) {
       const TCell& at = Index[cell];
       if (at.At == 0) return nullptr;
@@ -206,7 +206,7 @@ struct TPreparedElement {
     Present = 0;
     for (std::size_t i = 0; i < Attrs.size(); ++i) {
       Present |= NameBit(Attrs[i].Name);
-      const std::size_t hash = HashName(Attrs[i].Name);
+      const std::size_t hash = AttrNameKey(Attrs[i].Name);
       std::size_t cell = hash & (size - 1);
       while (Index[cell].At != 0) cell = (cell + 1) & (size - 1);
       Index[cell] = TCell{uint32_t(hash), static_cast<uint32_t>(i + 1)};

@@ -13,10 +13,6 @@ namespace {
 
 constexpr uint32_t kTabKey = 9;
 
-int32_t Round(double value) {
-  return static_cast<int32_t>(RoundHalfUp(value));
-}
-
 }  // namespace
 
 TWindow::~TWindow() {
@@ -116,7 +112,8 @@ void TWindow::Draw(ISurface* surface) {
     IWidget* widget = widgets->WidgetAt(i);
     try {
       if (widget && widget->GetVisible())
-        widget->Draw(surface, Round(Left + widget->GetLeft()), Round(Top + widget->GetTop()));
+        widget->Draw(surface, RoundToInt32(Left + widget->GetLeft()),
+                     RoundToInt32(Top + widget->GetTop()));
     } catch (const std::exception& e) {
       // A widget that cannot draw is left out of this frame.
       ReportSwallowed(GetEngine(), "drawing of widget " + widget->GetName(), e);

@@ -37,7 +37,7 @@ std::string Var(const std::string& name, const std::string& param) {
 std::string Value(const std::string& name, const std::string& value) {
   return "<function name=\"" + name + "\" type=\"value_function\" value=\"" + value + "\"/>";
 }
-std::string Of(const std::string& name, const std::string& type, const std::string& args) {
+std::string WidgetOf(const std::string& name, const std::string& type, const std::string& args) {
   return "<function name=\"" + name + "\" type=\"" + type + "\"><functions>" + args +
          "</functions></function>";
 }
@@ -130,9 +130,9 @@ TEST_F(MotionTest, MoveFuncFollowsItsFunctionsAndDiesWhenDeadIsZero) {
   // x = time / 10, y = y + delta, dead = time - 50.
   Ref<TMoveFuncWidget> m =
       MoveFunc("anchor_top=\"5\"",
-               Of("x", "division_function", Var("t", "time") + Value("ten", "10")) +
-                   Of("y", "sum_function", Var("a", "y") + Var("b", "delta")) +
-                   Of("dead", "difference_function", Var("t", "time") + Value("f", "50")));
+               WidgetOf("x", "division_function", Var("t", "time") + Value("ten", "10")) +
+                   WidgetOf("y", "sum_function", Var("a", "y") + Var("b", "delta")) +
+                   WidgetOf("dead", "difference_function", Var("t", "time") + Value("f", "50")));
   ASSERT_TRUE(m);
   for (int step = 1; step <= 4; ++step) {
     m->Update(10);
@@ -151,11 +151,12 @@ TEST_F(MotionTest, MoveFuncFollowsItsFunctionsAndDiesWhenDeadIsZero) {
 
 TEST_F(MotionTest, MoveFuncIgnoresValuesThatAreNotFiniteAndWaitsForItsStart) {
   // x = 100 / (time - 20): undefined at 20 ms, where the widget stays.
-  Ref<TMoveFuncWidget> m = MoveFunc(
-      "currenttime=\"-10\" anchor_left=\"7\"",
-      Of("x", "division_function",
-         Value("h", "100") + Of("d", "difference_function", Var("t", "time") + Value("z", "20"))) +
-          Of("dead", "division_function", Value("one", "1") + Value("zero", "0")));
+  Ref<TMoveFuncWidget> m =
+      MoveFunc("currenttime=\"-10\" anchor_left=\"7\"",
+               WidgetOf("x", "division_function",
+                        Value("h", "100") + WidgetOf("d", "difference_function",
+                                                     Var("t", "time") + Value("z", "20"))) +
+                   WidgetOf("dead", "division_function", Value("one", "1") + Value("zero", "0")));
   m->Update(5);
   EXPECT_DOUBLE_EQ(m->GetLeft(), 7) << "waiting";
   m->Update(15);

@@ -12,7 +12,7 @@
 namespace vc {
 namespace {
 
-const char* const kDefinition =
+const char* const kRecordsDefinition =
     "\\level_record_table={name=classic}\\level_record_table={name=relax}"
     "\\level_record_table={name=CLASSIC}";
 
@@ -23,7 +23,7 @@ Ref<IParamCollection> Values(std::initializer_list<std::pair<const char*, Varian
 }
 
 TEST(LevelRecordsTest, TablesComeOnlyFromTheDefinition) {
-  const Ref<TLevelRecords> records = Create<TLevelRecords>(kDefinition);
+  const Ref<TLevelRecords> records = Create<TLevelRecords>(kRecordsDefinition);
   EXPECT_EQ(records->GetTables()->GetCount(), 2) << "a repeated name is refused";
   EXPECT_FALSE(records->SetRecord(Values({{"best", 1}}), "missing", 1));
 
@@ -33,7 +33,7 @@ TEST(LevelRecordsTest, TablesComeOnlyFromTheDefinition) {
 }
 
 TEST(LevelRecordsTest, SetRecordMergesValuesWithoutComparing) {
-  const Ref<TLevelRecords> records = Create<TLevelRecords>(kDefinition);
+  const Ref<TLevelRecords> records = Create<TLevelRecords>(kRecordsDefinition);
   const Ref<ILevelRecord> first =
       records->SetRecord(Values({{"score", 900}, {"time", "61"}}), "Classic", 7);
   ASSERT_TRUE(first);
@@ -107,7 +107,7 @@ class LevelRecordsFileTest : public ::testing::Test {
 };
 
 TEST_F(LevelRecordsFileTest, RecordsSaveAsPlainXmlAndLoadBack) {
-  const Ref<TLevelRecords> records = Create<TLevelRecords>(kDefinition);
+  const Ref<TLevelRecords> records = Create<TLevelRecords>(kRecordsDefinition);
   records->SetRecord(Values({{"score", 900}, {"time", "61"}}), "classic", 7);
   records->SetRecord(Values({{"score", 5}}), "classic", 2);
   // A default stored on reading is saved like any value.
@@ -128,7 +128,7 @@ TEST_F(LevelRecordsFileTest, RecordsSaveAsPlainXmlAndLoadBack) {
             "<param name=\"tries\" value=\"3\"/></params></levelrecord></levelrecords>"
             "</levelrecordtable></levelrecordtables></highscores>\n");
 
-  const Ref<TLevelRecords> loaded = Create<TLevelRecords>(kDefinition);
+  const Ref<TLevelRecords> loaded = Create<TLevelRecords>(kRecordsDefinition);
   EXPECT_EQ(loaded->LoadFromFolder(dir_), TLoadResult::lrLoaded);
   const Ref<ILevelRecordTable> classic = loaded->GetTables()->FindTable(Variant("classic"));
   EXPECT_EQ(classic->GetRecord(7)->GetIntValue("score", -1, false), 900);
@@ -165,7 +165,7 @@ TEST_F(LevelRecordsFileTest, LoadingSkipsUnnamedAndRepeatedLevelsAndUnknownTable
          "<levelrecord name=\"3\"><params><param name=\"score\" value=\"31\"/></params>"
          "</levelrecord>"
          "</levelrecords></levelrecordtable></levelrecordtables></anyroot>";
-  const Ref<TLevelRecords> records = Create<TLevelRecords>(kDefinition);
+  const Ref<TLevelRecords> records = Create<TLevelRecords>(kRecordsDefinition);
   EXPECT_EQ(records->LoadFromFolder(dir_), TLoadResult::lrLoaded);
   const Ref<ILevelRecordTable> classic = records->GetTables()->FindTable(Variant("classic"));
   EXPECT_EQ(RecordsOf(classic)->GetCount(), 2);

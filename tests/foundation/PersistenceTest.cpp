@@ -164,7 +164,7 @@ TEST(Persistence, SectionsFollowRemovalsAndAppends) {
   EXPECT_EQ(saved->GetSectionCount("other"), 1);
 }
 
-struct Probe : TAbstractObject, IPersistObject {
+struct PersistProbe : TAbstractObject, IPersistObject {
   std::string value;
   void LoadFromStorage(IHierStorage* s) override { value = Text(s->ReadValue("v", "none")); }
   void SaveToStorage(IHierStorage* s) override { s->WriteValue("v", value); }
@@ -172,12 +172,12 @@ struct Probe : TAbstractObject, IPersistObject {
 };
 
 TEST(Persistence, ObjectsLoadAndSaveThemselves) {
-  Ref<Probe> p = Create<Probe>();
+  Ref<PersistProbe> p = Create<PersistProbe>();
   p->value = "kept";
   Ref<IHierStorageRoot> root = CreateStorage(p->GetTagName());
   EXPECT_TRUE(root->SaveObject(p.get()));
   EXPECT_TRUE(root->SaveObject(nullptr));
-  Ref<Probe> q = Create<Probe>();
+  Ref<PersistProbe> q = Create<PersistProbe>();
   ASSERT_TRUE(root->LoadFromString(root->SaveToString()));
   EXPECT_TRUE(root->LoadObject(q.get()));
   EXPECT_TRUE(root->LoadObject(nullptr));

@@ -11,13 +11,6 @@
 namespace vc::scentest {
 namespace {
 
-Rows FullBoard() {
-  Rows rows(6, std::vector<int>(8));
-  for (int r = 1; r <= 6; ++r)
-    for (int a = 0; a < 8; ++a) rows[r - 1][a] = (2 * a + 3 * r) % 7;
-  return rows;
-}
-
 class BonusBallTest : public ScenarioTest {
  protected:
   // Replaces the ball at (r, a); a bonus of `kind` (none for 0) with "BonusColor" when given.

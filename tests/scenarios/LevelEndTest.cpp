@@ -38,13 +38,6 @@ class TStubWidget : public TRectWidget {
   std::string Text;
 };
 
-Rows FullBoard() {
-  Rows rows(6, std::vector<int>(8));
-  for (int r = 1; r <= 6; ++r)
-    for (int a = 0; a < 8; ++a) rows[r - 1][a] = (2 * a + 3 * r) % 7;
-  return rows;
-}
-
 const char* kBoardWidgets =
     "<widget type='rect_widget' name='widget_level_complete' width='10' height='10'/>"
     "<widget type='group_widget' name='widget_bonusscore' anchor_left='300' anchor_top='200'>"

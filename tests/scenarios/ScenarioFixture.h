@@ -17,6 +17,14 @@ namespace vc::scentest {
 
 using Rows = std::vector<std::vector<int>>;
 
+// A full 6 x 8 board of seven colours in which no three of a colour stand in a row.
+inline Rows FullBoard() {
+  Rows rows(6, std::vector<int>(8));
+  for (int r = 1; r <= 6; ++r)
+    for (int a = 0; a < 8; ++a) rows[r - 1][a] = (2 * a + 3 * r) % 7;
+  return rows;
+}
+
 // A game whose "ShowHints" a test sets.
 class THintGame : public ctest::TCtlGame {
  public:

@@ -13,13 +13,6 @@
 namespace vc::scentest {
 namespace {
 
-Rows FullBoard() {
-  Rows rows(6, std::vector<int>(8));
-  for (int r = 1; r <= 6; ++r)
-    for (int a = 0; a < 8; ++a) rows[r - 1][a] = (2 * a + 3 * r) % 7;
-  return rows;
-}
-
 // The screen's background: the live web with one picture per outer link, the cached web and
 // the spark emitter.
 std::string OuterWeb() {

@@ -24,25 +24,25 @@ struct DemoBoard {
   int left, top, rings, spokes;
   bool paused;
 };
-constexpr int kCell = 62;     // hole to hole
-constexpr int kMargin = 30;   // board edge to the first hole
-constexpr int kHubRise = 56;  // the centre (where balls come from) above ring 1
+constexpr int kTutorialCell = 62;  // hole to hole
+constexpr int kMargin = 30;        // board edge to the first hole
+constexpr int kHubRise = 56;       // the centre (where balls come from) above ring 1
 const DemoBoard kBoards[] = {
     {"gameboard_v", "scenario_how_to_play", 146, 104, 3, 2, false},
     {"gameboard_l", "scenario_how_to_play_letters", 468, 134, 2, 3, true},
 };
 
 int BoardWidth(const DemoBoard& b) {
-  return 2 * kMargin + (b.spokes - 1) * kCell + kBall;
+  return 2 * kMargin + (b.spokes - 1) * kTutorialCell + kBall;
 }
 int BoardHeight(const DemoBoard& b) {
-  return 2 * kMargin + (b.rings - 1) * kCell + kBall;
+  return 2 * kMargin + (b.rings - 1) * kTutorialCell + kBall;
 }
 int HoleX(int spoke) {
-  return kMargin + spoke * kCell;
+  return kMargin + spoke * kTutorialCell;
 }
 int HoleY(int ring) {
-  return kMargin + (ring - 1) * kCell;
+  return kMargin + (ring - 1) * kTutorialCell;
 }
 int HubX(const DemoBoard& b) {
   return (BoardWidth(b) - kBall) / 2;
@@ -191,7 +191,7 @@ std::string Burst(int colour) {
          "</widgets></widget></widgets></widget>";
 }
 
-std::string Templates() {
+std::string TutorialTemplates() {
   std::string out = "<widgetfactories>\n";
   // Ahead of the game's own templates: the first of a name is the one used.
   for (int colour = 0; colour < 7; ++colour)
@@ -268,7 +268,7 @@ std::string Board(const DemoBoard& b) {
          CursorWidget("cursor", "img_cursor_arrow") +
          CursorWidget("cursor_click", "img_cursor_click") + "<widget name=\"scenario\" type=\"" +
          b.scenario + "\" vertical=\"" + (letters ? "no" : "yes") + "\"/>\n</widgets>\n" + links +
-         (letters ? LetterType() : std::string()) + Templates() + "</widget>\n";
+         (letters ? LetterType() : std::string()) + TutorialTemplates() + "</widget>\n";
 }
 
 std::string CheckBox() {

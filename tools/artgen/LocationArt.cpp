@@ -13,7 +13,7 @@
 namespace vc::art {
 namespace {
 
-constexpr int W = 800, H = 600;
+constexpr int kPictureW = 800, kPictureH = 600;
 constexpr RGBA kShade{0.02f, 0.03f, 0.07f, 0.4f};
 
 float Rand(int seed, int i) {
@@ -33,7 +33,7 @@ template <class Sd>
 void SoftShadow(Canvas& c, Box b, Sd sd, float ox, float oy, int blur, RGBA col = kShade) {
   b = Grow(b, blur * 3 + int(std::fabs(ox) + std::fabs(oy)) + 2);
   b.x0 = std::max(b.x0, 0), b.y0 = std::max(b.y0, 0);
-  b.x1 = std::min(b.x1, W), b.y1 = std::min(b.y1, H);
+  b.x1 = std::min(b.x1, kPictureW), b.y1 = std::min(b.y1, kPictureH);
   if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
   Mask m(b.x1 - b.x0, b.y1 - b.y0);
   const float bx = float(b.x0), by = float(b.y0);
@@ -61,7 +61,7 @@ void Sky(Canvas& c, std::initializer_list<RGBA> stops, float sx, float sy, RGBA 
          float glowA) {
   std::vector<RGBA> s(stops);
   c.PaintAll([=](float x, float y) {
-    float t = y / H;
+    float t = y / kPictureH;
     RGBA col = s.size() == 4 ? Ramp({s[0], s[1], s[2], s[3]}, t) : Ramp({s[0], s[1], s[2]}, t);
     float g = 1 - Smooth(0, glowR, Length(x - sx, y - sy));
     return Mix(col, glow, g * g * glowA);
@@ -85,17 +85,17 @@ void Sun(Canvas& c, float x0, float y0, float r, RGBA col) {
 
 // Land below a wavy line: base height y0, swell amp; a lit brim along its top.
 void Ridge(Canvas& c, float y0, float amp, int seed, RGBA top, RGBA bottom, float brim = 0.25f,
-           float x0 = 0, float x1 = W) {
+           float x0 = 0, float x1 = kPictureW) {
   const float f1 = Lerp(0.006f, 0.011f, Rand(seed, 1)), f2 = Lerp(0.017f, 0.03f, Rand(seed, 2));
   const float p1 = Rand(seed, 3) * 6.28f, p2 = Rand(seed, 4) * 6.28f;
   auto h = [=](float x) {
     return y0 + amp * (0.7f * std::sin(x * f1 + p1) + 0.3f * std::sin(x * f2 + p2));
   };
-  Box b{int(x0), int(y0 - amp - 2), int(x1), H};
+  Box b{int(x0), int(y0 - amp - 2), int(x1), kPictureH};
   c.Paint(
       b, [=](float x, float y) { return h(x) - y; },
       [=](float x, float y) {
-        float t = Clamp01((y - h(x)) / std::max(40.0f, H - y0));
+        float t = Clamp01((y - h(x)) / std::max(40.0f, kPictureH - y0));
         RGBA col = Mix(top, bottom, t);
         return Mix(col, Lighter(top, 0.45f), brim * (1 - Smooth(0, 5, y - h(x))));
       });
@@ -104,7 +104,7 @@ void Ridge(Canvas& c, float y0, float amp, int seed, RGBA top, RGBA bottom, floa
 // A line of far peaks, some with snow.
 void Peaks(Canvas& c, float base, float height, int count, int seed, RGBA col, float snow) {
   for (int i = 0; i < count; ++i) {
-    float px = Lerp(-40, W + 40, (float(i) + Rand(seed, i)) / float(count));
+    float px = Lerp(-40, kPictureW + 40, (float(i) + Rand(seed, i)) / float(count));
     float ph = height * Lerp(0.6f, 1.0f, Rand(seed, i + 50)),
           hw = ph * Lerp(1.2f, 1.8f, Rand(seed, i + 90));
     std::vector<float> tri = {px - hw, base + 4,  px - hw * 0.15f, base - ph * 0.95f,
@@ -132,7 +132,7 @@ void Peaks(Canvas& c, float base, float height, int count, int seed, RGBA col, f
 // A haze band that fades the land behind it.
 void Haze(Canvas& c, float y0, float y1, RGBA col, float a) {
   c.Paint(
-      Box{0, int(y0) - 40, W, int(y1) + 40}, [](float, float) { return -1.0f; },
+      Box{0, int(y0) - 40, kPictureW, int(y1) + 40}, [](float, float) { return -1.0f; },
       [=](float, float y) {
         float t = 1 - std::fabs((y - (y0 + y1) / 2) / ((y1 - y0) / 2 + 40));
         return WithAlpha(col, a * Clamp01(t));
@@ -640,7 +640,7 @@ void River(Canvas& c, int part) {
              70 + i);
       // The river: a band of water with light on it.
       c.Paint(
-          Box{0, 360, W, 520}, [](float, float y) { return 370 - y; },
+          Box{0, 360, kPictureW, 520}, [](float, float y) { return 370 - y; },
           [](float x, float y) {
             RGBA w = Mix(Hex(0x8FD0E8), Hex(0x3C8FB8), Clamp01((y - 370) / 150));
             float glint = std::sin(x * 0.05f + y * 0.4f) * std::sin(x * 0.013f - y * 0.2f);
@@ -756,7 +756,7 @@ void Marsh(Canvas& c, int part) {
              Hex(0x4E5E50), RGBA{}, 170 + i);
       Haze(c, 340, 400, Hex(0xDCE4D8), 0.6f);
       c.Paint(
-          Box{0, 400, W, H}, [](float, float y) { return 410 - y; },
+          Box{0, 400, kPictureW, kPictureH}, [](float, float y) { return 410 - y; },
           [](float x, float y) {
             RGBA ground = Mix(Hex(0x6E8A50), Hex(0x3E5A36), Clamp01((y - 410) / 190));
             float pool =
@@ -933,7 +933,7 @@ void Reef(Canvas& c, int part) {
       c.PaintAll([](float x, float y) {
         float u = x * 0.8f - y * 0.45f;
         float ray = Smooth(0.75f, 1.0f, std::sin(u * 0.025f) * std::sin(u * 0.011f + 1));
-        return RGBA{0.85f, 1, 1, 0.16f * ray * (1 - y / H)};
+        return RGBA{0.85f, 1, 1, 0.16f * ray * (1 - y / kPictureH)};
       });
       Ridge(c, 500, 20, 70, Hex(0xE8D8A8), Hex(0xC0A878), 0.4f);
       for (int i = 0; i < 8; ++i)
@@ -1002,7 +1002,7 @@ void Mangrove(Canvas& c, int part) {
       for (int i = 0; i < 8; ++i)
         Tree(c, 40 + 105 * float(i), 400, 80, Hex(0x3E6E5A), Hex(0x4A3A2A), RGBA{}, 90 + i);
       c.Paint(
-          Box{0, 400, W, H}, [](float, float y) { return 402 - y; },
+          Box{0, 400, kPictureW, kPictureH}, [](float, float y) { return 402 - y; },
           [](float x, float y) {
             RGBA w = Mix(Hex(0xF0B890), Hex(0x3A7A8A), Clamp01((y - 400) / 150));
             float glint = std::sin(x * 0.07f + y * 0.5f) * std::sin(x * 0.017f);
@@ -1274,7 +1274,8 @@ void Summit(Canvas& c, int part) {
       Sky(c, {Hex(0x0E1030), Hex(0x1E2258), Hex(0x3A3A78), Hex(0x6A5A90)}, 150, 110, Hex(0xC8D0FF),
           300, 0.35f);
       for (int i = 0; i < 160; ++i) {
-        float x = W * Rand(160, i), y = 420 * Rand(161, i), r = Lerp(0.6f, 1.6f, Rand(162, i));
+        float x = kPictureW * Rand(160, i), y = 420 * Rand(161, i),
+              r = Lerp(0.6f, 1.6f, Rand(162, i));
         Glow(c, x, y, r * 3, RGBA{0.9f, 0.92f, 1, 0.5f});
       }
       // The moon, lit from the upper left.
@@ -1332,7 +1333,7 @@ void Summit(Canvas& c, int part) {
     case 4:
       // A ribbon of aurora.
       c.Paint(
-          Box{560, 0, W, 260},
+          Box{560, 0, kPictureW, 260},
           [](float x, float y) { return std::fabs(y - 120 - 50 * std::sin(x * 0.02f)) - 40; },
           [](float x, float y) {
             float t = Clamp01(std::fabs(y - 120 - 50 * std::sin(x * 0.02f)) / 40);
@@ -1380,7 +1381,7 @@ void AddLocationPictures(std::vector<Picture>& list) {
       const std::string suffix = part == 0 ? "_background" : "_part" + std::to_string(part);
       DeclareLocation(list, l + 1, "img_level" + suffix,
                       "images/locations/location" + n + suffix + ".png", [l, part] {
-                        Canvas c(W, H);
+                        Canvas c(kPictureW, kPictureH);
                         kLocations[l].draw(c, part);
                         return c.ToSurface();
                       });
