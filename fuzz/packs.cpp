@@ -34,8 +34,10 @@ std::set<std::string> ClaimedNames(std::string_view bytes) {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/fuzz-packs-XXXXXX";
+    static char name[] = "/tmp/fuzz-packs-XXXXXX";
     if (!::mkdtemp(name)) std::abort();
+    // The folder is emptied after each input; only the folder itself is left to go.
+    std::atexit([] { ::rmdir(name); });
     return std::string(name);
   }();
   return folder;

@@ -47,8 +47,10 @@ void RoundTrip(const std::string& xml, const std::string& root, Make make) {
 
 const std::string& OptionsFolder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/fuzz-stores-XXXXXX";
+    static char name[] = "/tmp/fuzz-stores-XXXXXX";
     if (!::mkdtemp(name)) std::abort();
+    // The folder is emptied after each input; only the folder itself is left to go.
+    std::atexit([] { ::rmdir(name); });
     return std::string(name);
   }();
   return folder;
