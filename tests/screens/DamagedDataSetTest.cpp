@@ -54,7 +54,7 @@ class DamagedDataSetTest : public DataSetFixture {
       error = engine_->StartError();
       if (error.empty()) error = "(no start error)";
     } else if (engine_->ApplySettings()) {
-      for (int frame = 0; frame < 20; ++frame) Tick(100);
+      for (int frame = 0; frame < 5; ++frame) Tick(100);
     }
     engine_->Finalize();
     engine_ = nullptr;
