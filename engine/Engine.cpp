@@ -650,8 +650,18 @@ void TEngine::LoadResources(IHierStorage* storage, const std::string& resourceFi
 
 void TEngine::LoadResourceFile(const std::string& fileName, const std::string& resourceFileName,
                                TLoadMode mode) {
-  LoadResourcesFromText(LoadTextFile(fileName, ConfigurationKey), resourceFileName, mode,
-                        resourceOwner_.get(), resources_.get(), [this] { ProcessFrame(); });
+  const std::string text = LoadTextFile(fileName, ConfigurationKey);
+  if (Ref<IHierStorage> storage = text.empty() ? nullptr : LoadStorageFromString(text)) {
+    LoadResources(storage.get(), resourceFileName, mode);
+    return;
+  }
+  // A file that is there but gives nothing is named by its path: the description's name for it
+  // tells the player nothing. A missing file stays quiet.
+  if (text.empty() && !OpenStream(fileName)) return;
+  ReportProblemOnce("resources " + resourceFileName,
+                    "damaged resource file \"" + DisplayPath(fileName) + "\" " +
+                        (text.empty() ? std::string("cannot be deciphered")
+                                      : "does not parse: " + ParseError(text)));
 }
 
 void TEngine::ReleaseResources(const std::string& resourceFileName) {

@@ -1,9 +1,12 @@
 #include "engine/SaveFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +14,8 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <mutex>
+#include <set>
 
 #include "foundation/Cipher.h"
 #include "foundation/Errors.h"
@@ -19,11 +24,36 @@ namespace vc {
 
 namespace {
 
-// A save that keeps failing (a full disk, a folder made read-only) is told once, not on every
-// attempt; a save that succeeds again makes the next failure news.
+std::mutex failingMutex;
+std::set<std::string> failingPaths;
+TSaveFault saveFault;
+
+// A full disk or a read-only folder fails every file of a level's end and every later save; the
+// player hears of it once, until each failing file has saved again.
+constexpr const char* kSaveProblem = "save";
+
 bool ReportSaveFailure(const std::string& path, const std::string& why) {
-  ReportProblemOnce("save " + path, "cannot save \"" + path + "\": " + why);
+  const std::lock_guard<std::mutex> lock(failingMutex);
+  failingPaths.insert(path);
+  // News also when the report was forgotten elsewhere: then only this file is known to fail.
+  if (ReportProblemOnce(kSaveProblem,
+                        "progress cannot be saved: cannot save \"" + path + "\": " + why))
+    failingPaths = {path};
   return false;
+}
+
+void ForgetSaveFailure(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(failingMutex);
+  if (failingPaths.erase(path) && failingPaths.empty()) ForgetProblem(kSaveProblem);
+}
+
+// False with errno set when the test's fault fails this step.
+bool Injected(TSaveStep step, const std::string& path) {
+  if (!saveFault) return false;
+  const int err = saveFault(step, path);
+  if (err == 0) return false;
+  errno = err;
+  return true;
 }
 
 std::string ErrnoText(int err) {
@@ -37,8 +67,9 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view data) {
+bool WriteAll(int fd, std::string_view data, const std::string& path) {
   while (!data.empty()) {
+    if (Injected(TSaveStep::ssWrite, path)) return false;
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -64,6 +95,7 @@ std::string TempNameFor(const std::string& path, const char* kind) {
 int CreateUniqueTemp(const std::string& path, const char* kind, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = TempNameFor(path, kind);
+    if (Injected(TSaveStep::ssCreate, tempPath)) return -1;
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -77,7 +109,8 @@ std::string WriteTemp(const std::string& path, const char* kind, std::string_vie
   std::string tempPath;
   const int fd = CreateUniqueTemp(path, kind, tempPath);
   if (fd < 0) return {};
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  bool ok =
+      WriteAll(fd, data, tempPath) && !Injected(TSaveStep::ssSync, tempPath) && ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -125,7 +158,8 @@ bool KeepAsBackup(const std::string& path, std::string& error) {
       return false;
     }
   }
-  if (::rename(linkPath.c_str(), BackupPathOf(path).c_str()) != 0) {
+  if (Injected(TSaveStep::ssRename, BackupPathOf(path)) ||
+      ::rename(linkPath.c_str(), BackupPathOf(path).c_str()) != 0) {
     error = "cannot keep the previous file: " + ErrnoText(errno);
     ::unlink(linkPath.c_str());
     return false;
@@ -147,6 +181,7 @@ std::string UtcStamp() {
 
 // Renames without replacing an existing target; false with errno EEXIST when the name is taken.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (Injected(TSaveStep::ssRename, to)) return false;
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   struct stat st;
@@ -231,9 +266,10 @@ bool SaveFileSafely(const std::string& path, std::string_view contents, const TF
     return failAfterTemp(ErrnoText(errno));
   }
 
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) return failAfterTemp(ErrnoText(errno));
+  if (Injected(TSaveStep::ssRename, path) || ::rename(tempPath.c_str(), path.c_str()) != 0)
+    return failAfterTemp(ErrnoText(errno));
   SyncFolder(path);
-  ForgetProblem("save " + path);
+  ForgetSaveFailure(path);
   return true;
 }
 
@@ -263,6 +299,44 @@ TLoadResult LoadFileSafely(const std::string& path, const TFileCheck& check) {
   return read == TReadResult::rrMissing && readBackup == TReadResult::rrMissing
              ? TLoadResult::lrMissing
              : TLoadResult::lrDamaged;
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    for (const std::string_view kind : {".tmp-", ".bak-"}) {
+      const size_t at = name.rfind(kind);
+      if (at == std::string_view::npos || at == 0) continue;
+      // The writer's process id, then "-<counter>-<stamp>" as TempNameFor makes them.
+      const std::string_view rest = name.substr(at + kind.size());
+      long pid = 0;
+      size_t digits = 0;
+      while (digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9')
+        pid = pid * 10 + (rest[digits++] - '0');
+      if (digits == 0 || digits >= rest.size() || rest[digits] != '-' || pid <= 0) continue;
+      if (std::count(rest.begin() + digits, rest.end(), '-') != 2) continue;
+      // A live writer, this program or another one saving at the same time, keeps its files.
+      if (pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+      stale.emplace_back(name);
+      break;
+    }
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : stale) {
+    struct stat st;
+    const std::string path = PathInFolder(folder, name);
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+      ++removed;
+  }
+  return removed;
+}
+
+void SetSaveFault(TSaveFault fault) {
+  saveFault = std::move(fault);
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& name) {
@@ -307,6 +381,8 @@ std::string StoreTextOf(IHierStorageRoot& storage, const std::string& key) {
 TLoadResult LoadStoreDocument(const std::string& path, const std::string& key,
                               Ref<IHierStorage>& storage) {
   storage = nullptr;
+  // A store is loaded when the program starts: what killed saves of earlier runs left goes.
+  RemoveStaleTemporaryFiles(FolderOf(path));
   return LoadFileSafely(path, [&](const std::string& text) {
     storage = ParseStoreText(text, key);
     return bool(storage);

@@ -37,8 +37,10 @@ constexpr size_t kMaxSaveFileSize = size_t(64) << 20;
 TReadResult ReadWholeFile(const std::string& path, std::string& contents,
                           size_t maxSize = kMaxSaveFileSize);
 
-// Writes contents as described above. Answers false after a failure, with one line on standard
-// error; the old file and its backup are then as they were. When check is given, an existing
+// Writes contents as described above. Answers false after a failure; the old file and its
+// backup are then as they were. The player hears once, in one line on standard error, that
+// progress cannot be saved: when a save fails while no other is failing. A file whose save
+// succeeds again stops counting as failing. When check is given, an existing
 // file that fails it (or is no regular file) is not made the backup: it is moved aside instead.
 bool SaveFileSafely(const std::string& path, std::string_view contents,
                     const TFileCheck& check = nullptr);
@@ -66,6 +68,18 @@ std::string PathInFolder(const std::string& folder, const std::string& name);
 // exists afterwards.
 bool MakePrivateFolders(const std::string& path);
 
+// Removes the temporary files that saves into the folder left behind when their program was
+// killed: names "<file>.tmp-<pid>-..." and "<file>.bak-<pid>-..." whose process is gone. Answers
+// how many were removed.
+int RemoveStaleTemporaryFiles(const std::string& folder);
+
+// The steps of a save that touch the disk. A test fails one as a full disk or a read-only folder
+// would: the fault answers the errno for that step and path, 0 to let it run.
+enum class TSaveStep { ssCreate, ssWrite, ssSync, ssRename };
+using TSaveFault = std::function<int(TSaveStep step, const std::string& path)>;
+// Null removes the fault.
+void SetSaveFault(TSaveFault fault);
+
 // The backup's name.
 inline std::string BackupPathOf(const std::string& path) {
   return path + ".bak";
@@ -80,7 +94,8 @@ Ref<IHierStorage> ParseStoreText(const std::string& text, const std::string& key
 // The file text of a storage's document: enciphered as one line when the key is not empty, else
 // the XML itself; a line feed ends it.
 std::string StoreTextOf(IHierStorageRoot& storage, const std::string& key);
-// LoadFileSafely with ParseStoreText as the check; storage holds what was accepted.
+// LoadFileSafely with ParseStoreText as the check; storage holds what was accepted. The stale
+// temporary files of the folder are removed first.
 TLoadResult LoadStoreDocument(const std::string& path, const std::string& key,
                               Ref<IHierStorage>& storage);
 // SaveFileSafely of StoreTextOf; the previous file becomes the backup only when it parses.

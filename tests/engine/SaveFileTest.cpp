@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -111,26 +113,93 @@ TEST_F(SaveFileTest, AFailedSaveAnswersFalseAndLeavesTheOldFiles) {
   EXPECT_TRUE(OtherEntries().empty());
 }
 
-TEST_F(SaveFileTest, AFailingSaveIsToldOncePerFileUntilItSucceedsAgain) {
+TEST_F(SaveFileTest, FailingSavesAreToldOnceUntilEveryFailingFileSavesAgain) {
   std::vector<std::string> lines;
   SetProblemSink([&](const std::string& line) { lines.push_back(line); });
   const fs::path folder = dir_ / "later";
   const std::string inFolder = (folder / "scores.dat").string();
-  const std::string other = (dir_ / "missing" / "users.dat").string();
+  const fs::path otherFolder = dir_ / "missing";
+  const std::string other = (otherFolder / "users.dat").string();
   for (int attempt = 0; attempt < 3; ++attempt) {
     EXPECT_FALSE(SaveFileSafely(inFolder, "x"));
     EXPECT_FALSE(SaveFileSafely(other, "x"));
   }
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 1u) << "a level's end fails several files; the player hears it once";
+  EXPECT_NE(lines[0].find("progress cannot be saved"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("cannot save \"" + inFolder + "\""), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("cannot save \"" + other + "\""), std::string::npos) << lines[1];
 
   fs::create_directories(folder);
   EXPECT_TRUE(SaveFileSafely(inFolder, "x"));
+  EXPECT_FALSE(SaveFileSafely(other, "x"));
   fs::remove_all(folder);
   EXPECT_FALSE(SaveFileSafely(inFolder, "x"));
-  EXPECT_EQ(lines.size(), 3u) << "a failure after a good save is news again";
+  EXPECT_EQ(lines.size(), 1u) << "saving is still failing; nothing new to tell";
+
+  fs::create_directories(folder);
+  fs::create_directories(otherFolder);
+  EXPECT_TRUE(SaveFileSafely(inFolder, "x"));
+  EXPECT_TRUE(SaveFileSafely(other, "x"));
+  fs::remove_all(folder);
+  EXPECT_FALSE(SaveFileSafely(inFolder, "x"));
+  EXPECT_EQ(lines.size(), 2u) << "a failure after every file saved again is news again";
   SetProblemSink(nullptr);
+}
+
+// Each step of a save failing as a full disk or a read-only folder makes it fail: the old file and
+// its backup stay as they were, nothing is left behind, and the next save works.
+TEST_F(SaveFileTest, AFullDiskOrReadOnlyFolderAtAnyStepKeepsWhatWasSaved) {
+  std::vector<std::string> lines;
+  SetProblemSink([&](const std::string& line) { lines.push_back(line); });
+  ASSERT_TRUE(SaveFileSafely(path_, "good 1"));
+  ASSERT_TRUE(SaveFileSafely(path_, "good 2"));
+  const TSaveStep steps[] = {TSaveStep::ssCreate, TSaveStep::ssWrite, TSaveStep::ssSync,
+                             TSaveStep::ssRename};
+  for (const int err : {ENOSPC, EROFS}) {
+    for (const TSaveStep step : steps) {
+      const std::string where = std::to_string(int(step)) + " " + std::strerror(err);
+      const std::string file = Read(path_), backup = Read(BackupPathOf(path_));
+      int seen = 0;
+      SetSaveFault([&](TSaveStep at, const std::string&) {
+        if (at != step) return 0;
+        ++seen;
+        return err;
+      });
+      EXPECT_FALSE(SaveFileSafely(path_, std::string(70000, 'n'))) << where;
+      SetSaveFault(nullptr);
+      EXPECT_GT(seen, 0) << where << ": the step was never reached";
+      EXPECT_EQ(Read(path_), file) << where;
+      EXPECT_EQ(Read(BackupPathOf(path_)), backup) << where;
+      EXPECT_TRUE(OtherEntries().empty()) << where;
+      ASSERT_EQ(lines.size(), 1u) << where;
+      EXPECT_NE(lines[0].find(std::strerror(err)), std::string::npos) << lines[0];
+      lines.clear();
+      // Room again: the save goes through and the next failure is told again.
+      ASSERT_TRUE(SaveFileSafely(path_, "good " + where)) << where;
+    }
+  }
+  SetProblemSink(nullptr);
+}
+
+TEST_F(SaveFileTest, StaleTemporaryFilesOfGoneWritersAreRemoved) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), live = std::to_string(::getpid());
+  const std::vector<std::string> staleNames = {"users.dat.tmp-" + dead + "-0-1a2b",
+                                               "highscores.dat.bak-" + dead + "-7-ff"};
+  const std::vector<std::string> keptNames = {
+      "users.dat.tmp-" + live + "-3-1a2b",  // a save of a running program
+      "users.dat.corrupt-20260101T000000Z", "notes.tmp-" + dead, "users.dat.tmp-x-0-1",
+      "levels.dat.tmp-" + dead + "-0"};
+  for (const auto& names : {staleNames, keptNames})
+    for (const std::string& name : names) std::ofstream(dir_ / name) << "x";
+  fs::create_directory(dir_ / ("folder.tmp-" + dead + "-0-1"));
+
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir_.string()), 2);
+  for (const std::string& name : staleNames) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+  for (const std::string& name : keptNames) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir_ / ("folder.tmp-" + dead + "-0-1")));
 }
 
 TEST_F(SaveFileTest, LoadTakesTheFileOrMovesItAsideAndTriesTheBackup) {
