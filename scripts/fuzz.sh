@@ -14,7 +14,7 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 dir=build-fuzz
 if [ ! -f "$dir/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DVC_FUZZ=ON -DVC_TESTS=OFF \
+  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DVC_FUZZ=ON -DVC_TESTS=OFF -DCMAKE_UNITY_BUILD=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"

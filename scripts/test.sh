@@ -4,13 +4,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 dir=build-tests
-opts=(-DVC_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Unity builds compile a dozen sources as one: the shared headers are read once per batch,
+# which cuts the whole build's compile time several times over.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=12)
+opts=(-DVC_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${unity[@]}")
 skip=()
 if [ "${VC_SANITIZE:-0}" = 1 ]; then
   dir=build-asan
   # The data tools' own tests run the tools as programs; the sanitizers add nothing to them.
   skip=(-E '^(ArtgenTest|SoundgenTest|LevelCheckTool)\.')
-  opts=(-DVC_TESTS=ON -DVC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  opts=(-DVC_TESTS=ON -DVC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${unity[@]}")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
