@@ -267,6 +267,8 @@ TEST_F(SdlAudioTest, VolumesOfZeroSilenceTheOutput) {
   EXPECT_NE(audio.PlaySample(audio.LoadSample(tone.data(), tone.size(), 1), 100, 0), 0u);
   const uint32_t music = audio.LoadMusic(module.data(), module.size());
   audio.PlayMusic(music, true);
+  // The mixing thread may start late on a busy machine: waited for until it has played a while.
+  for (int i = 0; i < 100 && audio.MusicPosition(music).Frames == 0; ++i) Wait(50);
   Wait(300);
   EXPECT_GT(audio.MusicPosition(music).Frames, 0u);
   EXPECT_EQ(Peak(Mixed()), 0);
