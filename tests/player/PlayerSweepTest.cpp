@@ -30,7 +30,10 @@
 namespace vc::datatest {
 namespace {
 
-constexpr int kFrameMs = 40;
+// The frame step; VC_PLAYER_FRAME_MS makes it coarser where a sweep must be quick.
+const int kFrameMs = std::clamp(
+    std::atoi(std::getenv("VC_PLAYER_FRAME_MS") ? std::getenv("VC_PLAYER_FRAME_MS") : "40"), 10,
+    100);
 constexpr uint32_t kLevelLimitMs = 30 * 60 * 1000;
 constexpr uint32_t kStillLimitMs = 5 * 60 * 1000;
 // Lost tries of one level before the run gives the level up as not winnable.
