@@ -247,6 +247,14 @@ class PlayerSweep : public DataSetFixture {
         lives = board->GetLives();
         if (m && m->GetState() == gbs_UserWait) timeLeft = board->GetTimeLeft();
       }
+      // The last level won: the winner's screen ends the game.
+      if (person_->Top() == "GS_GameWin") {
+        if (level > 0 && !skipped) {
+          run.Levels[level].Won = true;
+          run.Levels[level].Minutes = (host_.Now - levelStart) / 60000.0;
+        }
+        break;
+      }
       if (person_->Top() == "GS_GameLoose" && !gameOver_) ++run.GameOvers;
       gameOver_ = person_->Top() == "GS_GameLoose";
       const std::string where =
