@@ -261,6 +261,10 @@ void TGameBoardControl::KillRememberedScenario() {
       if (!w->IsDead()) w->SetDead(true);
   ScenarioName.clear();
   children->RemoveDead();
+  // The killed scenario's own pieces go too: a new scenario of the same kind names its pieces
+  // alike and would find their places taken.
+  if (Ref<IWidget> group = ChildWidget("scenario_group"))
+    if (Ref<IWidgetCollection> pieces = group->GetChildren()) pieces->RemoveDead();
 }
 
 void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, int32_t startScore) {

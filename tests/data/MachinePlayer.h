@@ -84,10 +84,10 @@ class TMachinePlayer {
     Ref<IWidget> hole = board_.GetHole(ring, spoke);
     Ref<IBallWidget> ball = hole ? board_.GetBallOfHole(hole.get()) : nullptr;
     if (!ball) return;
-    const int x =
-        int(RoundHalfUp(board_.GetGlobalLeft() + hole->GetLeft() + ball->GetWidth() / 2.0));
-    const int y =
-        int(RoundHalfUp(board_.GetGlobalTop() + hole->GetTop() + ball->GetHeight() / 2.0));
+    const int x = int(RoundHalfUp(board_.GetGlobalLeft() + hole->GetLeft() + ball->GetGlobalLeft() +
+                                  ball->GetWidth() / 2.0));
+    const int y = int(RoundHalfUp(board_.GetGlobalTop() + hole->GetTop() + ball->GetGlobalTop() +
+                                  ball->GetHeight() / 2.0));
     board_.MouseDown(x, y, 0, 1);
     board_.MouseUp(x, y, 0, 1);
   }

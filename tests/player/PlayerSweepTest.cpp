@@ -1,0 +1,391 @@
+// The machine player plays the real game as a person does: it reads the screen on top and
+// clicks, from the first start (intro, new player, play mode) through the board, the map after
+// each won level, lost lives, game over and the way back in. Each run is one mode and one seed;
+// the runs' figures go to player-summary.txt in the build folder and to stdout.
+//
+// VC_PLAYER_FIRST and VC_PLAYER_LEVELS (first and last level, default 1 and 10), VC_PLAYER_SEEDS
+// (default "1") and VC_PLAYER_MODES (default "classic,relax") choose the sweep, VC_PLAYER_SUMMARY
+// the summary's file; scripts/playall.sh plays all 60 levels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/UserProfile.h"
+#include "foundation/GeneralClasses.h"
+#include "screens/LevelManager.h"
+#include "tests/data/MachinePlayer.h"
+#include "tests/player/Person.h"
+#include "tests/screens/DataSetFixture.h"
+
+namespace vc::datatest {
+namespace {
+
+// The frame step; VC_PLAYER_FRAME_MS makes it coarser where a sweep must be quick.
+const int kFrameMs = std::clamp(
+    std::atoi(std::getenv("VC_PLAYER_FRAME_MS") ? std::getenv("VC_PLAYER_FRAME_MS") : "40"), 10,
+    100);
+constexpr uint32_t kLevelLimitMs = 30 * 60 * 1000;
+constexpr uint32_t kStillLimitMs = 5 * 60 * 1000;
+// Lost tries of one level before the run gives the level up as not winnable.
+constexpr int kTriesPerLevel = 9;
+// One swap in this many is a random chain-making one instead of the policy's choice.
+constexpr int kRandomMoveOdds = 6;
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');)
+    if (!item.empty()) out.push_back(item);
+  return out;
+}
+std::string Env(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+struct TLevelRecord {
+  int Tries = 0;
+  int ToTheClock = 0;  // lost tries that ran out of time; the others ran out of moves
+  bool Won = false;
+  double Minutes = 0;  // of the won try
+};
+
+struct TRun {
+  std::string Mode;
+  uint32_t Seed = 0;
+  int LastLevel = 0;
+  std::map<int, TLevelRecord> Levels;
+  int LivesLost = 0;
+  std::vector<int> GivenUp;  // levels not won in kTriesPerLevel tries, skipped by hand
+  int GameOvers = 0;
+  long Frames = 0;
+  long PeakObjects = 0;
+  // Live objects on the main menu: before the first game, after the last, after one more.
+  long Baseline = 0, AtEnd = 0, AtReturn = 0;
+  std::string Failure;
+
+  int Won() const {
+    return int(
+        std::count_if(Levels.begin(), Levels.end(), [](const auto& l) { return l.second.Won; }));
+  }
+};
+
+class PlayerSweep : public DataSetFixture {
+ protected:
+  void TearDown() override {
+    board_ = nullptr;
+    DataSetFixture::TearDown();
+  }
+
+  void Frame(int ms) {
+    Tick(uint32_t(ms));
+    ++run_->Frames;
+    run_->PeakObjects = std::max(run_->PeakObjects, LiveObjectCount());
+  }
+
+  TGameBoardControl* Board() {
+    if (!board_)
+      if (TGameScreen* game = person_->Screen("GS_Game"))
+        board_ = Ref<TGameBoardControl>(
+            dynamic_cast<TGameBoardControl*>(game->FindWidget("board").get()));
+    return board_.get();
+  }
+  TAbstractLevelManager* Manager() {
+    return Board() ? dynamic_cast<TAbstractLevelManager*>(board_->GetLevelManager().get())
+                   : nullptr;
+  }
+
+  // The first of the buttons a person would take on a dialog.
+  bool PressAny(const std::string& screen, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      if (person_->Press(screen, name)) return true;
+    return false;
+  }
+
+  // One thing a person does on the board: close a tip, click a won level away, or swap.
+  void ActOnBoard() {
+    TGameBoardControl* board = Board();
+    TAbstractLevelManager* m = Manager();
+    if (!board || !m) return Frame(kFrameMs);
+    if (Ref<IWidget> tip = person_->Screen("GS_Game")->FindWidget("hint");
+        tip && tip->GetVisible()) {
+      if (!person_->Press("GS_Game", "button_go")) {
+        // Without a button the tip goes as a click on it makes it go.
+        tip->SetVisible(false);
+        board->SetMouseStop(true);
+      }
+      return Frame(kFrameMs);
+    }
+    if (board->GetState() == lms_LevelComplete) {
+      person_->Click(400, 300);
+      return Frame(kFrameMs);
+    }
+    if (m->GetState() != gbs_UserWait) return Frame(kFrameMs);
+    TMachinePlayer player(
+        *board, [&](int ms) { Frame(ms); }, kFrameMs);
+    std::vector<TMachinePlayer::TSwap> swaps = player.ChainSwaps();
+    if (swaps.empty()) return Frame(kFrameMs);
+    const TMachinePlayer::TSwap& s =
+        random_() % kRandomMoveOdds == 0 ? swaps[random_() % swaps.size()] : swaps.front();
+    for (auto [ring, spoke] : {std::pair{s.Ring1, s.Spoke1}, std::pair{s.Ring2, s.Spoke2}}) {
+      Ref<IWidget> hole = board->GetHole(ring, spoke);
+      Ref<IBallWidget> ball = hole ? board->GetBallOfHole(hole.get()) : nullptr;
+      if (!ball) return Frame(kFrameMs);
+      person_->Click(int(RoundHalfUp(board->GetGlobalLeft() + hole->GetLeft() +
+                                     ball->GetGlobalLeft() + ball->GetWidth() / 2.0)),
+                     int(RoundHalfUp(board->GetGlobalTop() + hole->GetTop() + ball->GetGlobalTop() +
+                                     ball->GetHeight() / 2.0)));
+    }
+  }
+
+  // One step of the person on whatever screen is on top.
+  void Act(const std::string& mode) {
+    const std::string top = person_->Top();
+    if (top == "GS_Game") return ActOnBoard();
+    bool acted = false;
+    if (top == "GS_Splash" || top == "GS_Map") {
+      acted = person_->Press(top, "button_continue");
+    } else if (top == "GS_Intro") {
+      acted = PressAny(top, {"button_start", "button_next"});
+    } else if (top == "GS_NewUser") {
+      if (!typed_) {
+        person_->Type("Machine");
+        typed_ = true;
+      }
+      acted = person_->Press(top, "button_ok");
+    } else if (top == "GS_MainMenu") {
+      if (run_->Baseline == 0) {
+        run_->Baseline = LiveObjectCount();
+        // A sweep of later levels begins with a saved game at its first level.
+        if (firstLevel_ > 1)
+          game_->GetUserProfiles()->GetCurrentProfile()->GetParams()->SetValue(
+              "Level", Variant(firstLevel_));
+      }
+      acted = person_->Press(top, "button_start");
+    } else if (top == "GS_ChoisePlayMode") {
+      Ref<IWidget> box = person_->Pressable(top, "checkbox_" + mode);
+      if (box && !box->GetProperty("CheckBoxState").AsBool())
+        person_->Press(top, "checkbox_" + mode);
+      acted = person_->Press(top, "button_start");
+    } else {
+      // How to play, game over, the winner's screen, high scores, questions.
+      acted = PressAny(
+          top, {"button_start", "button_close", "button_ok", "button_continue", "button_yes"});
+    }
+    if (!acted) Frame(kFrameMs);
+  }
+
+  long LeaveGame() {
+    if (TGameScreen* game = person_->Screen("GS_Game"); game && game->IsActive()) {
+      board_ = nullptr;
+      game_->CloseGameScreen(game, nullptr);
+    }
+    for (int i = 0; i < 10; ++i) Frame(kFrameMs);
+    return LiveObjectCount();
+  }
+
+  // Plays one mode with one seed from the first start to the end of `lastLevel`.
+  TRun Play(const std::string& mode, uint32_t seed, int lastLevel) {
+    TRun run;
+    run.Mode = mode;
+    run.Seed = seed;
+    run.LastLevel = lastLevel;
+    run_ = &run;
+    random_.seed(seed);
+    typed_ = false;
+    // Each run is a first start on a machine of its own.
+    const std::string home = user_ + "/" + mode + std::to_string(seed);
+    fs::create_directories(home);
+    host_.DataHome = home;
+    SetGlobalOptionsFile(home + "/options");
+    SetGlobalOption("show_intro", "yes");
+    Start(PackedResources());
+    if (HasFatalFailure()) return run;
+    engine_->GetRandom().Seed(seed);
+    person_ = std::make_unique<TPerson>(*game_, video_, [&](int ms) { Frame(ms); });
+
+    // What changes when anything happens; unchanged for too long while acting is a hang.
+    using TMark = std::tuple<std::string, int, int, int, int, int>;
+    TMark mark;
+    uint32_t markedAt = host_.Now, levelStart = host_.Now;
+    int level = 0, lives = -1, timeLeft = 0;
+    bool skipped = false;
+    while (run.Failure.empty()) {
+      Act(mode);
+      TGameBoardControl* board = person_->Top() == "GS_Game" ? Board() : nullptr;
+      TAbstractLevelManager* m = Manager();
+      if (board && board->GetLevel() != level && board->GetLevel() > level) {
+        // A new level has come up (a win, or the first one).
+        if (level > 0 && !skipped) {
+          TLevelRecord& r = run.Levels[level];
+          r.Won = true;
+          r.Minutes = (host_.Now - levelStart) / 60000.0;
+        }
+        level = board->GetLevel();
+        levelStart = host_.Now;
+        skipped = false;
+        if (level > lastLevel) break;
+        ++run.Levels[level].Tries;
+      }
+      if (board) {
+        if (lives >= 0 && board->GetLives() < lives) {
+          ++run.LivesLost;
+          if (timeLeft < 1000 && board->GetLevelTimeLimit() > 0) ++run.Levels[level].ToTheClock;
+          ++run.Levels[level].Tries;
+          levelStart = host_.Now;
+        }
+        lives = board->GetLives();
+        if (m && m->GetState() == gbs_UserWait) timeLeft = board->GetTimeLeft();
+      }
+      // The last level won: the winner's screen ends the game.
+      if (person_->Top() == "GS_GameWin") {
+        if (level > 0 && !skipped) {
+          run.Levels[level].Won = true;
+          run.Levels[level].Minutes = (host_.Now - levelStart) / 60000.0;
+        }
+        break;
+      }
+      if (person_->Top() == "GS_GameLoose" && !gameOver_) ++run.GameOvers;
+      gameOver_ = person_->Top() == "GS_GameLoose";
+      const std::string where =
+          "seed " + std::to_string(seed) + ", " + mode + ", level " + std::to_string(level);
+      if (level > 0 && !skipped && run.Levels[level].Tries > kTriesPerLevel) {
+        skipped = true;
+        // Noted and skipped, as a saved game past the level would be, so the sweep goes on.
+        run.GivenUp.push_back(level);
+        LeaveGame();
+        Ref<IParamCollection> saved = game_->GetUserProfiles()->GetCurrentProfile()->GetParams();
+        saved->SetValue("Level", Variant(level + 1));
+        saved->SetValue("Lives", Variant(3));
+        lives = -1;
+        if (level + 1 > lastLevel) break;
+        continue;
+      }
+      if (level > 0 && host_.Now - levelStart > kLevelLimitMs)
+        run.Failure = where + ": not ended after 30 simulated minutes";
+      TMark now{person_->Top(),
+                board ? board->GetLevel() : 0,
+                board ? board->GetMoves() : 0,
+                m ? int(m->GetState()) : -1,
+                board ? board->GetLives() : 0,
+                board ? board->GetScore() : 0};
+      if (now != mark) {
+        mark = now;
+        markedAt = host_.Now;
+      } else if (host_.Now - markedAt > kStillLimitMs) {
+        run.Failure = where + ": nothing changed for 5 simulated minutes on " + person_->Top();
+      }
+    }
+    // Back to the main menu, into the game once more and out again: the second return holds
+    // what the first did.
+    if (run.Failure.empty()) {
+      run.AtEnd = LeaveGame();
+      if (person_->Press("GS_MainMenu", "button_start") && person_->WaitFor("GS_Game")) {
+        for (int i = 0; i < 200; ++i) Frame(kFrameMs);
+        run.AtReturn = LeaveGame();
+      }
+    }
+    board_ = nullptr;
+    person_.reset();
+    run_ = nullptr;
+    return run;
+  }
+
+  Ref<TGameBoardControl> board_;
+  std::unique_ptr<TPerson> person_;
+  TRun* run_ = nullptr;
+  std::mt19937 random_;
+  bool typed_ = false, gameOver_ = false;
+  int firstLevel_ = 1;
+};
+
+std::string Summary(const std::vector<TRun>& runs) {
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(1);
+  out << "mode     seed  won/levels  lives lost  game overs  frames   peak objects  objects "
+         "menu/end/again\n";
+  for (const TRun& r : runs)
+    out << std::left << std::setw(9) << r.Mode << std::setw(6) << r.Seed << std::setw(12)
+        << (std::to_string(r.Won()) + "/" + std::to_string(r.LastLevel)) << std::setw(12)
+        << r.LivesLost << std::setw(12) << r.GameOvers << std::setw(9) << r.Frames << std::setw(14)
+        << r.PeakObjects << r.Baseline << "/" << r.AtEnd << "/" << r.AtReturn
+        << (r.Failure.empty() ? "" : "  FAILED: " + r.Failure) << "\n";
+  for (const TRun& r : runs)
+    for (int level : r.GivenUp)
+      out << r.Mode << " seed " << r.Seed << ": level " << level << " given up after "
+          << kTriesPerLevel << " tries, " << r.Levels.at(level).ToTheClock
+          << " lost to the clock\n";
+  out << "\nsimulated minutes per won level (tries, of them lost to the clock), one column per "
+         "run\nlevel";
+  int last = 0;
+  for (const TRun& r : runs) {
+    out << "  " << r.Mode.substr(0, 1) << r.Seed << "      ";
+    last = std::max(last, r.LastLevel);
+  }
+  out << "\n";
+  for (int level = 1; level <= last; ++level) {
+    out << std::right << std::setw(5) << level;
+    for (const TRun& r : runs) {
+      auto it = r.Levels.find(level);
+      std::ostringstream cell;
+      cell << std::fixed << std::setprecision(1);
+      if (it == r.Levels.end())
+        cell << "-";
+      else if (it->second.Won)
+        cell << it->second.Minutes << " (" << it->second.Tries << "," << it->second.ToTheClock
+             << ")";
+      else
+        cell << "lost (" << it->second.Tries << "," << it->second.ToTheClock << ")";
+      out << "  " << std::left << std::setw(12) << cell.str();
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+// Every level of the sweep is won in some run of each mode, nothing hangs, and the game lets go
+// of what each level held.
+TEST_F(PlayerSweep, PlaysTheLevelsInEveryModeAndSeed) {
+  const int lastLevel = std::clamp(std::atoi(Env("VC_PLAYER_LEVELS", "10").c_str()), 1, 60);
+  firstLevel_ = std::clamp(std::atoi(Env("VC_PLAYER_FIRST", "1").c_str()), 1, lastLevel);
+  std::vector<TRun> runs;
+  for (const std::string& mode : Split(Env("VC_PLAYER_MODES", "classic,relax")))
+    for (const std::string& seed : Split(Env("VC_PLAYER_SEEDS", "1"))) {
+      runs.push_back(Play(mode, uint32_t(std::stoul(seed)), lastLevel));
+      TearDown();
+      SetUp();
+      if (HasFatalFailure()) return;
+    }
+  const std::string summary = Summary(runs);
+  std::cout << summary;
+  std::ofstream(Env("VC_PLAYER_SUMMARY", std::string(VC_BINARY_DIR) + "/player-summary.txt"))
+      << summary;
+
+  std::map<std::string, std::map<int, bool>> won;
+  for (const TRun& r : runs) {
+    SCOPED_TRACE(r.Mode + " seed " + std::to_string(r.Seed));
+    EXPECT_TRUE(r.Failure.empty()) << r.Failure;
+    EXPECT_TRUE(r.GivenUp.empty()) << "levels given up";
+    for (const auto& [level, record] : r.Levels) won[r.Mode][level] |= record.Won;
+    // The board keeps its last level until the next start, so the second return holds at most
+    // what the first did.
+    EXPECT_LE(r.AtReturn, r.AtEnd) << "a game's objects outlive it";
+  }
+  for (const auto& [mode, levels] : won)
+    for (int level = firstLevel_; level <= lastLevel; ++level)
+      EXPECT_TRUE(levels.count(level) && levels.at(level))
+          << mode << " level " << level << " never won";
+}
+
+}  // namespace
+}  // namespace vc::datatest
