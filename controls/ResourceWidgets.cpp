@@ -7,10 +7,6 @@ namespace vc {
 
 namespace {
 
-std::string YesNo(bool value) {
-  return value ? "yes" : "no";
-}
-
 void WriteInt(IHierStorage* storage, const std::string& name, int64_t value) {
   storage->WriteValue(name, Variant(std::to_string(value)));
 }

@@ -404,7 +404,7 @@ std::string Escaped(const std::string& xml) {
   return out;
 }
 
-std::string Factory(const std::string& name, const std::string& widget) {
+std::string MapFactory(const std::string& name, const std::string& widget) {
   return "  <widgetfactory name=\"" + name + "\" type=\"WidgetFactory\"><widgetstring>" +
          Escaped(widget) + "</widgetstring></widgetfactory>\n";
 }
@@ -417,12 +417,12 @@ std::string MapControl() {
       "<sounds>\n  <sound name=\"sound_location\" resourcename=\"snd_map_appear\"/>\n"
       "  <sound name=\"sound_level\" resourcename=\"snd_map_appear\"/>\n</sounds>\n";
   out += "<widgetfactories>\n";
-  out += Factory("transparent_widget",
+  out += MapFactory("transparent_widget",
                  "<widget name=\"%name%\" type=\"transparent_scenario\" "
                  "start_trans_level=\"%start_trans_level%\" end_trans_level=\"%end_trans_level%\" "
                  "timetolive=\"%timetolive%\" makeinvisible=\"%makeinvisible%\"/>");
   // The flag follows this widget while it moves; it draws nothing of its own.
-  out += Factory("move_widget",
+  out += MapFactory("move_widget",
                  "<widget name=\"move_flag\" type=\"move_widget\" startposx=\"%x1%\" "
                  "startposy=\"%y1%\" endposx=\"%x2%\" endposy=\"%y2%\" timetolive=\"%timetolive%\" "
                  "start_trans_level=\"255\" end_trans_level=\"255\"/>");
