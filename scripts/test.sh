@@ -12,7 +12,9 @@ skip=()
 if [ "${VC_SANITIZE:-0}" = 1 ]; then
   dir=build-asan
   # The data tools' own tests run the tools as programs; the sanitizers add nothing to them.
-  skip=(-E '^(ArtgenTest|SoundgenTest|LevelCheckTool)\.')
+  # The machine player's long games run in the plain build: under the sanitizers its short
+  # sweep plays the same code and takes minutes less.
+  skip=(-E '^(ArtgenTest|SoundgenTest|LevelCheckTool|MachinePlayerTest|ClockSteps/WinsInARowTest)\.')
   opts=(-DVC_TESTS=ON -DVC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${unity[@]}")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
