@@ -5,7 +5,6 @@
 // The level manager here only sets the board up and, when asked, shows the balls as the level's
 // opening would; the turn rules are tested elsewhere.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "foundation/GeneralClasses.h"
 #include "screens/LevelManager.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tests/support/PngWriter.h"
 #include "widgets/GameScreen.h"
 
 namespace vc::datatest {
@@ -62,35 +62,6 @@ uint64_t PixelSum(ISurface& s) {
     }
   }
   return h;
-}
-
-bool WritePng(ISurface& s, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(s.GetWidth()), png_uint_32(s.GetHeight()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(s.GetWidth()) * 3);
-    for (int y = 0; y < s.GetHeight(); ++y) {
-      const TRGBQuad* line = s.GetScanLine(y);
-      for (int x = 0; x < s.GetWidth(); ++x) {
-        row[size_t(x) * 3] = line[x].R;
-        row[size_t(x) * 3 + 1] = line[x].G;
-        row[size_t(x) * 3 + 2] = line[x].B;
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
 }
 
 class BoardLevelsTest : public DataSetFixture {
@@ -364,7 +335,7 @@ TEST_F(BoardLevelsTest, FramesOfLevelsAreWritten) {
     Ref<ISurface> frame = Frame();
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.png", n);
-    EXPECT_TRUE(WritePng(*frame, (folder / name).string())) << name;
+    EXPECT_TRUE(test::WriteRgbPng(*frame, (folder / name).string())) << name;
     sums.insert(PixelSum(*frame));
     // A ball's place shows a ball, not the empty web.
     Ref<IWidget> hole = board_->GetHole(1, 0);

@@ -2,7 +2,6 @@
 // "preview" folder for a person to judge: each board mid-swap, and the letter board with its
 // phrase partly uncovered. The test checks only that the frames change while a board plays.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "foundation/Params.h"
 #include "screens/ScenarioHowToPlay.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tests/support/PngWriter.h"
 
 namespace vc::datatest {
 namespace {
@@ -20,27 +20,7 @@ namespace {
 bool WriteFramePng(const std::vector<uint8_t>& frame, int w, int h, const std::string& name) {
   const std::filesystem::path folder = std::filesystem::path(VC_BINARY_DIR) / "preview";
   std::filesystem::create_directories(folder);
-  FILE* f = std::fopen((folder / name).string().c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(w) * 3);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 3; ++c) row[size_t(x) * 3 + c] = frame[(size_t(y) * w + x) * 4 + 1 + c];
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
+  return test::WriteArgbFramePng(frame, w, h, (folder / name).string());
 }
 
 class HowToPlayFramesTest : public DataSetFixture {};

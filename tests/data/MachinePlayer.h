@@ -3,8 +3,6 @@
 // a person would. Time passes through a caller's step, so the whole engine loop can run.
 #pragma once
 
-#include <png.h>
-
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,6 +12,7 @@
 #include "board/BonusTypes.h"
 #include "board/GameBoardControl.h"
 #include "screens/LevelManager.h"
+#include "tests/support/PngWriter.h"
 
 namespace vc::datatest {
 
@@ -174,35 +173,5 @@ class TMachinePlayer {
   std::function<void(int)> step_;
   int dt_;
 };
-
-// The picture as an RGB PNG, for a person to look at.
-inline bool WritePngFile(ISurface& s, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(s.GetWidth()), png_uint_32(s.GetHeight()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(s.GetWidth()) * 3);
-    for (int y = 0; y < s.GetHeight(); ++y) {
-      const TRGBQuad* line = s.GetScanLine(y);
-      for (int x = 0; x < s.GetWidth(); ++x) {
-        row[size_t(x) * 3] = line[x].R;
-        row[size_t(x) * 3 + 1] = line[x].G;
-        row[size_t(x) * 3 + 2] = line[x].B;
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
-}
 
 }  // namespace vc::datatest

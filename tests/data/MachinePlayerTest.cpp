@@ -204,7 +204,7 @@ TEST_F(MachinePlayerTest, FramesOfALevelsStartAndEndsAreWritten) {
     run();
     recording.clear();
     ASSERT_GT(frames.size(), 2u) << scenario << " was not seen running";
-    EXPECT_TRUE(WritePngFile(*frames[frames.size() / 2], PreviewPath(file)));
+    EXPECT_TRUE(test::WriteRgbPng(*frames[frames.size() / 2], PreviewPath(file)));
   };
   TMachinePlayer player(*board_, step);
   middleOf(kScenarioStartLevel, "level_start.png", [&] { ASSERT_TRUE(player.WaitForTurn()); });

@@ -3,7 +3,6 @@
 // keep what was mended there from coming back: the level-end panels show at their mid-time, the
 // lower left of the in-game screen keeps its texts on their plate, apart.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "foundation/GeneralClasses.h"
 #include "screens/GameScreens.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tests/support/PngWriter.h"
 #include "widgets/GameScreen.h"
 
 namespace vc::datatest {
@@ -36,34 +36,6 @@ int Differ(const TFrame& a, const TFrame& b, const TRect& r) {
     for (int x = std::max(0, r.Left); x < std::min(a.w, r.Right); ++x)
       n += a.At(x, y) != b.At(x, y);
   return n;
-}
-
-bool WritePng(const TFrame& f, const fs::path& path) {
-  FILE* out = std::fopen(path.string().c_str(), "wb");
-  if (!out) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  if (png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, out);
-    png_set_IHDR(png, info, png_uint_32(f.w), png_uint_32(f.h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(f.w) * 3);
-    for (int y = 0; y < f.h; ++y) {
-      for (int x = 0; x < f.w; ++x) {
-        const uint32_t c = f.At(x, y);
-        row[size_t(x) * 3] = png_byte(c >> 16);
-        row[size_t(x) * 3 + 1] = png_byte(c >> 8);
-        row[size_t(x) * 3 + 2] = png_byte(c);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(out) == 0 && ok;
 }
 
 class ScreenLooksTest : public DataSetFixture {
@@ -100,7 +72,8 @@ class ScreenLooksTest : public DataSetFixture {
   }
   TFrame Keep(const std::string& name) {
     TFrame f = Shot();
-    EXPECT_TRUE(WritePng(f, folder_ / (name + ".png"))) << name;
+    EXPECT_TRUE(test::WriteArgbFramePng(f.argb, f.w, f.h, (folder_ / (name + ".png")).string()))
+        << name;
     return f;
   }
   // The in-game screen on a level of the quest, its opening played out.
