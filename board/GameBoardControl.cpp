@@ -80,19 +80,7 @@ void TGameBoardControl::LoadFromStorage(IHierStorage* storage) {
   if (!storage) return;
   Web.Angles = ClampWebAngles(ReadInt(storage, "webangles", Web.Angles));
   Web.Levels = ClampWebLevels(ReadInt(storage, "weblevels", Web.Levels));
-  if (storage->GetSectionCount("links") > 0) {
-    if (Ref<IHierStorage> list = storage->GetSection("links", 0)) {
-      const int n = list->GetSectionCount("link");
-      for (int i = 0; i < n; ++i) {
-        Ref<TLink> link = Create<TLink>();
-        link->LoadFromXML(list->GetSection("link", i).get());
-        Links.Add(link);
-      }
-    }
-  }
-  if (storage->GetSectionCount("bonustypes") > 0)
-    if (Ref<IHierStorage> section = storage->GetSection("bonustypes", 0))
-      BonusTypes->LoadFromStorage(*section);
+  board::LoadLinksAndBonusTypes(*storage, Links, *BonusTypes);
   if (storage->GetSectionCount("levels") > 0)
     if (Ref<IHierStorage> section = storage->GetSection("levels", 0))
       Levels.LoadFromStorage(*section);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/BoardHelpers.h"
 #include "board/GameParts.h"
 #include "controls/TextWidget.h"
 #include "engine/TextCase.h"
@@ -90,19 +91,7 @@ void THowToPlayGameBoardControl::LoadFromStorage(IHierStorage* storage) {
   // A demonstration board may have fewer spokes than any web of the game.
   Web.Angles = std::clamp(ReadInt(storage, "webangles", 8), 1, kMaxWebAngles);
   Web.Levels = ClampWebLevels(ReadInt(storage, "weblevels", 6));
-  if (storage->GetSectionCount("links") > 0) {
-    if (Ref<IHierStorage> list = storage->GetSection("links", 0)) {
-      const int n = list->GetSectionCount("link");
-      for (int i = 0; i < n; ++i) {
-        Ref<TLink> link = Create<TLink>();
-        link->LoadFromXML(list->GetSection("link", i).get());
-        Links.Add(link);
-      }
-    }
-  }
-  if (storage->GetSectionCount("bonustypes") > 0)
-    if (Ref<IHierStorage> section = storage->GetSection("bonustypes", 0))
-      BonusTypes->LoadFromStorage(*section);
+  board::LoadLinksAndBonusTypes(*storage, Links, *BonusTypes);
 }
 
 void THowToPlayGameBoardControl::SetParent(IWidgetOwner* owner) {
