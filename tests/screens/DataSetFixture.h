@@ -11,22 +11,17 @@
 #include <memory>
 #include <string>
 
-#include "board/BoardRegistry.h"
-#include "controls/ControlsRegistry.h"
 #include "engine/Engine.h"
-#include "engine/EngineRegistry.h"
 #include "engine/GlobalOptions.h"
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenarios/ScenarioRegistry.h"
 #include "screens/ScreenRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "widgets/DialogScreens.h"
 #include "widgets/Game.h"
-#include "widgets/WidgetRegistry.h"
 
 namespace vc::datatest {
 
@@ -42,13 +37,7 @@ inline std::string LooseResources() {
 class DataSetFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
-    RegisterBoardClasses();
-    RegisterScenarioClasses();
-    RegisterScreenClasses();
+    RegisterAllClasses();
     user_ = temp_.String();
     host_.DataHome = user_;
     SetGlobalOptionsFile(user_ + "/options");
