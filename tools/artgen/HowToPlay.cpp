@@ -202,27 +202,8 @@ std::string TutorialTemplates() {
                  "start_trans_level=\"%start_trans_level%\" "
                  "end_trans_level=\"%end_trans_level%\" timetolive=\"%timetolive%\" "
                  "makeinvisible=\"%makeinvisible%\"/>");
-  // The phrase's letters, as on the in-game screen: the letter under its number, its cover over
-  // it.
-  out += Factory("letter",
-                 "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%anchor_left%\" "
-                 "anchor_top=\"%anchor_top%\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" z=\"1\"><widgets><widget name=\"tile\" type=\"image_widget\" "
-                     "resourcename=\"img_uncover_letter\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" visible=\"yes\"/><widget name=\"face\" type=\"text_widget\" "
-                     "resourcename=\"font_text\" anchor_left=\"" +
-                     Num(kLetterTileLeft) + "\" anchor_top=\"" + Num(kLetterTileTop) +
-                     "\" width=\"%width%\" height=\"%height%\" z=\"1\" visible=\"yes\" "
-                     "drawmode=\"fillcolor\" fillcolor=\"$FF4A2A5E\" text=\"%text%\"/>"
-                     "</widgets></widget>");
-  out += Factory("uncover_letter",
-                 "<widget name=\"uncover_%name%\" type=\"image_widget\" "
-                 "resourcename=\"img_letter\" anchor_left=\"%anchor_left%\" "
-                 "anchor_top=\"%anchor_top%\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" z=\"2\" visible=\"yes\"/>");
+  // The phrase's letters, as on the in-game screen.
+  out += LetterTemplates();
   return out + ScenarioTemplates() + "</widgetfactories>\n";
 }
 
