@@ -19,9 +19,7 @@
 #include "board/BoardRegistry.h"
 #include "board/BoardText.h"
 #include "board/GameBoardInterfaces.h"
-#include "controls/ControlsRegistry.h"
 #include "controls/ResourceWidgets.h"
-#include "engine/EngineRegistry.h"
 #include "engine/HighScores.h"
 #include "engine/LevelRecords.h"
 #include "engine/UserProfile.h"
@@ -31,8 +29,8 @@
 #include "screens/ScreenRegistry.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/Registrations.h"
 #include "widgets/GameCursors.h"
-#include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
 
 namespace vc::lmtest {
@@ -315,10 +313,7 @@ class TFakeBoard : public TGroupWidget, public virtual ILevelManagerOwner {
 class LevelManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
+    test::RegisterThroughControls();
     RegisterBoardClasses();
     RegisterScreenClasses();
     engine_ = Create<test::TFakeEngine>();
