@@ -30,6 +30,7 @@
 #include "tests/support/FakeEngine.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/Registrations.h"
+#include "tests/support/StandInBoard.h"
 #include "widgets/GameCursors.h"
 #include "widgets/WidgetWindow.h"
 
@@ -105,18 +106,7 @@ class TFakeBoard : public TGroupWidget, public virtual ILevelManagerOwner {
   void ClearBoard() override { Log.push_back("clear board"); }
   void SetupLevel() override { Log.push_back("setup level"); }
   void HolesExploded(const std::string&) override {}
-  void GetMatrix(TMatrix& m) override {
-    for (int r = 1; r <= Web.Levels; ++r)
-      for (int a = 0; a < Web.Angles; ++a) {
-        TMatrixCell& cell = m.At(r, a);
-        cell = TMatrixCell{};
-        Ref<IWidget> hole = GetHole(r, a);
-        if (!hole) continue;
-        cell.Exploded = hole->GetProperty("exploded").AsBool();
-        cell.HoleName = hole->GetName();
-        if (Ref<IBallWidget> ball = GetBallOfHole(hole.get())) cell.Color = ball->GetColor();
-      }
-  }
+  void GetMatrix(TMatrix& m) override { test::ReadHoleMatrix(*this, m); }
   const TWeb& GetWeb() const override { return Web; }
   bool HasAnyChain(const TMatrix& m) const override { return vc::HasAnyChain(m, Web); }
   bool MarkChainAt(TMatrix& m, int32_t r, int32_t a, bool wild, std::string& list) override {
