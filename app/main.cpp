@@ -3,28 +3,15 @@
 #include <iostream>
 #include <string>
 
-#include "board/BoardRegistry.h"
-#include "controls/ControlsRegistry.h"
 #include "engine/Engine.h"
-#include "engine/EngineRegistry.h"
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
-#include "foundation/GeneralClasses.h"
 #include "platform/PlatformFactory.h"
-#include "scenarios/ScenarioRegistry.h"
 #include "screens/ScreenRegistry.h"
-#include "widgets/WidgetRegistry.h"
 
 int main() {
   using namespace vc;
-  // In dependency order; each library adds its call here once it registers classes.
-  RegisterFoundationClasses();
-  RegisterEngineClasses();
-  RegisterWidgetClasses();
-  RegisterControlClasses();
-  RegisterBoardClasses();
-  RegisterScenarioClasses();
-  RegisterScreenClasses();
+  RegisterAllClasses();
 
   TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
 

@@ -22,15 +22,13 @@
 #include <vector>
 
 #include "bench/PixmanTurn.h"
-#include "controls/ControlsRegistry.h"
 #include "controls/ParticleSystems.h"
 #include "controls/RotateWidget.h"
 #include "controls/TextVisualization.h"
 #include "engine/EngineFonts.h"
-#include "engine/EngineRegistry.h"
 #include "tests/support/FakeEngine.h"
+#include "tests/support/Registrations.h"
 #include "widgets/PaintWidgets.h"
-#include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
 
 namespace {
@@ -54,10 +52,7 @@ struct TScene {
   TScene() {
     static bool registered = false;
     if (!registered) {
-      RegisterFoundationClasses();
-      RegisterEngineClasses();
-      RegisterWidgetClasses();
-      RegisterControlClasses();
+      test::RegisterThroughControls();
       registered = true;
     }
   }

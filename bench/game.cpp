@@ -50,13 +50,7 @@ namespace fs = std::filesystem;
 class TGameRun {
  public:
   TGameRun() {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
-    RegisterBoardClasses();
-    RegisterScenarioClasses();
-    RegisterScreenClasses();
+    RegisterAllClasses();
     user_ = (fs::temp_directory_path() / ("vc-bench-game-" + std::to_string(::getpid()))).string();
     fs::create_directories(user_);
     host_.DataHome = user_;

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineSurface.h"
 #include "engine/ImageDecoders.h"
+#include "engine/ImageEncoders.h"
 
 namespace {
 
@@ -55,31 +57,23 @@ std::string EncodePng(int width, int height, bool alpha, uint32_t seed) {
   return out;
 }
 
+// Through the engine's own encoder, which writes the level previews.
 std::string EncodeJpeg(int width, int height, uint32_t seed) {
   const std::vector<uint8_t> pixels = PhotoLike(width, height, 3, seed);
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(width);
-  info.image_height = JDIMENSION(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 85, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(&pixels[size_t(info.next_scanline) * width * 3]);
-    jpeg_write_scanlines(&info, &row, 1);
+  vc::Ref<vc::TSurface> surface = vc::Create<vc::TSurface>();
+  surface->SetSize(width, height);
+  for (int y = 0; y < height; ++y) {
+    vc::TRGBQuad* line = surface->GetScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &pixels[(size_t(y) * width + x) * 3];
+      line[x].R = p[0];
+      line[x].G = p[1];
+      line[x].B = p[2];
+    }
   }
-  jpeg_finish_compress(&info);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
-  return out;
+  const std::vector<uint8_t> bytes = vc::EncodeJpeg(*surface, 85);
+  if (bytes.empty()) throw std::runtime_error("jpeg encoding failed");
+  return std::string(bytes.begin(), bytes.end());
 }
 
 void ReferencePng(const std::string& file, benchmark::State& state) {

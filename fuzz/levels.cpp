@@ -11,11 +11,9 @@
 #include "board/BoardRegistry.h"
 #include "board/LevelCheck.h"
 #include "board/Levels.h"
-#include "controls/ControlsRegistry.h"
-#include "engine/EngineRegistry.h"
-#include "foundation/GeneralClasses.h"
 #include "foundation/XMLStorage.h"
-#include "widgets/WidgetRegistry.h"
+#include "fuzz/FuzzKit.h"
+#include "tests/support/Registrations.h"
 
 namespace {
 
@@ -30,17 +28,13 @@ std::string SavedText(const TVCLevelCollection& levels) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  RegisterFoundationClasses();
-  RegisterEngineClasses();
-  RegisterWidgetClasses();
-  RegisterControlClasses();
+  test::RegisterThroughControls();
   RegisterBoardClasses();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const Ref<IHierStorage> storage =
-      LoadStorageFromString(std::string(reinterpret_cast<const char*>(data), size), false);
+  const Ref<IHierStorage> storage = fuzz::InputAsXml(data, size);
   if (!storage) return 0;
   TVCLevelCollection levels;
   std::vector<std::string> problems;

@@ -7,14 +7,12 @@
 #include <exception>
 #include <string>
 
-#include "controls/ControlsRegistry.h"
-#include "engine/EngineRegistry.h"
-#include "foundation/GeneralClasses.h"
 #include "foundation/Params.h"
 #include "foundation/XMLStorage.h"
+#include "fuzz/FuzzKit.h"
 #include "tests/support/FakeEngine.h"
+#include "tests/support/Registrations.h"
 #include "widgets/WidgetFactories.h"
-#include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
 
 namespace {
@@ -59,16 +57,12 @@ void Exercise(IHierStorage* storage, IEngine* engine, IWindowOwner* owner) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  RegisterFoundationClasses();
-  RegisterEngineClasses();
-  RegisterWidgetClasses();
-  RegisterControlClasses();
+  test::RegisterThroughControls();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const Ref<IHierStorage> storage =
-      LoadStorageFromString(std::string(reinterpret_cast<const char*>(data), size), false);
+  const Ref<IHierStorage> storage = fuzz::InputAsXml(data, size);
   if (!storage) return 0;
   const Ref<test::TFakeEngine> engine = Create<test::TFakeEngine>();
   const Ref<TFuzzScreen> screen = Create<TFuzzScreen>();

@@ -35,6 +35,14 @@ std::string HoleNameOf(const Ref<IWidget>& hole, const std::string& fallback) {
   return hole ? hole->GetName() : fallback;
 }
 
+// Where a picture's top left goes for its middle to stand over the point; without a picture,
+// the point itself.
+TPoint PictureCorner(const TBoardPoint& middle, const Ref<ISurface>& picture) {
+  const double width = picture ? picture->GetWidth() : 0,
+               height = picture ? picture->GetHeight() : 0;
+  return {RoundToInt32(middle.X - width / 2.0), RoundToInt32(middle.Y - height / 2.0)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -207,6 +215,15 @@ bool TGameMainLevelManager::IsBallMovable(IWidget* hole) const {
   return ball && ball->GetColor() != kColorBlack;
 }
 
+TBoardPoint TGameMainLevelManager::BallMiddle(IWidget* hole) const {
+  TBoardPoint p{hole->GetLeft(), hole->GetTop()};
+  if (Ref<IBallWidget> ball = Owner ? Owner->GetBallOfHole(hole) : nullptr) {
+    p.X += ball->GetGlobalLeft() + ball->GetWidth() / 2.0;
+    p.Y += ball->GetGlobalTop() + ball->GetHeight() / 2.0;
+  }
+  return p;
+}
+
 Ref<IWidget> TGameMainLevelManager::FindBallAt(double radius, int32_t x, int32_t y) const {
   if (!Owner) return nullptr;
   Ref<IWidgetCollection> holes = Owner->GetHolesGroup();
@@ -221,10 +238,8 @@ Ref<IWidget> TGameMainLevelManager::FindBallAt(double radius, int32_t x, int32_t
     if (!ball || !ball->GetVisible()) continue;
     Ref<IWidgetCollection> parts = ball->GetChildren();
     if (!parts || !parts->FindWidget(Variant("widgetball"))) continue;
-    // Measured from the middle of the ball's picture, where a player aims.
-    const double cx = hole->GetLeft() + ball->GetGlobalLeft() + ball->GetWidth() / 2.0;
-    const double cy = hole->GetTop() + ball->GetGlobalTop() + ball->GetHeight() / 2.0;
-    const double d = std::hypot(px - cx, py - cy);
+    const TBoardPoint middle = BallMiddle(hole);
+    const double d = std::hypot(px - middle.X, py - middle.Y);
     if (d < bestDistance) {
       bestDistance = d;
       best = hole;
@@ -419,9 +434,10 @@ void TGameMainLevelManager::BeginTurn() {
       Ref<IWidget> a = holes->FindWidget(Variant(HintLink->GetHole1Name()));
       Ref<IWidget> b = holes->FindWidget(Variant(HintLink->GetHole2Name()));
       if (a && b) {
-        const int32_t x = RoundToInt32(double(RoundToInt32(a->GetLeft())) + b->GetLeft()) / 2;
-        const int32_t y = RoundToInt32(double(RoundToInt32(a->GetTop())) + b->GetTop()) / 2;
-        Owner->ShowTip(1, x, y, true);
+        // Between the two balls of the hinted swap.
+        const TBoardPoint pa = BallMiddle(a.get()), pb = BallMiddle(b.get());
+        Owner->ShowTip(1, RoundToInt32((pa.X + pb.X) / 2.0), RoundToInt32((pa.Y + pb.Y) / 2.0),
+                       true);
         delay = kHintDelayWithTip;
       }
     }
@@ -479,8 +495,9 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
     Ref<IBallWidget> ball = hole ? Owner->GetBallOfHole(hole.get()) : nullptr;
     if (!ball) continue;
     ++balls;
-    sumX += hole->GetLeft();
-    sumY += hole->GetTop();
+    const TBoardPoint middle = BallMiddle(hole.get());
+    sumX += middle.X;
+    sumY += middle.Y;
     Ref<IBonus> bonus = ball->GetBonus();
     const int kind = bonus ? bonus->GetBonusTypeId() : 0;
     switch (kind) {
@@ -493,28 +510,27 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
       case bkMoneyBag:
       case bkSmallMoneyBag: {
         AddScore(kMoneyBagScore);
-        const int32_t x = RoundToInt32(hole->GetGlobalLeft());
-        const int32_t y = RoundToInt32(hole->GetGlobalTop());
-        Ref<TParamCollection> params = MakeParams();
-        params->SetValue("name", Variant(XmlEscape("SuperScores" + name)));
-        params->SetValue("x1", Variant(x));
-        params->SetValue("y1", Variant(y));
-        params->SetValue("x2", Variant(x));
-        params->SetValue("y2", Variant(y - 100));
-        params->SetValue("lifetime", Variant("1000"));
-        Ref<IWidget> mover = Owner->StartScenario(kScenarioMoveBall, params.get(), false);
-        if (!mover) break;
         Ref<TParamCollection> look = MakeParams();
         look->SetValue("name", Variant(XmlEscape(name)));
         look->SetValue("text", Variant(std::to_string(kMoneyBagScore)));
+        Ref<ISurface> picture;
         if (Ref<IWidget> label =
                 board->CreateWidgetFromFactory("FlyOutMoneyBagsScore", look.get())) {
           // Rendering needs the engine, which a detached widget cannot reach.
           label->SetParent(board);
-          Ref<ISurface> picture = label->RenderToSurface();
+          picture = label->RenderToSurface();
           label->ReleaseLinks();
-          if (picture) mover->SetProperty("surface", Variant(Ref<IUnknown>(picture)));
         }
+        const TPoint at = PictureCorner(BallMiddle(hole.get()), picture);
+        Ref<TParamCollection> params = MakeParams();
+        params->SetValue("name", Variant(XmlEscape("SuperScores" + name)));
+        params->SetValue("x1", Variant(at.X));
+        params->SetValue("y1", Variant(at.Y));
+        params->SetValue("x2", Variant(at.X));
+        params->SetValue("y2", Variant(at.Y - 100));
+        params->SetValue("lifetime", Variant("1000"));
+        Ref<IWidget> mover = Owner->StartScenario(kScenarioMoveBall, params.get(), false);
+        if (mover && picture) mover->SetProperty("surface", Variant(Ref<IUnknown>(picture)));
         break;
       }
       case bkLetter: {
@@ -569,22 +585,21 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
   Ref<IWidget> flyout = children ? children->FindWidget(Variant("widget_flyoutscore")) : nullptr;
   if (!flyout) return;
   flyout->SetProperty("text", Variant(std::to_string(shown)));
-  const int32_t cx = RoundToInt32(sumX / double(balls));
-  const int32_t cy = RoundToInt32(sumY / double(balls));
+  const Ref<ISurface> picture = flyout->RenderToSurface();
+  const TPoint at = PictureCorner({sumX / double(balls), sumY / double(balls)}, picture);
   std::string flyName = names;
   std::replace(flyName.begin(), flyName.end(), ';', '_');
   Ref<TParamCollection> params = MakeParams();
   params->SetValue("name", Variant(XmlEscape(flyName)));
-  params->SetValue("x1", Variant(cx));
-  params->SetValue("y1", Variant(cy));
-  params->SetValue("x2", Variant(cx));
-  params->SetValue("y2", Variant(RoundToInt32(double(cy) - 100.0)));
+  params->SetValue("x1", Variant(at.X));
+  params->SetValue("y1", Variant(at.Y));
+  params->SetValue("x2", Variant(at.X));
+  params->SetValue("y2", Variant(at.Y - 100));
   params->SetValue("start_trans_level", Variant(255));
   params->SetValue("end_trans_level", Variant(100));
   params->SetValue("lifetime", Variant("1000"));
-  if (Ref<IWidget> mover = Owner->StartScenario(kScenarioMoveScore, params.get(), false))
-    if (Ref<ISurface> picture = flyout->RenderToSurface())
-      mover->SetProperty("surface", Variant(Ref<IUnknown>(picture)));
+  Ref<IWidget> mover = Owner->StartScenario(kScenarioMoveScore, params.get(), false);
+  if (mover && picture) mover->SetProperty("surface", Variant(Ref<IUnknown>(picture)));
 }
 
 }  // namespace vc

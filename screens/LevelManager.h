@@ -39,6 +39,12 @@ inline constexpr const char* kScenarioShowLetter = "scenario_show_letter";
 inline constexpr const char* kScenarioMoveBall = "move_ball";
 inline constexpr const char* kScenarioMoveScore = "move_score";
 
+// A point in the board's own coordinates, before rounding.
+struct TBoardPoint {
+  double X = 0.0;
+  double Y = 0.0;
+};
+
 // The ILevelManager contract with nothing behind it.
 class TAbstractLevelManager : public TNamedObject, public virtual ILevelManager {
  public:
@@ -104,6 +110,9 @@ class TGameMainLevelManager : public TAbstractLevelManager {
   // A timed level whose time has run out while the player is to move.
   bool IsTimeOut() const;
   bool IsBallMovable(IWidget* hole) const;
+  // The middle of the hole's ball picture, where a player aims: clicks are measured from it and
+  // tips and score flights point at it. The hole's own position when it holds no ball.
+  TBoardPoint BallMiddle(IWidget* hole) const;
   // The nearest hole whose visible ball lies strictly within the radius of the board point.
   Ref<IWidget> FindBallAt(double radius, int32_t x, int32_t y) const;
   void SelectBall(const Ref<IWidget>& hole);

@@ -95,8 +95,9 @@ void TQuestLevelManager::BeginTurn() {
       Ref<IBallWidget> ball = hole ? Owner->GetBallOfHole(hole) : nullptr;
       Ref<IBonus> bonus = ball ? ball->GetBonus() : nullptr;
       if (bonus && bonus->GetBonusTypeId() == bkLetter) {
-        x = static_cast<int32_t>(RoundHalfUp(hole->GetLeft()));
-        y = static_cast<int32_t>(RoundHalfUp(hole->GetTop()));
+        const TBoardPoint middle = BallMiddle(hole);
+        x = static_cast<int32_t>(RoundHalfUp(middle.X));
+        y = static_cast<int32_t>(RoundHalfUp(middle.Y));
         break;
       }
     }

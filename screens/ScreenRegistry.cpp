@@ -1,6 +1,10 @@
 #include "screens/ScreenRegistry.h"
 
+#include "board/BoardRegistry.h"
+#include "controls/ControlsRegistry.h"
+#include "engine/EngineRegistry.h"
 #include "foundation/GeneralClasses.h"
+#include "scenarios/ScenarioRegistry.h"
 #include "screens/ChameleonControl.h"
 #include "screens/GameScreenGame.h"
 #include "screens/GameScreens.h"
@@ -9,6 +13,7 @@
 #include "screens/MapScreen.h"
 #include "screens/PlayModeManagers.h"
 #include "screens/ScenarioHowToPlay.h"
+#include "widgets/WidgetRegistry.h"
 
 namespace vc {
 
@@ -31,6 +36,16 @@ void RegisterScreenClasses() {
   RegisterClass<THowToPlayScenario>("scenario_how_to_play");
   RegisterClass<THowToPlayLettersScenario>("scenario_how_to_play_letters");
   RegisterClass<TVellichordHowToPlayGameScreen>("VellichordHowToPlayGameScreen");
+}
+
+void RegisterAllClasses() {
+  RegisterFoundationClasses();
+  RegisterEngineClasses();
+  RegisterWidgetClasses();
+  RegisterControlClasses();
+  RegisterBoardClasses();
+  RegisterScenarioClasses();
+  RegisterScreenClasses();
 }
 
 }  // namespace vc

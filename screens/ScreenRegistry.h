@@ -7,4 +7,8 @@ namespace vc {
 // registration.
 void RegisterScreenClasses();
 
+// Every library's classes, in dependency order: what the program, and whatever runs the whole
+// game as it does, registers before the engine starts.
+void RegisterAllClasses();
+
 }  // namespace vc

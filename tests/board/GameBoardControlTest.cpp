@@ -12,8 +12,6 @@
 
 #include "board/BoardRegistry.h"
 #include "board/GameBoardControl.h"
-#include "controls/ControlsRegistry.h"
-#include "engine/EngineRegistry.h"
 #include "engine/ImageDecoders.h"
 #include "engine/ImageEncoders.h"
 #include "engine/MultiLanguages.h"
@@ -21,8 +19,8 @@
 #include "tests/controls/ControlFixtures.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/Registrations.h"
 #include "tests/support/TempFolder.h"
-#include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
 
 namespace vc::test {
@@ -109,10 +107,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 class BoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
+    test::RegisterThroughControls();
     RegisterBoardClasses();
     RegisterClass<TTestLevelManager>("QuestLevelManager");
     gBoardLog = &log_;

@@ -7,10 +7,8 @@
 
 #include "board/BoardRegistry.h"
 #include "board/GameParts.h"
-#include "controls/ControlsRegistry.h"
-#include "engine/EngineRegistry.h"
 #include "foundation/XMLStorage.h"
-#include "widgets/WidgetRegistry.h"
+#include "tests/support/Registrations.h"
 
 namespace vc {
 namespace {
@@ -18,10 +16,7 @@ namespace {
 class GameParts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
+    test::RegisterThroughControls();
     RegisterBoardClasses();
   }
 

@@ -13,19 +13,17 @@
 
 #include "controls/ButtonControl.h"
 #include "controls/ControlWidget.h"
-#include "controls/ControlsRegistry.h"
 #include "controls/LabelControls.h"
 #include "controls/ResourceWidgets.h"
 #include "controls/TextWidget.h"
 #include "engine/EngineFonts.h"
-#include "engine/EngineRegistry.h"
 #include "engine/HighScores.h"
 #include "engine/LevelRecords.h"
 #include "engine/UserProfile.h"
 #include "foundation/XMLStorage.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/FakeGame.h"
-#include "widgets/WidgetRegistry.h"
+#include "tests/support/Registrations.h"
 #include "widgets/WidgetWindow.h"
 
 namespace vc::ctest {
@@ -109,10 +107,7 @@ inline Ref<TFontResource> SyntheticFont(const std::vector<std::tuple<char16_t, i
 class ControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
+    test::RegisterThroughControls();
     gLog = &log_;
     engine_ = Create<test::TFakeEngine>();
     engine_->Trace = Note;  // sounds played and addresses opened go to the log

@@ -12,12 +12,7 @@ namespace {
 
 class FunctionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
-  }
+  void SetUp() override { test::RegisterThroughControls(); }
   static Ref<TFunctionCollection> Load(const std::string& functions) {
     Ref<TFunctionCollection> list = Create<TFunctionCollection>();
     list->LoadFromStorage(Xml("<functions>" + functions + "</functions>").get());

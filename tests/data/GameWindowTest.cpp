@@ -21,6 +21,7 @@
 #include "engine/EngineFonts.h"
 #include "foundation/Params.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tests/support/StandInBoard.h"
 #include "widgets/WidgetFactories.h"
 
 namespace vc::datatest {
@@ -220,31 +221,7 @@ TEST_F(GameWindowTest, BoardDeclaresItsHolesLinksSoundsAndLevels) {
     sounds.push_back(ReadText(sound.get(), "name"));
     EXPECT_EQ(ReadText(sound.get(), "resourcename"), "snd_" + sounds.back().substr(6));
   }
-  EXPECT_EQ(sounds, (std::vector<std::string>{"sound_swap1",
-                                              "sound_swap2",
-                                              "sound_swap3",
-                                              "sound_drop",
-                                              "sound_appearance",
-                                              "sound_explosion1",
-                                              "sound_explosion2",
-                                              "sound_explosion3",
-                                              "sound_explosion4",
-                                              "sound_explosion5",
-                                              "sound_letter_fly",
-                                              "sound_letter",
-                                              "sound_add_life",
-                                              "sound_hint",
-                                              "sound_choice",
-                                              "sound_shine",
-                                              "sound_startgame1",
-                                              "sound_startgame2",
-                                              "sound_fill",
-                                              "sound_level_complete",
-                                              "sound_level_complete1",
-                                              "sound_level_complete2",
-                                              "sound_level_complete3",
-                                              "sound_time_bonus",
-                                              "sound_loose_life"}));
+  EXPECT_EQ(sounds, test::BoardSoundNames());
 
   // The level list is the shipped one, not a copy.
   Ref<IHierStorage> levels = board->GetSection("levels", 0);

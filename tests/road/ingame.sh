@@ -6,14 +6,9 @@
 # kept as PNG in SHOTS. VC_DATAPACK names the datapack tool. Usage: ingame.sh PROGRAM XWD_TOOL SHOTS [RESOURCES]. Exit 77 (skipped) without
 # xvfb-run, xwd or xdotool.
 set -euo pipefail
+. "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
-  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-    XDG_DATA_HOME="$work/data"
-  # Leaks are the other tests' business; the GL driver leaves allocations a sanitizer cannot
-  # attribute.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  . "$(dirname "$0")/kit.sh"
+  settle "$@"
 
   unpause_at=(280 213)
   # The chameleon's picture in the lower left corner (the control at 0, 516; the figure 16 below).
@@ -84,13 +79,4 @@ if [ "${1:-}" = "--inside" ]; then
   exit 0
 fi
 
-game="$1" xwd="$2" shots="$3"
-if [ -n "${4:-}" ]; then export VELLICHORD_RESOURCES="$4"; fi
-if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null ||
-   ! command -v xdotool >/dev/null; then
-  echo "xvfb-run, xwd or xdotool missing: skipped"; exit 77
-fi
-mkdir -p "$shots"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$game" "$xwd" "$shots" "$work"
+road_outside "$@"

@@ -12,15 +12,12 @@
 #     with status 0. VC_DATAPACK names the datapack tool. Exit 77 (skipped) without xvfb-run,
 #     xwd, xdotool or xprop.
 set -euo pipefail
+. "$(dirname "$0")/kit.sh"
 id=io.vellichord.Vellichord
 
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
+  settle "$@"
   unset VELLICHORD_RESOURCES
-  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-    XDG_DATA_HOME="$work/data"
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  . "$(dirname "$0")/kit.sh"
   cd "$work"
   launch
   keep menu
@@ -48,13 +45,9 @@ case "$mode" in
   *) echo "usage: installed.sh files|road CMAKE BUILD ..." >&2; exit 2 ;;
 esac
 if [ "$mode" = files ]; then
-  for tool in desktop-file-validate appstreamcli; do
-    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-  done
+  need desktop-file-validate appstreamcli
 else
-  for tool in xvfb-run xwd xdotool xprop; do
-    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-  done
+  need xvfb-run xwd xdotool xprop
 fi
 
 work=$(mktemp -d)
@@ -95,5 +88,4 @@ fi
 # Moved after installing: nothing may point back into the build or the source folder.
 mv "$work/prefix" "$work/moved"
 mkdir -p "$shots"
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" \
-  bash "$0" --inside "$work/moved/bin/vellichord" "$xwd" "$shots" "$work"
+in_display "$work/moved/bin/vellichord" "$xwd" "$shots"

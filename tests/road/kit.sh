@@ -1,6 +1,45 @@
-# Helpers of the road tests inside their virtual display: shots, clicks, keys, the player's files
-# and the way in and out of the program. Sourced by road.sh, ingame.sh and play.sh with game, xwd,
-# shots, work and datapack set.
+# Helpers of the road tests: the way into their virtual display, and inside it shots, clicks,
+# keys, the player's files and the way in and out of the program. Sourced by the road scripts;
+# inside the display with game, xwd, shots, work and datapack set.
+
+# Exit 77 (skipped) unless every tool named is on the path.
+need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+  done
+}
+# Runs this script again in a virtual 1024x768 display as `$0 --inside ARGS... WORK`. WORK is a
+# temporary folder removed on exit, made here unless the caller has made it. The server runs
+# with -noreset: one that resets when its last client leaves forgets a key binding made before
+# the program connects.
+in_display() {
+  need xvfb-run
+  if [ -z "${work:-}" ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+  fi
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" \
+    bash "$0" --inside "$@" "$work"
+}
+# The outer part of a road script called as SCRIPT PROGRAM XWD_TOOL SHOTS [RESOURCES]: the
+# resources folder, when given, for the program; skipped without the display tools; the screens'
+# folder made.
+road_outside() {
+  if [ -n "${4:-}" ]; then export VELLICHORD_RESOURCES="$4"; fi
+  need xvfb-run xwd xdotool
+  mkdir -p "$3"
+  in_display "$1" "$2" "$3"
+}
+# Inside the display: the arguments in_display passed; the program keeps its options and player
+# files in the work folder, not the user's. Leaks are the other tests' business; the GL driver
+# leaves allocations a sanitizer cannot attribute.
+settle() {
+  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
+  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
+    XDG_DATA_HOME="$work/data" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+}
+
 now() { echo $(( $(date +%s%N) / 1000000 )); }
 fail() { echo "$1"; cat "$work/out"; kill "$pid" 2>/dev/null || true; exit 1; }
 shot() { xwd -silent -id "$wid" -out "$work/$1.xwd" 2>/dev/null; }

@@ -4,19 +4,12 @@
 # differs from the one before the swap, and the score changes. The chain is read off the screen dump (the balls' looks
 # at the web's hole centres). The seed is fixed so that a failure can be replayed. VC_DATAPACK
 # names the datapack tool. Usage: play.sh PROGRAM XWD_TOOL SHOTS. Exit 77 (skipped) without
-# xvfb-run, xwd or xdotool, or without the road kit that leads into the game.
+# xvfb-run, xwd or xdotool.
 set -euo pipefail
+. "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
-  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-    XDG_DATA_HOME="$work/data" VELLICHORD_SEED=4242
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  kit="$(dirname "$0")/kit.sh"
-  if [ ! -f "$kit" ]; then
-    echo "no road kit, and so no way into the game, here: skipped"
-    exit 77
-  fi
-  . "$kit"
+  settle "$@"
+  export VELLICHORD_SEED=4242
 
   # A first start as a player makes it, with hints off so that no tip covers the board.
   first_start Ada
@@ -54,12 +47,4 @@ if [ "${1:-}" = "--inside" ]; then
   exit 0
 fi
 
-game="$1" xwd="$2" shots="$3"
-if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null ||
-   ! command -v xdotool >/dev/null; then
-  echo "xvfb-run, xwd or xdotool missing: skipped"; exit 77
-fi
-mkdir -p "$shots"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$game" "$xwd" "$shots" "$work"
+road_outside "$@"

@@ -9,15 +9,9 @@
 # Usage: road.sh PROGRAM XWD_TOOL SHOTS [RESOURCES]. Exit 77 (skipped) without xvfb-run, xwd or
 # xdotool.
 set -euo pipefail
+. "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
-  # The program keeps its options and player files in the work folder, not the user's.
-  export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-    XDG_DATA_HOME="$work/data"
-  # Leaks are the other tests' business; the GL driver leaves allocations a sanitizer cannot
-  # attribute.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  . "$(dirname "$0")/kit.sh"
+  settle "$@"
 
   # "ë" goes on the grave key, as on a European layout. Without it xdotool binds a spare key for
   # each keystroke and takes it back at once, before a busy program has read the key, and the
@@ -94,13 +88,4 @@ if [ "${1:-}" = "--inside" ]; then
   exit 0
 fi
 
-game="$1" xwd="$2" shots="$3"
-if [ -n "${4:-}" ]; then export VELLICHORD_RESOURCES="$4"; fi
-if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null ||
-   ! command -v xdotool >/dev/null; then
-  echo "xvfb-run, xwd or xdotool missing: skipped"; exit 77
-fi
-mkdir -p "$shots"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$game" "$xwd" "$shots" "$work"
+road_outside "$@"

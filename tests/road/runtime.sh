@@ -82,12 +82,9 @@ if [ "${1:-}" = "--inside" ]; then
 fi
 
 game="$1" xwd="$2"
-for tool in xvfb-run xwininfo xwd xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" --inside "$game" "$xwd" "$work"
+. "$(dirname "$0")/kit.sh"
+need xvfb-run xwininfo xwd xdotool
+in_display "$game" "$xwd"
 
 # No display at all and no driver asked for: one line saying so, a non-zero status, at once.
 status=0

@@ -12,6 +12,7 @@
 #include "board/GameBoardInterfaces.h"
 #include "controls/ControlWidget.h"
 #include "scenarios/GameScenario.h"
+#include "tests/support/StandInBoard.h"
 
 namespace vc::scentest {
 
@@ -86,18 +87,7 @@ class TFakeBoard : public TControlWidget, public virtual ILevelManagerOwner {
   void SetupLevel() override {}
   void HolesExploded(const std::string& holes) override { Exploded.push_back(holes); }
 
-  void GetMatrix(TMatrix& m) override {
-    for (int r = 1; r <= Web.Levels; ++r)
-      for (int a = 0; a < Web.Angles; ++a) {
-        TMatrixCell& cell = m.At(r, a);
-        cell = TMatrixCell{};
-        Ref<IWidget> hole = GetHole(r, a);
-        if (!hole) continue;
-        cell.Exploded = hole->GetProperty("exploded").AsBool();
-        cell.HoleName = hole->GetName();
-        if (Ref<IBallWidget> ball = GetBallOfHole(hole.get())) cell.Color = ball->GetColor();
-      }
-  }
+  void GetMatrix(TMatrix& m) override { test::ReadHoleMatrix(*this, m); }
   const TWeb& GetWeb() const override { return Web; }
   bool HasAnyChain(const TMatrix& m) const override { return vc::HasAnyChain(m, Web); }
   bool MarkChainAt(TMatrix& m, int32_t ring, int32_t spoke, bool wildcardPass,

@@ -67,30 +67,7 @@ class ScenarioTest : public ctest::ControlTest {
                  "</widgets></widget>";
       }
     std::string sounds;
-    for (const char* s : {"sound_swap1",
-                          "sound_swap2",
-                          "sound_swap3",
-                          "sound_drop",
-                          "sound_appearance",
-                          "sound_explosion1",
-                          "sound_explosion2",
-                          "sound_explosion3",
-                          "sound_explosion4",
-                          "sound_explosion5",
-                          "sound_letter_fly",
-                          "sound_letter",
-                          "sound_add_life",
-                          "sound_hint",
-                          "sound_startgame1",
-                          "sound_startgame2",
-                          "sound_fill",
-                          "sound_level_complete",
-                          "sound_level_complete1",
-                          "sound_level_complete2",
-                          "sound_level_complete3",
-                          "sound_time_bonus",
-                          "sound_loose_life"})
-      sounds += std::string("<sound name='") + s + "'/>";
+    for (const std::string& s : test::BoardSoundNames()) sounds += "<sound name='" + s + "'/>";
     LoadWindow("<widget type='fake_game_board' name='board' visible='yes'><sounds>" + sounds +
                "</sounds><widgets><widget type='group_widget' name='holes' visible='yes'>"
                "<widgets>" +

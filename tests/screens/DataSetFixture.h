@@ -10,23 +10,19 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "board/BoardRegistry.h"
-#include "controls/ControlsRegistry.h"
 #include "engine/Engine.h"
-#include "engine/EngineRegistry.h"
 #include "engine/GlobalOptions.h"
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "scenarios/ScenarioRegistry.h"
 #include "screens/ScreenRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "widgets/DialogScreens.h"
 #include "widgets/Game.h"
-#include "widgets/WidgetRegistry.h"
 
 namespace vc::datatest {
 
@@ -42,13 +38,7 @@ inline std::string LooseResources() {
 class DataSetFixture : public ::testing::Test {
  public:
   void SetUp() override {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
-    RegisterBoardClasses();
-    RegisterScenarioClasses();
-    RegisterScreenClasses();
+    RegisterAllClasses();
     user_ = temp_.String();
     host_.DataHome = user_;
     SetGlobalOptionsFile(user_ + "/options");
@@ -79,6 +69,51 @@ class DataSetFixture : public ::testing::Test {
   void Tick(uint32_t ms = 10) {
     host_.Advance(ms);
     engine_->ProcessFrame();
+  }
+
+  // The screens shown, the lowest first.
+  std::vector<std::string> Stack() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < game_->ShownScreens->GetCount(); ++i)
+      out.push_back(game_->ShownScreens->FindGameScreen(Variant(i))->GetName());
+    return out;
+  }
+  TGameScreen* Screen(const std::string& name) {
+    return dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(name)).get());
+  }
+  Ref<IWidget> Widget(const std::string& screen, const std::string& name) {
+    TGameScreen* s = Screen(screen);
+    return s ? s->FindWidget(name) : nullptr;
+  }
+  // The middle of a widget of a screen, in window pixels.
+  TPoint Centre(const std::string& screen, const std::string& widget) {
+    TGameScreen* s = Screen(screen);
+    Ref<IWidget> w = Widget(screen, widget);
+    EXPECT_TRUE(w) << screen << "/" << widget;
+    if (!w || !s) return {};
+    const TRect window = s->GetWindow()->GetRect(), bounds = w->GetBoundsRect();
+    return {window.Left + (bounds.Left + bounds.Right) / 2,
+            window.Top + (bounds.Top + bounds.Bottom) / 2};
+  }
+  // The primary button pressed or released at a window point, or a move there with `held`
+  // down; `clicks` counts the clicks of a double click.
+  static TInputEvent MouseEvent(TInputKind kind, TPoint at, int clicks = 1, uint32_t held = 0) {
+    TInputEvent e;
+    e.Kind = kind;
+    e.X = at.X;
+    e.Y = at.Y;
+    e.Clicks = clicks;
+    if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
+    if (kind == TInputKind::MouseDown) e.Buttons = mbPrimary;
+    if (kind == TInputKind::MouseMove) e.Buttons = held;
+    return e;
+  }
+  // Moves there, presses and releases, a frame after each.
+  void Click(TPoint at) {
+    for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp}) {
+      video_.Push(MouseEvent(kind, at));
+      Tick();
+    }
   }
 
   THeadlessHost host_;

@@ -34,41 +34,9 @@ class FormDialogsTest : public DataSetFixture {
     }
     if (!player.empty()) ASSERT_EQ(Stack(), Names{"GS_MainMenu"});
   }
-  Names Stack() const {
-    Names out;
-    for (int i = 0; i < game_->ShownScreens->GetCount(); ++i)
-      out.push_back(game_->ShownScreens->FindGameScreen(Variant(i))->GetName());
-    return out;
-  }
-  Ref<IWidget> Widget(const std::string& screen, const std::string& name) {
-    auto* s = dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(screen)).get());
-    return s ? s->FindWidget(name) : nullptr;
-  }
-  TPoint Centre(const std::string& screen, const std::string& widget) {
-    auto* s = dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(screen)).get());
-    Ref<IWidget> w = Widget(screen, widget);
-    EXPECT_TRUE(w) << screen << "/" << widget;
-    if (!w || !s) return {};
-    const TRect window = s->GetWindow()->GetRect(), bounds = w->GetBoundsRect();
-    return {window.Left + (bounds.Left + bounds.Right) / 2,
-            window.Top + (bounds.Top + bounds.Bottom) / 2};
-  }
   void Push(TInputKind kind, TPoint at, int clicks = 1) {
-    TInputEvent e;
-    e.Kind = kind;
-    e.X = at.X;
-    e.Y = at.Y;
-    e.Clicks = clicks;
-    if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
-    if (kind == TInputKind::MouseDown || kind == TInputKind::MouseMove)
-      e.Buttons = kind == TInputKind::MouseDown ? mbPrimary : held_;
-    video_.Push(e);
+    video_.Push(MouseEvent(kind, at, clicks, held_));
     Tick();
-  }
-  void Click(TPoint at) {
-    Push(TInputKind::MouseMove, at);
-    Push(TInputKind::MouseDown, at);
-    Push(TInputKind::MouseUp, at);
   }
   void Key(uint8_t key) {
     for (TInputKind kind : {TInputKind::KeyDown, TInputKind::KeyUp}) {

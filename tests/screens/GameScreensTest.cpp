@@ -49,44 +49,6 @@ class GameScreensTest : public DataSetFixture {
     for (int t = 0; t < 2100; t += 100) Tick(100);  // the doors open
     Click(Centre("GS_Splash", "button_continue"));
   }
-  Names Stack() const {
-    Names out;
-    for (int i = 0; i < game_->ShownScreens->GetCount(); ++i)
-      out.push_back(game_->ShownScreens->FindGameScreen(Variant(i))->GetName());
-    return out;
-  }
-  TGameScreen* Screen(const std::string& name) {
-    return dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(name)).get());
-  }
-  Ref<IWidget> Widget(const std::string& screen, const std::string& name) {
-    TGameScreen* s = Screen(screen);
-    return s ? s->FindWidget(name) : nullptr;
-  }
-  TPoint Centre(const std::string& screen, const std::string& widget) {
-    TGameScreen* s = Screen(screen);
-    Ref<IWidget> w = Widget(screen, widget);
-    EXPECT_TRUE(w) << screen << "/" << widget;
-    if (!w || !s) return {};
-    const TRect window = s->GetWindow()->GetRect(), bounds = w->GetBoundsRect();
-    return {window.Left + (bounds.Left + bounds.Right) / 2,
-            window.Top + (bounds.Top + bounds.Bottom) / 2};
-  }
-  void Push(TInputKind kind, TPoint at) {
-    TInputEvent e;
-    e.Kind = kind;
-    e.X = at.X;
-    e.Y = at.Y;
-    e.Clicks = 1;
-    if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
-    if (kind == TInputKind::MouseDown) e.Buttons = mbPrimary;
-    video_.Push(e);
-    Tick();
-  }
-  void Click(TPoint at) {
-    Push(TInputKind::MouseMove, at);
-    Push(TInputKind::MouseDown, at);
-    Push(TInputKind::MouseUp, at);
-  }
   TPoint FlagCentre(const std::string& screen) {
     const TPoint map = Centre(screen, "map");
     Ref<IWidget> m = Widget(screen, "map"), flag = MapChild(Map(screen), "button_flag");

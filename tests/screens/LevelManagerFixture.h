@@ -19,9 +19,7 @@
 #include "board/BoardRegistry.h"
 #include "board/BoardText.h"
 #include "board/GameBoardInterfaces.h"
-#include "controls/ControlsRegistry.h"
 #include "controls/ResourceWidgets.h"
-#include "engine/EngineRegistry.h"
 #include "engine/HighScores.h"
 #include "engine/LevelRecords.h"
 #include "engine/UserProfile.h"
@@ -31,8 +29,9 @@
 #include "screens/ScreenRegistry.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/Registrations.h"
+#include "tests/support/StandInBoard.h"
 #include "widgets/GameCursors.h"
-#include "widgets/WidgetRegistry.h"
 #include "widgets/WidgetWindow.h"
 
 namespace vc::lmtest {
@@ -107,18 +106,7 @@ class TFakeBoard : public TGroupWidget, public virtual ILevelManagerOwner {
   void ClearBoard() override { Log.push_back("clear board"); }
   void SetupLevel() override { Log.push_back("setup level"); }
   void HolesExploded(const std::string&) override {}
-  void GetMatrix(TMatrix& m) override {
-    for (int r = 1; r <= Web.Levels; ++r)
-      for (int a = 0; a < Web.Angles; ++a) {
-        TMatrixCell& cell = m.At(r, a);
-        cell = TMatrixCell{};
-        Ref<IWidget> hole = GetHole(r, a);
-        if (!hole) continue;
-        cell.Exploded = hole->GetProperty("exploded").AsBool();
-        cell.HoleName = hole->GetName();
-        if (Ref<IBallWidget> ball = GetBallOfHole(hole.get())) cell.Color = ball->GetColor();
-      }
-  }
+  void GetMatrix(TMatrix& m) override { test::ReadHoleMatrix(*this, m); }
   const TWeb& GetWeb() const override { return Web; }
   bool HasAnyChain(const TMatrix& m) const override { return vc::HasAnyChain(m, Web); }
   bool MarkChainAt(TMatrix& m, int32_t r, int32_t a, bool wild, std::string& list) override {
@@ -315,10 +303,7 @@ class TFakeBoard : public TGroupWidget, public virtual ILevelManagerOwner {
 class LevelManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterFoundationClasses();
-    RegisterEngineClasses();
-    RegisterWidgetClasses();
-    RegisterControlClasses();
+    test::RegisterThroughControls();
     RegisterBoardClasses();
     RegisterScreenClasses();
     engine_ = Create<test::TFakeEngine>();

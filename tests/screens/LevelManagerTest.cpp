@@ -29,6 +29,25 @@ void OneLetter(TFakeBoard& b) {
   b.SetBonus(1, 5, bkLetter, {{"Letter", "A"}, {"NumLetter", "1"}});
 }
 
+// Every ball's picture 40 x 40 at (10, 20) in its hole, as the real board's pictures stand off
+// their holes' corners: the middle, where clicks are measured from, lies 25, 30 from the corner,
+// beyond the click radius.
+void OffsetPictures(TFakeBoard& b) {
+  Ref<IWidgetCollection> holes = b.GetHolesGroup();
+  for (int i = 0; i < holes->GetCount(); ++i) {
+    Ref<IBallWidget> ball = b.GetBallOfHole(holes->WidgetAt(i));
+    auto* picture = ball ? dynamic_cast<TAnimationWidget*>(
+                               ball->GetChildren()->FindWidget(Variant("widgetball")).get())
+                         : nullptr;
+    if (!picture) continue;
+    picture->SetLeft(10);
+    picture->SetTop(20);
+    picture->SetWidth(40);
+    picture->SetHeight(40);
+    picture->SetVisible(true);
+  }
+}
+
 class TurnTest : public LevelManagerTest {
  protected:
   // A quest level on the one-swap board with a letter far from the swap, opened.
@@ -364,6 +383,30 @@ TEST_F(ScoreTest, FlyOutsRiseFromTheChainAndTheMoneyBag) {
   EXPECT_EQ(board_->Score, 140);
 }
 
+TEST_F(ScoreTest, FlightsRiseFromTheMiddleOfTheBallsWhereClicksFindThem) {
+  Ref<TAnimationWidget> flyout = Create<TAnimationWidget>();
+  flyout->SetName("widget_flyoutscore");
+  flyout->SetWidth(30);
+  flyout->SetHeight(16);
+  flyout->SetVisible(true);
+  board_->GetChildren()->AddWidget(flyout);
+  flyout->SetParent(board_.get());
+  board_->ExplosionCount = 1;
+  board_->SetBonus(2, 0, bkMoneyBag);
+  OffsetPictures(*board_);
+  manager->HolesExploded(";hole20;hole21;hole22");
+  // Middles (85, 150), (145, 150), (205, 150); the 30 x 16 score figure is centred on theirs.
+  EXPECT_EQ(board_->TakeLog(),
+            (Lines{"move_ball name=SuperScoreshole20 x1=85 y1=150 x2=85 y2=50 lifetime=1000",
+                   "move_score name=_hole20_hole21_hole22 x1=130 y1=142 x2=130 y2=42 "
+                   "start_trans_level=255 end_trans_level=100 lifetime=1000"}));
+  Click(*manager, 2, 0);
+  EXPECT_EQ(board_->TakeLog(), Lines{}) << "the hole's corner is no place to aim at";
+  manager->MouseDown(85, 150, 0, 1);
+  manager->MouseUp(85, 150, 0, 1);
+  EXPECT_TRUE(Has(board_->TakeLog(), "select hole20"));
+}
+
 TEST_F(ScoreTest, LetterBallsFlyToTheirPlaceInTheWord) {
   board_->ExplosionCount = 1;
   board_->SetBonus(2, 1, bkLetter, {{"Letter", "<"}, {"NumLetter", "2"}});
@@ -431,6 +474,22 @@ TEST_F(HintTest, TipOneOnLevelOneShortensTheHintWait) {
   EXPECT_TRUE(Has(log, "tip 1 180,150 place")) << testing::PrintToString(log);
   EXPECT_TRUE(Has(log, "scenario_hint_link hole1=hole22 hole2=hole32 startdelaytime=2000"));
   EXPECT_FALSE(Has(NextTurnAtMove(0), "tip 1"));  // offered once
+}
+
+TEST_F(HintTest, TipsPointAtTheMiddleOfTheBalls) {
+  board_->Level = 1;
+  manager = Start<Quest>("QuestLevelManager", kOneSwap, [](TFakeBoard& b) {
+    OneLetter(b);
+    b.SetBonus(1, 6, bkLetter, {{"Letter", "B"}, {"NumLetter", "2"}});
+    OffsetPictures(b);
+  });
+  board_->Finish(*manager);
+  // Between hole22's middle (205, 150) and hole32's (205, 210).
+  const Lines tip1 = board_->TakeLog();
+  EXPECT_TRUE(Has(tip1, "tip 1 205,180 place")) << testing::PrintToString(tip1);
+  // On the letter ball of hole16, whose middle is (445, 90).
+  const Lines tip2 = NextTurnAtMove(2);
+  EXPECT_TRUE(Has(tip2, "tip 2 445,90 place")) << testing::PrintToString(tip2);
 }
 
 TEST_F(HintTest, HintsOffShowNoTipButUseItUp) {

@@ -17,38 +17,6 @@ namespace {
 
 class ShellRoadTest : public DataSetFixture {
  public:
-  std::vector<std::string> Stack() const {
-    std::vector<std::string> out;
-    for (int i = 0; i < game_->ShownScreens->GetCount(); ++i)
-      out.push_back(game_->ShownScreens->FindGameScreen(Variant(i))->GetName());
-    return out;
-  }
-  // The middle of a widget of a screen, in window pixels.
-  TPoint Centre(const std::string& screen, const std::string& widget) {
-    auto* s = dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(screen)).get());
-    Ref<IWidget> w = s ? s->FindWidget(widget) : nullptr;
-    EXPECT_TRUE(w) << screen << "/" << widget;
-    if (!w) return {};
-    const TRect window = s->GetWindow()->GetRect(), bounds = w->GetBoundsRect();
-    return {window.Left + (bounds.Left + bounds.Right) / 2,
-            window.Top + (bounds.Top + bounds.Bottom) / 2};
-  }
-  static TInputEvent Mouse(TInputKind kind, TPoint at) {
-    TInputEvent e;
-    e.Kind = kind;
-    e.X = at.X;
-    e.Y = at.Y;
-    if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
-    if (kind == TInputKind::MouseDown) e.Buttons = mbPrimary;
-    return e;
-  }
-  // Moves there, presses and releases, a frame after each.
-  void Click(TPoint at) {
-    for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp}) {
-      video_.Push(Mouse(kind, at));
-      Tick();
-    }
-  }
   void Close() {
     TInputEvent e;
     e.Kind = TInputKind::WindowClose;
@@ -141,7 +109,7 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   TInputEvent close;
   close.Kind = TInputKind::WindowClose;
   for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp})
-    video_.Script(host_.Now + 50, Mouse(kind, exit));
+    video_.Script(host_.Now + 50, MouseEvent(kind, exit));
   video_.Script(fallback, close);
   video_.Script(fallback + 10, close);
   engine_->Run();

@@ -74,6 +74,10 @@ struct Picture {
 // golden balls in the corners and a drop shadow.
 Canvas DialogPanel(int w, int h);
 
+// The pointer's arrow as polygon points (x0, y0, x1, y1, ...), its tip at (ox, oy) and its
+// length scale times 20 pixels: the shell's pointer and the how-to-play page's pressed one.
+std::vector<float> PointerArrow(float scale, float ox, float oy);
+
 // The families of pictures.
 void AddShellPictures(std::vector<Picture>& list);
 void AddFormPictures(std::vector<Picture>& list);

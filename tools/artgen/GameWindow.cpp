@@ -191,29 +191,7 @@ std::string Templates() {
                  "start_trans_level=\"%start_trans_level%\" "
                  "end_trans_level=\"%end_trans_level%\" timetolive=\"%lifetime%\" z=\"1\" "
                  "visible=\"yes\"/>");
-  // The word's letters: the hidden letter under its name, and over it the cover that a found
-  // letter takes away.
-  out += Factory("letter",
-                 "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%anchor_left%\" "
-                 "anchor_top=\"%anchor_top%\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" z=\"1\">"
-                     "<widgets><widget name=\"tile\" type=\"image_widget\" "
-                     "resourcename=\"img_uncover_letter\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" visible=\"yes\"/>"
-                     "<widget name=\"face\" type=\"text_widget\" resourcename=\"font_text\" "
-                     "anchor_left=\"" +
-                     Num(kLetterTileLeft) + "\" anchor_top=\"" + Num(kLetterTileTop) +
-                     "\" width=\"%width%\" height=\"%height%\" z=\"1\" visible=\"yes\" "
-                     "drawmode=\"fillcolor\" fillcolor=\"$FF4A2A5E\" text=\"%text%\"/>"
-                     "</widgets></widget>");
-  out += Factory("uncover_letter",
-                 "<widget name=\"uncover_%name%\" type=\"image_widget\" "
-                 "resourcename=\"img_letter\" anchor_left=\"%anchor_left%\" "
-                 "anchor_top=\"%anchor_top%\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" z=\"2\" visible=\"yes\"/>");
+  out += LetterTemplates();
   out += Factory("transparent_widget",
                  "<widget name=\"%name%\" type=\"transparent_scenario\" "
                  "start_trans_level=\"%start_trans_level%\" "
@@ -381,6 +359,29 @@ std::string BallLook(int code) {
 }
 std::string SelectedHoleSparks() {
   return SelectedHole();
+}
+std::string LetterTemplates() {
+  return Factory("letter",
+                 "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%anchor_left%\" "
+                 "anchor_top=\"%anchor_top%\" width=\"" +
+                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
+                     "\" z=\"1\">"
+                     "<widgets><widget name=\"tile\" type=\"image_widget\" "
+                     "resourcename=\"img_uncover_letter\" width=\"" +
+                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
+                     "\" visible=\"yes\"/>"
+                     "<widget name=\"face\" type=\"text_widget\" resourcename=\"font_text\" "
+                     "anchor_left=\"" +
+                     Num(kLetterTileLeft) + "\" anchor_top=\"" + Num(kLetterTileTop) +
+                     "\" width=\"%width%\" height=\"%height%\" z=\"1\" visible=\"yes\" "
+                     "drawmode=\"fillcolor\" fillcolor=\"$FF4A2A5E\" text=\"%text%\"/>"
+                     "</widgets></widget>") +
+         Factory("uncover_letter",
+                 "<widget name=\"uncover_%name%\" type=\"image_widget\" "
+                 "resourcename=\"img_letter\" anchor_left=\"%anchor_left%\" "
+                 "anchor_top=\"%anchor_top%\" width=\"" +
+                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
+                     "\" z=\"2\" visible=\"yes\"/>");
 }
 }  // namespace gamewin
 

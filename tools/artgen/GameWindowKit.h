@@ -91,5 +91,8 @@ std::string LevelPartsEmitter();
 // (GameWindow.cpp).
 std::string BallLook(int code);
 std::string SelectedHoleSparks();
+// The word's letters: the hidden letter under its name, and over it the cover that a found
+// letter takes away (GameWindow.cpp).
+std::string LetterTemplates();
 
 }  // namespace vc::art::gamewin

@@ -111,13 +111,7 @@ Canvas ClickCursor() {
   c.Paint(
       Around(4, 4, 7), [](float x, float y) { return std::fabs(SdCircle(x, y, 4, 4, 5)) - 1.1f; },
       WithAlpha(Hex(0xFFF2B0), 0.9f));
-  const float s = 1.05f, ox = 3.4f, oy = 3.4f;
-  std::vector<float> arrow = {0,  0,     0,     17,   4.2f,  13.2f, 7.2f,
-                              20, 10.2f, 18.8f, 7.4f, 12.2f, 12.6f, 12.2f};
-  for (size_t i = 0; i < arrow.size(); i += 2) {
-    arrow[i] = ox + arrow[i] * s;
-    arrow[i + 1] = oy + arrow[i + 1] * s;
-  }
+  const std::vector<float> arrow = PointerArrow(1.05f, 3.4f, 3.4f);
   auto sd = [&](float x, float y) { return SdPolygon(x, y, arrow); };
   c.Paint(
       Box{0, 0, 32, 32}, [&](float x, float y) { return sd(x, y) - 1.2f; }, Hex(0x1F3A2A));
@@ -202,27 +196,8 @@ std::string TutorialTemplates() {
                  "start_trans_level=\"%start_trans_level%\" "
                  "end_trans_level=\"%end_trans_level%\" timetolive=\"%timetolive%\" "
                  "makeinvisible=\"%makeinvisible%\"/>");
-  // The phrase's letters, as on the in-game screen: the letter under its number, its cover over
-  // it.
-  out += Factory("letter",
-                 "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%anchor_left%\" "
-                 "anchor_top=\"%anchor_top%\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" z=\"1\"><widgets><widget name=\"tile\" type=\"image_widget\" "
-                     "resourcename=\"img_uncover_letter\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" visible=\"yes\"/><widget name=\"face\" type=\"text_widget\" "
-                     "resourcename=\"font_text\" anchor_left=\"" +
-                     Num(kLetterTileLeft) + "\" anchor_top=\"" + Num(kLetterTileTop) +
-                     "\" width=\"%width%\" height=\"%height%\" z=\"1\" visible=\"yes\" "
-                     "drawmode=\"fillcolor\" fillcolor=\"$FF4A2A5E\" text=\"%text%\"/>"
-                     "</widgets></widget>");
-  out += Factory("uncover_letter",
-                 "<widget name=\"uncover_%name%\" type=\"image_widget\" "
-                 "resourcename=\"img_letter\" anchor_left=\"%anchor_left%\" "
-                 "anchor_top=\"%anchor_top%\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" z=\"2\" visible=\"yes\"/>");
+  // The phrase's letters, as on the in-game screen.
+  out += LetterTemplates();
   return out + ScenarioTemplates() + "</widgetfactories>\n";
 }
 

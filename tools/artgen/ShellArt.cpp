@@ -173,13 +173,7 @@ Canvas Button(ButtonLook look) {
 // Arrow pointer; its tip, the hot spot, is pixel (2, 2).
 Canvas PointerCursor() {
   Canvas c(32, 32);
-  const float s = 1.2f, ox = 2.6f, oy = 2.6f;
-  std::vector<float> arrow = {0,  0,     0,     17,   4.2f,  13.2f, 7.2f,
-                              20, 10.2f, 18.8f, 7.4f, 12.2f, 12.6f, 12.2f};
-  for (size_t i = 0; i < arrow.size(); i += 2) {
-    arrow[i] = ox + arrow[i] * s;
-    arrow[i + 1] = oy + arrow[i + 1] * s;
-  }
+  const std::vector<float> arrow = PointerArrow(1.2f, 2.6f, 2.6f);
   auto sd = [&](float x, float y) { return SdPolygon(x, y, arrow); };
   c.Shadow([&](float x, float y) { return sd(x, y) - 1.2f; }, 1.5f, 2.0f, 1,
            RGBA{0, 0, 0.05f, 0.45f});
@@ -263,6 +257,16 @@ Canvas DialogPanel(int W, int H) {
                         {x1 - r + k, y1 - r + k}})
     DrawBall(c, cx, cy, 5.0f, Hex(0xF2B84B));
   return c;
+}
+
+std::vector<float> PointerArrow(float scale, float ox, float oy) {
+  std::vector<float> arrow = {0,  0,     0,     17,   4.2f,  13.2f, 7.2f,
+                              20, 10.2f, 18.8f, 7.4f, 12.2f, 12.6f, 12.2f};
+  for (size_t i = 0; i < arrow.size(); i += 2) {
+    arrow[i] = ox + arrow[i] * scale;
+    arrow[i + 1] = oy + arrow[i + 1] * scale;
+  }
+  return arrow;
 }
 
 void AddShellPictures(std::vector<Picture>& list) {
