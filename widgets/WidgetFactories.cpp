@@ -1,6 +1,7 @@
 #include "widgets/WidgetFactories.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -276,6 +277,14 @@ struct TPreparedElement {
 struct TPreparedTemplate {
   std::string Source;
   std::vector<std::string> Names;
+  // For each name, the bytes of the names after it, as 256 bits: a value whose first byte none
+  // of them holds lies inside none of them.
+  std::vector<std::array<uint64_t, 4>> LaterNameBytes;
+  bool UsedInLaterName(std::size_t index, std::string_view value) const {
+    if (value.empty()) return index + 1 < Names.size();
+    const auto byte = static_cast<unsigned char>(value.front());
+    return LaterNameBytes[index][byte >> 6] & uint64_t{1} << (byte & 63);
+  }
   bool Usable = false;
   std::vector<TPreparedElement> Elements;  // [0] is the document element
   int Slots = 0;
@@ -371,6 +380,14 @@ std::shared_ptr<const TPreparedTemplate> Prepare(const std::string& source,
   auto prepared = std::make_shared<TPreparedTemplate>();
   prepared->Source = source;
   prepared->Names = names;
+  prepared->LaterNameBytes.assign(names.size(), {});
+  for (std::size_t i = names.size(); i-- > 1;) {
+    prepared->LaterNameBytes[i - 1] = prepared->LaterNameBytes[i];
+    for (char c : names[i]) {
+      const auto byte = static_cast<unsigned char>(c);
+      prepared->LaterNameBytes[i - 1][byte >> 6] |= uint64_t{1} << (byte & 63);
+    }
+  }
   // Character references could forge a mark; a declaration could change the encoding; a borrowed
   // storage reads another file.
   if (HasMarkByte(source) || source.find("&#") != std::string::npos ||
@@ -704,6 +721,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
     // A value inside a later parameter's name could join text around it into that placeholder.
     for (std::size_t i = 0; prepared && i < values.size(); ++i) {
       prepared = Inert(values[i]);
+      if (!prepared || !Prepared->UsedInLaterName(i, values[i])) continue;
       for (std::size_t j = i + 1; prepared && j < names.size(); ++j)
         prepared = !Holds(names[j], values[i]);
     }
