@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "controls/ControlsRegistry.h"
@@ -16,6 +18,24 @@
 #include "foundation/Params.h"
 #include "widgets/WidgetFactories.h"
 #include "widgets/WidgetRegistry.h"
+
+// Heap allocations of this program, counted so that each run reports them per creation: at tens
+// of nanoseconds each they are a large part of what a creation costs.
+namespace {
+thread_local long gAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
 
 namespace {
 
@@ -67,18 +87,29 @@ void BM_FactoryCreate_ours(benchmark::State& state) {
     state.SkipWithError("the ball template makes no widget");
     return;
   }
+  const long before = gAllocations;
   for (auto _ : state) {
     for (int i = 0; i < kCreations; ++i) {
       Ref<IWidget> ball = factory->CreateWidget(params.get());
       benchmark::DoNotOptimize(ball.get());
     }
   }
+  state.counters["allocs"] =
+      double(gAllocations - before) / (double(state.iterations()) * kCreations);
 }
 BENCHMARK(BM_FactoryCreate_ours)->Name("BM_FactoryCreate/ours");
 
+void* CountedMalloc(std::size_t size) {
+  ++gAllocations;
+  return std::malloc(size);
+}
+
 void BM_FactoryCreate_pugixml(benchmark::State& state) {
   Register();
+  // pugixml allocates through malloc unless told otherwise.
+  pugi::set_memory_management_functions(CountedMalloc, std::free);
   const std::string text = SubstituteParams(kBall, BallParams().get());
+  const long before = gAllocations;
   for (auto _ : state) {
     for (int i = 0; i < kCreations; ++i) {
       pugi::xml_document document;
@@ -87,6 +118,8 @@ void BM_FactoryCreate_pugixml(benchmark::State& state) {
       benchmark::DoNotOptimize(document.first_child().internal_object());
     }
   }
+  state.counters["allocs"] =
+      double(gAllocations - before) / (double(state.iterations()) * kCreations);
 }
 BENCHMARK(BM_FactoryCreate_pugixml)->Name("BM_FactoryCreate/pugixml");
 

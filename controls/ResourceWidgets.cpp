@@ -23,7 +23,9 @@ uint8_t LowByte(int32_t value) {
 void TResourceWidget::LoadFromStorage(IHierStorage* storage) {
   TSingleWidget::LoadFromStorage(storage);
   if (!storage) return;
-  ResourceName = ReadText(storage, "resourcename");
+  static constexpr TAttrRead kReads[] = {{"resourcename", {}}};
+  const TAttrValues values(storage, kReads);
+  ResourceName = values.View(0);
 }
 
 void TResourceWidget::SaveToStorage(IHierStorage* storage) {
@@ -104,15 +106,16 @@ void TImageWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 void TImageWidget::LoadFromStorage(IHierStorage* storage) {
   TResourceWidget::LoadFromStorage(storage);
   if (!storage) return;
+  static constexpr TAttrRead kReads[] = {
+      {"resourceleft", {}}, {"resourcetop", {}}, {"drawmode", {}}, {"fillcolor", {}}};
+  const TAttrValues values(storage, kReads);
   // A number that does not read keeps its default; the other keys still load.
-  CopyRect.Left = ReadInt(storage, "resourceleft", 0);
-  CopyRect.Top = ReadInt(storage, "resourcetop", 0);
+  CopyRect.Left = values.Int(0, 0);
+  CopyRect.Top = values.Int(1, 0);
   CopyRect.Right = ClampToInt32(int64_t{CopyRect.Left} + GetWidth());
   CopyRect.Bottom = ClampToInt32(int64_t{CopyRect.Top} + GetHeight());
-  std::string scratch;
-  DrawMode =
-      storage->ReadValueView("drawmode", {}, scratch) == "fillcolor" ? dm_FillColor : dm_CopyRect;
-  FillColor = static_cast<uint32_t>(ReadInt(storage, "fillcolor", 0));
+  DrawMode = values.View(2) == "fillcolor" ? dm_FillColor : dm_CopyRect;
+  FillColor = static_cast<uint32_t>(values.Int(3, 0));
 }
 
 void TImageWidget::SaveToStorage(IHierStorage* storage) {
@@ -194,12 +197,18 @@ void TAnimationWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 void TAnimationWidget::LoadFromStorage(IHierStorage* storage) {
   TImageWidget::LoadFromStorage(storage);
   if (!storage) return;
-  OriginX = ReadInt(storage, "resourceleft", 0);
-  OriginY = ReadInt(storage, "resourcetop", 0);
-  FramesCount = ReadInt(storage, "framescount", 0);
-  ResourceWidth = ReadInt(storage, "resourcewidth", 0);
-  ResourceHeight = ReadInt(storage, "resourceheight", 0);
-  AnimationTime = ReadInt(storage, "animationtime", 0);
+  static constexpr TAttrRead kReads[] = {{"resourceleft", {}},   {"resourcetop", {}},
+                                         {"framescount", {}},    {"resourcewidth", {}},
+                                         {"resourceheight", {}}, {"animationtime", {}}};
+  {
+    const TAttrValues values(storage, kReads);
+    OriginX = values.Int(0, 0);
+    OriginY = values.Int(1, 0);
+    FramesCount = values.Int(2, 0);
+    ResourceWidth = values.Int(3, 0);
+    ResourceHeight = values.Int(4, 0);
+    AnimationTime = values.Int(5, 0);
+  }
   Timeline.LoadFromStorage(storage);
 }
 

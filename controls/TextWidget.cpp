@@ -289,18 +289,22 @@ bool TTextWidget::GetSymbolPosition(int32_t index, TRect& rect) {
 void TTextWidget::LoadFromStorage(IHierStorage* storage) {
   TImageWidget::LoadFromStorage(storage);
   if (!storage) return;
-  Text = Utf8DecodeStr(TranslateString(ReadText(storage, "text")));
-  TextLineHeight = ReadInt(storage, "textlineheight", 0);
-  UseFixedWidth = ReadYes(storage, "usefixedwidth");
-  MultiLine = ReadYes(storage, "multiline");
-  const std::string fixed = ReadText(storage, "fixedwidth");
+  static constexpr TAttrRead kReads[] = {
+      {"text", {}},       {"textlineheight", {}}, {"usefixedwidth", {}},   {"multiline", {}},
+      {"fixedwidth", {}}, {"textalign", "left"},  {"textvertalign", "top"}};
+  const TAttrValues values(storage, kReads);
+  Text = Utf8DecodeStr(TranslateString(values.Text(0)));
+  TextLineHeight = values.Int(1, 0);
+  UseFixedWidth = values.Yes(2);
+  MultiLine = values.Yes(3);
   // A text that holds no number turns the fixed width off.
-  if (!TryParseInt32(fixed, FixedWidth, TNumberSyntax::nsLenient, TIntegerBase::ibDecimalOrHex)) {
+  if (!TryParseInt32(values.View(4), FixedWidth, TNumberSyntax::nsLenient,
+                     TIntegerBase::ibDecimalOrHex)) {
     FixedWidth = 0;
     UseFixedWidth = false;
   }
-  TextAlign = ReadText(storage, "textalign", "left");
-  TextVertAlign = ReadText(storage, "textvertalign", "top");
+  TextAlign = values.View(5);
+  TextVertAlign = values.View(6);
   Layout();
 }
 

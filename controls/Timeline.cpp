@@ -7,10 +7,13 @@
 namespace vc {
 
 void TTimeline::LoadFromStorage(IHierStorage* storage) {
-  Loop = ReadYes(storage, "loop");
-  StopOnFirst = ReadYes(storage, "stoponfirst");
-  StartDelayTime = ReadInt(storage, "startdelaytime", 0);
-  CycleDelayTime = ReadInt(storage, "cycledelaytime", 0);
+  static constexpr TAttrRead kReads[] = {
+      {"loop", {}}, {"stoponfirst", {}}, {"startdelaytime", {}}, {"cycledelaytime", {}}};
+  const TAttrValues values(storage, kReads);
+  Loop = values.Yes(0);
+  StopOnFirst = values.Yes(1);
+  StartDelayTime = values.Int(2, 0);
+  CycleDelayTime = values.Int(3, 0);
 }
 
 void TTimeline::SaveToStorage(IHierStorage* storage) const {

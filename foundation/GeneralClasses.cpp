@@ -13,12 +13,24 @@ namespace {
 
 long gLiveObjects = 0;
 
-// Type names are short: compared in line, without a library call.
+// Type names are short: compared in line, without a library call, eight bytes at a time once
+// they are that long (the last word overlaps the one before).
 bool SameText(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  const std::size_t n = a.size();
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  const auto word = [](const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (word(a.data() + i) != word(b.data() + i)) return false;
+  return word(a.data() + n - 8) == word(b.data() + n - 8);
 }
 
 // The class registry: factories keyed by type name, compared without regard to case. Objects
@@ -111,24 +123,24 @@ TObjectFactory FindClass(const std::string& name) {
   return factory ? *factory : TObjectFactory();
 }
 
-Ref<TAbstractObject> CreateObjectByName(const std::string& params, const std::string& className) {
+Ref<TAbstractObject> CreateObjectByName(const std::string& params, std::string_view className) {
   const TObjectFactory* factory = Registry().FindClass(className);
   if (!factory) return nullptr;
   return Construct((*factory)(), params);
 }
 
-Ref<TAbstractObject> CreateObjectByType(const std::string& typeString) {
+Ref<TAbstractObject> CreateObjectByType(std::string_view typeString) {
   std::size_t brace = 0;
   while (brace < typeString.size() && typeString[brace] != '{') ++brace;
   if (brace == typeString.size()) return CreateObjectByName({}, typeString);
   // The text after "{" less its last character, whatever that is: a closing "}" is assumed.
   const std::size_t after = brace + 1;
   const std::size_t length = typeString.size() - after;
-  const std::string params = length > 0 ? typeString.substr(after, length - 1) : std::string();
+  const std::string params(length > 0 ? typeString.substr(after, length - 1) : std::string_view());
   return CreateObjectByName(params, typeString.substr(0, brace));
 }
 
-Ref<INamedObject> CreateNamedObject(const std::string& typeString, const std::string& name) {
+Ref<INamedObject> CreateNamedObject(std::string_view typeString, const std::string& name) {
   Ref<TAbstractObject> obj = CreateObjectByType(typeString);
   Ref<INamedObject> named = QueryInterface<INamedObject>(obj);
   if (!named) return nullptr;

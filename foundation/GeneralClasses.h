@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -182,11 +183,11 @@ void RegisterClass(const std::string& name) {
 TObjectFactory FindClass(const std::string& name);
 // A new object of the class registered under `className`, constructed with `params`; null when
 // the class is not registered.
-Ref<TAbstractObject> CreateObjectByName(const std::string& params, const std::string& className);
+Ref<TAbstractObject> CreateObjectByName(const std::string& params, std::string_view className);
 // A new object from a type string "Class" or "Class{params}".
-Ref<TAbstractObject> CreateObjectByType(const std::string& typeString);
+Ref<TAbstractObject> CreateObjectByType(std::string_view typeString);
 // The new object's INamedObject with its name set; null when the class is unknown or has none.
-Ref<INamedObject> CreateNamedObject(const std::string& typeString, const std::string& name);
+Ref<INamedObject> CreateNamedObject(std::string_view typeString, const std::string& name);
 
 // Registers the foundation library's classes; called by the program and by test fixtures.
 void RegisterFoundationClasses();

@@ -191,6 +191,12 @@ std::string_view IHierStorage::ReadValueView(std::string_view name, std::string_
   return scratch;
 }
 
+void IHierStorage::ReadValueViews(const TAttrRead* reads, std::size_t count,
+                                  std::string_view* values, std::string* scratch) {
+  for (std::size_t i = 0; i < count; ++i)
+    values[i] = ReadValueView(reads[i].Name, reads[i].Def, scratch[i]);
+}
+
 std::string_view TXMLStorage::ReadValueView(std::string_view name, std::string_view def,
                                             std::string& scratch) {
   if (element_ && !name.empty()) {

@@ -34,6 +34,12 @@ class IPersistObject : public virtual IUnknown {
   virtual void SetPersistent(bool persistent) { (void)persistent; }
 };
 
+// One attribute of a loader's fixed list: its name and the text that stands for it when absent.
+struct TAttrRead {
+  std::string_view Name;
+  std::string_view Def;
+};
+
 class IHierStorage : public virtual IUnknown {
  public:
   // The element's name; empty when detached.
@@ -46,6 +52,12 @@ class IHierStorage : public virtual IUnknown {
   // storage, `def` or `scratch` changes. Widgets read dozens of attributes each.
   virtual std::string_view ReadValueView(std::string_view name, std::string_view def,
                                          std::string& scratch);
+  // ReadValueView for each entry of a loader's list at once: values[i] as
+  // ReadValueView(reads[i].Name, reads[i].Def, scratch[i]) answers it. The list and the texts it
+  // names stay as they are for the whole run (a static table of literals), so that a storage may
+  // remember by its address what it found for the list.
+  virtual void ReadValueViews(const TAttrRead* reads, std::size_t count, std::string_view* values,
+                              std::string* scratch);
   // Booleans are written "yes" and "no"; other values as their text.
   virtual void WriteValue(const std::string& name, const Variant& value) = 0;
   // Appends a new child element and answers its section.

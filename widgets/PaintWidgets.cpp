@@ -23,7 +23,9 @@ void TRectWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 void TRectWidget::LoadFromStorage(IHierStorage* storage) {
   TSingleWidget::LoadFromStorage(storage);
   if (!storage) return;
-  StrToColorDef(Color, ReadText(storage, "color"), 0);
+  static constexpr TAttrRead kReads[] = {{"color", {}}};
+  const TAttrValues values(storage, kReads);
+  StrToColorDef(Color, values.Text(0), 0);
 }
 
 void TSurfaceWidget::Initialize() {

@@ -13,7 +13,10 @@ std::string ReadText(IHierStorage* storage, std::string_view name, std::string_v
 
 int32_t ReadInt(IHierStorage* storage, std::string_view name, int32_t def) {
   std::string scratch;
-  const std::string_view text = storage->ReadValueView(name, {}, scratch);
+  return IntFromText(storage->ReadValueView(name, {}, scratch), def);
+}
+
+int32_t IntFromText(std::string_view text, int32_t def) {
   if (text.empty()) return def;
   // Most values are a few plain digits, which cannot overflow.
   if (text.size() <= 9) {
@@ -41,8 +44,12 @@ uint8_t ReadLevel(IHierStorage* storage, std::string_view name) {
 
 Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element) {
   if (!element) return nullptr;
-  Ref<INamedObject> object =
-      CreateNamedObject(ReadText(element, "type"), ReadText(element, "name"));
+  static constexpr TAttrRead kReads[] = {{"type", {}}, {"name", {}}};
+  Ref<INamedObject> object;
+  {
+    const TAttrValues values(element, kReads);
+    object = CreateNamedObject(values.View(0), values.Text(1));
+  }
   Ref<IWidget> widget = QueryInterface<IWidget>(object);
   if (!widget) return nullptr;
   if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(widget))
@@ -157,10 +164,15 @@ void TAbstractWidget::StopSound(const std::string& name) {
 
 void TAbstractWidget::LoadFromStorage(IHierStorage* storage) {
   if (!storage) return;
-  Paused = ReadYes(storage, "paused");
-  CurrentTime = ReadInt(storage, "currenttime", 0);
-  TimeToLive = ReadInt(storage, "timetolive", 0);
-  TransparentLevel = static_cast<uint8_t>(ReadInt(storage, "transparentlevel", 255) & 0xFF);
+  static constexpr TAttrRead kReads[] = {
+      {"paused", {}}, {"currenttime", {}}, {"timetolive", {}}, {"transparentlevel", {}}};
+  {
+    const TAttrValues values(storage, kReads);
+    Paused = values.Yes(0);
+    CurrentTime = values.Int(1, 0);
+    TimeToLive = values.Int(2, 0);
+    TransparentLevel = static_cast<uint8_t>(values.Int(3, 255) & 0xFF);
+  }
   if (Ref<TSoundCollection> sounds =
           LoadNamedList(storage, "sounds", "sound", "Sound", &TSoundCollection::AddSound))
     Sounds = sounds;
@@ -205,10 +217,13 @@ Ref<ISurface> TVisualWidget::RenderToSurface() {
 void TVisualWidget::LoadFromStorage(IHierStorage* storage) {
   TAbstractWidget::LoadFromStorage(storage);
   if (!storage) return;
-  Visible = ReadYes(storage, "visible");
-  Z = ReadInt(storage, "z", 0);
-  Left = ReadInt(storage, "anchor_left", 0);
-  Top = ReadInt(storage, "anchor_top", 0);
+  static constexpr TAttrRead kReads[] = {
+      {"visible", {}}, {"z", {}}, {"anchor_left", {}}, {"anchor_top", {}}};
+  const TAttrValues values(storage, kReads);
+  Visible = values.Yes(0);
+  Z = values.Int(1, 0);
+  Left = values.Int(2, 0);
+  Top = values.Int(3, 0);
 }
 
 void TVisualWidget::SaveToStorage(IHierStorage* storage) {
@@ -226,8 +241,10 @@ void TVisualWidget::SaveToStorage(IHierStorage* storage) {
 void TSingleWidget::LoadFromStorage(IHierStorage* storage) {
   TVisualWidget::LoadFromStorage(storage);
   if (!storage) return;
-  Width = ReadInt(storage, "width", 0);
-  Height = ReadInt(storage, "height", 0);
+  static constexpr TAttrRead kReads[] = {{"width", {}}, {"height", {}}};
+  const TAttrValues values(storage, kReads);
+  Width = values.Int(0, 0);
+  Height = values.Int(1, 0);
 }
 
 void TSingleWidget::SaveToStorage(IHierStorage* storage) {

@@ -3,6 +3,7 @@
 // common XML form), and visibility, z order and position on top of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,30 @@ int32_t ReadInt(IHierStorage* storage, std::string_view name, int32_t def);
 bool ReadYes(IHierStorage* storage, std::string_view name);
 // A transparency level of the faders: absent is 0, text that is no number 255; the low byte kept.
 uint8_t ReadLevel(IHierStorage* storage, std::string_view name);
+// ReadInt's reading of a value's text: empty gives `def`.
+int32_t IntFromText(std::string_view text, int32_t def);
+
+// A loader's fixed list of attributes read at once, each answered as ReadText, ReadInt or ReadYes
+// would answer it. `reads` is a static table of literals (see IHierStorage::ReadValueViews);
+// entries read as integers or "yes" take an empty default.
+template <std::size_t N>
+class TAttrValues {
+ public:
+  TAttrValues(IHierStorage* storage, const TAttrRead (&reads)[N]) {
+    storage->ReadValueViews(reads, N, values_, scratch_);
+  }
+  TAttrValues(const TAttrValues&) = delete;
+  TAttrValues& operator=(const TAttrValues&) = delete;
+
+  std::string_view View(std::size_t i) const { return values_[i]; }
+  std::string Text(std::size_t i) const { return std::string(values_[i]); }
+  int32_t Int(std::size_t i, int32_t def) const { return IntFromText(values_[i], def); }
+  bool Yes(std::size_t i) const { return values_[i] == "yes"; }
+
+ private:
+  std::string_view values_[N];
+  std::string scratch_[N];
+};
 
 // The collection C of the `itemName` elements of the first `listName` child: each made as an
 // object of `type` named by its "name", loaded, and added when it answers I. Null when there is

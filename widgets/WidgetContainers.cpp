@@ -402,7 +402,8 @@ Ref<IWidget> TVisualGroupWidget::WidgetAtPoint(int32_t x, int32_t y) {
 void TVisualGroupWidget::LoadFromStorage(IHierStorage* storage) {
   TGroupWidget::LoadFromStorage(storage);
   if (!storage) return;
-  Caching = ReadYes(storage, "caching");
+  static constexpr TAttrRead kReads[] = {{"caching", {}}};
+  Caching = TAttrValues(storage, kReads).Yes(0);
 }
 
 void TVisualGroupWidget::SaveToStorage(IHierStorage* storage) {

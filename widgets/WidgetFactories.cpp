@@ -1,6 +1,7 @@
 #include "widgets/WidgetFactories.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -228,11 +229,62 @@ struct TPreparedElement {
   mutable std::vector<TReadStep> Reads;
   mutable std::deque<std::string> ReadNames;  // a deque: the texts stay where they are
   static constexpr std::size_t kMaxReads = 256;
+
+  // What each loader's fixed list of names found here, by the list's address, in the order the
+  // lists were first read: the text itself where no parameter goes into it (the default of an
+  // absent name, a plain value), else the attribute whose value each creation fills in.
+  struct TFound {
+    std::string_view Fixed;
+    const TPreparedAttr* Filled;
+  };
+  struct TListFound {
+    const TAttrRead* List;
+    uint32_t Count;
+    uint32_t At;  // in Found
+  };
+  mutable std::vector<TListFound> Lists;
+  mutable std::vector<TFound> Found;
+  static constexpr std::size_t kMaxLists = 64;
+
+  // What the list finds, looked up once; null when too many lists were seen. `next` is the
+  // reader's guess of the list's place among Lists, moved past it.
+  const TFound* FoundFor(const TAttrRead* reads, std::size_t count, std::size_t& next) const {
+    if (next < Lists.size() && Lists[next].List == reads && Lists[next].Count == count) [[likely]]
+      return Found.data() + Lists[next++].At;
+    for (std::size_t i = 0; i < Lists.size(); ++i) {
+      if (Lists[i].List == reads && Lists[i].Count == count) {
+        next = i + 1;
+        return Found.data() + Lists[i].At;
+      }
+    }
+    if (Lists.size() == kMaxLists) return nullptr;
+    const auto at = static_cast<uint32_t>(Found.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      const TPreparedAttr* attr = FindAttr(reads[i].Name);
+      if (!attr)
+        Found.push_back({reads[i].Def, nullptr});
+      else if (attr->Whole < 0 && attr->Slot < 0)
+        Found.push_back({attr->Text, nullptr});
+      else
+        Found.push_back({{}, attr});
+    }
+    Lists.push_back({reads, uint32_t(count), at});
+    next = Lists.size();
+    return Found.data() + at;
+  }
 };
 
 struct TPreparedTemplate {
   std::string Source;
   std::vector<std::string> Names;
+  // For each name, the bytes of the names after it, as 256 bits: a value whose first byte none
+  // of them holds lies inside none of them.
+  std::vector<std::array<uint64_t, 4>> LaterNameBytes;
+  bool UsedInLaterName(std::size_t index, std::string_view value) const {
+    if (value.empty()) return index + 1 < Names.size();
+    const auto byte = static_cast<unsigned char>(value.front());
+    return LaterNameBytes[index][byte >> 6] & uint64_t{1} << (byte & 63);
+  }
   bool Usable = false;
   std::vector<TPreparedElement> Elements;  // [0] is the document element
   int Slots = 0;
@@ -328,6 +380,14 @@ std::shared_ptr<const TPreparedTemplate> Prepare(const std::string& source,
   auto prepared = std::make_shared<TPreparedTemplate>();
   prepared->Source = source;
   prepared->Names = names;
+  prepared->LaterNameBytes.assign(names.size(), {});
+  for (std::size_t i = names.size(); i-- > 1;) {
+    prepared->LaterNameBytes[i - 1] = prepared->LaterNameBytes[i];
+    for (char c : names[i]) {
+      const auto byte = static_cast<unsigned char>(c);
+      prepared->LaterNameBytes[i - 1][byte >> 6] |= uint64_t{1} << (byte & 63);
+    }
+  }
   // Character references could forge a mark; a declaration could change the encoding; a borrowed
   // storage reads another file.
   if (HasMarkByte(source) || source.find("&#") != std::string::npos ||
@@ -364,7 +424,7 @@ struct TFilling {
   bool ParseTried = false;
   int Users = 0;
 
-  std::string_view ValueOf(const TPreparedAttr& attr) const {
+  [[gnu::always_inline]] std::string_view ValueOf(const TPreparedAttr& attr) const {
     if (attr.Whole >= 0) return Values[std::size_t(attr.Whole)];
     if (attr.Slot >= 0) return Slots[std::size_t(attr.Slot)];
     return attr.Text;
@@ -502,6 +562,18 @@ class TPreparedSection final : public IHierStorage, public TAbstractObject {
     if (!(at_->Present & NameBit(name))) return def;
     return PreparedValueView(name, def);
   }
+  void ReadValueViews(const TAttrRead* reads, std::size_t count, std::string_view* values,
+                      std::string* scratch) override {
+    const TPreparedElement::TFound* found =
+        filling_->ParseTried ? nullptr : at_->FoundFor(reads, count, list_);
+    if (!found) [[unlikely]] {
+      for (std::size_t i = 0; i < count; ++i)
+        values[i] = ReadValueView(reads[i].Name, reads[i].Def, scratch[i]);
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+      values[i] = found[i].Filled ? filling_->ValueOf(*found[i].Filled) : found[i].Fixed;
+  }
   int GetSectionCount(const std::string& name) override {
     if (IHierStorage* live = Live()) return live->GetSectionCount(name);
     int count = 0;
@@ -616,6 +688,7 @@ class TPreparedSection final : public IHierStorage, public TAbstractObject {
   int element_;
   const TPreparedElement* at_;
   std::size_t step_ = 0;  // the next of the element's read steps, kOffTheSteps once one missed
+  std::size_t list_ = 0;  // where the next list read is expected among the element's lists
   mutable Ref<IHierStorage> parsed_;
 };
 
@@ -648,6 +721,7 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
     // A value inside a later parameter's name could join text around it into that placeholder.
     for (std::size_t i = 0; prepared && i < values.size(); ++i) {
       prepared = Inert(values[i]);
+      if (!prepared || !Prepared->UsedInLaterName(i, values[i])) continue;
       for (std::size_t j = i + 1; prepared && j < names.size(); ++j)
         prepared = !Holds(names[j], values[i]);
     }

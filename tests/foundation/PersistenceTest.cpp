@@ -215,6 +215,17 @@ TEST_F(PersistenceFiles, OuterStorageLendsMissingValuesAndSections) {
   std::string scratch;
   for (const char* name : {"color", "size", "same", "absent", ""})
     EXPECT_EQ(s->ReadValueView(name, "d", scratch), Text(s->ReadValue(name, "d"))) << name;
+  // So does a loader's list read at once, every answer valid together.
+  static constexpr TAttrRead kList[] = {
+      {"color", {}}, {"size", "d"}, {"same", {}}, {"absent", "d"}, {"absent", {}}};
+  std::string_view values[5];
+  std::string scratches[5];
+  s->ReadValueViews(kList, 5, values, scratches);
+  for (int i = 0; i < 5; ++i) {
+    const TAttrRead& read = kList[i];
+    EXPECT_EQ(values[i], Text(s->ReadValue(std::string(read.Name), std::string(read.Def))))
+        << read.Name;
+  }
   EXPECT_EQ(s->GetSectionCount("frame"), 2);
   EXPECT_EQ(Text(s->GetSection("frame", 1)->ReadValue("n", "")), "2");
   EXPECT_EQ(s->ReadSectionText("caption"), "own");

@@ -95,8 +95,8 @@ TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
       {group, {{"name", Variant("b1")}, {"x", Variant(12)}, {"w", 7}, {"c", Variant("102030")}}},
       {group, {{"x", Variant(-3)}, {"name", Variant("b2")}, {"w", Variant("5")}}},  // no c
       {group, {{"name", Variant("a&lt;b")}, {"x", Variant(1)}}},  // escaped by the caller
-      {group, {{"name", Variant("a'b")}}},                     // closes the quote: no widget
-      {group, {{"name", Variant("%x%")}, {"x", Variant(4)}}},  // filled by the later param
+      {group, {{"name", Variant("a'b")}}},                        // closes the quote: no widget
+      {group, {{"name", Variant("%x%")}, {"x", Variant(4)}}},     // filled by the later param
       {group, {{"name", Variant("")}, {"x", Variant(4)}}},
       {"<widget name='x&amp;%n%' type='rect_widget' width='%n%%n%'/>", {{"n", Variant(3)}}},
       {"<widget name='%[%v%]%' type='rect_widget'/>",
@@ -113,6 +113,14 @@ TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
       {"<widget name='%n%' type='rect_widget' transparentXevel='7' anchor_lXft='9' "
        "currenXtime='5' width='%n%'/>",
        {{"n", Variant(4)}}},
+      // The first child's factory reads its template's text, so the later widgets and the
+      // group's own last read answer from the parsed filled-in text.
+      {"<widget name='g' type='group_widget' anchor_left='%x%' caching='yes'><widgets>"
+       "<widget name='f' type='group_widget'><widgetfactories><widgetfactory name='i' "
+       "type='WidgetFactory'><widgetstring>t</widgetstring></widgetfactory></widgetfactories>"
+       "</widget><widget name='r' type='rect_widget' width='%x%' z='%x%' visible='yes' "
+       "transparentlevel='%x%'/></widgets></widget>",
+       {{"x", Variant(7)}}},
   };
   Ref<TWidgetFactory> factory = Create<TWidgetFactory>();
   for (const Case& c : cases) {
