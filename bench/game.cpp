@@ -15,8 +15,8 @@
 // copy     the reference: an opaque 800x600 copy onto the back buffer
 //
 // StartUp/ours    a new engine and game on the built resources folder (packed), a returning
-//                 player, up to the main menu's first frame presented; the shutdown is off the
-//                 clock
+//                 player, the real mixer on a silent output, up to the main menu's first frame
+//                 presented; the shutdown is off the clock
 // StartUp/images  the reference: every PNG and JPEG file of the same data set (its loose copy)
 //                 read and decoded with libpng and libjpeg into A, R, G, B buffers
 //
@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -51,6 +52,7 @@
 #include "engine/UserProfile.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlAudio.h"
 #include "scenarios/ScenarioRegistry.h"
 #include "screens/LevelManager.h"
 #include "screens/ScreenRegistry.h"
@@ -286,8 +288,21 @@ void GameComplete(benchmark::State& state) {
 
 // --- start-up ---
 
+// One launch of the program on the headless display with the real mixer.
+struct TLaunch {
+  THeadlessHost host;
+  THeadlessVideo video{host};
+  TSdlAudio audio;
+  Ref<TEngine> engine;
+  ~TLaunch() {
+    if (engine) engine->Finalize();
+  }
+};
+
 void StartUpOurs(benchmark::State& state) {
   RegisterAll();
+  // The mixer decodes the sounds and the music as at a real launch, into a silent output.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string user =
       (fs::temp_directory_path() / ("vc-bench-start-" + std::to_string(::getpid()))).string();
   fs::create_directories(user);
@@ -295,13 +310,12 @@ void StartUpOurs(benchmark::State& state) {
   SetGlobalOption("show_intro", "no");
   bool playerMade = false;
   for (auto _ : state) {
-    THeadlessHost host;
+    auto launch = std::make_unique<TLaunch>();
+    THeadlessHost& host = launch->host;
     host.DataHome = user;
     host.ResourcesDir = std::string(VC_BINARY_DIR) + "/app/resources/";
-    THeadlessVideo video{host};
-    TRecordingAudio audio;
     SetDefaultLanguageFileName(DefaultLanguageFile);
-    Ref<TEngine> engine = CreateEngine(host, video, audio);
+    Ref<TEngine> engine = launch->engine = CreateEngine(host, launch->video, launch->audio);
     if (!engine->Initialize(GameDescriptionFile) || !engine->ApplySettings()) {
       state.SkipWithError(("the game does not start: " + engine->StartError()).c_str());
       break;
@@ -311,26 +325,30 @@ void StartUpOurs(benchmark::State& state) {
     host.Advance(10);
     engine->ProcessFrame();
     if (!playerMade) {
+      // The returning player is made once, off the clock.
+      state.PauseTiming();
       game->GetUserProfiles()->AddProfile("Bench");
       game->GetUserProfiles()->SelectProfile("Bench");
       game->GetUserProfiles()->SaveProfiles(*engine);
       playerMade = true;
+      state.ResumeTiming();
     }
     // The player's click on the splash screen's button.
     game->ShowMainScreen();
     // A still screen is rendered every few ticks: the main menu shows within them.
-    const int presents = video.Presents;
-    for (int tick = 0; tick < 20 && video.Presents == presents; ++tick) {
+    const int presents = launch->video.Presents;
+    for (int tick = 0; tick < 20 && launch->video.Presents == presents; ++tick) {
       host.Advance(10);
       engine->ProcessFrame();
     }
-    if (video.Presents == presents || !game->ShownScreens->FindGameScreen(Variant("GS_MainMenu"))) {
+    if (launch->video.Presents == presents ||
+        !game->ShownScreens->FindGameScreen(Variant("GS_MainMenu"))) {
       state.SkipWithError("the main menu was not presented");
       break;
     }
     state.PauseTiming();
-    engine->Finalize();
     engine = nullptr;
+    launch.reset();
     state.ResumeTiming();
   }
   std::error_code ec;
