@@ -75,7 +75,7 @@ bool MakePrivateFolders(const std::string& path);
 int RemoveStaleTemporaryFiles(const std::string& folder);
 
 // The saves that failed since the program started, and why the latest did (the system's error
-// text). A screen compares the count with the one it last saw to tell the player on screen.
+// text). The game compares the count with the one it started with to tell the player on screen.
 struct TSaveFailures {
   uint64_t Count = 0;
   std::string Reason;
