@@ -26,6 +26,7 @@ namespace {
 
 std::mutex failingMutex;
 std::set<std::string> failingPaths;
+TSaveFailures saveFailures;
 TSaveFault saveFault;
 
 // A full disk or a read-only folder fails every file of a level's end and every later save; the
@@ -35,6 +36,8 @@ constexpr const char* kSaveProblem = "save";
 bool ReportSaveFailure(const std::string& path, const std::string& why) {
   const std::lock_guard<std::mutex> lock(failingMutex);
   failingPaths.insert(path);
+  ++saveFailures.Count;
+  saveFailures.Reason = why;
   // News also when the report was forgotten elsewhere: then only this file is known to fail.
   if (ReportProblemOnce(kSaveProblem,
                         "progress cannot be saved: cannot save \"" + path + "\": " + why))
@@ -333,6 +336,11 @@ int RemoveStaleTemporaryFiles(const std::string& folder) {
       ++removed;
   }
   return removed;
+}
+
+TSaveFailures SaveFailuresSoFar() {
+  const std::lock_guard<std::mutex> lock(failingMutex);
+  return saveFailures;
 }
 
 void SetSaveFault(TSaveFault fault) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,14 @@ bool MakePrivateFolders(const std::string& path);
 // killed: names "<file>.tmp-<pid>-..." and "<file>.bak-<pid>-..." whose process is gone. Answers
 // how many were removed.
 int RemoveStaleTemporaryFiles(const std::string& folder);
+
+// The saves that failed since the program started, and why the latest did (the system's error
+// text). The game compares the count with the one it started with to tell the player on screen.
+struct TSaveFailures {
+  uint64_t Count = 0;
+  std::string Reason;
+};
+TSaveFailures SaveFailuresSoFar();
 
 // The steps of a save that touch the disk. A test fails one as a full disk or a read-only folder
 // would: the fault answers the errno for that step and path, 0 to let it run.

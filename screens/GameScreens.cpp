@@ -88,6 +88,37 @@ void TVellichordHighScoresGameScreen::OnChildScreenClosed(const std::string& scr
   if (Grid) Grid->SetProperty("recordtable", Grid->GetProperty("recordtable"));
 }
 
+// --- TVellichordGame ---
+
+void TVellichordGame::Update(uint32_t deltaMs) {
+  Ref<TGame> hold(this);
+  TGame::Update(deltaMs);
+  if (!SaveFailureTold) TellSaveFailure();
+}
+
+void TVellichordGame::TellSaveFailure() {
+  const TSaveFailures failures = SaveFailuresSoFar();
+  const int shown = ShownScreens ? ShownScreens->GetCount() : 0;
+  if (failures.Count == SaveFailuresSeen || shown == 0) return;
+  Ref<IGameScreenSlave> top = ShownScreens->FindGameScreen(Variant(shown - 1));
+  if (!top || top->GetName() == SplashScreenName || top->GetName() == CloseQueryScreenName) return;
+  SaveFailureTold = true;
+  Ref<TParamCollection> params = Create<TParamCollection>();
+  params->SetValue("Reason", Variant(failures.Reason));
+  ShowGameScreen(kSaveFailedScreen, params.get());
+}
+
+// --- TVellichordSaveFailedGameScreen ---
+
+void TVellichordSaveFailedGameScreen::OnShow(IParamCollection* params) {
+  Ref<IWidget> label = FindWidget("label_reason");
+  if (!label) return;
+  Ref<IParam> reason = FindParam(params, "Reason");
+  // The reason is the system's text, not the language file's: it is not translated.
+  label->SetProperty("text_utf8", Variant(TranslateString("%SaveFailedCause%") + " " +
+                                          (reason ? reason->GetValue().AsStringDef("") : "")));
+}
+
 // --- TVellichordSplashGameScreen ---
 
 void TVellichordSplashGameScreen::ShowDoor(int32_t frame, bool visible) {

@@ -5,12 +5,40 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/SaveFile.h"
+
 #include "widgets/DialogScreens.h"
+#include "widgets/Game.h"
 #include "widgets/GameScreen.h"
 
 namespace vc {
 
 inline const char* const kHighScoreTable = "kingdom";
+inline const char* const kSaveFailedScreen = "GS_SaveFailed";
+
+// The game itself. A full disk or a read-only data folder fails every later save; the player is
+// told once a run, on "GS_SaveFailed" over whatever is on top, and one click goes back to play.
+// The splash and the quit question are waited out: the splash leaves by itself, and a screen
+// closing over the quit question ends the program.
+class TVellichordGame : public TGame {
+ public:
+  using TGame::Initialize;
+  void Update(uint32_t deltaMs) override;
+
+ private:
+  void TellSaveFailure();
+
+  // Failures before this game started were told by the game of their time.
+  uint64_t SaveFailuresSeen = SaveFailuresSoFar().Count;
+  bool SaveFailureTold = false;
+};
+
+// "GS_SaveFailed": Show's "Reason" after the language's "SaveFailedCause" in "label_reason"; OK
+// closes it.
+class TVellichordSaveFailedGameScreen : public TGameScreenQueryDialog {
+ protected:
+  void OnShow(IParamCollection* params) override;
+};
 
 // "GS_HighScores": shown with {Player, Level, Score} it first enters that record.
 class TVellichordHighScoresGameScreen : public TGameScreen {

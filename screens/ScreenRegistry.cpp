@@ -28,6 +28,8 @@ void RegisterScreenClasses() {
   RegisterClass<TVellichordMapGameScreen>("VellichordMapGameScreen");
   RegisterClass<TVellichordMainGameScreen>("VellichordMainGameScreen");
   RegisterClass<TVellichordHighScoresGameScreen>("VellichordHighScoresGameScreen");
+  RegisterClass<TVellichordGame>("VellichordGame");
+  RegisterClass<TVellichordSaveFailedGameScreen>("VellichordSaveFailedGameScreen");
   RegisterClass<TVellichordSplashGameScreen>("VellichordGameScreenSplash");
   RegisterClass<TVellichordGameScreenIntro>("VellichordGameScreenIntro");
   RegisterClass<TVellichordReplayGameScreen>("VellichordReplayGameScreen");

@@ -60,10 +60,10 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
   }
 
   // Text widgets whose text the controls or dialogs put in: row and cell templates, the edit
-  // box's text, the name of the player to delete.
+  // box's text, the name of the player to delete, why saving failed.
   static bool FilledByCode(const std::string& at) {
     for (const char* end : {"listbox_profiles/text", "edit_name/text", "/label_user_profile_name",
-                            "grid/cell_player", "grid/cell_score", "/text_phrase"})
+                            "grid/cell_player", "grid/cell_score", "/text_phrase", "/label_reason"})
       if (at.size() >= std::strlen(end) &&
           at.compare(at.size() - std::strlen(end), std::string::npos, end) == 0)
         return true;
@@ -118,7 +118,7 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   for (const std::string& name :
        {game_->SplashScreenName, game_->CloseQueryScreenName, game_->MainScreenName})
     EXPECT_TRUE(Screen(name)) << "no screen \"" << name << "\"";
-  EXPECT_EQ(game_->GameScreens->GetCount(), 24);
+  EXPECT_EQ(game_->GameScreens->GetCount(), 25);
 
   auto* splash = dynamic_cast<TGameScreenSplash*>(Screen(game_->SplashScreenName).get());
   ASSERT_TRUE(splash);

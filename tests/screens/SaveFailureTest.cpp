@@ -3,6 +3,7 @@
 // saved once there is room again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -12,7 +13,9 @@
 #include "engine/SaveFile.h"
 #include "engine/UserProfile.h"
 #include "foundation/Errors.h"
+#include "screens/GameScreens.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tests/support/PngWriter.h"
 
 namespace vc::datatest {
 namespace {
@@ -74,6 +77,94 @@ TEST_P(SaveFailureTest, TheGameGoesOnTellsOnceAndLosesNothingSaved) {
 
 INSTANTIATE_TEST_SUITE_P(FullDiskAndReadOnlyFolder, SaveFailureTest,
                          ::testing::Values(ENOSPC, EROFS));
+
+class SaveNoticeTest : public SaveFailureTest {
+ public:
+  std::vector<std::string> Shown() {
+    std::vector<std::string> names;
+    for (int i = 0; i < game_->ShownScreens->GetCount(); ++i)
+      names.push_back(game_->ShownScreens->FindGameScreen(Variant(i))->GetName());
+    return names;
+  }
+  int Count(const std::string& name) {
+    const std::vector<std::string> names = Shown();
+    return int(std::count(names.begin(), names.end(), name));
+  }
+  TGameScreen* Notice() {
+    return dynamic_cast<TGameScreen*>(
+        game_->GameScreens->FindGameScreen(Variant(kSaveFailedScreen)).get());
+  }
+  void Run(int ms) {
+    for (int t = 0; t < ms; t += 20) Tick(20);
+  }
+  // Every store of the player's data fails to save once.
+  void FailEverySave() {
+    const Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+    EXPECT_FALSE(profiles->SaveProfiles(*engine_));
+    EXPECT_FALSE(game_->GetHighScores()->Save(*engine_));
+    game_->SetOption("ShowHints", "no");
+  }
+  void Click(int x, int y) {
+    for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp}) {
+      TInputEvent e;
+      e.Kind = kind;
+      e.X = x;
+      e.Y = y;
+      if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
+      if (kind == TInputKind::MouseDown) e.Buttons = mbPrimary;
+      video_.Push(e);
+      Tick();
+    }
+  }
+};
+
+TEST_F(SaveNoticeTest, ShownOnceARunOverThePlayAndGoneWithOneClick) {
+  SetGlobalOption("show_intro", "no");
+  ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+  Tick();
+  const Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+  profiles->AddProfile("Ann");
+  profiles->SelectProfile("Ann");
+  ASSERT_TRUE(profiles->SaveProfiles(*engine_));
+  Run(200);
+  EXPECT_EQ(Count(kSaveFailedScreen), 0) << "nothing failed";
+
+  SetSaveFault([](TSaveStep, const std::string&) { return ENOSPC; });
+  FailEverySave();
+  Run(500);
+  EXPECT_EQ(Count(kSaveFailedScreen), 0) << "the splash is waited out";
+
+  game_->ShowMainScreen();
+  Run(1000);
+  ASSERT_EQ(Shown(), (std::vector<std::string>{"GS_MainMenu", kSaveFailedScreen}));
+  const Ref<IWidget> reason = Notice()->FindWidget("label_reason");
+  ASSERT_TRUE(reason);
+  EXPECT_EQ(reason->GetProperty("text_utf8").AsStringDef(""),
+            std::string("Your progress cannot be saved: ") + std::strerror(ENOSPC));
+  Tick(1);
+  const fs::path previews = fs::path(VC_BINARY_DIR) / "preview";
+  fs::create_directories(previews);
+  EXPECT_TRUE(test::WriteArgbFramePng(video_.Frame, video_.FrameWidth, video_.FrameHeight,
+                                      (previews / "save_failed.png").string()));
+
+  FailEverySave();
+  Run(200);
+  EXPECT_EQ(Count(kSaveFailedScreen), 1) << "one notice for every failing file";
+
+  const TRect window = Notice()->GetWindow()->GetRect();
+  const TRect ok = Notice()->FindWidget("button_ok")->GetBoundsRect();
+  Click(window.Left + (ok.Left + ok.Right) / 2, window.Top + (ok.Top + ok.Bottom) / 2);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"GS_MainMenu"}) << "one click goes back to play";
+
+  // A save that works again and a new failure later in the same run are not told again.
+  SetSaveFault(nullptr);
+  EXPECT_TRUE(profiles->SaveProfiles(*engine_));
+  SetSaveFault([](TSaveStep, const std::string&) { return EROFS; });
+  FailEverySave();
+  ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
+  Run(1000);
+  EXPECT_EQ(Count(kSaveFailedScreen), 0) << ::testing::PrintToString(Shown());
+}
 
 }  // namespace
 }  // namespace vc::datatest
