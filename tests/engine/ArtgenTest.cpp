@@ -101,7 +101,7 @@ const Expected kPictures[] = {
     {"images/scroll_down_normal.png", 28, 28, false, 50},
     {"images/scroll_down_selected.png", 28, 28, false, 50},
     {"images/scroll_down_disabled.png", 28, 28, false, 20},
-    {"images/trackbar_groove.png", 260, 28, false, 50},
+    {"images/trackbar_groove.png", 440, 28, false, 50},
     {"images/trackbar_thumb.png", 24, 28, false, 50},
     {"images/trackbar_thumb_selected.png", 24, 28, false, 50},
     {"images/highscore_table.png", 480, 330, false, 100},
