@@ -198,8 +198,13 @@ void TGameBoardControl::SetTimeLeft(int32_t ms) {
   TimeLeft = ms;
   if (ChameleonControl && ChameleonControl->GetVisible())
     ChameleonControl->SetProperty("ChameleonCurrentTime", Variant(ms));
+  ShowClock();
+}
+
+void TGameBoardControl::ShowClock() {
+  // A level without a clock shows no figure: a "0" there would read as time run out.
   if (Ref<IWidget> text = ChildWidget("text_timeleft"))
-    text->SetProperty("text", Variant(ClockText(ms)));
+    text->SetProperty("text", Variant(Timed ? ClockText(TimeLeft) : std::u16string(u"-:--")));
 }
 
 void TGameBoardControl::SetPlayMode(const std::string& mode) {
@@ -214,6 +219,7 @@ void TGameBoardControl::SetPlayMode(const std::string& mode) {
 void TGameBoardControl::SetTimedLevel(bool timed) {
   Timed = timed;
   if (ChameleonControl) ChameleonControl->SetVisible(timed);
+  ShowClock();
 }
 
 void TGameBoardControl::SetChanges(int32_t changes) {

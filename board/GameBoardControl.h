@@ -141,6 +141,8 @@ class TGameBoardControl : public TControlWidget, public virtual ILevelManagerOwn
 
  private:
   int32_t Rand(int32_t n);
+  // The time left on "text_timeleft", or a blank clock on a level that has none.
+  void ShowClock();
   IGameScreenOwner* GameOwner();
   Ref<IUserProfile> CurrentProfile();
   // A top-level widget of the board's window; null when absent.

@@ -225,10 +225,19 @@ TEST_F(BoardTest, LevelNumbersAndClockTexts) {
     EXPECT_EQ(TGameBoardControl::FormatLevelNumber(level), text) << level;
   const std::vector<std::pair<int, std::u16string>> clocks = {
       {125000, u"2:05"}, {59999, u"0:59"}, {0, u"0"}, {-5, u"0"}, {1, u"0:00"}, {600000, u"10:00"}};
+  board_->SetTimedLevel(true);
   for (const auto& [ms, text] : clocks) {
     board_->SetTimeLeft(ms);
     EXPECT_EQ(Text(In(board_, "text_timeleft")), text) << ms;
   }
+  // Untimed, the clock shows no figure, whatever the time left; timed again, it shows the time.
+  board_->SetTimedLevel(false);
+  EXPECT_EQ(Text(In(board_, "text_timeleft")), u"-:--");
+  board_->SetTimeLeft(0);
+  EXPECT_EQ(Text(In(board_, "text_timeleft")), u"-:--");
+  board_->SetTimeLeft(65000);
+  board_->SetTimedLevel(true);
+  EXPECT_EQ(Text(In(board_, "text_timeleft")), u"1:05");
   EXPECT_TRUE(TGameBoardControl::IsOpenOuterRingLevel(6));
   EXPECT_TRUE(TGameBoardControl::IsOpenOuterRingLevel(16));
   EXPECT_FALSE(TGameBoardControl::IsOpenOuterRingLevel(26));

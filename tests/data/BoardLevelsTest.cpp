@@ -223,7 +223,8 @@ TEST_F(BoardLevelsTest, LevelStartsDressTheSceneWebAndWord) {
     EXPECT_EQ(limit, level->GetTime() > 0 ? level->GetTime() * 1100 : 0);
     Ref<IWidget> clock = Child(Ref<IWidget>(board_), "text_timeleft");
     ASSERT_TRUE(clock);
-    EXPECT_EQ(clock->GetProperty("text").AsWideString(), TGameBoardControl::ClockText(limit));
+    EXPECT_EQ(clock->GetProperty("text").AsWideString(),
+              limit > 0 ? TGameBoardControl::ClockText(limit) : u"-:--");
   }
   // The first level of a stage has only the background; a later one adds the earlier parts.
   EXPECT_NE(cache[5], cache[1]);

@@ -101,7 +101,7 @@ const Expected kPictures[] = {
     {"images/scroll_down_normal.png", 28, 28, false, 50},
     {"images/scroll_down_selected.png", 28, 28, false, 50},
     {"images/scroll_down_disabled.png", 28, 28, false, 20},
-    {"images/trackbar_groove.png", 260, 28, false, 50},
+    {"images/trackbar_groove.png", 440, 28, false, 50},
     {"images/trackbar_thumb.png", 24, 28, false, 50},
     {"images/trackbar_thumb_selected.png", 24, 28, false, 50},
     {"images/highscore_table.png", 480, 330, false, 100},
@@ -318,27 +318,33 @@ TEST_F(ArtgenTest, BallSheetsShareOneLayoutAndEachColourHasItsOwnMark) {
   EXPECT_NE(cellPixels(sheets[4], 0, 0), cellPixels(sheets[4], 0, web::kBallFrames / 4));
 
   // Without hue: the lightness pattern of each colour's ball, with its mean and spread taken
-  // out, differs from every other colour's, so a mark tells them apart.
-  std::vector<std::vector<float>> patterns;
-  for (int look = 0; look < 7; ++look) {
+  // out, differs from every other colour's in every frame of every sheet (a turning mark
+  // included), so a mark tells them apart.
+  auto pattern = [&](const Image& img, int look, int frame) {
     std::vector<float> l;
     for (int y = 12; y < 32; ++y)
       for (int x = 12; x < 32; ++x) {
-        const uint8_t* p = sheets[0].At(x, look * cell + y);
+        const uint8_t* p = img.At(frame * cell + x, look * cell + y);
         l.push_back(0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]);
       }
     float mean = 0, var = 0;
     for (float v : l) mean += v / float(l.size());
     for (float v : l) var += (v - mean) * (v - mean) / float(l.size());
     for (float& v : l) v = (v - mean) / std::sqrt(var);
-    patterns.push_back(l);
-  }
-  for (int a = 0; a < 7; ++a)
-    for (int b = a + 1; b < 7; ++b) {
-      float diff = 0;
-      for (size_t i = 0; i < patterns[a].size(); ++i)
-        diff += std::fabs(patterns[a][i] - patterns[b][i]) / float(patterns[a].size());
-      EXPECT_GT(diff, 0.25f) << "colours " << a << " and " << b << " differ only by hue";
+    return l;
+  };
+  for (size_t s = 0; s < sheets.size(); ++s)
+    for (int f = 0; f < web::kBallFrames; ++f) {
+      std::vector<std::vector<float>> patterns;
+      for (int look = 0; look < 7; ++look) patterns.push_back(pattern(sheets[s], look, f));
+      for (int a = 0; a < 7; ++a)
+        for (int b = a + 1; b < 7; ++b) {
+          float diff = 0;
+          for (size_t i = 0; i < patterns[a].size(); ++i)
+            diff += std::fabs(patterns[a][i] - patterns[b][i]) / float(patterns[a].size());
+          EXPECT_GT(diff, 0.25f) << "colours " << a << " and " << b
+                                 << " differ only by hue in sheet " << s << ", frame " << f;
+        }
     }
 }
 

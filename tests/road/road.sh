@@ -27,7 +27,7 @@ if [ "${1:-}" = "--inside" ]; then
   # letter beyond ASCII, "show hints" off and the sound volume dragged to the start, the play
   # mode, and the how-to-play page once, ticked not to come again.
   drag_volume() {
-    xdotool mousemove --window "$wid" 357 285 mousedown 1 mousemove --window "$wid" 300 285 \
+    xdotool mousemove --window "$wid" 483 285 mousedown 1 mousemove --window "$wid" 300 285 \
       mousemove --window "$wid" 150 285 mouseup 1
     sleep 0.3
     shot options_changed

@@ -328,6 +328,22 @@ TEST_F(GameScreensTest, ReplayChooserClampsPlacesItsLabelAndLoadsOnlyReachedPrev
   EXPECT_FALSE(Widget("GS_Replay", "button_main_menu")->GetVisible());
   Snapshot("replay");
 
+  // The mark stands under the thumb at the highest level, and the row of arrows and slider is
+  // centred on the panel.
+  replay->SelectLevel(12);
+  Ref<IWidget> bar = Widget("GS_Replay", "trackbar_level");
+  Ref<IWidget> thumb = ChildWidget(bar.get(), "image_slider");
+  Ref<IWidget> knob = thumb ? ChildWidget(thumb.get(), "image_slidernormal") : nullptr;
+  ASSERT_TRUE(knob);
+  const TRect mark = Widget("GS_Replay", "label_MaxLevel")->GetBoundsRect(),
+              track = bar->GetBoundsRect(), face = knob->GetBoundsRect();
+  EXPECT_NEAR(mark.Left + mark.Right, 2 * (track.Left + thumb->GetLeft()) + face.Left + face.Right,
+              2);
+  const TRect panel = Widget("GS_Replay", "frame")->GetBoundsRect(),
+              down = Widget("GS_Replay", "button_down")->GetBoundsRect(),
+              up = Widget("GS_Replay", "button_up")->GetBoundsRect();
+  EXPECT_NEAR(down.Left + up.Right, panel.Left + panel.Right, 2);
+
   replay->SelectLevel(13);
   EXPECT_FALSE(engine_->GetResource("img_Preview")) << "above the highest level: none";
   EXPECT_FALSE(Widget("GS_Replay", "button_start")->GetEnabled());

@@ -36,9 +36,11 @@ class HowToPlayTest : public DataSetFixture {
     DataSetFixture::TearDown();
   }
   void Open(IParamCollection* params) {
-    SetGlobalOption("show_intro", "no");
-    ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
-    Tick();
+    if (!engine_) {
+      SetGlobalOption("show_intro", "no");
+      ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+      Tick();
+    }
     ASSERT_TRUE(game_->ShowGameScreen("GS_HowToPlay", params));
     screen_ = Ref<TVellichordHowToPlayGameScreen>(dynamic_cast<TVellichordHowToPlayGameScreen*>(
         game_->GameScreens->FindGameScreen(Variant("GS_HowToPlay")).get()));
@@ -297,6 +299,39 @@ TEST_F(HowToPlayTest, RulesInTheGameMenuOpenTheHelpPageWithTheStory) {
   Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   EXPECT_TRUE(game_->ShownScreens->FindGameScreen(Variant("GS_Intro")));
   EXPECT_TRUE(game_->ShownScreens->FindGameScreen(Variant("GS_HowToPlay")));
+}
+
+// The panel's soft shadow and the margins round it show the screen below, drawn anew each frame:
+// were the page to hide that screen, the shadow would be laid over its own last frame again and
+// again and darken to a black rim.
+TEST_F(HowToPlayTest, TheScreenBelowShowsRoundThePanelFrameAfterFrame) {
+  SetGlobalOption("show_intro", "no");
+  ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+  Tick();
+  ASSERT_TRUE(game_->ShowGameScreen("GS_MainMenu", nullptr));
+  Tick();
+  ASSERT_NO_FATAL_FAILURE(Open(nullptr));
+  const Ref<IWidget> frame = screen_->FindWidget("frame");
+  ASSERT_TRUE(frame);
+  const TRect window = screen_->GetWindow()->GetRect(), panel = frame->GetBoundsRect();
+  // Just below the panel's lower edge, in its shadow, and in the margin to its left.
+  const int points[][2] = {
+      {window.Left + (panel.Left + panel.Right) / 2, window.Top + panel.Bottom - 10},
+      {window.Left + panel.Left + 4, window.Top + (panel.Top + panel.Bottom) / 2}};
+  auto lightness = [&](const int* p) {
+    const uint8_t* px = &video_.Frame[(size_t(p[1]) * video_.FrameWidth + p[0]) * 4];
+    return px[1] + px[2] + px[3];
+  };
+  for (int i = 0; i < 3; ++i) Tick(40);
+  ASSERT_FALSE(video_.Frame.empty());
+  int first[2];
+  for (int k = 0; k < 2; ++k) first[k] = lightness(points[k]);
+  for (int i = 0; i < 40; ++i) Tick(40);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_GT(first[k], 60);
+    EXPECT_GT(lightness(points[k]), first[k] * 3 / 4);
+  }
 }
 
 TEST_F(HowToPlayTest, BoardRemapsColoursAndFindsHolesByTheirProperties) {

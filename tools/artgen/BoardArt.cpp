@@ -90,7 +90,7 @@ struct BallPose {
   float scale = 1;
   float spin = 0;     // turn of the mark about the vertical axis, radians
   float lighten = 0;  // extra light over the whole body
-  bool twoMarks = false;
+  int marks = 1;      // copies of the mark spaced evenly around the ball
 };
 
 // A ball lit from the upper left, its colour's mark embossed on the front.
@@ -126,7 +126,8 @@ void DrawLook(Canvas& c, float cx, float cy, int look, const BallPose& pose) {
   };
   auto marks = [=](float x, float y) {
     float d = mark(0, x, y);
-    if (pose.twoMarks) d = std::min(d, mark(kPi, x, y));
+    for (int i = 1; i < pose.marks; ++i)
+      d = std::min(d, mark(2 * kPi * float(i) / pose.marks, x, y));
     return std::max(d, body(x, y) + 1.5f);
   };
   const RGBA face = look == 9 ? Hex(0xB9B4CC) : look == 8 ? Hex(0xFFFFFF) : Lighter(base, 0.62f);
@@ -208,7 +209,9 @@ Canvas BallFrame(Sheet5 sheet, int look, int frame) {
     }
     case Sheet5::Spin:
       pose.spin = 2 * kPi * t;
-      pose.twoMarks = true;
+      // Three marks: two would both stand edge-on at a quarter turn, leaving the colour alone to
+      // tell the ball apart.
+      pose.marks = 3;
       break;
     default:
       break;
@@ -333,10 +336,10 @@ void Badge(Canvas& c, const char* text, RGBA col) {
   const float cx = kMid + 7, cy = kMid + 8;
   auto disc = [=](float x, float y) { return SdCircle(x, y, cx, cy, 10.5f); };
   Shaded(c, Box{0, 0, kCell, kCell}, disc, col, cx, cy, 10);
-  Mask m = TextMask(kCell, kCell, text, 11, 0, 20);
+  Mask m = TextMask(kCell, kCell, text, 13, 0, 20);
   int left = 0, right = 0;
   InkedColumns(m, left, right);
-  Mask t = TextMask(kCell, kCell, text, 11, int(cx) - (right - left) / 2 - left, int(cy) + 4);
+  Mask t = TextMask(kCell, kCell, text, 13, int(cx) - (right - left) / 2 - left, int(cy) + 5);
   Mask shade = t;
   c.PaintMask(shade, RGBA{0.2f, 0.1f, 0, 0.6f}, 1, 1);
   c.PaintMask(t, Hex(0xFFFDF0));

@@ -162,9 +162,9 @@ Canvas ScrollButton(bool up, Look look) {
   return c;
 }
 
-// The groove a track bar's thumb runs in: a sunken channel through the middle of 260 x 28.
+// The groove a track bar's thumb runs in: a sunken channel through the middle of 440 x 28.
 Canvas Groove() {
-  const int W = 260, H = 28;
+  const int W = 440, H = 28;
   Canvas c(W, H);
   const float y0 = 10, y1 = 18;
   auto channel = [=](float x, float y) { return SdRoundRect(x, y, 2, y0, W - 2.0f, y1, 4); };

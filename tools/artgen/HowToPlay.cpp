@@ -300,12 +300,14 @@ std::string HowToPlayWindow() {
   const DemoBoard& l = kBoards[1];
   const int phraseLeft = l.left + BoardWidth(l) / 2 - 3 * kLetterTileWidth / 2;
   const int buttonsTop = py + kPanelHeight - 96;
-  // The window spans the screen, so that the phrase's places, measured on the screen, are
-  // places in the window too.
+  // The window starts at the screen's corner, so that the phrase's places, measured on the
+  // screen, are places in the window too; it ends with the panel, short of the screen's far
+  // edges: a window covering the whole screen hides the screens below, and the panel's margins
+  // and shadow would then be drawn over their own last frame until they turned black.
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!-- How to play. Written by artgen from the demonstration boards: do not edit. -->\n"
          "<gamescreen>\n<window name=\"window\" type=\"Window\" left=\"0\" top=\"0\" width=\"" +
-         Num(w::kScreenWidth) + "\" height=\"" + Num(w::kScreenHeight) + "\">\n<widgets>\n" +
+         Num(px + kPanelWidth) + "\" height=\"" + Num(py + kPanelHeight) + "\">\n<widgets>\n" +
          Image("frame", "img_howto_panel", w::Rect{px, py, kPanelWidth, kPanelHeight}) +
          Text("label_title", "font_title", px + 20, py + 26, kPanelWidth - 40, 40, "%HowToTitle%",
               "z=\"5\" visible=\"yes\" drawmode=\"fillcolor\" fillcolor=\"$FF1F5C4A\" "

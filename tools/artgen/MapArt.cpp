@@ -131,6 +131,38 @@ Ref<TSurface> LevelGroove() {
   return c.ToSurface();
 }
 
+// The replay chooser's panel: a sunken mount where the chosen web's last picture appears, with
+// a faint web standing in while the level has none.
+Ref<TSurface> ReplayPanel() {
+  Canvas c = DialogPanel(720, 520);
+  const float x0 = 234, y0 = 64, x1 = 486, y1 = 256, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  const Box b{int(x0) - 2, int(y0) - 2, int(x1) + 2, int(y1) + 2};
+  auto mount = [=](float x, float y) { return SdRoundRect(x, y, x0, y0, x1, y1, 8); };
+  c.Paint(b, mount, [=](float, float y) {
+    return Ramp({Hex(0xF4EAD2), Hex(0xE8D9B8)}, Clamp01((y - y0) / (y1 - y0)));
+  });
+  auto web = [=](float x, float y) {
+    const float d = Length(x - cx, y - cy);
+    float sd = 1e9f;
+    for (float ring = 18; ring < 96; ring += 18) sd = std::min(sd, std::fabs(d - ring) - 0.6f);
+    for (int k = 0; k < 8; ++k) {
+      const float a = kPi * float(k) / 4;
+      sd = std::min(sd,
+                    SdSegment(x, y, cx, cy, cx + std::cos(a) * 90, cy + std::sin(a) * 90) - 0.6f);
+    }
+    return std::max(sd, mount(x, y) + 6);
+  };
+  c.Paint(b, web, WithAlpha(Hex(0x8A6A40), 0.28f));
+  c.Paint(b, mount, [=](float x, float y) {
+    const float topness = 1 - Clamp01((y - y0) / 14);
+    return RGBA{0.3f, 0.2f, 0.05f, (0.08f + 0.22f * topness) * (1 - Smooth(0, 6, -mount(x, y)))};
+  });
+  c.Paint(
+      b, [=](float x, float y) { return std::fabs(mount(x, y) + 0.6f) - 0.6f; },
+      WithAlpha(Hex(0x2E7F62), 0.9f));
+  return c.ToSurface();
+}
+
 // Parchment, a coast of meadow green, and the dotted path through every stone.
 Ref<TSurface> MapBackground() {
   Canvas c(kMapW, kMapH);
@@ -349,8 +381,7 @@ void AddMapPictures(std::vector<Picture>& list) {
   // The panels of the screens the map leads to and from.
   Declare(list, "img_dialog_intro", "images/map/dialog_intro.png",
           [] { return DialogPanel(640, 480).ToSurface(); });
-  Declare(list, "img_dialog_replay", "images/map/dialog_replay.png",
-          [] { return DialogPanel(720, 520).ToSurface(); });
+  Declare(list, "img_dialog_replay", "images/map/dialog_replay.png", ReplayPanel);
   Declare(list, "img_dialog_playmode", "images/map/dialog_playmode.png",
           [] { return DialogPanel(500, 320).ToSurface(); });
   for (int l = 1; l <= kMapLocations; ++l) {
@@ -417,12 +448,14 @@ std::string MapControl() {
       "<sounds>\n  <sound name=\"sound_location\" resourcename=\"snd_map_appear\"/>\n"
       "  <sound name=\"sound_level\" resourcename=\"snd_map_appear\"/>\n</sounds>\n";
   out += "<widgetfactories>\n";
-  out += MapFactory("transparent_widget",
+  out +=
+      MapFactory("transparent_widget",
                  "<widget name=\"%name%\" type=\"transparent_scenario\" "
                  "start_trans_level=\"%start_trans_level%\" end_trans_level=\"%end_trans_level%\" "
                  "timetolive=\"%timetolive%\" makeinvisible=\"%makeinvisible%\"/>");
   // The flag follows this widget while it moves; it draws nothing of its own.
-  out += MapFactory("move_widget",
+  out +=
+      MapFactory("move_widget",
                  "<widget name=\"move_flag\" type=\"move_widget\" startposx=\"%x1%\" "
                  "startposy=\"%y1%\" endposx=\"%x2%\" endposy=\"%y2%\" timetolive=\"%timetolive%\" "
                  "start_trans_level=\"255\" end_trans_level=\"255\"/>");
