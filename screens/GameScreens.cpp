@@ -26,14 +26,6 @@ Ref<IWidget> ChildOf(const Ref<IWidget>& widget, const char* name) {
   return children ? children->FindWidget(Variant(name)) : nullptr;
 }
 
-void CloseWith(TGameScreen& screen, const std::string& button) {
-  IGameScreenOwner* game = screen.GetOwner();
-  if (!game) return;
-  Ref<TParamCollection> result = Create<TParamCollection>();
-  result->SetValue("Button", Variant(button));
-  game->CloseGameScreen(&screen, result.get());
-}
-
 void ShowAndRun(const Ref<IWidget>& widget, bool on) {
   if (!widget) return;
   widget->SetVisible(on);
