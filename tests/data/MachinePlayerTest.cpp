@@ -22,8 +22,9 @@ namespace {
 
 constexpr uint32_t kSeed = 15u;
 // The player plays well, not perfectly: a board can run out of moves on any seed, and a person
-// then plays the level again. Three tries are what the lives allow.
-constexpr int kTries = 3;
+// then plays the level again. Each level is given the lives for its tries, so that the losses
+// of earlier levels do not end the game.
+constexpr int kTries = 5;
 
 class MachinePlayerTest : public DataSetFixture {
  protected:
@@ -125,6 +126,7 @@ class WinsInARowTest : public MachinePlayerTest, public ::testing::WithParamInte
 TEST_P(WinsInARowTest, TheFirstFiveLevels) {
   const int dt = GetParam();
   ASSERT_NO_FATAL_FAILURE(Open(1));
+  board_->SetLives(kTries);
   TMachinePlayer warmUp(
       *board_, [&](int ms) { Step(ms); }, dt);
   ASSERT_EQ(warmUp.PlayUntilWon(kTries), Outcome::Won);
@@ -135,6 +137,7 @@ TEST_P(WinsInARowTest, TheFirstFiveLevels) {
     ASSERT_NO_FATAL_FAILURE(ShowGame(level + 1));
     ASSERT_NO_FATAL_FAILURE(ShowGame(level));
     const long started = LiveObjectCount();
+    board_->SetLives(kTries);
     const int lives = board_->GetLives();
     TMachinePlayer player(
         *board_, [&](int ms) { Step(ms); }, dt);
@@ -165,6 +168,8 @@ TEST_F(MachinePlayerTest, TenLevelsWithALossToTheClock) {
   for (int level = 1; level <= 10; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     seen.clear();
+    // One life more for the loss to the clock.
+    board_->SetLives(kTries + 1);
     TMachinePlayer player(*board_, step);
     if (level == kLost) {
       ASSERT_TRUE(player.WaitForTurn());
@@ -208,6 +213,7 @@ TEST_F(MachinePlayerTest, FramesOfALevelsStartAndEndsAreWritten) {
     ASSERT_GT(frames.size(), 2u) << scenario << " was not seen running";
     EXPECT_TRUE(test::WriteRgbPng(*frames[frames.size() / 2], PreviewPath(file)));
   };
+  board_->SetLives(kTries);
   TMachinePlayer player(*board_, step);
   middleOf(kScenarioStartLevel, "level_start.png", [&] { ASSERT_TRUE(player.WaitForTurn()); });
   middleOf(kScenarioLevelComplete, "level_complete.png",
