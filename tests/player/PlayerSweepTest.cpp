@@ -53,9 +53,10 @@ constexpr uint32_t kStillLimitMs = 5 * 60 * 1000;
 // Lost tries of one level before the run gives the level up as not winnable.
 constexpr int kTriesPerLevel = 9;
 constexpr int kLastLevel = 60;
-// Heap bytes a level's start may hold more on a late pass than on the second: allocator slack,
-// not a leak, which would grow with every pass.
+// Live objects and heap bytes a level's start may hold more on late passes than on early ones:
+// the way a level was reached and allocator slack, not a leak, which grows with every pass.
 constexpr long kHeapSlack = 256 * 1024;
+constexpr double kObjectSlack = 10;
 // One swap in this many is a random one of those that look about as good as the best, as a
 // person does not always find the best.
 constexpr int kRandomMoveOdds = 6;
@@ -107,9 +108,10 @@ struct TRun {
   long Frames = 0;
   long PeakObjects = 0;
   // Live objects and heap bytes on the main menu: before the first game, after the last, after
-  // one more.
-  long Baseline = 0, AtEnd = 0, AtReturn = 0;
-  long HeapBaseline = 0, HeapAtEnd = 0, HeapAtReturn = 0;
+  // one more and after another.
+  long Baseline = 0, AtEnd = 0, AtReturn = 0, AtReturn2 = 0;
+  long HeapBaseline = 0, HeapAtEnd = 0, HeapAtReturn = 0, HeapAtReturn2 = 0;
+  bool Finished = false;  // the winner's screen ended the game
   int Loops = 1;
   double Hours = 0;  // simulated
   std::vector<TSample> Samples;
@@ -212,6 +214,7 @@ class PlayerSweep : public DataSetFixture {
       acted = person_->Press(top, "button_ok");
     } else if (top == "GS_MainMenu") {
       if (run_->Baseline == 0) {
+        ForgetAudioCalls();
         run_->Baseline = LiveObjectCount();
         run_->HeapBaseline = HeapBytes();
         // A sweep of later levels begins with a saved game at its first level.
@@ -232,6 +235,9 @@ class PlayerSweep : public DataSetFixture {
     }
     if (!acted) Frame(kFrameMs);
   }
+
+  // The recording audio back end keeps every call; the heap figures are the game's own.
+  void ForgetAudioCalls() { std::vector<std::string>().swap(audio_.Calls); }
 
   long LeaveGame() {
     if (TGameScreen* game = person_->Screen("GS_Game"); game && game->IsActive()) {
@@ -317,6 +323,7 @@ class PlayerSweep : public DataSetFixture {
         // Records of a level come from the first pass; later passes watch memory and hangs.
         tries = 1;
         if (run.Loops == 1) ++run.Levels[level].Tries;
+        ForgetAudioCalls();
         run.Samples.push_back(
             {run.Loops, level, LiveObjectCount(), HeapBytes(), (host_.Now - runStart) / 3600000.0});
       }
@@ -340,6 +347,7 @@ class PlayerSweep : public DataSetFixture {
           run.Levels[level].Minutes = (host_.Now - levelStart) / 60000.0;
         }
         if (again()) continue;
+        run.Finished = true;
         break;
       }
       if (person_->Top() == "GS_GameLoose" && !gameOver_ && run.Loops == 1) ++run.GameOvers;
@@ -378,16 +386,19 @@ class PlayerSweep : public DataSetFixture {
     run.Hours = (host_.Now - runStart) / 3600000.0;
     if (run.Failure.empty()) {
       if (!ToMainMenu()) run.Failure = "the main menu is not reached at the end";
+      ForgetAudioCalls();
       run.AtEnd = LiveObjectCount();
       run.HeapAtEnd = HeapBytes();
-      // Whatever the game asks on the way in (a finished game offers to play again) is answered.
-      for (int i = 0; i < 200 && person_->Top() != "GS_Game"; ++i) Act(mode);
-      if (person_->Top() == "GS_Game") {
+      for (auto [objects, heap] : {std::pair{&run.AtReturn, &run.HeapAtReturn},
+                                   std::pair{&run.AtReturn2, &run.HeapAtReturn2}}) {
+        // Whatever the game asks on the way in (a finished game starts anew) is answered.
+        for (int i = 0; i < 200 && person_->Top() != "GS_Game"; ++i) Act(mode);
+        if (person_->Top() != "GS_Game") break;
         for (int i = 0; i < 200; ++i) Frame(kFrameMs);
-        if (ToMainMenu()) {
-          run.AtReturn = LiveObjectCount();
-          run.HeapAtReturn = HeapBytes();
-        }
+        if (!ToMainMenu()) break;
+        ForgetAudioCalls();
+        *objects = LiveObjectCount();
+        *heap = HeapBytes();
       }
     }
     board_ = nullptr;
@@ -405,26 +416,33 @@ class PlayerSweep : public DataSetFixture {
   double hours_ = 0;
 };
 
-// Growth after the warm-up: every level's start on the last pass against the same level's start
-// on the second; none on a run of fewer than three passes.
+// Growth after the warm-up (the first pass): the mean of every level start on the last quarter
+// of the passes against the mean on the first quarter; none on a run of fewer than three passes.
+// Means of whole passes compare like with like, though one level's start may hold a few objects
+// more or less by the way it was reached.
 struct TGrowth {
-  long Objects = 0, Heap = 0;
+  double Objects = 0, Heap = 0;
   bool Measured = false;
 };
 TGrowth Growth(const TRun& r) {
   TGrowth g;
   if (r.Loops < 3) return g;
-  std::map<int, const TSample*> second;
-  for (const TSample& s : r.Samples)
-    if (s.Loop == 2) second.emplace(s.Level, &s);
-  for (const TSample& s : r.Samples) {
-    auto it = second.find(s.Level);
-    if (s.Loop != r.Loops || it == second.end()) continue;
-    g.Objects = g.Measured ? std::max(g.Objects, s.Objects - it->second->Objects)
-                           : s.Objects - it->second->Objects;
-    g.Heap = g.Measured ? std::max(g.Heap, s.Heap - it->second->Heap) : s.Heap - it->second->Heap;
-    g.Measured = true;
-  }
+  const int quarter = std::max(1, (r.Loops - 1) / 4);
+  auto mean = [&](int from, int to, long TSample::*field) {
+    double sum = 0;
+    int n = 0;
+    for (const TSample& s : r.Samples)
+      if (s.Loop >= from && s.Loop <= to) {
+        sum += double(s.*field);
+        ++n;
+      }
+    return n ? sum / n : 0.0;
+  };
+  g.Objects = mean(r.Loops - quarter + 1, r.Loops, &TSample::Objects) -
+              mean(2, 1 + quarter, &TSample::Objects);
+  g.Heap =
+      mean(r.Loops - quarter + 1, r.Loops, &TSample::Heap) - mean(2, 1 + quarter, &TSample::Heap);
+  g.Measured = true;
   return g;
 }
 
@@ -432,17 +450,18 @@ std::string Summary(const std::vector<TRun>& runs) {
   std::ostringstream out;
   out << std::fixed << std::setprecision(1);
   out << "mode     seed  won/levels  lives lost  game overs  frames   peak objects  objects "
-         "menu/end/again\n";
+         "menu/end/again/again\n";
   for (const TRun& r : runs)
     out << std::left << std::setw(9) << r.Mode << std::setw(6) << r.Seed << std::setw(12)
         << (std::to_string(r.Won()) + "/" + std::to_string(r.LastLevel)) << std::setw(12)
         << r.LivesLost << std::setw(12) << r.GameOvers << std::setw(9) << r.Frames << std::setw(14)
-        << r.PeakObjects << r.Baseline << "/" << r.AtEnd << "/" << r.AtReturn
+        << r.PeakObjects << r.Baseline << "/" << r.AtEnd << "/" << r.AtReturn << "/" << r.AtReturn2
         << (r.Failure.empty() ? "" : "  FAILED: " + r.Failure) << "\n";
-  out << "\nheap KB on the main menu (before/after/again)\n";
+  out << "\nheap KB on the main menu (before/end/again/again)\n";
   for (const TRun& r : runs)
     out << std::left << std::setw(9) << r.Mode << std::setw(6) << r.Seed << r.HeapBaseline / 1024
-        << "/" << r.HeapAtEnd / 1024 << "/" << r.HeapAtReturn / 1024 << "\n";
+        << "/" << r.HeapAtEnd / 1024 << "/" << r.HeapAtReturn / 1024 << "/"
+        << r.HeapAtReturn2 / 1024 << "\n";
   for (const TRun& r : runs) {
     if (r.Loops < 2) continue;
     out << "\n"
@@ -464,8 +483,8 @@ std::string Summary(const std::vector<TRun>& runs) {
           << mostHeap / 1024 << "\n";
     }
     if (const TGrowth g = Growth(r); g.Measured)
-      out << "growth, last pass against the second, level by level: at most " << g.Objects
-          << " objects, " << g.Heap / 1024 << " KB\n";
+      out << "growth after the first pass (last quarter of the passes against the first): "
+          << g.Objects << " objects, " << g.Heap / 1024 << " KB\n";
   }
   for (const TRun& r : runs)
     for (int level : r.GivenUp)
@@ -526,11 +545,18 @@ TEST_F(PlayerSweep, PlaysTheLevelsInEveryModeAndSeed) {
     EXPECT_TRUE(r.Failure.empty()) << r.Failure;
     EXPECT_TRUE(r.GivenUp.empty()) << "levels given up";
     for (const auto& [level, record] : r.Levels) won[r.Mode][level] |= record.Won;
-    // The board keeps its last level until the next start, so the second return holds at most
-    // what the first did.
-    EXPECT_LE(r.AtReturn, r.AtEnd) << "a game's objects outlive it";
+    // The board keeps its last level until the next start, so a return holds at most what the
+    // one before it did; a game won to the end starts anew at another level, so only the two
+    // returns after it compare. The two short visits leave the level in different moments (a
+    // shine, a hint), worth a few objects, where a game that outlived itself is worth hundreds.
+    if (!r.Finished) {
+      EXPECT_LE(r.AtReturn, r.AtEnd) << "a game's objects outlive it";
+    }
+    EXPECT_GT(r.AtReturn2, 0) << "the game was not entered again";
+    EXPECT_LE(r.AtReturn2, r.AtReturn + kObjectSlack) << "a game's objects outlive it";
+    EXPECT_LE(r.HeapAtReturn2, r.HeapAtReturn + kHeapSlack) << "a game's heap outlives it";
     if (const TGrowth g = Growth(r); g.Measured) {
-      EXPECT_LE(g.Objects, 0) << "live objects grow from pass to pass";
+      EXPECT_LE(g.Objects, kObjectSlack) << "live objects grow from pass to pass";
       EXPECT_LE(g.Heap, kHeapSlack) << "the heap grows from pass to pass";
     }
   }
