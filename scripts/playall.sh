@@ -52,6 +52,14 @@ sweep() {
   done
   cat "$dir/player-summary.txt"
   echo "== $dir: ${#names[@]} runs, $failed failed, $reports sanitizer reports, $hangs hangs"
+  # A level counts as won in a mode when some seed won it: given up in every seed, it is not.
+  local runs lost
+  for mode in ${VC_PLAYER_MODES//,/ }; do
+    runs=$(ls "$out/$mode"*.txt 2>/dev/null | wc -l)
+    lost=$(cat "$out/$mode"*.txt 2>/dev/null | sed -n 's/.*: level \([0-9]*\) given up.*/\1/p' |
+      sort -n | uniq -c | awk -v n="$runs" '$1 == n { printf " %s", $2 }')
+    echo "== $dir: $mode: levels won in no seed:${lost:- none}"
+  done
   [ "$failed" = 0 ]
 }
 
