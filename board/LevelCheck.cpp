@@ -181,6 +181,21 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
       for (int r = 1; r <= web.Levels && list.empty(); ++r)
         for (int a = 0; a < web.Angles && list.empty(); ++a) FindChainAt(fixed, web, r, a, list);
       if (!list.empty()) problem("fixed colours or black balls form a run:" + list);
+      // A black ball goes only when it has fallen to the outer ring; one walled off from it by a
+      // broken hole or link stays in the web for the whole level.
+      for (int r = 1; r <= web.Levels && webOk; ++r)
+        for (int a = 0; a < web.Angles; ++a) {
+          if (fixed.At(r, a).Color != kColorBlack) continue;
+          std::string previous = HoleName(r, a);
+          for (int below = r + 1; below <= web.Levels; ++below) {
+            const std::string hole = HoleName(below, a);
+            if (level.IsHoleBroken(hole) || level.IsLinkBroken(previous, hole)) {
+              problem("black ball in " + HoleName(r, a) + " can never reach the outer ring");
+              break;
+            }
+            previous = hole;
+          }
+        }
     }
 
     if (!webOk || levelColors.empty()) continue;

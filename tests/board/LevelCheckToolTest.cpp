@@ -106,6 +106,8 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
        "name=\"hole12\" balltype=\"C\" ballcolor=\"0\"/><hole_def name=\"hole14\" balltype=\"C\" "
        "ballcolor=\"0\"",
        "level 3: fixed colours or black balls form a run:;hole12;hole13;hole14"},
+      {"<hole_def name=\"hole26\" balltype=\"B\"", "<hole_def name=\"hole27\" balltype=\"B\"",
+       "level 38: black ball in hole27 can never reach the outer ring"},
       {"word=\"HAY\" ballcolors=\"0,1,2,3\"", "word=\"HAY\" ballcolors=\"0,0,0,0\"",
        "level 4: first board cannot be set up without a chain (64 of 64 seeds)"},
   };
