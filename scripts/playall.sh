@@ -3,6 +3,8 @@
 # Release build (build-release), then under ASan and UBSan (build-asan). Each mode and seed plays
 # in a process of its own, VC_PLAYER_JOBS (default: the cores) at a time; their logs and
 # summaries go to <build>/player-sweep/, all summaries together to <build>/player-summary.txt.
+# A level given up in one seed is reported; the sweep fails on a level that no seed of a mode
+# won, a hang, a sanitizer report or a run that failed otherwise.
 # Usage: scripts/playall.sh [--release-only | --sanitize-only]
 # VC_PLAYER_LEVELS, VC_PLAYER_SEEDS and VC_PLAYER_MODES narrow the sweep; VC_PLAYER_HOURS replays
 # the levels until that many simulated hours have passed (the memory run).
@@ -34,6 +36,7 @@ sweep() {
       (
         rc=0
         VC_PLAYER_MODES=$mode VC_PLAYER_SEEDS=$seed VC_PLAYER_SUMMARY=$out/$name.txt \
+          VC_PLAYER_ONE_OF_SEEDS=1 \
           "$dir/tests/test_player" >"$out/$name.log" 2>&1 || rc=$?
         echo "$rc" >"$out/$name.rc"
       ) &
@@ -53,14 +56,15 @@ sweep() {
   cat "$dir/player-summary.txt"
   echo "== $dir: ${#names[@]} runs, $failed failed, $reports sanitizer reports, $hangs hangs"
   # A level counts as won in a mode when some seed won it: given up in every seed, it is not.
-  local runs lost
+  local runs lost unwon=0
   for mode in ${VC_PLAYER_MODES//,/ }; do
     runs=$(ls "$out/$mode"*.txt 2>/dev/null | wc -l)
     lost=$(cat "$out/$mode"*.txt 2>/dev/null | sed -n 's/.*: level \([0-9]*\) given up.*/\1/p' |
       sort -n | uniq -c | awk -v n="$runs" '$1 == n { printf " %s", $2 }')
     echo "== $dir: $mode: levels won in no seed:${lost:- none}"
+    [ -z "$lost" ] || unwon=1
   done
-  [ "$failed" = 0 ]
+  [ "$failed" = 0 ] && [ "$unwon" = 0 ]
 }
 
 status=0

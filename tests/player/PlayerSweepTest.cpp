@@ -7,6 +7,8 @@
 // (default "1") and VC_PLAYER_MODES (default "classic,relax") choose the sweep, VC_PLAYER_SUMMARY
 // the summary's file; scripts/playall.sh plays all 60 levels. VC_PLAYER_HOURS plays the levels
 // again and again until that many simulated hours have passed, to show that memory stays flat.
+// VC_PLAYER_ONE_OF_SEEDS=1 says this process plays one seed of several whose caller judges
+// which levels were won in some seed: levels given up here are then reported, not failed.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -526,6 +528,7 @@ TEST_F(PlayerSweep, PlaysTheLevelsInEveryModeAndSeed) {
   const int lastLevel = std::clamp(std::atoi(Env("VC_PLAYER_LEVELS", "10").c_str()), 1, kLastLevel);
   firstLevel_ = std::clamp(std::atoi(Env("VC_PLAYER_FIRST", "1").c_str()), 1, lastLevel);
   hours_ = std::atof(Env("VC_PLAYER_HOURS", "0").c_str());
+  const bool judgedByCaller = Env("VC_PLAYER_ONE_OF_SEEDS", "0") == "1";
   std::vector<TRun> runs;
   for (const std::string& mode : Split(Env("VC_PLAYER_MODES", "classic,relax")))
     for (const std::string& seed : Split(Env("VC_PLAYER_SEEDS", "1"))) {
@@ -543,7 +546,9 @@ TEST_F(PlayerSweep, PlaysTheLevelsInEveryModeAndSeed) {
   for (const TRun& r : runs) {
     SCOPED_TRACE(r.Mode + " seed " + std::to_string(r.Seed));
     EXPECT_TRUE(r.Failure.empty()) << r.Failure;
-    EXPECT_TRUE(r.GivenUp.empty()) << "levels given up";
+    if (!judgedByCaller) {
+      EXPECT_TRUE(r.GivenUp.empty()) << "levels given up";
+    }
     for (const auto& [level, record] : r.Levels) won[r.Mode][level] |= record.Won;
     // The board keeps its last level until the next start, so a return holds at most what the
     // one before it did; a game won to the end starts anew at another level, so only the two
@@ -561,7 +566,7 @@ TEST_F(PlayerSweep, PlaysTheLevelsInEveryModeAndSeed) {
     }
   }
   for (const auto& [mode, levels] : won)
-    for (int level = firstLevel_; level <= lastLevel; ++level)
+    for (int level = firstLevel_; level <= lastLevel && !judgedByCaller; ++level)
       EXPECT_TRUE(levels.count(level) && levels.at(level))
           << mode << " level " << level << " never won";
 }
