@@ -1,5 +1,6 @@
 #include "foundation/GeneralClasses.h"
 
+#include "foundation/ElHashList.h"
 #include "foundation/Params.h"
 #include "foundation/TMYCollection.h"
 
@@ -12,26 +13,6 @@ namespace vc {
 namespace {
 
 long gLiveObjects = 0;
-
-// Type names are short: compared in line, without a library call, eight bytes at a time once
-// they are that long (the last word overlaps the one before).
-bool SameText(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  const std::size_t n = a.size();
-  if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
-  const auto word = [](const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  };
-  for (std::size_t i = 0; i + 8 < n; i += 8)
-    if (word(a.data() + i) != word(b.data() + i)) return false;
-  return word(a.data() + n - 8) == word(b.data() + n - 8);
-}
 
 // The class registry: factories keyed by type name, compared without regard to case. Objects
 // are made by type name by the thousand (widgets from templates), so a lookup neither copies the
@@ -53,7 +34,7 @@ class TAbstractClasses {
     static thread_local TRecent recent[kRecent];
     static thread_local unsigned next = 0;
     for (const TRecent& seen : recent)
-      if (seen.Factory && SameText(seen.Name, name)) return seen.Factory;
+      if (seen.Factory && SameBytes(seen.Name, name)) return seen.Factory;
     auto it = Classes.find(name);
     if (it == Classes.end()) return nullptr;
     TRecent& slot = recent[next++ % kRecent];

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ElHashList.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -129,34 +130,6 @@ std::size_t AttrNameKey(std::string_view name) {
   return (key * 0x9E3779B97F4A7C15ull) >> 40;
 }
 
-// Names are short: compared in line rather than through a call, eight bytes at a time (the
-// first and the last eight overlap for lengths between 8 and 16).
-[[gnu::always_inline]] inline bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const std::size_t n = a.size();
-  if (n < 8) {
-    if (n >= 4) {
-      const auto half = [](const char* at) {
-        uint32_t w;
-        std::memcpy(&w, at, sizeof w);
-        return w;
-      };
-      return half(a.data()) == half(b.data()) && half(a.data() + n - 4) == half(b.data() + n - 4);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
-  const auto word = [](const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  };
-  for (std::size_t i = 0; i + 8 < n; i += 8)
-    if (word(a.data() + i) != word(b.data() + i)) return false;
-  return word(a.data() + n - 8) == word(b.data() + n - 8);
-}
-
 // A bit for a name by its length and outer letters, so that most absent names are turned away
 // before the index is probed.
 inline uint64_t NameBit(std::string_view name) {
@@ -169,7 +142,7 @@ inline uint64_t NameBit(std::string_view name) {
 inline bool SameNames(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (!SameName(a[i], b[i])) return false;
+    if (!SameBytes(a[i], b[i])) return false;
   return true;
 }
 
@@ -197,7 +170,7 @@ struct TPreparedElement {
       if (at.At == 0) return nullptr;
       if (at.Hash != uint32_t(hash)) continue;
       const TPreparedAttr& attr = Attrs[at.At - 1u];
-      if (SameName(attr.Name, name)) return &attr;
+      if (SameBytes(attr.Name, name)) return &attr;
     }
   }
   void BuildIndex() {
@@ -578,14 +551,14 @@ class TPreparedSection final : public IHierStorage, public TAbstractObject {
     if (IHierStorage* live = Live()) return live->GetSectionCount(name);
     int count = 0;
     for (int child : Element().Children)
-      if (SameName(Elements()[std::size_t(child)].Name, name)) ++count;
+      if (SameBytes(Elements()[std::size_t(child)].Name, name)) ++count;
     return name.empty() ? 0 : count;
   }
   Ref<IHierStorage> GetSection(const std::string& name, int index) override {
     if (IHierStorage* live = Live()) return live->GetSection(name, index);
     if (name.empty() || index < 0) return nullptr;
     for (int child : Element().Children) {
-      if (!SameName(Elements()[std::size_t(child)].Name, name)) continue;
+      if (!SameBytes(Elements()[std::size_t(child)].Name, name)) continue;
       if (index-- == 0) return Ref<IHierStorage>(new TPreparedSection(filling_, child));
     }
     return nullptr;
@@ -639,7 +612,7 @@ class TPreparedSection final : public IHierStorage, public TAbstractObject {
     const std::vector<TPreparedElement::TReadStep>& reads = at_->Reads;
     if (step_ < reads.size()) [[likely]] {
       const TPreparedElement::TReadStep& step = reads[step_];
-      if (SameName(std::string_view(step.Name, step.Size), name)) [[likely]] {
+      if (SameBytes(std::string_view(step.Name, step.Size), name)) [[likely]] {
         ++step_;
         return step.Attr < 0 ? def : filling_->ValueOf(at_->Attrs[std::size_t(step.Attr)]);
       }
