@@ -76,21 +76,6 @@ class HowToPlayTest : public DataSetFixture {
     return letter && letter->GetVisible() && (!cover || !cover->GetVisible());
   }
 
-  // A click as the player makes it (the window spans the screen).
-  void Click(int x, int y) {
-    for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp}) {
-      TInputEvent e;
-      e.Kind = kind;
-      e.X = x;
-      e.Y = y;
-      e.Clicks = 1;
-      if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
-      if (kind == TInputKind::MouseDown) e.Buttons = mbPrimary;
-      video_.Push(e);
-      Tick();
-    }
-  }
-
   Ref<TVellichordHowToPlayGameScreen> screen_;
 };
 
@@ -296,7 +281,7 @@ TEST_F(HowToPlayTest, RulesInTheGameMenuOpenTheHelpPageWithTheStory) {
   Ref<IWidget> story = screen_->FindWidget("button_prolog");
   ASSERT_TRUE(story);
   const TRect r = story->GetBoundsRect();
-  Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Click({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
   EXPECT_TRUE(game_->ShownScreens->FindGameScreen(Variant("GS_Intro")));
   EXPECT_TRUE(game_->ShownScreens->FindGameScreen(Variant("GS_HowToPlay")));
 }

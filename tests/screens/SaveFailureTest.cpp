@@ -104,18 +104,6 @@ class SaveNoticeTest : public SaveFailureTest {
     EXPECT_FALSE(game_->GetHighScores()->Save(*engine_));
     game_->SetOption("ShowHints", "no");
   }
-  void Click(int x, int y) {
-    for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp}) {
-      TInputEvent e;
-      e.Kind = kind;
-      e.X = x;
-      e.Y = y;
-      if (kind != TInputKind::MouseMove) e.Button = mbPrimary;
-      if (kind == TInputKind::MouseDown) e.Buttons = mbPrimary;
-      video_.Push(e);
-      Tick();
-    }
-  }
 };
 
 TEST_F(SaveNoticeTest, ShownOnceARunOverThePlayAndGoneWithOneClick) {
@@ -153,7 +141,7 @@ TEST_F(SaveNoticeTest, ShownOnceARunOverThePlayAndGoneWithOneClick) {
 
   const TRect window = Notice()->GetWindow()->GetRect();
   const TRect ok = Notice()->FindWidget("button_ok")->GetBoundsRect();
-  Click(window.Left + (ok.Left + ok.Right) / 2, window.Top + (ok.Top + ok.Bottom) / 2);
+  Click({window.Left + (ok.Left + ok.Right) / 2, window.Top + (ok.Top + ok.Bottom) / 2});
   EXPECT_EQ(Shown(), std::vector<std::string>{"GS_MainMenu"}) << "one click goes back to play";
 
   // A save that works again and a new failure later in the same run are not told again.
