@@ -21,6 +21,16 @@ Ref<TParamCollection> Params(std::initializer_list<std::pair<const char*, Varian
   return params;
 }
 
+// A widget as the text it saves, "-" for none: two widgets alike in every saved value compare
+// equal.
+std::string SavedWidgetText(const Ref<IWidget>& w) {
+  Ref<IPersistObject> persist = QueryInterface<IPersistObject>(w);
+  if (!persist) return "-";
+  Ref<IHierStorageRoot> root = CreateStorage("widget");
+  root->SaveObject(persist.get());
+  return root->SaveToString();
+}
+
 TEST_F(FactoriesTest, SubstitutionIsTextualCaseSensitiveAndFillsEveryOccurrence) {
   struct Case {
     const char* text;
@@ -76,13 +86,6 @@ TEST_F(FactoriesTest, CreateWidgetAnswersNilWhenTheTemplateBreaks) {
 // Every widget a factory makes must be the one its filled-in text describes, however the
 // factory gets there.
 TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
-  auto saved = [](const Ref<IWidget>& w) -> std::string {
-    Ref<IPersistObject> persist = QueryInterface<IPersistObject>(w);
-    if (!persist) return "-";
-    Ref<IHierStorageRoot> root = CreateStorage("widget");
-    root->SaveObject(persist.get());
-    return root->SaveToString();
-  };
   struct Case {
     const char* text;
     std::initializer_list<std::pair<const char*, Variant>> params;
@@ -126,10 +129,11 @@ TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
   for (const Case& c : cases) {
     Ref<TParamCollection> params = Params(c.params);
     factory->WidgetString = c.text;
-    const std::string expected = saved(CreateWidgetFromStorage(
+    const std::string expected = SavedWidgetText(CreateWidgetFromStorage(
         LoadStorageFromString(SubstituteParams(c.text, params.get())).get()));
     for (int round = 0; round < 2; ++round)
-      EXPECT_EQ(saved(factory->CreateWidget(params.get())), expected) << c.text << " " << round;
+      EXPECT_EQ(SavedWidgetText(factory->CreateWidget(params.get())), expected)
+          << c.text << " " << round;
   }
 
   // A template whose group carries its own factories reads the nested template's text.
@@ -154,13 +158,6 @@ TEST_F(FactoriesTest, CreationMatchesParsingTheFilledInText) {
 // A template whose type is a parameter is read by different classes, each asking for other
 // names in another order, from one creation to the next.
 TEST_F(FactoriesTest, CreationsAsDifferentClassesMatchParsing) {
-  auto saved = [](const Ref<IWidget>& w) -> std::string {
-    Ref<IPersistObject> persist = QueryInterface<IPersistObject>(w);
-    if (!persist) return "-";
-    Ref<IHierStorageRoot> root = CreateStorage("widget");
-    root->SaveObject(persist.get());
-    return root->SaveToString();
-  };
   Ref<TWidgetFactory> factory = Create<TWidgetFactory>();
   factory->WidgetString =
       "<widget name='w%v%' type='%t%' visible='yes' z='2' width='%v%' height='4' caching='yes' "
@@ -172,9 +169,9 @@ TEST_F(FactoriesTest, CreationsAsDifferentClassesMatchParsing) {
   int v = 10;
   for (const char* type : types) {
     Ref<TParamCollection> params = Params({{"t", Variant(type)}, {"v", Variant(v++)}});
-    const std::string expected = saved(CreateWidgetFromStorage(
+    const std::string expected = SavedWidgetText(CreateWidgetFromStorage(
         LoadStorageFromString(SubstituteParams(factory->WidgetString, params.get())).get()));
-    EXPECT_EQ(saved(factory->CreateWidget(params.get())), expected) << type;
+    EXPECT_EQ(SavedWidgetText(factory->CreateWidget(params.get())), expected) << type;
   }
 }
 
