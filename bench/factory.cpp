@@ -4,7 +4,9 @@
 // The ball is a group holding a shadow rectangle, a ball image, a glow animation and a score
 // caption, with six parameters filled into attribute values.
 //
-// The ratio to report is ours over pugixml.
+// The ratio to report is ours over pugixml. BM_FactoryCreate/direct makes the same five widgets
+// by constructor and setters, without any text: the least a creation can cost with these classes,
+// a floor for the first.
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
@@ -14,8 +16,12 @@
 #include <string>
 
 #include "controls/ControlsRegistry.h"
+#include "controls/ResourceWidgets.h"
+#include "controls/TextWidget.h"
 #include "engine/EngineRegistry.h"
 #include "foundation/Params.h"
+#include "widgets/PaintWidgets.h"
+#include "widgets/WidgetContainers.h"
 #include "widgets/WidgetFactories.h"
 #include "widgets/WidgetRegistry.h"
 
@@ -98,6 +104,48 @@ void BM_FactoryCreate_ours(benchmark::State& state) {
       double(gAllocations - before) / (double(state.iterations()) * kCreations);
 }
 BENCHMARK(BM_FactoryCreate_ours)->Name("BM_FactoryCreate/ours");
+
+// A widget made as the factory makes one, then given what its element says by its setters.
+template <class T>
+Ref<T> MakeDirect(const char* name, int32_t z, double left, double top) {
+  Ref<T> widget(new T());
+  widget->Initialize();
+  widget->AfterConstruction();
+  widget->SetName(name);
+  widget->SetVisible(true);
+  widget->SetZ(z);
+  widget->SetLeft(left);
+  widget->SetTop(top);
+  return widget;
+}
+
+void BM_FactoryCreate_direct(benchmark::State& state) {
+  Register();
+  const long before = gAllocations;
+  for (auto _ : state) {
+    for (int i = 0; i < kCreations; ++i) {
+      Ref<TVisualGroupWidget> ball = MakeDirect<TVisualGroupWidget>("ball_17", 3, 212, 148);
+      Ref<TRectWidget> shadow = MakeDirect<TRectWidget>("shadow", 0, 0, 36);
+      shadow->SetTransparentLevel(96);
+      Ref<TImageWidget> image = MakeDirect<TImageWidget>("ball", 1, 0, 0);
+      image->SetResourceName("balls");
+      Ref<TAnimationWidget> glow = MakeDirect<TAnimationWidget>("glow", 2, 0, 0);
+      glow->SetResourceName("ball_glow");
+      Ref<TTextWidget> score = MakeDirect<TTextWidget>("score", 3, 0, 12);
+      score->SetResourceName("font_small");
+      score->SetPropertyValue("text", Variant("250"));
+      Ref<IWidgetCollection> children = ball->GetChildren();
+      children->AddWidget(shadow);
+      children->AddWidget(image);
+      children->AddWidget(glow);
+      children->AddWidget(score);
+      benchmark::DoNotOptimize(ball.get());
+    }
+  }
+  state.counters["allocs"] =
+      double(gAllocations - before) / (double(state.iterations()) * kCreations);
+}
+BENCHMARK(BM_FactoryCreate_direct)->Name("BM_FactoryCreate/direct");
 
 void* CountedMalloc(std::size_t size) {
   ++gAllocations;

@@ -67,34 +67,55 @@ void AddPlainValueText(const Variant& value, std::vector<std::string>& values) {
   }
 }
 
-void TakeParams(IParamCollection* params, std::vector<std::string>& names,
-                std::vector<std::string>& values) {
+// The list's names and values as text. `known` is the name list used last time: while the
+// list's names match it, in order, they are not copied, and `names` stays empty with `same` set;
+// at the first difference `names` gets a copy of all of them.
+void TakeParams(IParamCollection* params, const std::vector<std::string>* known,
+                std::vector<std::string>& names, std::vector<std::string>& values, bool& same) {
   names.clear();
   values.clear();
-  if (!params) return;
-  const int count = params->GetCount();
-  // Factories are called per frame with the engine's own lists: those are read in place.
-  if (const TParamCollection* list = detail::InterfaceCast<TParamCollection>(params)) {
-    names.reserve(std::size_t(count));
+  same = known != nullptr;
+  std::size_t at = 0;  // names taken so far
+  const auto takeName = [&](std::string_view name) {
+    if (same) {
+      if (at < known->size() && SameBytes((*known)[at], name)) {
+        ++at;
+        return;
+      }
+      same = false;
+      names.assign(known->begin(), known->begin() + std::ptrdiff_t(at));
+    }
+    names.emplace_back(name);
+    ++at;
+  };
+  if (params) {
+    const int count = params->GetCount();
     values.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-      IParam* param = list->ParamAt(i);
-      const TParam* plain = detail::InterfaceCast<TParam>(param);
-      if (plain && typeid(*plain) == typeid(TParam)) {
-        names.push_back(plain->Name);
-        AddPlainValueText(plain->Value, values);
-      } else if (param) {
-        names.push_back(param->GetName());
+    // Factories are called per frame with the engine's own lists: those are read in place.
+    if (const TParamCollection* list = detail::InterfaceCast<TParamCollection>(params)) {
+      for (int i = 0; i < count; ++i) {
+        IParam* param = list->ParamAt(i);
+        const TParam* plain = detail::InterfaceCast<TParam>(param);
+        if (plain && typeid(*plain) == typeid(TParam)) {
+          takeName(plain->Name);
+          AddPlainValueText(plain->Value, values);
+        } else if (param) {
+          takeName(param->GetName());
+          values.push_back(param->GetValue().AsStringDef(""));
+        }
+      }
+    } else {
+      for (int i = 0; i < count; ++i) {
+        Ref<IParam> param = params->GetParam(Variant(i));
+        if (!param) continue;
+        takeName(param->GetName());
         values.push_back(param->GetValue().AsStringDef(""));
       }
     }
-    return;
   }
-  for (int i = 0; i < count; ++i) {
-    Ref<IParam> param = params->GetParam(Variant(i));
-    if (!param) continue;
-    names.push_back(param->GetName());
-    values.push_back(param->GetValue().AsStringDef(""));
+  if (same && at != known->size()) {
+    same = false;
+    names.assign(known->begin(), known->begin() + std::ptrdiff_t(at));
   }
 }
 
@@ -137,13 +158,6 @@ inline uint64_t NameBit(std::string_view name) {
   const auto first = static_cast<unsigned char>(name.front());
   const auto last = static_cast<unsigned char>(name.back());
   return uint64_t{1} << ((name.size() * 5 + first * 3 + last) & 63);
-}
-
-inline bool SameNames(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (!SameBytes(a[i], b[i])) return false;
-  return true;
 }
 
 struct TPreparedElement {
@@ -674,7 +688,8 @@ TBlockCache& SectionBlocks() {
 
 std::string SubstituteParams(const std::string& text, IParamCollection* params) {
   std::vector<std::string> names, values;
-  TakeParams(params, names, values);
+  bool same = false;
+  TakeParams(params, nullptr, names, values, same);
   return SubstituteValues(text, names, values);
 }
 
@@ -685,10 +700,12 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
     TFillingRef filling(Fillings().Take());
     // Kept between calls for its strings; not used once loading starts, when a nested creation
     // may fill it again.
-    static thread_local std::vector<std::string> names;
-    TakeParams(params, names, filling->Values);
-    if (!Prepared || Prepared->Source != WidgetString || !SameNames(Prepared->Names, names))
-      Prepared = Prepare(WidgetString, names);
+    static thread_local std::vector<std::string> taken;
+    bool same = false;
+    TakeParams(params, Prepared ? &Prepared->Names : nullptr, taken, filling->Values, same);
+    if (!same || Prepared->Source != WidgetString)
+      Prepared = Prepare(WidgetString, same ? Prepared->Names : taken);
+    const std::vector<std::string>& names = Prepared->Names;
     const std::vector<std::string>& values = filling->Values;
     bool prepared = Prepared->Usable;
     // A value inside a later parameter's name could join text around it into that placeholder.
