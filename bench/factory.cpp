@@ -60,6 +60,12 @@ const char* const kBall =
 </widget>
 )";
 
+// Heap allocations per creation since `before`, as the run's "allocs" counter.
+void ReportAllocations(benchmark::State& state, long before) {
+  state.counters["allocs"] =
+      double(gAllocations - before) / (double(state.iterations()) * kCreations);
+}
+
 void Register() {
   static bool done = false;
   if (done) return;
@@ -100,8 +106,7 @@ void BM_FactoryCreate_ours(benchmark::State& state) {
       benchmark::DoNotOptimize(ball.get());
     }
   }
-  state.counters["allocs"] =
-      double(gAllocations - before) / (double(state.iterations()) * kCreations);
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_FactoryCreate_ours)->Name("BM_FactoryCreate/ours");
 
@@ -142,8 +147,7 @@ void BM_FactoryCreate_direct(benchmark::State& state) {
       benchmark::DoNotOptimize(ball.get());
     }
   }
-  state.counters["allocs"] =
-      double(gAllocations - before) / (double(state.iterations()) * kCreations);
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_FactoryCreate_direct)->Name("BM_FactoryCreate/direct");
 
@@ -166,8 +170,7 @@ void BM_FactoryCreate_pugixml(benchmark::State& state) {
       benchmark::DoNotOptimize(document.first_child().internal_object());
     }
   }
-  state.counters["allocs"] =
-      double(gAllocations - before) / (double(state.iterations()) * kCreations);
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_FactoryCreate_pugixml)->Name("BM_FactoryCreate/pugixml");
 
