@@ -2,6 +2,9 @@
 # Window smoke test: runs the smoke game in a virtual X display, dumps its window and checks the
 # picture, then ends the program with a quit event (SIGTERM, which SDL turns into a quit).
 # Usage: smoke.sh SMOKE_PROGRAM [IDLE_SECONDS]. Exit 77 (skipped) without xvfb-run.
+# The server runs with -noreset: one that resets whenever its last client leaves (here each
+# window search) drops a connection the program has begun but not finished, and the program
+# then ends at once, unable to open the display.
 set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
   smoke="$2"; work="$3"; idle="$4"
@@ -49,4 +52,4 @@ if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null ||
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" --inside "$smoke" "$work" "$idle"
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" bash "$0" --inside "$smoke" "$work" "$idle"
