@@ -121,18 +121,22 @@ void TWindow::Draw(ISurface* surface) {
   }
 }
 
+Ref<IWidget> TWindow::WidgetAtPoint(int32_t x, int32_t y) {
+  if (x < Left || x > Left + Width || y < Top || y > Top + Height) return nullptr;
+  Ref<IWidgetCollection> widgets = Widgets;
+  for (int i = widgets->GetCount() - 1; i >= 0; --i) {
+    IWidget* widget = widgets->WidgetAt(i);
+    if (!widget) continue;
+    if (Ref<IWidget> target = widget->WidgetAtPoint(x - Left, y - Top)) return target;
+  }
+  return nullptr;
+}
+
 bool TWindow::MouseEvent(int32_t kind, int32_t x, int32_t y, uint32_t buttons) {
   try {
     DropStaleLinks();
     if (Ref<IWidget> capture = Capture) return capture->HandleMouse(kind, x, y, buttons);
-    if (x < Left || x > Left + Width || y < Top || y > Top + Height) return false;
-    Ref<IWidgetCollection> widgets = Widgets;
-    for (int i = widgets->GetCount() - 1; i >= 0; --i) {
-      IWidget* widget = widgets->WidgetAt(i);
-      if (!widget) continue;
-      if (Ref<IWidget> target = widget->WidgetAtPoint(x - Left, y - Top))
-        return target->HandleMouse(kind, x, y, buttons);
-    }
+    if (Ref<IWidget> target = WidgetAtPoint(x, y)) return target->HandleMouse(kind, x, y, buttons);
   } catch (const std::exception& e) {
     ReportSwallowed(GetEngine(), "mouse input of window " + GetName(), e);
   }

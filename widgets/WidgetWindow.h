@@ -36,6 +36,9 @@ class TWindow : public TNamedObject,
   void Draw(ISurface* surface) override;
   TRect GetRect() override { return TRect{Left, Top, Left + Width, Top + Height}; }
   bool MouseEvent(int32_t kind, int32_t x, int32_t y, uint32_t buttons) override;
+  // The widget a mouse event at screen point (x, y) goes to when nothing holds the capture:
+  // the topmost visible widget under the point that stops the mouse; null outside the window.
+  Ref<IWidget> WidgetAtPoint(int32_t x, int32_t y);
   bool KeyEvent(int32_t kind, uint32_t key, uint32_t shift) override;
   void FocusFirstTabStop() override;
   void ClearFocus() override;

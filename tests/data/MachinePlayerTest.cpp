@@ -15,6 +15,7 @@
 #include "tests/data/MachinePlayer.h"
 #include "tests/player/Person.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tests/support/ScreenPlace.h"
 #include "widgets/GameScreen.h"
 
 namespace vc::datatest {
@@ -100,15 +101,16 @@ class MachinePlayerTest : public DataSetFixture {
     return (folder / name).string();
   }
 
-  // One frame of the game loop; a tip shown is closed as a click on it does, since the clock
-  // waits while one is up.
+  // One frame of the game loop; a tip shown is closed by a click on its button where it is
+  // drawn, since the clock waits while one is up.
   void Step(int ms) {
     Tick(ms);
     Ref<IWidget> hint = Screen("GS_Game")->FindWidget("hint");
-    if (hint && hint->GetVisible()) {
-      hint->SetVisible(false);
-      board_->SetMouseStop(true);
-    }
+    if (!hint || !hint->GetVisible()) return;
+    Ref<IWidget> go = test::FindInTree(hint->GetChildren().get(), "button_go");
+    ASSERT_TRUE(go && test::ClickReaches(*go)) << "the tip's button takes no click";
+    Click(test::ScreenCentre(*go));
+    ASSERT_FALSE(hint->GetVisible()) << "a click on the tip's button left the tip";
   }
 
   Ref<TGameBoardControl> board_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/ScreenPlace.h"
 #include "widgets/Game.h"
 #include "widgets/GameScreen.h"
 
@@ -24,21 +25,33 @@ class TPerson {
   TGameScreen* Screen(const std::string& name) const {
     return dynamic_cast<TGameScreen*>(game_.GameScreens->FindGameScreen(Variant(name)).get());
   }
-  // The widget when a person could press it: present, shown and enabled.
+  // The widget when a person could press it: present anywhere on the screen, shown and enabled.
   Ref<IWidget> Pressable(const std::string& screen, const std::string& name) const {
     TGameScreen* s = Screen(screen);
-    Ref<IWidget> w = s ? s->FindWidget(name) : nullptr;
-    return w && w->GetVisible() && w->GetEnabled() ? w : nullptr;
+    Ref<IWidget> w =
+        s && s->GetWindow() ? test::FindInTree(s->GetWindow()->GetWidgets().get(), name) : nullptr;
+    if (!w || !w->GetEnabled()) return nullptr;
+    // Shown only when every panel that holds it is.
+    for (IWidget* p = w.get(); p; p = dynamic_cast<IWidget*>(p->GetParent()))
+      if (!p->GetVisible()) return nullptr;
+    return w;
   }
-  // Clicks the middle of a screen's widget; false when there is nothing to press.
+  // Clicks the middle of a screen's widget where it is drawn; false when there is nothing to
+  // press. A widget shown but out of a click's reach (covered, or inside a panel that keeps the
+  // mouse from it) is not clicked, and `Unreachable` names it.
   bool Press(const std::string& screen, const std::string& name) {
     Ref<IWidget> w = Pressable(screen, name);
     if (!w) return false;
-    const TRect window = Screen(screen)->GetWindow()->GetRect(), bounds = w->GetBoundsRect();
-    Click(window.Left + (bounds.Left + bounds.Right) / 2,
-          window.Top + (bounds.Top + bounds.Bottom) / 2);
+    if (!test::ClickReaches(*w)) {
+      if (unreachable_.empty()) unreachable_ = screen + "/" + name;
+      return false;
+    }
+    const TPoint at = test::ScreenCentre(*w);
+    Click(at.X, at.Y);
     return true;
   }
+  // The first widget a person saw and could not click, or "".
+  const std::string& Unreachable() const { return unreachable_; }
   void Click(int x, int y) {
     for (TInputKind kind : {TInputKind::MouseMove, TInputKind::MouseDown, TInputKind::MouseUp})
       Send(kind, x, y);
@@ -76,6 +89,7 @@ class TPerson {
   TGame& game_;
   THeadlessVideo& video_;
   std::function<void(int)> tick_;
+  std::string unreachable_;
 };
 
 }  // namespace vc::datatest

@@ -59,6 +59,11 @@ constexpr int kLastLevel = 60;
 // the way a level was reached and allocator slack, not a leak, which grows with every pass.
 constexpr long kHeapSlack = 256 * 1024;
 constexpr double kObjectSlack = 10;
+// Objects the board may hold more after one short visit than after another: it keeps the
+// moment it was left in (a hint's sparkles, a tip, a shine) until its next start. Six returns
+// in a row measured 6,906 to 6,931 objects, up and down; a game that outlives itself adds
+// hundreds with each.
+constexpr long kVisitSlack = 40;
 // One swap in this many is a random one of those that look about as good as the best, as a
 // person does not always find the best.
 constexpr int kRandomMoveOdds = 6;
@@ -164,12 +169,9 @@ class PlayerSweep : public DataSetFixture {
     if (!board || !m) return Frame(kFrameMs);
     if (Ref<IWidget> tip = person_->Screen("GS_Game")->FindWidget("hint");
         tip && tip->GetVisible()) {
-      if (!person_->Press("GS_Game", "button_go")) {
-        // Without a button the tip goes as a click on it makes it go.
-        tip->SetVisible(false);
-        board->SetMouseStop(true);
-      }
-      return Frame(kFrameMs);
+      // A tip that cannot be closed by a click shows as an unreachable button or a hang.
+      if (!person_->Press("GS_Game", "button_go")) Frame(kFrameMs);
+      return;
     }
     if (board->GetState() == lms_LevelComplete) {
       person_->Click(400, 300);
@@ -368,6 +370,8 @@ class PlayerSweep : public DataSetFixture {
         if (level + 1 > lastLevel && !again()) break;
         continue;
       }
+      if (!person_->Unreachable().empty())
+        run.Failure = where + ": " + person_->Unreachable() + " is shown but a click misses it";
       if (level > 0 && host_.Now - levelStart > kLevelLimitMs)
         run.Failure = where + ": not ended after 30 simulated minutes";
       TMark now{person_->Top(),
@@ -553,12 +557,13 @@ TEST_F(PlayerSweep, PlaysTheLevelsInEveryModeAndSeed) {
     // The board keeps its last level until the next start, so a return holds at most what the
     // one before it did; a game won to the end starts anew at another level, so only the two
     // returns after it compare. The two short visits leave the level in different moments (a
-    // shine, a hint), worth a few objects, where a game that outlived itself is worth hundreds.
+    // shine, a hint), worth a few dozen objects, where a game that outlived itself is worth
+    // hundreds.
     if (!r.Finished) {
       EXPECT_LE(r.AtReturn, r.AtEnd) << "a game's objects outlive it";
     }
     EXPECT_GT(r.AtReturn2, 0) << "the game was not entered again";
-    EXPECT_LE(r.AtReturn2, r.AtReturn + kObjectSlack) << "a game's objects outlive it";
+    EXPECT_LE(r.AtReturn2, r.AtReturn + kVisitSlack) << "a game's objects outlive it";
     EXPECT_LE(r.HeapAtReturn2, r.HeapAtReturn + kHeapSlack) << "a game's heap outlives it";
     if (const TGrowth g = Growth(r); g.Measured) {
       EXPECT_LE(g.Objects, kObjectSlack) << "live objects grow from pass to pass";

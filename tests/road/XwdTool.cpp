@@ -6,6 +6,9 @@
 //   vellichord_xwd pixel DUMP X Y       prints "R G B" of one pixel
 //   vellichord_xwd swap DUMP            prints "X1 Y1 X2 Y2": two neighbouring balls of the web
 //                                       whose swap makes a chain (a .png may stand for the dump)
+//   vellichord_xwd find DUMP PICTURE.png prints "X Y", the middle of each place where the
+//                                       picture's top band shows (a button's face above its
+//                                       caption), one line each
 #include <png.h>
 
 #include <array>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/artgen/WebGeometry.h"
@@ -108,6 +112,56 @@ std::optional<Picture> ReadPng(const std::string& file) {
   return p;
 }
 
+// A picture with its alpha channel, 4 bytes a pixel.
+struct Sprite {
+  uint32_t Width = 0, Height = 0;
+  std::vector<uint8_t> Rgba;
+};
+
+std::optional<Sprite> ReadSprite(const std::string& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGBA;
+  Sprite s;
+  s.Width = image.width;
+  s.Height = image.height;
+  s.Rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, s.Rgba.data(), 0, nullptr)) return std::nullopt;
+  return s;
+}
+
+// Where the sprite is drawn on the dump, judged by the opaque pixels of its top quarter (a
+// caption drawn over a button's middle does not count against it); each place once.
+std::vector<std::pair<int, int>> FindSprite(const Picture& p, const Sprite& s) {
+  std::vector<std::pair<int, int>> samples;  // x, y within the sprite
+  for (uint32_t y = s.Height / 8; y < s.Height / 4; ++y)
+    for (uint32_t x = s.Width / 8; x < s.Width - s.Width / 8; ++x)
+      if (s.Rgba[(size_t(y) * s.Width + x) * 4 + 3] == 255) samples.emplace_back(int(x), int(y));
+  std::vector<std::pair<int, int>> found;
+  if (samples.empty() || s.Width > p.Width || s.Height > p.Height) return found;
+  const size_t allowed = samples.size() / 20;
+  for (uint32_t top = 0; top + s.Height <= p.Height; ++top)
+    for (uint32_t left = 0; left + s.Width <= p.Width; ++left) {
+      size_t misses = 0;
+      for (const auto& [x, y] : samples) {
+        const uint8_t* a = p.At(left + uint32_t(x), top + uint32_t(y));
+        const uint8_t* b = &s.Rgba[(size_t(y) * s.Width + uint32_t(x)) * 4];
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12 &&
+            ++misses > allowed)
+          break;
+      }
+      if (misses > allowed) continue;
+      const int cx = int(left + s.Width / 2), cy = int(top + s.Height / 2);
+      bool seen = false;
+      for (const auto& [fx, fy] : found)
+        seen =
+            seen || (std::abs(fx - cx) < int(s.Width) / 2 && std::abs(fy - cy) < int(s.Height) / 2);
+      if (!seen) found.emplace_back(cx, cy);
+    }
+  return found;
+}
+
 // The look of the ball in a hole: the mean colour of its whole picture, symbol and marks
 // included. Plain balls of one colour share their picture and so their mean; a bonus ball, a
 // letter or a badge changes it, and such a ball counts as a colour of its own (a silver bomb and
@@ -118,8 +172,7 @@ std::array<int, 3> BallLook(const Picture& p, int ring, int spoke) {
   for (int dy = -17; dy <= 17; ++dy)
     for (int dx = -17; dx <= 17; ++dx) {
       const int x = int(c.x) + dx, y = int(c.y) + dy;
-      if (dx * dx + dy * dy > 17 * 17 || x < 0 || y < 0 || x >= int(p.Width) ||
-          y >= int(p.Height))
+      if (dx * dx + dy * dy > 17 * 17 || x < 0 || y < 0 || x >= int(p.Width) || y >= int(p.Height))
         continue;
       const uint8_t* px = p.At(uint32_t(x), uint32_t(y));
       for (int k = 0; k < 3; ++k) sum[k] += px[k];
@@ -230,7 +283,14 @@ int main(int argc, char** argv) {
     std::cout << at[0] << " " << at[1] << " " << at[2] << " " << at[3] << "\n";
     return 0;
   }
+  if (command == "find" && argc == 4) {
+    auto p = load(2);
+    auto sprite = ReadSprite(argv[3]);
+    if (!p || !sprite) return Fail("cannot read " + std::string(p ? argv[3] : argv[2]));
+    for (const auto& [x, y] : FindSprite(*p, *sprite)) std::cout << x << " " << y << "\n";
+    return 0;
+  }
   return Fail(
       "usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y | swap "
-      "DUMP");
+      "DUMP | find DUMP PICTURE.png");
 }

@@ -131,7 +131,8 @@ leave() {
 # A program's first start up to its first level, as a new player takes it: the intro ticked not
 # to come again and left; the player named $1 under it, $2 (when given) a key sent after the
 # typed letters; the options with hints off (a tip of the first level would hold the menu
-# button), $3 (when given) a function run while they are open; Play, the play mode's start; and
+# button), $3 (when given) a function run while they are open, unless newcomer=1 keeps the
+# options as a first start has them; Play, the play mode's start; and
 # the how-to-play page, which must show, move, and be left ticked not to come again. Keeps the
 # screens newuser, named, options, howtoplay, howtoplay_moving and game.
 first_start() {
@@ -163,14 +164,16 @@ first_start() {
   keep named
   key Return
   changed named 5 back
-  click "${options_at[@]}"
-  changed back 5 options
-  keep options
-  click "${hints_at[@]}"
-  if [ -n "${3:-}" ]; then "$3"; fi
-  click "${close_options_at[@]}"
-  changed options 5 back
-  options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints was not stored"
+  if [ "${newcomer:-0}" != 1 ]; then
+    click "${options_at[@]}"
+    changed back 5 options
+    keep options
+    click "${hints_at[@]}"
+    if [ -n "${3:-}" ]; then "$3"; fi
+    click "${close_options_at[@]}"
+    changed options 5 back
+    options_text | grep -q '<ShowHints>no</ShowHints>' || fail "show hints was not stored"
+  fi
   click "${play_at[@]}"
   changed back 5 playmode
   click "${mode_start_at[@]}"

@@ -284,8 +284,10 @@ std::string LinkTints() {
 
 std::string Hint() {
   std::string out =
-      "<widget name=\"hint\" type=\"group_widget\" anchor_left=\"250\" anchor_top=\"250\" "
-      "width=\"300\" height=\"150\" z=\"30\">\n<widgets>\n"
+      // A control, not a plain group: a plain group keeps the mouse from what it holds, and
+      // the button must take a click. The panel itself lets a click through.
+      "<widget name=\"hint\" type=\"Control\" anchor_left=\"250\" anchor_top=\"250\" "
+      "width=\"300\" height=\"146\" z=\"30\" mousestop=\"no\">\n<widgets>\n"
       "<widget name=\"panel\" type=\"image_widget\" resourcename=\"img_tip_plate\" "
       "width=\"300\" height=\"84\" visible=\"yes\"/>\n";
   for (int i = 1; i <= 6; ++i)
