@@ -472,7 +472,8 @@ TEST_F(ArtgenTest, DeclarationsNameEveryBoardPictureOnce) {
     const std::string file = "ini/location" + std::to_string(l) + "_images.xml";
     EXPECT_EQ(declared(file),
               (std::set<std::string>{"img_level_background", "img_level_part1", "img_level_part2",
-                                     "img_level_part3", "img_level_part4", "img_level_part5"}))
+                                     "img_level_part3", "img_level_part4", "img_level_part5",
+                                     "img_location_items"}))
         << file;
     EXPECT_NE(ReadFile(shared_ / file).find("location" + std::to_string(l) + "_part5.png"),
               std::string::npos)

@@ -762,7 +762,7 @@ void Marsh(Canvas& c, int part) {
     default:
       for (int i = 0; i < 14; ++i) {
         float x = i % 2 ? 700 + 90 * Rand(45, i) : 10 + 90 * Rand(45, i),
-              y = 200 + 260 * Rand(46, i);
+              y = 140 + 240 * Rand(46, i);
         Glow(c, x, y, 12, RGBA{0.95f, 1.0f, 0.55f, 0.6f});
         Glow(c, x, y, 3, RGBA{1, 1, 0.8f, 1});
       }
@@ -797,10 +797,11 @@ void Bamboo(Canvas& c, int part) {
       Ridge(c, 520, 8, 53, Hex(0x9ABC70), Hex(0x6A9050), 0.3f);
       break;
     case 1:
-      for (int i = 0; i < 4; ++i)
-        Stalk(c, 20 + 40 * float(i), 620, 300 - 40 * float(i), 9, cane, 70, 6);
-      for (int i = 0; i < 6; ++i)
-        Leaf(c, 40 + 25 * float(i), 330 + 20 * float(i), 46, 0.4f + 0.3f * float(i), leaf);
+      // Two canes, slim enough to rise between the clock and the web.
+      for (int i = 0; i < 2; ++i)
+        Stalk(c, 204 + 24 * float(i), 620, 300 - 40 * float(i), 9, cane, 70, 6);
+      for (int i = 0; i < 5; ++i)
+        Leaf(c, 214 + 12 * float(i % 2), 300 + 36 * float(i), 46, 3.6f - 0.25f * float(i), leaf);
       break;
     case 2:
       for (int i = 0; i < 4; ++i)
@@ -975,8 +976,8 @@ void Mangrove(Canvas& c, int part) {
       Ridge(c, 560, 8, 91, Hex(0x8A7A5A), Hex(0x5A4A3A), 0.3f);
       break;
     case 1:
-      roots(90, 600, 90, 92);
-      Tree(c, 90, 520, 180, leaf, bark, RGBA{}, 93);
+      roots(90, 600, 50, 92);
+      Tree(c, 90, 520, 140, leaf, bark, RGBA{}, 93);
       break;
     case 2:
       roots(710, 600, 90, 94);

@@ -15,6 +15,10 @@ namespace w = web;
 constexpr int kCell = 4;  // the cost map's and the ink samples' grid
 constexpr int kCols = w::kScreenWidth / kCell, kRows = w::kScreenHeight / kCell;
 constexpr int kReach = 400, kFreeStep = 8;
+constexpr float kWebMiddle = 160;
+constexpr float kSolid = 8;  // a plate's weight: far worse than losing the part off the screen
+// Scenery moved off the screen is lost: worse still than hidden.
+constexpr float kLost = 2 * kSolid;
 constexpr float kMoveCost = 0.0005f;  // per pixel moved: a part stays near where it was drawn
 
 // Cost of a pixel of scenery on each cell: the heaviest cover over it.
@@ -52,23 +56,29 @@ const std::vector<SceneCover>& SceneCovers() {
   static const std::vector<SceneCover> covers = [] {
     const int figureTop = kChameleonTop + kChameleonFigureTop;
     const int tongueTop = figureTop + kChameleonMouthTop - kTongueTipSize / 2;
+    // The plates, the frog and the timer hide all they cover; the tongue is thin and the
+    // corner button stands on the ground, so big plants may reach under them.
     return std::vector<SceneCover>{
-        {{kLevelPlateLeft, kLevelPlateTop, kLevelPlateWidth, kLevelPlateHeight}, 1, false},
-        {{kScorePlateLeft, kScorePlateTop, kScorePlateWidth, kScorePlateHeight}, 1, false},
-        // The frog's picture has clear margins; its body fills the lower part.
-        {{kFrogLeft, kFrogTop + 6, 116, 94}, 1, false},
+        {{kLevelPlateLeft, kLevelPlateTop, kLevelPlateWidth, kLevelPlateHeight}, kSolid, false},
+        {{kScorePlateLeft, kScorePlateTop, kScorePlateWidth, kScorePlateHeight}, kSolid, false},
+        {{kFrogLeft, kFrogTop, 120, 100}, kSolid, false},
         {{w::kBoardLeft + kHudPlateLeft, w::kBoardTop + kHudPlateTop, kHudPlateWidth,
           kHudPlateHeight},
-         1,
+         kSolid,
          false},
-        {{0, figureTop, kChameleonWidth, kChameleonHeight}, 1, false},
+        {{0, figureTop, kChameleonWidth, kChameleonHeight}, kSolid, false},
         {{kChameleonMouthLeft, tongueTop, kTongueWidth + kTongueTipSize, kTongueTipSize}, 1, false},
         {{kCornerButtonLeft, kCornerButtonTop, kCornerButtonWidth, kCornerButtonHeight}, 1, false},
         // Shown only at a level's end.
         {{kItemsLeft, kItemsTop, kItemsWidth, kItemsHeight}, 0.4f, false},
         // The level's word, while it is played.
         {{kPhraseLeft, 60, 200, 40}, 0.25f, false},
-        // Balls and threads hide much of what lies under the web.
+        // The web's middle, where rings and balls lie closest, hides what is under it; further
+        // out they hide much of it.
+        {{int(w::kBoardLeft + w::kCentreX - kWebMiddle),
+          int(w::kBoardTop + w::kCentreY - kWebMiddle), int(2 * kWebMiddle), int(2 * kWebMiddle)},
+         kSolid,
+         true},
         {{int(w::kBoardLeft + w::kCentreX - w::kRimRadius),
           int(w::kBoardTop + w::kCentreY - w::kRimRadius), int(2 * w::kRimRadius),
           int(2 * w::kRimRadius)},
@@ -96,13 +106,18 @@ Ref<TSurface> PlaceInView(const Ref<TSurface>& part) {
     }
   }
   if (ink.empty() || width != w::kScreenWidth || height != w::kScreenHeight) return part;
+  float cx = 0, cy = 0;
+  for (const Ink& p : ink) cx += p.a * float(p.x), cy += p.a * float(p.y);
+  cx = cx / total - float(width) / 2, cy = cy / total - float(height) / 2;
+  // A part keeps to its corner of the screen.
+  auto sameSide = [](float a, float b) { return (a < 0) == (b < 0); };
   const std::vector<float>& map = CostMap();
   auto cost = [&](int dx, int dy) {
     float sum = 0;
     for (const Ink& p : ink) {
       const int x = p.x + dx, y = p.y + dy;
       sum += p.a * (x < 0 || y < 0 || x >= width || y >= height
-                        ? 1.0f
+                        ? kLost
                         : map[size_t(y / kCell) * kCols + x / kCell]);
     }
     return sum / total + kMoveCost * float(std::abs(dx) + std::abs(dy));
@@ -114,7 +129,8 @@ Ref<TSurface> PlaceInView(const Ref<TSurface>& part) {
   float best = cost(0, 0);
   for (int dy = moveY ? -kReach : 0; dy <= (moveY ? kReach : 0); dy += stepY)
     for (int dx = moveX ? -kReach : 0; dx <= (moveX ? kReach : 0); dx += stepX)
-      if (const float c = cost(dx, dy); c < best - 1e-6f) best = c, bestX = dx, bestY = dy;
+      if (sameSide(cx, cx + float(dx)) && sameSide(cy, cy + float(dy)))
+        if (const float c = cost(dx, dy); c < best - 1e-6f) best = c, bestX = dx, bestY = dy;
   if (bestX == 0 && bestY == 0) return part;
   Ref<TSurface> out = Create<TSurface>();
   out->SetSize(width, height);
