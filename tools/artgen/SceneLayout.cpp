@@ -1,8 +1,8 @@
 #include "tools/artgen/SceneLayout.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
-#include <limits>
+#include <vector>
 
 #include "tools/artgen/Declared.h"
 #include "tools/artgen/EffectArt.h"
