@@ -4,6 +4,7 @@
 // The board's own class is registered elsewhere; until then its element is read as XML.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,7 @@
 #include "controls/Scenarios.h"
 #include "controls/TextWidget.h"
 #include "engine/EngineFonts.h"
+#include "foundation/NumberText.h"
 #include "foundation/Params.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/StandInBoard.h"
@@ -377,6 +379,14 @@ TEST_F(GameWindowTest, EachLevelLoadsItsOwnLocation) {
   const std::vector<std::string> names = {"img_level_background", "img_level_part1",
                                           "img_level_part2",      "img_level_part3",
                                           "img_level_part4",      "img_level_part5"};
+  // The won items of the location: one frame of the items widget per level of the location.
+  Ref<IHierStorage> items = Child(WindowXml().get(), "location_items");
+  ASSERT_TRUE(items);
+  EXPECT_EQ(ReadText(items.get(), "type"), "animation_widget");
+  EXPECT_EQ(ReadText(items.get(), "framescount"), "5");
+  const int itemsWidth = ParseInt32Def(ReadText(items.get(), "width"), 0);
+  const int itemsHeight = ParseInt32Def(ReadText(items.get(), "height"), 0);
+  EXPECT_EQ(ReadText(items.get(), "resourcewidth"), std::to_string(5 * itemsWidth));
   for (const std::string& n : names)
     EXPECT_FALSE(engine_->GetResource(n)) << n << " is loaded before any level";
   std::unique_ptr<TVCLevelCollection> levels = Levels();
@@ -389,8 +399,8 @@ TEST_F(GameWindowTest, EachLevelLoadsItsOwnLocation) {
     const std::string own = "location" + std::to_string((n - 1) / 5 + 1) + "_";
     Ref<IHierStorage> content = level->GetResources()->GetSection("content", 0);
     ASSERT_TRUE(content);
-    ASSERT_EQ(content->GetSectionCount("resource"), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(content->GetSectionCount("resource"), 7);
+    for (int i = 0; i < 7; ++i) {
       const std::string file = ReadText(content->GetSection("resource", i).get(), "file");
       EXPECT_NE(file.find(own), std::string::npos) << file;
     }
@@ -400,6 +410,21 @@ TEST_F(GameWindowTest, EachLevelLoadsItsOwnLocation) {
       ASSERT_TRUE(image && image->GetSurface()) << name;
       EXPECT_EQ(image->GetWidth(), 800) << name;
       EXPECT_EQ(image->GetHeight(), 600) << name;
+    }
+    Ref<IImageResource> sheet =
+        QueryInterface<IImageResource>(engine_->GetResource(ReadText(items.get(), "resourcename")));
+    ASSERT_TRUE(sheet && sheet->GetSurface());
+    EXPECT_EQ(sheet->GetWidth(), 5 * itemsWidth);
+    EXPECT_EQ(sheet->GetHeight(), itemsHeight);
+    // Each level adds its item: every frame holds more than the one before.
+    int64_t before = 0;
+    for (int frame = 0; frame < 5; ++frame) {
+      int64_t opaque = 0;
+      for (int y = 0; y < itemsHeight; ++y)
+        for (int x = frame * itemsWidth; x < (frame + 1) * itemsWidth; ++x)
+          opaque += sheet->GetSurface()->GetPixel(x, y).A > 200;
+      EXPECT_GT(opaque, before + 200) << "frame " << frame;
+      before = opaque;
     }
     engine_->ReleaseResources("ResourceLevelGroupName");
     EXPECT_FALSE(engine_->GetResource(names[0]));

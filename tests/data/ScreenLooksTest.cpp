@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "board/GameBoardControl.h"
+#include "engine/ImageDecoders.h"
 #include "engine/UserProfile.h"
 #include "foundation/GeneralClasses.h"
 #include "screens/GameScreens.h"
@@ -231,6 +233,100 @@ TEST_F(ScreenLooksTest, TimeAndMovesSitApartOnTheirPlate) {
   const TFrame frame = Shot();
   const uint32_t c = frame.At((plate.Left + plate.Right) / 2, plate.Bottom - 4);
   EXPECT_LT(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255), 3u * 110) << std::hex << c;
+}
+
+// The end of a won level shows, beside the web, the location's items up to this level, and the
+// level's own part of the scene where nothing lies over it.
+TEST_F(ScreenLooksTest, LevelCompleteShowsTheItemsAndTheWonPart) {
+  // A player who has won the level has closed its tip long before.
+  SetGlobalOption("ShowHints", "no");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  TGameScreen* screen = nullptr;
+  for (int level : {1, 5, 23, 60}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(level));
+    screen = Screen("GS_Game");
+    const TFrame before = Shot();
+    board_->StartScenario("scenario_level_complete", nullptr, true);
+    // Caption, bonus, balls, web, part: the whole scene, played out.
+    Run(14000);
+    const TFrame after = Keep("level_complete_" + std::to_string(level));
+    Ref<IWidget> items = screen->FindWidget("location_items");
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(items->GetVisible());
+    EXPECT_EQ(items->GetProperty("currentframe").AsInt(), (level - 1) % 5);
+    const TRect shown = OnWindow(screen, items.get());
+    const int area = (shown.Right - shown.Left) * (shown.Bottom - shown.Top);
+    EXPECT_GT(Differ(before, after, shown), area / 8) << "the items do not show";
+    Ref<IWidget> part = screen->FindWidget("backgroundgroup");
+    for (const char* name : {"mainbackground", "level_parts_declaration"})
+      part = part ? part->GetChildren()->FindWidget(Variant(name)) : nullptr;
+    part =
+        part ? part->GetChildren()->FindWidget(Variant("level" + std::to_string(level))) : nullptr;
+    ASSERT_TRUE(part);
+    EXPECT_TRUE(part->GetVisible());
+    EXPECT_EQ(part->GetTransparentLevel(), 255);
+  }
+}
+
+// Each level part of every location shows where the screen lays nothing over it: almost none of
+// it under the plates, the frog, the clock and the chameleon, little under its tongue and the
+// corner button.
+TEST_F(ScreenLooksTest, LevelPartsLieClearOfTheCorners) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 100));
+  TGameScreen* screen = Screen("GS_Game");
+  auto child = [](Ref<IWidget> w, std::initializer_list<const char*> path) {
+    for (const char* name : path)
+      w = w && w->GetChildren() ? w->GetChildren()->FindWidget(Variant(name)) : nullptr;
+    EXPECT_TRUE(w);
+    return w;
+  };
+  auto rect = [&](const Ref<IWidget>& w) { return w ? OnWindow(screen, w.get()) : TRect{}; };
+  // A child of the level timer, which places its children within itself.
+  auto onTimer = [&](const Ref<IWidget>& timer, const char* name) {
+    const TRect t = rect(timer), r = rect(child(timer, {name}));
+    return TRect{t.Left + r.Left, t.Top + r.Top, t.Left + r.Right, t.Top + r.Bottom};
+  };
+  struct Cover {
+    const char* name;
+    TRect rect;
+    int percent;  // the most of a part's picture it may hide
+  };
+  const Ref<IWidget> chameleon = screen->FindWidget("chameleon_control");
+  const std::vector<Cover> covers = {
+      {"level plate", rect(screen->FindWidget("level_plate")), 3},
+      {"score plate", rect(screen->FindWidget("score_plate")), 3},
+      {"frog", rect(child(screen->FindWidget("backgroundgroup"), {"mainbackground", "frog"})), 3},
+      {"clock plate", OnBoard("hud_plate"), 3},
+      {"chameleon", onTimer(chameleon, "image_chameleon"), 3},
+      {"tongue", onTimer(chameleon, "image_tongue"), 20},
+      {"corner button", rect(screen->FindWidget("button_menu")), 30}};
+  for (int location = 1; location <= 12; ++location) {
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(location * 5 - 4, 100));
+    for (int n = 1; n <= 5; ++n) {
+      SCOPED_TRACE("location " + std::to_string(location) + ", part " + std::to_string(n));
+      Ref<IImageResource> image = QueryInterface<IImageResource>(
+          engine_->GetResource("img_level_part" + std::to_string(n)));
+      ASSERT_TRUE(image && image->GetSurface());
+      ISurface& s = *image->GetSurface();
+      std::vector<int> under(covers.size(), 0);
+      int ink = 0;
+      for (int y = 0; y < s.GetHeight(); ++y)
+        for (int x = 0; x < s.GetWidth(); ++x) {
+          if (s.GetPixel(x, y).A < 40) continue;
+          ++ink;
+          for (size_t i = 0; i < covers.size(); ++i) {
+            const TRect& r = covers[i].rect;
+            under[i] += x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+          }
+        }
+      ASSERT_GT(ink, 0);
+      for (size_t i = 0; i < covers.size(); ++i)
+        EXPECT_LE(under[i] * 100, covers[i].percent * ink)
+            << covers[i].name << " hides " << under[i] * 100 / ink << "%";
+    }
+  }
 }
 
 }  // namespace

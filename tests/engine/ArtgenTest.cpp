@@ -472,7 +472,8 @@ TEST_F(ArtgenTest, DeclarationsNameEveryBoardPictureOnce) {
     const std::string file = "ini/location" + std::to_string(l) + "_images.xml";
     EXPECT_EQ(declared(file),
               (std::set<std::string>{"img_level_background", "img_level_part1", "img_level_part2",
-                                     "img_level_part3", "img_level_part4", "img_level_part5"}))
+                                     "img_level_part3", "img_level_part4", "img_level_part5",
+                                     "img_location_items"}))
         << file;
     EXPECT_NE(ReadFile(shared_ / file).find("location" + std::to_string(l) + "_part5.png"),
               std::string::npos)
@@ -486,12 +487,12 @@ TEST_F(ArtgenTest, DeclarationsNameEveryBoardPictureOnce) {
   EXPECT_EQ(files, pictures);
 }
 
-// The preview mode leaves a mock board scene and the enlarged board pictures in the build folder,
-// for a person to look at.
+// The preview mode leaves a mock board scene, the enlarged board pictures and the locations'
+// items in the build folder, for a person to look at.
 TEST_F(ArtgenTest, PreviewWritesTheMockBoardSceneIntoTheBuildFolder) {
   const fs::path out = fs::path(VC_BINARY_DIR) / "preview";
   fs::create_directories(out);
-  for (const char* what : {"1", "board"}) {
+  for (const char* what : {"1", "board", "items"}) {
     const fs::path file = out / (std::string("artgen_") + what + ".png");
     ASSERT_EQ(RunArtgen({"--preview", what, file.string()}, (root_ / "preview.out").string()), 0);
     Image img;

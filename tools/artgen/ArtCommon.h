@@ -83,6 +83,7 @@ void AddShellPictures(std::vector<Picture>& list);
 void AddFormPictures(std::vector<Picture>& list);
 void AddBoardPictures(std::vector<Picture>& list);
 void AddLocationPictures(std::vector<Picture>& list);
+void AddLocationItemPictures(std::vector<Picture>& list);
 void AddChameleonPictures(std::vector<Picture>& list);
 
 }  // namespace vc::art

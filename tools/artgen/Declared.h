@@ -58,7 +58,7 @@ constexpr int kTongueWidth = 176, kTongueHeight = 10, kTongueTipSize = 16;
 
 // A picture to judge the board's art by: "1".."12" a mock board scene on that location, "board"
 // every board picture enlarged, "stage0".."stage5" the twelve locations with their parts up to
-// that stage. Anything else is a usage error.
+// that stage, "items" every location's items over its picture. Anything else is a usage error.
 Ref<TSurface> Preview(const std::vector<Picture>& list, const std::string& what);
 
 }  // namespace vc::art

@@ -7,6 +7,7 @@
 #include "tools/artgen/Declared.h"
 #include "tools/artgen/EffectArt.h"
 #include "tools/artgen/GameWindowKit.h"
+#include "tools/artgen/SceneLayout.h"
 #include "tools/artgen/WebGeometry.h"
 
 namespace vc::art {
@@ -298,16 +299,29 @@ std::string Hint() {
   return out + "</widgets>\n</widget>\n";
 }
 
+// The won items of the level's location, beside the web: the level's end shows the frame of the
+// level, so the time line only has to stop.
+std::string LocationItems() {
+  return "<widget name=\"location_items\" type=\"animation_widget\" "
+         "resourcename=\"img_location_items\" anchor_left=\"" +
+         Num(kItemsLeft) + "\" anchor_top=\"" + Num(kItemsTop) + "\" width=\"" + Num(kItemsWidth) +
+         "\" height=\"" + Num(kItemsHeight) + "\" resourcewidth=\"" +
+         Num(kItemsWidth * kItemSlots) + "\" resourceheight=\"" + Num(kItemsHeight) +
+         "\" framescount=\"" + Num(kItemSlots) +
+         "\" animationtime=\"1\" z=\"14\" visible=\"no\"/>\n";
+}
+
 // The level timer in the lower left corner, clear of the web: the chameleon on its twig with its
 // tongue stretched towards the web, the alarm that replaces both over the last seconds, the
 // eyelid, and the halo of the minute warnings.
 std::string Chameleon() {
-  const int top = 16;  // the picture's top within the control
+  const int top = kChameleonFigureTop;
   const w::Rect figure{0, top, kChameleonWidth, kChameleonHeight};
   const std::string hidden = "z=\"2\"";
   std::string out =
       "<widget name=\"chameleon_control\" type=\"VellichordChameleonControl\" "
-      "anchor_left=\"0\" anchor_top=\"516\" width=\"" +
+      "anchor_left=\"0\" anchor_top=\"" +
+      Num(kChameleonTop) + "\" width=\"" +
       Num(kChameleonMouthLeft + kTongueWidth + kTongueTipSize) +
       "\" height=\"84\" z=\"12\" visible=\"no\" "
       "ChameleonStartAnimationTime=\"30000\">\n"
@@ -405,9 +419,7 @@ std::string GameWindow() {
          // Measures the word: one fixed cell per letter, a tile's width apart.
          Text("text_phrase", "font_text", kPhraseLeft, 25, w::kScreenWidth - kPhraseLeft, 30, "",
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
-         "<widget name=\"location_items\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
-         "\" height=\"" + Num(w::kScreenHeight) + "\" z=\"14\" visible=\"yes\"/>\n" + Hint() +
-         ScenarioSceneWidgets() +
+         LocationItems() + Hint() + ScenarioSceneWidgets() +
          Image("level_plate", "img_level_plate",
                w::Rect{kLevelPlateLeft, kLevelPlateTop, kLevelPlateWidth, kLevelPlateHeight},
                "z=\"19\" visible=\"yes\"") +
@@ -430,8 +442,8 @@ std::string GameWindow() {
          Text("label_replay_mode", "font_text", w::kScreenWidth - 156, 48, 142, 24, "%GameReplay%",
               "textalign=\"right\" z=\"20\"") +
          // The lower right corner, clear of the web.
-         Button("button_menu", w::kScreenWidth - 224, w::kScreenHeight - 60, "%GameMenu%", true) +
-         Button("button_next", w::kScreenWidth - 224, w::kScreenHeight - 60, "%GameNext%", false) +
+         Button("button_menu", kCornerButtonLeft, kCornerButtonTop, "%GameMenu%", true) +
+         Button("button_next", kCornerButtonLeft, kCornerButtonTop, "%GameNext%", false) +
          Chameleon() + "</widgets>\n</window>\n</gamescreen>\n";
 }
 

@@ -1,7 +1,8 @@
 // The twelve locations of the level scene. Each has an 800 x 600 background and five level parts:
 // mostly clear pictures that grow the scene around the edges and corners (the web fills the
-// middle) as the location's five levels are won. Part 1 fills the lower left corner, part 2 the
-// lower right, part 3 the upper left, part 4 the upper right and part 5 the sides and the foot.
+// middle) as the location's five levels are won. Part 1 is drawn in the lower left corner, part 2
+// the lower right, part 3 the upper left, part 4 the upper right and part 5 the sides and the
+// foot; each is then moved to where the screen's plates, frog and timer leave it in view.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,51 +10,13 @@
 
 #include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
+#include "tools/artgen/SceneKit.h"
+#include "tools/artgen/SceneLayout.h"
 
 namespace vc::art {
-namespace {
+namespace scene {
 
 constexpr int kPictureW = 800, kPictureH = 600;
-constexpr RGBA kShade{0.02f, 0.03f, 0.07f, 0.4f};
-
-float Rand(int seed, int i) {
-  return HashUnit(std::uint32_t(seed * 7919 + i * 104729 + 17));
-}
-
-Box Bounds(float x0, float y0, float x1, float y1) {
-  return Box{int(std::floor(std::min(x0, x1))) - 2, int(std::floor(std::min(y0, y1))) - 2,
-             int(std::ceil(std::max(x0, x1))) + 3, int(std::ceil(std::max(y0, y1))) + 3};
-}
-Box Grow(Box b, int m) {
-  return Box{b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m};
-}
-
-// A soft shadow of a shape inside a box only, so large pictures stay quick to draw.
-template <class Sd>
-void SoftShadow(Canvas& c, Box b, Sd sd, float ox, float oy, int blur, RGBA col = kShade) {
-  b = Grow(b, blur * 3 + int(std::fabs(ox) + std::fabs(oy)) + 2);
-  b.x0 = std::max(b.x0, 0), b.y0 = std::max(b.y0, 0);
-  b.x1 = std::min(b.x1, kPictureW), b.y1 = std::min(b.y1, kPictureH);
-  if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
-  Mask m(b.x1 - b.x0, b.y1 - b.y0);
-  const float bx = float(b.x0), by = float(b.y0);
-  m.Fill([&](float x, float y) { return sd(x + bx, y + by); }, ox, oy);
-  m.Blur(blur);
-  c.PaintMask(m, col, b.x0, b.y0);
-}
-
-// A shape lit from the upper left about its centre (cx, cy) of size r: light, base, shade.
-template <class Sd>
-void Lit(Canvas& c, Box b, Sd sd, RGBA base, float cx, float cy, float r, float edge = 0.5f) {
-  c.Paint(b, sd, [=](float x, float y) {
-    float t = Clamp01(0.5f + 0.5f * ((x - cx) * 0.6f + (y - cy) * 0.8f) / r);
-    return Ramp({Lighter(base, 0.4f), base, Darker(base, 0.38f)}, t);
-  });
-  if (edge > 0)
-    c.Paint(
-        b, [&](float x, float y) { return std::fabs(sd(x, y) + 0.5f) - 0.55f; },
-        WithAlpha(Darker(base, 0.55f), edge));
-}
 
 // ---- Sky and land ----
 
@@ -799,7 +762,7 @@ void Marsh(Canvas& c, int part) {
     default:
       for (int i = 0; i < 14; ++i) {
         float x = i % 2 ? 700 + 90 * Rand(45, i) : 10 + 90 * Rand(45, i),
-              y = 200 + 260 * Rand(46, i);
+              y = 140 + 240 * Rand(46, i);
         Glow(c, x, y, 12, RGBA{0.95f, 1.0f, 0.55f, 0.6f});
         Glow(c, x, y, 3, RGBA{1, 1, 0.8f, 1});
       }
@@ -834,10 +797,11 @@ void Bamboo(Canvas& c, int part) {
       Ridge(c, 520, 8, 53, Hex(0x9ABC70), Hex(0x6A9050), 0.3f);
       break;
     case 1:
-      for (int i = 0; i < 4; ++i)
-        Stalk(c, 20 + 40 * float(i), 620, 300 - 40 * float(i), 9, cane, 70, 6);
-      for (int i = 0; i < 6; ++i)
-        Leaf(c, 40 + 25 * float(i), 330 + 20 * float(i), 46, 0.4f + 0.3f * float(i), leaf);
+      // Two canes, slim enough to rise between the clock and the web.
+      for (int i = 0; i < 2; ++i)
+        Stalk(c, 204 + 24 * float(i), 620, 300 - 40 * float(i), 9, cane, 70, 6);
+      for (int i = 0; i < 5; ++i)
+        Leaf(c, 214 + 12 * float(i % 2), 300 + 36 * float(i), 46, 3.6f - 0.25f * float(i), leaf);
       break;
     case 2:
       for (int i = 0; i < 4; ++i)
@@ -1012,8 +976,8 @@ void Mangrove(Canvas& c, int part) {
       Ridge(c, 560, 8, 91, Hex(0x8A7A5A), Hex(0x5A4A3A), 0.3f);
       break;
     case 1:
-      roots(90, 600, 90, 92);
-      Tree(c, 90, 520, 180, leaf, bark, RGBA{}, 93);
+      roots(90, 600, 50, 92);
+      Tree(c, 90, 520, 140, leaf, bark, RGBA{}, 93);
       break;
     case 2:
       roots(710, 600, 90, 94);
@@ -1372,7 +1336,7 @@ const Location kLocations[] = {{"meadow", Meadow},
                                {"cloudforest", CloudForest},
                                {"summit", Summit}};
 
-}  // namespace
+}  // namespace scene
 
 void AddLocationPictures(std::vector<Picture>& list) {
   for (int l = 0; l < 12; ++l) {
@@ -1381,9 +1345,9 @@ void AddLocationPictures(std::vector<Picture>& list) {
       const std::string suffix = part == 0 ? "_background" : "_part" + std::to_string(part);
       DeclareLocation(list, l + 1, "img_level" + suffix,
                       "images/locations/location" + n + suffix + ".png", [l, part] {
-                        Canvas c(kPictureW, kPictureH);
-                        kLocations[l].draw(c, part);
-                        return c.ToSurface();
+                        Canvas c(scene::kPictureW, scene::kPictureH);
+                        scene::kLocations[l].draw(c, part);
+                        return part == 0 ? c.ToSurface() : PlaceInView(c.ToSurface());
                       });
     }
   }

@@ -8,7 +8,8 @@
 //   artgen --preview WHAT FILE
 //                     writes a picture to judge the board's art by: WHAT is a location 1..12 (a
 //                     mock board scene), "board" (every board picture, enlarged) or "stage" and
-//                     0..5 (the twelve locations with their parts up to that stage)
+//                     0..5 (the twelve locations with their parts up to that stage) or "items"
+//                     (every location's items over its picture)
 //
 // The same source always gives the same bytes: no clock, no random source, no PNG time chunk.
 
@@ -85,6 +86,7 @@ const std::vector<Picture>& Pictures() {
     AddFormPictures(all);
     AddBoardPictures(all);
     AddLocationPictures(all);
+    AddLocationItemPictures(all);
     AddEffectPictures(all);
     AddChameleonPictures(all);
     AddMapPictures(all);

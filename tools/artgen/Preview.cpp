@@ -9,6 +9,7 @@
 
 #include "tools/ToolMain.h"
 #include "tools/artgen/Declared.h"
+#include "tools/artgen/SceneLayout.h"
 #include "tools/artgen/WebGeometry.h"
 
 namespace vc::art {
@@ -187,10 +188,34 @@ Ref<TSurface> ComposeSheets(const std::vector<Picture>& list) {
   return c.ToSurface();
 }
 
+// Every location's items, each frame over the strip of the location's picture it is shown on.
+Ref<TSurface> ComposeItems(const std::vector<Picture>& list) {
+  const int cellW = kItemsWidth * kItemSlots + 12, cellH = kItemsHeight + 12;
+  Canvas c(4 * cellW, 3 * cellH);
+  c.PaintAll([](float, float) { return Hex(0x2A2A34); });
+  for (int l = 0; l < 12; ++l) {
+    const std::string where = "images/locations/location" + std::to_string(l + 1);
+    Ref<TSurface> background, items;
+    for (const Picture& p : list) {
+      if (p.file == where + "_background.png") background = p.make();
+      if (p.file == where + "_items.png") items = p.make();
+    }
+    if (!background || !items) throw std::runtime_error("no items of location " + where);
+    const int ox = (l % 4) * cellW + 6, oy = (l / 4) * cellH + 6;
+    for (int f = 0; f < kItemSlots; ++f) {
+      Blit(c, *background, ox + f * kItemsWidth, oy, kItemsLeft, kItemsTop, kItemsWidth,
+           kItemsHeight);
+      Blit(c, *items, ox + f * kItemsWidth, oy, f * kItemsWidth, 0, kItemsWidth, kItemsHeight);
+    }
+  }
+  return c.ToSurface();
+}
+
 }  // namespace
 
 Ref<TSurface> Preview(const std::vector<Picture>& list, const std::string& what) {
   if (what == "board") return ComposeSheets(list);
+  if (what == "items") return ComposeItems(list);
   if (what.size() == 6 && what.rfind("stage", 0) == 0 && what[5] >= '0' && what[5] <= '5')
     return ComposeLocations(list, what[5] - '0');
   static const char* const words[] = {"SUN",   "REED", "PLUM", "FERN",  "PANDA", "MESA",
