@@ -57,8 +57,8 @@ class MachinePlayerTest : public DataSetFixture {
       ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
       Tick();
     }
-    board_ =
-        Ref<TGameBoardControl>(dynamic_cast<TGameBoardControl*>(screen->FindWidget("board").get()));
+    board_ = Ref<TGameBoardControl>(
+        dynamic_cast<TGameBoardControl*>(screen->FindWidget("gameboard").get()));
     ASSERT_TRUE(board_);
     engine_->GetRandom().Seed(kSeed + uint32_t(level));
     board_->StartGame(level, "quest", board_->GetScore());
