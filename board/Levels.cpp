@@ -37,11 +37,13 @@ char FirstChar(const std::string& text) {
 std::vector<int> ParseBallColors(const std::string& text) {
   std::vector<int> colors;
   size_t start = 0;
-  while (start <= text.size() && colors.size() < 7) {
+  while (start <= text.size() && colors.size() < kMaxLevelColors) {
     size_t end = text.find(',', start);
     if (end == std::string::npos) end = text.size();
     int c = 0;
-    if (ParseDecimal(text.substr(start, end - start), c) && IsOrdinaryColor(c)) colors.push_back(c);
+    // A code with no ball picture would deal balls that never join a chain.
+    if (!ParseDecimal(text.substr(start, end - start), c) || !IsOrdinaryColor(c)) c = 0;
+    colors.push_back(c);
     start = end + 1;
   }
   return colors;
