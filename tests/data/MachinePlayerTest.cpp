@@ -219,7 +219,7 @@ TEST_F(MachinePlayerTest, FramesOfALevelsStartAndEndsAreWritten) {
   middleOf(kScenarioLevelComplete, "level_complete.png",
            [&] { EXPECT_EQ(player.PlayUntilWon(kTries), Outcome::Won); });
   LeaveWonLevel(player);
-  // Level 4 is the first with a clock.
+  // Level 4 has the first ordinary clock; level 1's is too long to wait out.
   ASSERT_NO_FATAL_FAILURE(ShowGame(4));
   TMachinePlayer loser(*board_, step);
   ASSERT_TRUE(loser.WaitForTurn());
