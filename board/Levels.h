@@ -15,8 +15,8 @@ namespace vc {
 
 // The colours a level's colour map can hold.
 constexpr size_t kMaxLevelColors = 8;
-// "ballcolors" split on commas, as the board maps a level's colours: a piece that is not a code
-// 0..6 counts as colour 0; at most kMaxLevelColors pieces are kept.
+// "ballcolors" split on commas, as the board maps a level's colours: an entry that is not a code
+// 0..6 counts as colour 0; at most kMaxLevelColors entries are kept.
 std::vector<int> ParseBallColors(const std::string& text);
 
 class TVCBrokenLinks {
