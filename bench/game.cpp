@@ -91,7 +91,7 @@ class TGameRun {
     screen_ =
         dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant("GS_Game")).get());
     board_ = screen_ ? Ref<TGameBoardControl>(
-                           dynamic_cast<TGameBoardControl*>(screen_->FindWidget("board").get()))
+                           dynamic_cast<TGameBoardControl*>(screen_->FindWidget("gameboard").get()))
                      : nullptr;
     if (!board_) {
       error_ = "no board on GS_Game";

@@ -10,7 +10,6 @@
 #include "engine/MultiLanguages.h"
 #include "engine/TextCase.h"
 #include "engine/UserProfile.h"
-#include "foundation/NumberText.h"
 #include "foundation/SimpleXML.h"
 #include "foundation/Utf8.h"
 #include "widgets/WidgetClasses.h"
@@ -21,12 +20,6 @@ using board::AsHole;
 using board::SetText;
 
 namespace {
-
-int64_t ToInt(const std::string& text, int64_t def) {
-  int64_t value = def;
-  TryParseInt64(text, value, TNumberSyntax::nsLenient);
-  return value;
-}
 
 std::u16string Decimal(int64_t n) {
   const std::string text = std::to_string(n);
@@ -372,17 +365,9 @@ void TGameBoardControl::LoadLevelResources() {
 void TGameBoardControl::BuildColorMap() {
   ColorMap.fill(0);
   const std::string text = CurrentLevel ? CurrentLevel->GetBallColors() : std::string();
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(',', start);
-    if (end == std::string::npos) end = text.size();
-    pieces.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
   ColorCount = std::clamp<int32_t>(int32_t(text.size() / 2 + 1), 1, int32_t(ColorMap.size()));
-  for (size_t i = 0; i < pieces.size() && i < ColorMap.size(); ++i)
-    ColorMap[i] = int32_t(ToInt(pieces[i], 0));
+  const std::vector<int> codes = ParseBallColors(text);
+  for (size_t i = 0; i < codes.size() && i < ColorMap.size(); ++i) ColorMap[i] = codes[i];
   for (int32_t i = 0; i < ColorCount; ++i) std::swap(ColorMap[i], ColorMap[Rand(ColorCount)]);
   BallColorCount = ColorCount > 6 ? 7 : ColorCount;
 }
@@ -486,11 +471,9 @@ Ref<IBonus> TGameBoardControl::LetterBonus(int32_t n) {
   return type->CreateBonus(params.get());
 }
 
-// A level that defines no hole fills every hole with a random ball, as an empty definition
-// would; without this its board would stay empty.
 char TGameBoardControl::HoleBallType(const std::string& hole) const {
   const TVCHolesDef* defs = CurrentLevel ? CurrentLevel->GetHolesDef() : nullptr;
-  return char(std::toupper(static_cast<unsigned char>(defs ? defs->GetHoleBallType(hole) : 'R')));
+  return defs ? char(std::toupper(static_cast<unsigned char>(defs->GetHoleBallType(hole)))) : 0;
 }
 
 int32_t TGameBoardControl::HoleBallColor(const std::string& hole) const {
@@ -499,7 +482,8 @@ int32_t TGameBoardControl::HoleBallColor(const std::string& hole) const {
 }
 
 void TGameBoardControl::CreateHoleBall(IWidget* hole, const Ref<IBonus>& bonus) {
-  if (!CurrentLevel || !hole) return;
+  // A level that defines no hole places no ball.
+  if (!CurrentLevel || !CurrentLevel->GetHolesDef() || !hole) return;
   const std::string name = hole->GetName();
   int32_t color = HoleBallColor(name);
   if (color < 0 || color >= BallColorCount) color = Rand(BallColorCount);

@@ -139,6 +139,7 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
       problem("ballcolors names a colour twice");
     if (level.Time < 0) problem("negative time");
+    if (!level.HolesDef) problem("no holes_def: its holes would get no balls");
 
     const TWeb web = level.Web(options.Angles);
     bool webOk = true;

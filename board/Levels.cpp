@@ -2,7 +2,10 @@
 #include "board/BoardHelpers.h"
 
 #include <charconv>
+#include <cstdint>
+#include <string_view>
 
+#include "foundation/NumberText.h"
 #include "foundation/Utf8.h"
 
 namespace vc {
@@ -37,11 +40,15 @@ char FirstChar(const std::string& text) {
 std::vector<int> ParseBallColors(const std::string& text) {
   std::vector<int> colors;
   size_t start = 0;
-  while (start <= text.size() && colors.size() < 7) {
+  while (start <= text.size() && colors.size() < kMaxLevelColors) {
     size_t end = text.find(',', start);
     if (end == std::string::npos) end = text.size();
-    int c = 0;
-    if (ParseDecimal(text.substr(start, end - start), c) && IsOrdinaryColor(c)) colors.push_back(c);
+    int64_t c = 0;
+    // A code with no ball picture would deal balls that never join a chain.
+    const std::string_view piece = std::string_view(text).substr(start, end - start);
+    if (!TryParseInt64(piece, c, TNumberSyntax::nsLenient) || c < kColorFirst || c > kColorLast)
+      c = 0;
+    colors.push_back(int(c));
     start = end + 1;
   }
   return colors;

@@ -2,6 +2,7 @@
 // and links, per-hole ball definitions and its own resources.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 
 namespace vc {
 
-// "ballcolors" split on commas: pieces that are not a code 0..6 are skipped, at most 7 kept.
+// The colours a level's colour map can hold.
+constexpr size_t kMaxLevelColors = 8;
+// "ballcolors" split on commas, as the board maps a level's colours: an entry that is not a code
+// 0..6 counts as colour 0; at most kMaxLevelColors entries are kept.
 std::vector<int> ParseBallColors(const std::string& text);
 
 class TVCBrokenLinks {

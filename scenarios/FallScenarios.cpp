@@ -76,7 +76,7 @@ void TScenarioFalls::StartNewBallFall(IWidget* target, int32_t delay) {
 
 void TBallFallScenario::SetParent(IWidgetOwner* owner) {
   TVellichordScenario::SetParent(owner);
-  if (NewlyAttached) SetCurrentTime(-Delay);
+  SetCurrentTime(-Delay);
 }
 
 void TBallFallScenario::LoadFromStorage(IHierStorage* storage) {

@@ -168,9 +168,6 @@ Ref<IWidget> CloneWidget(IWidget* widget) {
 void TVellichordScenario::SetParent(IWidgetOwner* owner) {
   TScenario::SetParent(owner);
   GameBoard = dynamic_cast<IGameBoardControl*>(owner);
-  NewlyAttached = owner && !Attached;
-  if (!NewlyAttached) return;
-  Attached = true;
   FirstUpdate = true;
 }
 

@@ -61,8 +61,7 @@ Ref<IWidget> CloneWidget(IWidget* widget);
 
 class TVellichordScenario : public TScenario {
  public:
-  // Takes the board from the owner. Only the first attachment starts the scenario: a board
-  // that is attached again hands the link down without restarting what runs.
+  // Takes the board from the owner; every attachment starts the scenario from its beginning.
   void SetParent(IWidgetOwner* owner) override;
   // Sets the tracked children that still run dead and forgets the board.
   void ReleaseLinks() override;
@@ -86,11 +85,8 @@ class TVellichordScenario : public TScenario {
 
  protected:
   bool FirstUpdate = false;
-  // Set by the SetParent call that attached the scenario for the first time.
-  bool NewlyAttached = false;
 
  private:
-  bool Attached = false;
   std::string ChildNames;
   // The owner, not counted: the board holds the scenario.
   IGameBoardControl* GameBoard = nullptr;

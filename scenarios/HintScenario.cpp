@@ -36,7 +36,7 @@ void TScenarioHintLink::LoadFromStorage(IHierStorage* storage) {
 
 void TScenarioHintLink::SetParent(IWidgetOwner* owner) {
   TVellichordScenario::SetParent(owner);
-  if (NewlyAttached) SetCurrentTime(-StartDelayTime);
+  SetCurrentTime(-StartDelayTime);
 }
 
 void TScenarioHintLink::BeginScenario() {

@@ -39,8 +39,8 @@ bool SendBallAway(TVellichordScenario* scenario, IWidget* hole, bool track, Plan
   params->SetValue("end_trans_level", Variant("0"));
   if (Ref<IWidget> move = scenario->CreateChild("move_ball", params.get(), track)) {
     move->SetProperty("surface", Variant(Ref<IUnknown>(picture)));
-    // The moves keep whole ms; a fraction would not be taken at all.
-    move->SetProperty("currenttime", Variant(ClampToInt32(-RoundHalfUp(trip.Delay))));
+    // The delay goes unrounded; the widget's clock keeps it in whole ms.
+    move->SetProperty("currenttime", Variant(-trip.Delay));
   }
   ball->ReleaseLinks();
   return true;
@@ -392,7 +392,7 @@ void TScenarioLevelCompleteBallFall::LoadFromStorage(IHierStorage* storage) {
 
 void TScenarioLevelCompleteBallFall::SetParent(IWidgetOwner* owner) {
   TVellichordScenario::SetParent(owner);
-  if (NewlyAttached) SetCurrentTime(ClampToInt32(-int64_t{Delay}));
+  SetCurrentTime(ClampToInt32(-int64_t{Delay}));
 }
 
 void TScenarioLevelCompleteBallFall::BeginScenario() {

@@ -37,9 +37,7 @@ int32_t IntParam(IParamCollection* params, const std::string& name, int32_t def)
 
 void TVellichordGameScreen::OnSetOwner() {
   CurrentMusic.clear();
-  Board = QueryInterface<IGameBoardControl>(FindWidget("gameboard"));
-  // The window names its board "board".
-  if (!Board) Board = QueryInterface<IGameBoardControl>(FindWidget("board"));
+  Board = QueryInterface<IGameBoardControl>(FindWidget(kGameBoardWidget));
 }
 
 void TVellichordGameScreen::OnReleaseLinks() {
@@ -118,10 +116,7 @@ void TVellichordGameScreen::OnHandleEvent(IWidget* sender, int32_t code, int32_t
   if (SenderIs(sender, "button_menu")) ShowScreen("GS_MiniMenu");
   if (SenderIs(sender, "button_next") && Board) Board->SetProperty("fast_complete", Variant(true));
   if (SenderIs(sender, "button_go")) CloseTip();
-  // The board of this window is "board"; a board named as the game names it elsewhere counts too.
-  const bool fromBoard =
-      SenderIs(sender, "gameboard") || (Board && sender == static_cast<IWidget*>(Board.get()));
-  if (fromBoard && code == kEventGameOver) GameOver();
+  if (SenderIs(sender, kGameBoardWidget) && code == kEventGameOver) GameOver();
 }
 
 // --- starting and leaving levels ---

@@ -14,6 +14,9 @@ namespace vc {
 
 class IUserProfile;
 
+// The window's board, the sender of the game-over event.
+inline constexpr const char* kGameBoardWidget = "gameboard";
+
 class TVellichordGameScreen : public TGameScreen {
  public:
   // A life is charged for leaving a level after more swaps than this.

@@ -142,7 +142,7 @@ void TGameMainLevelManager::SetState(TGameBoardState state) {
     if (cursors) cursors->SetCurrentCursor(cursors->GetDefaultCursorName());
   } else {
     StopHint();
-    if (cursors) cursors->SetCurrentCursor("wait");
+    if (cursors) cursors->SetCurrentCursor(kCursorWait);
   }
 }
 
@@ -196,9 +196,7 @@ bool TGameMainLevelManager::IsStuck() const {
   if (!Owner) return false;
   // A chain already standing is not a stuck board: the next swap's cascade takes it.
   if (ChainStanding) return false;
-  // A bonus ball is no way out: nothing fires one, so counting it left a board with no move
-  // waiting forever.
-  return HintSwapCount == 0;
+  return Owner->CountBallsOfColor(kColorBonus) + HintSwapCount == 0;
 }
 
 bool TGameMainLevelManager::IsTimeOut() const {

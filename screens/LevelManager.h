@@ -39,6 +39,9 @@ inline constexpr const char* kScenarioShowLetter = "scenario_show_letter";
 inline constexpr const char* kScenarioMoveBall = "move_ball";
 inline constexpr const char* kScenarioMoveScore = "move_score";
 
+// The cursor shown while the level opens, ends or plays out a move.
+inline constexpr const char* kCursorWait = "wait";
+
 // A point in the board's own coordinates, before rounding.
 struct TBoardPoint {
   double X = 0.0;
@@ -105,7 +108,7 @@ class TGameMainLevelManager : public TAbstractLevelManager {
   int32_t Random(int32_t n) const;
   // The game option "ShowHints" is not "no"; false when it cannot be read.
   bool HintsOn() const;
-  // No chain-making swap (HintSwapCount as the last BeginTurn found it).
+  // No bonus ball and no chain-making swap (HintSwapCount as the last BeginTurn found it).
   bool IsStuck() const;
   // A timed level whose time has run out while the player is to move.
   bool IsTimeOut() const;

@@ -218,8 +218,9 @@ TEST(Levels, AttributesDefaultsAndClamps) {
   const Ref<TVCLevel> a = levels.GetLevelByNumber(1);
   EXPECT_EQ(a->GetName(), "a");
   EXPECT_EQ(a->Word, u"SUN");
-  EXPECT_EQ(ParseBallColors(a->BallColors), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(ParseBallColors("0,1,2,3,4,5,6,0"), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  // As the board maps them: an entry that names no ordinary colour is colour 0, eight at most.
+  EXPECT_EQ(ParseBallColors(a->BallColors), (std::vector<int>{0, 1, 0, 0, 2, 0, 3}));
+  EXPECT_EQ(ParseBallColors("0,1,2,3,4,5,6,5,4"), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 5}));
   EXPECT_EQ(a->WebLevels, 6);
   EXPECT_EQ(a->Time, 90);
   EXPECT_TRUE(a->IsHoleBroken("hole34"));

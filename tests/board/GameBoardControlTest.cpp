@@ -468,7 +468,7 @@ TEST_F(BoardTest, HolesOutsideTheLevelOrBrokenGetNoBall) {
   }
 }
 
-TEST_F(BoardTest, SetupLevelGivesUpOnABoardThatCannotLoseItsChain) {
+TEST_F(BoardTest, SetupLevelKeepsAnUnavoidableChainAndPlacesNoBallWithoutDefinitions) {
   // Every hole a fixed colour: the chain cannot be drawn away; the board is kept as it is.
   board_->StartGame(7, "replay", 0);
   TVCHolesDef& defs = board_->GetLevels().GetLevelByNumber(7)->CreateHolesDef();
@@ -483,6 +483,12 @@ TEST_F(BoardTest, SetupLevelGivesUpOnABoardThatCannotLoseItsChain) {
   board_->ClearBoard();
   board_->ClearBoard();
   EXPECT_EQ(board_->CountBallsOfColor(board_->GetColorMap()[0]), 0);
+
+  // A level without hole definitions places no ball.
+  board_->GetLevels().GetLevelByNumber(7)->ClearHolesDef();
+  board_->SetupLevel();
+  for (int r = 1; r <= 3; ++r)
+    for (int a = 0; a < 4; ++a) EXPECT_FALSE(board_->GetBallOfHole(board_->GetHole(r, a).get()));
 }
 
 TEST_F(BoardTest, LinkTintsJoinTwoBallsOfOneOrdinaryColour) {

@@ -50,10 +50,11 @@ TEST_F(LevelCheckTool, BoardReportsExplosionChainAndFall) {
                                   "3 16 4 2 4 5 6 16\n"
                                   "broken hole12 hole13\n");
   ASSERT_EQ(Run({"--board", board}), 0);
-  EXPECT_EQ(Out(),
-            "explode: hole10 hole11 hole12 hole13 hole15 hole16 hole17 hole23 hole31 hole33 hole37\n"
-            "anychain: yes\n"
-            "needsfall: yes\n");
+  EXPECT_EQ(
+      Out(),
+      "explode: hole10 hole11 hole12 hole13 hole15 hole16 hole17 hole23 hole31 hole33 hole37\n"
+      "anychain: yes\n"
+      "needsfall: yes\n");
   const std::string quiet = Write("quiet.txt", "rings 1\nspokes 3\n0 1 2\n");
   ASSERT_EQ(Run({"--board", quiet}), 0);
   EXPECT_EQ(Out(), "explode:\nanychain: no\nneedsfall: no\n");
@@ -97,15 +98,17 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
        "level 4: ballcolors \"0,1,2,9\" holds a code outside 0 to 6"},
       {"<link hole1=\"hole51\" hole2=\"hole61\"/>", "",
        "level 6: broken hole61 keeps its link to hole51"},
-      {"word=\"SUN\" ballcolors=\"0,1,2,3\" time=\"0\" web_levels=\"5\" "
+      {"word=\"SUN\" ballcolors=\"0,1,2,3\" time=\"420\" web_levels=\"5\" "
        "broken_holes=\"hole60,hole61,hole62,hole63,hole64,hole65,hole66,hole67\"",
-       "word=\"SUN\" ballcolors=\"0,1,2,3\" time=\"0\" web_levels=\"5\" "
+       "word=\"SUN\" ballcolors=\"0,1,2,3\" time=\"420\" web_levels=\"5\" "
        "broken_holes=\"hole60,hole61,hole62,hole63,hole64,hole65,hole66\"",
        "level 1: hole67 lies beyond web_levels 5 but is not listed broken"},
       {"name=\"hole17\" balltype=\"C\" ballcolor=\"1\"",
        "name=\"hole12\" balltype=\"C\" ballcolor=\"0\"/><hole_def name=\"hole14\" balltype=\"C\" "
        "ballcolor=\"0\"",
        "level 3: fixed colours or black balls form a run:;hole12;hole13;hole14"},
+      {"<holes_def ballcolor_default=\"-1\" balltype_default=\"R\"/>", "",
+       "level 1: no holes_def: its holes would get no balls"},
       {"<hole_def name=\"hole26\" balltype=\"B\"", "<hole_def name=\"hole27\" balltype=\"B\"",
        "level 38: black ball in hole27 can never reach the outer ring"},
       {"word=\"HAY\" ballcolors=\"0,1,2,3\"", "word=\"HAY\" ballcolors=\"0,0,0,0\"",

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "board/GameBoardControl.h"
+#include "controls/TextWidget.h"
 #include "engine/ImageDecoders.h"
 #include "engine/UserProfile.h"
 #include "foundation/GeneralClasses.h"
+#include "foundation/Utf8.h"
 #include "screens/LevelManager.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/PngWriter.h"
@@ -91,8 +93,8 @@ class BoardLevelsTest : public DataSetFixture {
         dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant("GS_Game")).get());
     ASSERT_TRUE(screen_);
     board_ = Ref<TGameBoardControl>(
-        dynamic_cast<TGameBoardControl*>(screen_->FindWidget("board").get()));
-    ASSERT_TRUE(board_) << "no GameBoardControl \"board\" in GS_Game";
+        dynamic_cast<TGameBoardControl*>(screen_->FindWidget("gameboard").get()));
+    ASSERT_TRUE(board_) << "no GameBoardControl \"gameboard\" in GS_Game";
     board_->SetLevelManagerClass(kTestManager);
   }
   Ref<IParamCollection> Saved() {
@@ -230,6 +232,28 @@ TEST_F(BoardLevelsTest, LevelStartsDressTheSceneWebAndWord) {
   EXPECT_NE(cache[5], cache[1]);
   EXPECT_NE(cache[7], cache[6]);
   EXPECT_EQ(TGameBoardControl::ClockText(324500), u"5:24");
+}
+
+TEST_F(BoardLevelsTest, LevelOneRunsAgainstAGenerousClockExceptInRelaxMode) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  // Its tip about the clock shows only on a timed level 1; the clock's text fits its plate
+  // whole, also after the losses that lengthen the clock.
+  for (int losses = 0; losses < 3; ++losses) {
+    StartLevel(1);
+    EXPECT_GE(board_->GetLevelTimeLimit(), 5 * 60 * 1000);
+    auto* clock = dynamic_cast<TTextWidget*>(Child(Ref<IWidget>(board_), "text_timeleft").get());
+    ASSERT_TRUE(clock);
+    const std::u16string shown = clock->GetProperty("text").AsWideString();
+    for (size_t i = 1; i <= shown.size(); ++i) {
+      TRect glyph;
+      EXPECT_TRUE(clock->GetSymbolPosition(int32_t(i), glyph))
+          << Utf8EncodeStr(shown) << " after " << losses << " losses";
+    }
+    if (losses < 2) board_->SetLevelResult(false);
+  }
+  Saved()->SetValue("PlayMode", Variant("relax"));
+  StartLevel(1);
+  EXPECT_EQ(board_->GetLevelTimeLimit(), 0);
 }
 
 TEST_F(BoardLevelsTest, FreshBoardsHoldNoChain) {

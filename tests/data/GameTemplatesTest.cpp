@@ -73,7 +73,7 @@ class GameTemplatesTest : public DataSetFixture {
     screen_ = dynamic_cast<TGameScreen*>(slave.get());
     ASSERT_TRUE(screen_) << "no screen GS_Game";
     board_ = Ref<TGameBoardControl>(
-        dynamic_cast<TGameBoardControl*>(screen_->FindWidget("board").get()));
+        dynamic_cast<TGameBoardControl*>(screen_->FindWidget("gameboard").get()));
     ASSERT_TRUE(board_) << "the window's board is no GameBoardControl";
   }
 

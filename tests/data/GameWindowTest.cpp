@@ -13,6 +13,7 @@
 
 #include "board/BoardParticles.h"
 #include "board/BonusTypes.h"
+#include "board/GameBoardControl.h"
 #include "board/GameParts.h"
 #include "board/Levels.h"
 #include "controls/MotionWidgets.h"
@@ -22,6 +23,7 @@
 #include "engine/EngineFonts.h"
 #include "foundation/NumberText.h"
 #include "foundation/Params.h"
+#include "scenarios/BonusScenarios.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/StandInBoard.h"
 #include "widgets/WidgetFactories.h"
@@ -80,7 +82,7 @@ class GameWindowTest : public DataSetFixture {
   // The levels as the board loads them: from its "levels" element.
   std::unique_ptr<TVCLevelCollection> Levels() {
     auto levels = std::make_unique<TVCLevelCollection>();
-    Ref<IHierStorage> board = Child(WindowXml().get(), "board");
+    Ref<IHierStorage> board = Child(WindowXml().get(), "gameboard");
     if (Ref<IHierStorage> section = board ? board->GetSection("levels", 0) : nullptr)
       levels->LoadFromStorage(*section);
     return levels;
@@ -171,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, GameWindowFolders,
 TEST_F(GameWindowTest, BoardDeclaresItsHolesLinksSoundsAndLevels) {
   ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
   Tick();
-  Ref<IHierStorage> board = Child(WindowXml().get(), "board");
+  Ref<IHierStorage> board = Child(WindowXml().get(), "gameboard");
   ASSERT_TRUE(board);
   EXPECT_EQ(ReadText(board.get(), "type"), "GameBoardControl");
   EXPECT_EQ(ReadText(board.get(), "anchor_left"), "100");
@@ -236,7 +238,7 @@ TEST_F(GameWindowTest, BoardDeclaresItsHolesLinksSoundsAndLevels) {
 TEST_F(GameWindowTest, BonusTypesMakeTheirPictures) {
   ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
   Tick();
-  Ref<IHierStorage> board = Child(WindowXml().get(), "board");
+  Ref<IHierStorage> board = Child(WindowXml().get(), "gameboard");
   ASSERT_TRUE(board && board->GetSection("bonustypes", 0));
   Ref<TBonusTypeCollection> types = Create<TBonusTypeCollection>();
   types->LoadFromStorage(*board->GetSection("bonustypes", 0));
@@ -250,12 +252,15 @@ TEST_F(GameWindowTest, BonusTypesMakeTheirPictures) {
   EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 20}));
   EXPECT_GT(types->GetWeight(), 0);
   EXPECT_GT(types->GetTotalWeight(), types->GetWeight());
-  for (const auto& [k, t] : byKind) {
-    if (k == 20) {
-      EXPECT_EQ(t->GetWeight(), 0) << "letters come only from the level word";
-    } else {
-      EXPECT_GT(t->GetWeight(), 0) << "kind " << k;
-    }
+  // Nothing in a turn sets off a bomb, colour bomb, hive or repaint ball: dealt, they would
+  // stay on the web for good. Letters come only from the level word.
+  const std::set<int> undealt = {kBonusBomb, kBonusColorBomb, kBonusHive, kBonusRepaint, 20};
+  for (const auto& [k, t] : byKind)
+    if (!undealt.count(k)) EXPECT_GT(t->GetWeight(), 0) << "kind " << k;
+  for (int level = 1; level <= kLastLevel; ++level) {
+    types->SetContext("Level", std::to_string(level));
+    for (int k : undealt)
+      EXPECT_EQ(byKind[k]->GetWeight(), 0) << "kind " << k << " level " << level;
   }
   types->SetContext("Level", "1");
   EXPECT_EQ(byKind[1]->GetWeight(), 0) << "no black balls on the first location";
@@ -295,7 +300,7 @@ TEST_F(GameWindowTest, BonusTypesMakeTheirPictures) {
 TEST_F(GameWindowTest, TemplatesMakeWhatTheBoardAsksFor) {
   ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
   Tick();
-  Ref<IHierStorage> board = Child(WindowXml().get(), "board");
+  Ref<IHierStorage> board = Child(WindowXml().get(), "gameboard");
   ASSERT_TRUE(board && board->GetSection("widgetfactories", 0));
   Ref<TWidgetFactoryCollection> factories = Create<TWidgetFactoryCollection>();
   factories->LoadFromStorage(board->GetSection("widgetfactories", 0).get());

@@ -58,8 +58,8 @@ class MachinePlayerTest : public DataSetFixture {
       ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
       Tick();
     }
-    board_ =
-        Ref<TGameBoardControl>(dynamic_cast<TGameBoardControl*>(screen->FindWidget("board").get()));
+    board_ = Ref<TGameBoardControl>(
+        dynamic_cast<TGameBoardControl*>(screen->FindWidget("gameboard").get()));
     ASSERT_TRUE(board_);
     engine_->GetRandom().Seed(kSeed + uint32_t(level));
     board_->StartGame(level, "quest", board_->GetScore());
@@ -221,7 +221,7 @@ TEST_F(MachinePlayerTest, FramesOfALevelsStartAndEndsAreWritten) {
   middleOf(kScenarioLevelComplete, "level_complete.png",
            [&] { EXPECT_EQ(player.PlayUntilWon(kTries), Outcome::Won); });
   LeaveWonLevel(player);
-  // Level 4 is the first with a clock.
+  // Level 4 has the first ordinary clock; level 1's is too long to wait out.
   ASSERT_NO_FATAL_FAILURE(ShowGame(4));
   TMachinePlayer loser(*board_, step);
   ASSERT_TRUE(loser.WaitForTurn());

@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "board/GameBoardControl.h"
+#include "controls/TextWidget.h"
 #include "engine/ImageDecoders.h"
 #include "engine/UserProfile.h"
 #include "foundation/GeneralClasses.h"
+#include "screens/GameScreenGame.h"
 #include "screens/GameScreens.h"
+#include "screens/LevelManager.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/PngWriter.h"
+#include "widgets/GameCursors.h"
 #include "widgets/GameScreen.h"
 
 namespace vc::datatest {
@@ -86,7 +90,7 @@ class ScreenLooksTest : public DataSetFixture {
       ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
       Tick();
       board_ = Ref<TGameBoardControl>(
-          dynamic_cast<TGameBoardControl*>(Screen("GS_Game")->FindWidget("board").get()));
+          dynamic_cast<TGameBoardControl*>(Screen("GS_Game")->FindWidget("gameboard").get()));
       ASSERT_TRUE(board_);
     }
     board_->StartGame(level, "quest", 0);
@@ -327,6 +331,67 @@ TEST_F(ScreenLooksTest, LevelPartsLieClearOfTheCorners) {
             << covers[i].name << " hides " << under[i] * 100 / ink << "%";
     }
   }
+}
+
+// A level opens under the wait cursor; tips 1 and 3 show on level 1, which runs against a clock,
+// and tip 6 where the sixth colour first comes; each text lies whole on its plate, in the window.
+TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheFirstTipsFitTheirPlate) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  auto tipShows = [&](int tip) {
+    SCOPED_TRACE("tip " + std::to_string(tip));
+    TGameScreen* screen = Screen("GS_Game");
+    Ref<IWidget> hint = screen->FindWidget("hint");
+    ASSERT_TRUE(hint && hint->GetVisible());
+    const TRect plate = OnWindow(screen, hint.get());
+    EXPECT_GE(plate.Left, 0);
+    EXPECT_GE(plate.Top, 0);
+    EXPECT_LE(plate.Right, 800);
+    EXPECT_LE(plate.Bottom, 600);
+    for (int i = 1; i <= 6; ++i) {
+      Ref<IWidget> w = hint->GetChildren()->FindWidget(Variant("text_hint" + std::to_string(i)));
+      ASSERT_TRUE(w) << i;
+      EXPECT_EQ(w->GetVisible(), i == tip) << i;
+    }
+    auto* text = dynamic_cast<TTextWidget*>(
+        hint->GetChildren()->FindWidget(Variant("text_hint" + std::to_string(tip))).get());
+    ASSERT_TRUE(text);
+    const std::u16string shown = text->GetProperty("text").AsWideString();
+    EXPECT_GT(shown.size(), 20u);
+    for (size_t i = 1; i <= shown.size(); ++i) {
+      TRect glyph;
+      if (shown[i - 1] != u' ')
+        EXPECT_TRUE(text->GetSymbolPosition(int32_t(i), glyph)) << "character " << i;
+    }
+  };
+
+  video_.Push(MouseEvent(TInputKind::MouseMove, {420, 330}));
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 600));
+  Ref<ICursor> cursor = game_->Cursors->GetCurrentCursor();
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->GetName(), kCursorWait);
+  const TFrame waiting = Keep("level1_opening_wait_cursor");
+  Run(7000);
+  ASSERT_TRUE(game_->Cursors->GetCurrentCursor());
+  EXPECT_EQ(game_->Cursors->GetCurrentCursor()->GetName(), game_->Cursors->GetDefaultCursorName());
+  EXPECT_GT(Differ(waiting, Shot(), TRect{404, 314, 436, 346}), 100) << "the cursor changes";
+  tipShows(1);
+  Keep("tip1");
+
+  auto* game = dynamic_cast<TVellichordGameScreen*>(Screen("GS_Game"));
+  ASSERT_TRUE(game);
+  game->CloseTip();
+  auto* manager = dynamic_cast<TGameMainLevelManager*>(board_->GetLevelManager().get());
+  ASSERT_TRUE(manager);
+  board_->SetMoves(4);
+  manager->BeginTurn();
+  Run(500);
+  tipShows(3);
+  Keep("tip3");
+  game->CloseTip();
+
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(11));
+  tipShows(6);
+  Keep("tip6");
 }
 
 }  // namespace

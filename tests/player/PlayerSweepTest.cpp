@@ -147,7 +147,7 @@ class PlayerSweep : public DataSetFixture {
     if (!board_)
       if (TGameScreen* game = person_->Screen("GS_Game"))
         board_ = Ref<TGameBoardControl>(
-            dynamic_cast<TGameBoardControl*>(game->FindWidget("board").get()));
+            dynamic_cast<TGameBoardControl*>(game->FindWidget("gameboard").get()));
     return board_.get();
   }
   TAbstractLevelManager* Manager() {

@@ -93,21 +93,19 @@ TEST_F(ScenarioTest, FlightsStartAndEndOnWholePixels) {
   EXPECT_EQ(dynamic_cast<TMoveWidget*>(InGroup("hole11").get())->StartPosX, 471);
 }
 
-TEST_F(ScenarioTest, ABoardAttachedAgainDoesNotRestartItsScenarios) {
+TEST_F(ScenarioTest, AScenarioAttachedAgainBeginsAgainAfterItsWholeDelay) {
   Build(kRings);
-  Ref<IWidget> swap = Start("scenario_exchange_balls", {{"hole1", "hole10"}, {"hole2", "hole20"}});
   Ref<IWidget> hint = Start("scenario_hint_link", {{"hole1", "hole11"},
                                                    {"hole2", "hole21"},
                                                    {"startdelaytime", "600"},
                                                    {"cycledelaytime", "4000"}});
   for (int t = 0; t < 250; t += 10) Tick(10);
-  board_->SetParent(board_->GetParent());
-  EXPECT_GT(RunUntilDead(swap, 10), 0);
-  EXPECT_EQ(ColorAt(1, 0), 1);
-  EXPECT_EQ(ColorAt(2, 0), 0);
+  hint->SetParent(board_.get());
   Sounds();
-  for (int t = 0; t < 100; t += 10) Tick(10);
-  EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound_hint"}));  // 600 ms after its start
+  for (int t = 0; t < 590; t += 10) Tick(10);
+  EXPECT_TRUE(Sounds().empty()) << "the delay counts from the new attachment";
+  Tick(10);
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{"sound_hint"}));
 }
 
 TEST_F(ScenarioTest, SwapSurvivesABallTakenAwayWhileItFlies) {

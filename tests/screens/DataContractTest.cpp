@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +30,43 @@
 
 namespace vc::datatest {
 namespace {
+
+// The text of every C++ source under the folders, by path.
+std::map<std::string, std::string> Sources(const std::vector<std::string>& folders) {
+  std::map<std::string, std::string> out;
+  for (const std::string& folder : folders)
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(VC_SOURCE_DIR) + "/" + folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      out[folder + "/" + entry.path().filename().string()] = text.str();
+    }
+  return out;
+}
+
+// The names a pattern captures in the sources: its first group a literal, its second the name
+// of a constant, looked up among the sources' `kName = "text"` definitions.
+std::set<std::string> NamesIn(const std::map<std::string, std::string>& sources,
+                              const std::regex& re, const std::string& onlyFile = {}) {
+  static const std::regex constant(R"re(\b(k\w+) = "([^"]*)")re");
+  std::map<std::string, std::string> constants;
+  for (const auto& [path, text] : sources)
+    for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it)
+      constants[(*it)[1]] = (*it)[2];
+  std::set<std::string> names;
+  for (const auto& [path, text] : sources) {
+    if (!onlyFile.empty() && path.find(onlyFile) == std::string::npos) continue;
+    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
+      if ((*it)[1].matched) names.insert((*it)[1]);
+      if (it->size() > 2 && (*it)[2].matched)
+        names.insert(constants.count((*it)[2]) ? constants[(*it)[2]] : "unknown " + (*it)[2].str());
+    }
+  }
+  return names;
+}
 
 class DataContractTest : public DataSetFixture, public ::testing::WithParamInterface<std::string> {
  public:
@@ -212,7 +253,7 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
   }
 
   Ref<ICursorCollection> cursors = game_->Cursors;
-  EXPECT_EQ(cursors->GetDefaultCursorName(), "cursor_arrow");
+  EXPECT_EQ(cursors->GetDefaultCursorName(), "arrow");
   ASSERT_GT(cursors->GetCount(), 0);
   for (int i = 0; i < cursors->GetCount(); ++i) {
     Ref<ICursor> cursor = cursors->FindCursor(Variant(i));
@@ -220,6 +261,65 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
     CheckWidget("cursor", cursor->GetWidget());
   }
   for (const std::string& p : problems_) ADD_FAILURE() << p;
+}
+
+// The names the code asks for, read from its sources, against the shipped set: a fixture that
+// declares its own cursors or widgets would hide a name the data lacks.
+TEST_P(DataContractTest, EveryCursorScreenAndInGameWidgetTheCodeAsksForIsShipped) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  Tick();
+  const auto sources = Sources({"app", "widgets", "controls", "board", "scenarios", "screens"});
+
+  const std::set<std::string> cursorNames =
+      NamesIn(sources, std::regex(R"re(SetCurrentCursor\(\s*(?:"([^"]+)"|(k\w+))\s*\))re"));
+  EXPECT_TRUE(cursorNames.count("wait")) << "the level manager's wait cursor";
+  for (const std::string& name : cursorNames)
+    EXPECT_TRUE(game_->Cursors->FindCursor(Variant(name))) << "cursor \"" << name << "\"";
+  EXPECT_TRUE(game_->Cursors->FindCursor(Variant(game_->Cursors->GetDefaultCursorName())));
+
+  const std::set<std::string> screens = NamesIn(sources, std::regex(R"re("(GS_\w+)")re"));
+  EXPECT_GT(screens.size(), 15u);
+  for (const std::string& name : screens) EXPECT_TRUE(Screen(name)) << "screen \"" << name << "\"";
+
+  // The in-game window: what its screen, the level manager and the board look up by name.
+  Ref<TGameScreen> game = Screen("GS_Game");
+  ASSERT_TRUE(game);
+  std::set<std::string> shipped;
+  std::vector<std::pair<std::string, Ref<IWidget>>> all;
+  Ref<IWidgetCollection> widgets = game->GetWindow()->GetWidgets();
+  for (int w = 0; w < widgets->GetCount(); ++w)
+    Walk("GS_Game", widgets->FindWidget(Variant(w)), all);
+  for (const auto& [path, widget] : all) shipped.insert(widget->GetName());
+  std::set<std::string> asked = NamesIn(
+      sources,
+      std::regex(R"re((?:FindWidget|SenderIs\(sender,)\(?\s*(?:"([^"]+)"|(k\w+))\s*[,)])re"),
+      "GameScreenGame.cpp");
+  for (const char* file : {"LevelManager.cpp", "GameBoardControl.cpp", "GameBoardScene.cpp"})
+    for (const std::string& name :
+         NamesIn(sources, std::regex(R"re((?:Window|Child)Widget\(\s*"([^"]+)"\s*\))re"), file))
+      asked.insert(name);
+  for (const char* name : {"gameboard", "button_go", "hint", "letters_group", "text_changes"})
+    EXPECT_TRUE(asked.count(name)) << "the scan misses " << name;
+  for (const std::string& name : asked)
+    EXPECT_TRUE(shipped.count(name)) << "GS_Game has no widget \"" << name << "\"";
+
+  // The buttons whose names come back to the in-game screen as the menus' answers.
+  const std::vector<std::pair<const char*, std::vector<const char*>>> answers = {
+      {"GS_MiniMenu",
+       {"button_main_menu", "button_options", "button_replay", "button_rules", "button_restart",
+        "button_unpause"}},
+      {"GS_QueryMainMenu", {"button_yes"}},
+      {"GS_QueryMainMenuSoft", {"button_yes"}},
+      {"GS_QueryRestart", {"button_yes"}},
+      {"GS_QueryRestartSoft", {"button_yes"}},
+      {"GS_QueryReplay", {"button_yes"}},
+  };
+  for (const auto& [screen, buttons] : answers) {
+    ASSERT_TRUE(Screen(screen)) << screen;
+    for (const char* name : buttons)
+      EXPECT_TRUE(dynamic_cast<TButtonControl*>(Screen(screen)->FindWidget(name).get()))
+          << screen << " " << name;
+  }
 }
 
 TEST_P(DataContractTest, EveryDeclaredResourceDecodesAndEveryKeyHasItsText) {

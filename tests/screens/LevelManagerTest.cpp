@@ -724,10 +724,11 @@ TEST_F(TurnTest, RelaxIsNeverWonAndLostAtOnceWhenStuck) {
   EXPECT_TRUE(Has(log, "result lost"));
   EXPECT_FALSE(Has(log, "scenario_level_failed"));
 
-  // A bonus ball is no way out: nothing on the board fires it.
+  // A bonus ball counts as a way out, as it counts in the moves shown.
   board_->SetColor(1, 0, kColorBonus);
   m->BeginTurn();
-  EXPECT_TRUE(Has(board_->TakeLog(), "result lost"));
+  EXPECT_FALSE(Has(board_->TakeLog(), "result"));
+  EXPECT_EQ(board_->Changes, "1");
 }
 
 TEST_F(TurnTest, LevelsIsWonWhenTheMovesReachTheGoal) {

@@ -56,15 +56,18 @@ struct Kind {
   int weight;
   const char* overlay;  // the picture; with a colour, the name before the colour digit
 };
+// The bomb, colour bomb, hive and repaint balls are never dealt: nothing in a turn sets them off,
+// so they would stay on the web until it has no move. Their types stay declared for their
+// pictures and scenarios.
 const Kind kKinds[] = {
     {1, "blackball", "BonusType", 2, "img_bonus_blackball"},
     {2, "wildcard", "BonusType", 10, "img_bonus_wildcard"},
-    {3, "bomb", "BonusType", 8, "img_bonus_bomb"},
-    {4, "colorbomb", "vellichord_bonustype", 6, "img_bonus_colorbomb"},
-    {5, "hive", "BonusType", 5, "img_bonus_hive"},
+    {3, "bomb", "BonusType", 0, "img_bonus_bomb"},
+    {4, "colorbomb", "vellichord_bonustype", 0, "img_bonus_colorbomb"},
+    {5, "hive", "BonusType", 0, "img_bonus_hive"},
     {6, "multiplier2", "BonusType", 8, "img_bonus_x2"},
     {7, "multiplier3", "BonusType", 4, "img_bonus_x3"},
-    {8, "repaint", "vellichord_bonustype", 5, "img_bonus_repaint"},
+    {8, "repaint", "vellichord_bonustype", 0, "img_bonus_repaint"},
     {9, "coins", "BonusType", 6, "img_bonus_coins"},
     {11, "gem", "BonusType", 3, "img_bonus_gem"},
     // Letters are placed by the level, never drawn at random.
@@ -73,10 +76,11 @@ const Kind kKinds[] = {
 
 std::string BonusTypes() {
   // The first levels are a warm-up: plain balls on the first two, few bonuses on the next three.
+  // The odds keep each dealt kind as frequent as when the four undealt ones had their share.
   std::vector<std::pair<int, int>> warmUp = {{1, 0}, {2, 0}};
-  for (int level = 3; level <= 5; ++level) warmUp.emplace_back(level, 5);
+  for (int level = 3; level <= 5; ++level) warmUp.emplace_back(level, 3);
   std::string out = "<bonustypes>\n<context_params>" + std::string(kStartContext) + "<content>" +
-                    Weight("weight", 12, warmUp) + Weight("totalweight", 100) +
+                    Weight("weight", 7, warmUp) + Weight("totalweight", 100) +
                     "</content></context_params>\n";
   for (const Kind& k : kKinds) {
     // No black balls while a new player learns the first location.
@@ -210,11 +214,11 @@ std::string Templates() {
 }
 
 std::string Board() {
-  return "<widget name=\"board\" type=\"GameBoardControl\" anchor_left=\"" + Num(w::kBoardLeft) +
-         "\" anchor_top=\"" + Num(w::kBoardTop) + "\" width=\"" + Num(w::kBoardWidth) +
-         "\" height=\"" + Num(w::kBoardHeight) + "\" z=\"10\" visible=\"yes\" mousestop=\"yes\" " +
-         "webangles=\"" + Num(w::kSpokes) + "\" weblevels=\"" + Num(w::kRings) + "\">\n" +
-         Sounds() + "<widgets>\n" + Holes() +
+  return "<widget name=\"gameboard\" type=\"GameBoardControl\" anchor_left=\"" +
+         Num(w::kBoardLeft) + "\" anchor_top=\"" + Num(w::kBoardTop) + "\" width=\"" +
+         Num(w::kBoardWidth) + "\" height=\"" + Num(w::kBoardHeight) +
+         "\" z=\"10\" visible=\"yes\" mousestop=\"yes\" " + "webangles=\"" + Num(w::kSpokes) +
+         "\" weblevels=\"" + Num(w::kRings) + "\">\n" + Sounds() + "<widgets>\n" + Holes() +
          "<widget name=\"scenario_group\" type=\"group_widget\" width=\"" + Num(w::kBoardWidth) +
          "\" height=\"" + Num(w::kBoardHeight) + "\" z=\"4\" visible=\"yes\"/>\n" + SelectedHole() +
          // The board's lower left corner lies outside the web: the time left over the count of
