@@ -242,7 +242,14 @@ std::string MoveAsideAsCorrupt(const std::string& path) {
 
 bool SaveFileSafely(const std::string& path, std::string_view contents, const TFileCheck& check) {
   const auto fail = [&](const std::string& why) { return ReportSaveFailure(path, why); };
-  const std::string tempPath = WriteTemp(path, "tmp", contents);
+  std::string tempPath = WriteTemp(path, "tmp", contents);
+  if (tempPath.empty() && errno == ENOENT) {
+    // The folder is missing: the data folder could not be made when the program asked for it,
+    // or went since. Making it now either saves or tells the real cause (a folder above that
+    // the player may not write, say), where "no such file" would mislead.
+    if (!MakePrivateFolders(FolderOf(path))) return fail(ErrnoText(errno));
+    tempPath = WriteTemp(path, "tmp", contents);
+  }
   if (tempPath.empty()) return fail(ErrnoText(errno));
   const auto failAfterTemp = [&](const std::string& why) {
     ::unlink(tempPath.c_str());
@@ -357,9 +364,17 @@ bool MakePrivateFolders(const std::string& path) {
   // Each step from the top, so that a fresh account without its parent folders works too.
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string step = path.substr(0, end);
-    if (!step.empty() && step.back() != '/' && ::mkdir(step.c_str(), 0700) != 0) {
+    if (!step.empty() && step.back() != '/') {
       struct stat st;
-      if (errno != EEXIST || ::stat(step.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+      if (::stat(step.c_str(), &st) != 0 && Injected(TSaveStep::ssFolder, step)) return false;
+      if (::mkdir(step.c_str(), 0700) != 0) {
+        if (errno != EEXIST) return false;
+        if (::stat(step.c_str(), &st) != 0) return false;
+        if (!S_ISDIR(st.st_mode)) {
+          errno = ENOTDIR;
+          return false;
+        }
+      }
     }
     if (end == std::string::npos) return true;
   }
