@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -57,6 +58,21 @@ bool Injected(TSaveStep step, const std::string& path) {
   if (err == 0) return false;
   errno = err;
   return true;
+}
+
+// Folders that MakePrivateFolders could not make, with the cause; a save into one of them is told
+// that cause.
+std::map<std::string, int> unmadeFolders;
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+int UnmadeFolderCause(const std::string& folder, int otherwise) {
+  const std::lock_guard<std::mutex> lock(failingMutex);
+  const auto it = unmadeFolders.find(WithoutTrailingSlashes(folder));
+  return it == unmadeFolders.end() ? otherwise : it->second;
 }
 
 std::string ErrnoText(int err) {
@@ -242,15 +258,13 @@ std::string MoveAsideAsCorrupt(const std::string& path) {
 
 bool SaveFileSafely(const std::string& path, std::string_view contents, const TFileCheck& check) {
   const auto fail = [&](const std::string& why) { return ReportSaveFailure(path, why); };
-  std::string tempPath = WriteTemp(path, "tmp", contents);
-  if (tempPath.empty() && errno == ENOENT) {
-    // The folder is missing: the data folder could not be made when the program asked for it,
-    // or went since. Making it now either saves or tells the real cause (a folder above that
-    // the player may not write, say), where "no such file" would mislead.
-    if (!MakePrivateFolders(FolderOf(path))) return fail(ErrnoText(errno));
-    tempPath = WriteTemp(path, "tmp", contents);
+  const std::string tempPath = WriteTemp(path, "tmp", contents);
+  if (tempPath.empty()) {
+    // A folder that could not be made is missing for a cause ("permission denied", say) that
+    // the player can act on; "no such file" would only mislead.
+    const int err = errno;
+    return fail(ErrnoText(err == ENOENT ? UnmadeFolderCause(FolderOf(path), err) : err));
   }
-  if (tempPath.empty()) return fail(ErrnoText(errno));
   const auto failAfterTemp = [&](const std::string& why) {
     ::unlink(tempPath.c_str());
     return fail(why);
@@ -359,8 +373,9 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-bool MakePrivateFolders(const std::string& path) {
-  if (path.empty()) return false;
+namespace {
+
+bool MakeFolders(const std::string& path) {
   // Each step from the top, so that a fresh account without its parent folders works too.
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string step = path.substr(0, end);
@@ -378,6 +393,23 @@ bool MakePrivateFolders(const std::string& path) {
     }
     if (end == std::string::npos) return true;
   }
+}
+
+}  // namespace
+
+bool MakePrivateFolders(const std::string& path) {
+  if (path.empty()) return false;
+  const bool made = MakeFolders(path);
+  const int err = errno;
+  {
+    const std::lock_guard<std::mutex> lock(failingMutex);
+    if (made)
+      unmadeFolders.erase(WithoutTrailingSlashes(path));
+    else
+      unmadeFolders[WithoutTrailingSlashes(path)] = err;
+  }
+  errno = err;
+  return made;
 }
 
 // --- Store documents ---

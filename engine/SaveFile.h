@@ -66,7 +66,8 @@ std::string MoveAsideAsCorrupt(const std::string& path);
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
 // Creates the folder and every missing folder above it, each with mode 0700. True when the folder
-// exists afterwards; false with errno telling why a folder could not be made.
+// exists afterwards; false with errno telling why a folder could not be made. A save into a
+// folder it could not make reports that cause rather than the missing folder.
 bool MakePrivateFolders(const std::string& path);
 
 // Removes the temporary files that saves into the folder left behind when their program was
