@@ -48,14 +48,19 @@ class LongNameTest : public DataSetFixture {
   }
   // Every glyph and dot of the text lies inside the widget; answers whether the text was cut.
   bool InsideAndCut(TTextWidget* text) {
-    for (const TSymbolInfo& s : text->GetSymbols())
-      if (s.Visible)
+    for (const TSymbolInfo& s : text->GetSymbols()) {
+      if (s.Visible) {
         EXPECT_TRUE(s.Rect.Left >= 0 && s.Rect.Right <= text->GetWidth()) << text->GetName();
-    for (const TRect& dot : text->GetEllipsis())
+      }
+    }
+    for (const TRect& dot : text->GetEllipsis()) {
       EXPECT_TRUE(dot.Left >= 0 && dot.Right <= text->GetWidth()) << text->GetName();
+    }
     bool hidden = false;
     for (const TSymbolInfo& s : text->GetSymbols()) hidden = hidden || !s.Visible;
-    if (hidden) EXPECT_EQ(text->GetEllipsis().size(), 3u) << text->GetName() << " cut unmarked";
+    if (hidden) {
+      EXPECT_EQ(text->GetEllipsis().size(), 3u) << text->GetName() << " cut unmarked";
+    }
     return hidden;
   }
 
