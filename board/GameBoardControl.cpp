@@ -301,6 +301,11 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
   if (ScoreText) ScoreText->SetProperty("animation", Variant(true));
   SetPlayTime(0);
   SetMoves(0);
+  // The count of possible moves is the new level's first turn's to give; until then it shows
+  // nothing rather than the old board's.
+  Changes = 0;
+  if (Ref<IWidget> text = ChildWidget("text_changes"))
+    text->SetProperty("text", Variant(std::u16string()));
   SetFastComplete(false);
   ShowWindowWidget("button_menu", true);
   ShowWindowWidget("button_next", false);

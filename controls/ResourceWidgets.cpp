@@ -1,7 +1,12 @@
 #include "controls/ResourceWidgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <vector>
+
+#include "engine/EngineSurface.h"
+#include "foundation/Variants.h"
 
 namespace vc {
 
@@ -13,6 +18,75 @@ void WriteInt(IHierStorage* storage, const std::string& name, int64_t value) {
 
 uint8_t LowByte(int32_t value) {
   return static_cast<uint8_t>(value & 0xFF);
+}
+
+// How the cells of a row of n source pixels cover each of m target pixels: the first source
+// pixel and the share of each in the target pixel's area (the shares add up to 1).
+struct TSpan {
+  int First = 0;
+  std::vector<float> Shares;
+};
+
+std::vector<TSpan> AreaSpans(int n, int m) {
+  std::vector<TSpan> spans(static_cast<size_t>(m));
+  const double step = double(n) / m;
+  for (int i = 0; i < m; ++i) {
+    const double a = i * step, b = (i + 1) * step;
+    TSpan& span = spans[static_cast<size_t>(i)];
+    span.First = std::min(static_cast<int>(a), n - 1);
+    for (int k = span.First; k < n && k < b; ++k)
+      span.Shares.push_back(float((std::min<double>(b, k + 1) - std::max<double>(a, k)) / step));
+  }
+  return spans;
+}
+
+// The source resampled to w x h by averaging the area each target pixel covers, which keeps a
+// shrunk picture free of the jagged edges and flicker of picking single pixels. Colours are
+// weighted by their alpha so that clear pixels do not darken their neighbours.
+Ref<ISurface> Resample(ISurface& source, int w, int h) {
+  const int ws = source.GetWidth(), hs = source.GetHeight();
+  const bool alpha = source.GetUseAlphaChannel();
+  const std::vector<TSpan> columns = AreaSpans(ws, w), rows = AreaSpans(hs, h);
+  // The rows shrunk across first: four premultiplied channels per target column.
+  std::vector<float> across(size_t(hs) * size_t(w) * 4);
+  for (int y = 0; y < hs; ++y) {
+    const TRGBQuad* line = source.GetScanLine(y);
+    if (!line) return nullptr;
+    float* out = &across[size_t(y) * size_t(w) * 4];
+    for (int x = 0; x < w; ++x, out += 4) {
+      const TSpan& span = columns[size_t(x)];
+      for (size_t k = 0; k < span.Shares.size(); ++k) {
+        const TRGBQuad p = line[size_t(span.First) + k];
+        const float a = alpha ? p.A / 255.0f : 1.0f, share = span.Shares[k];
+        out[0] += share * a * p.R;
+        out[1] += share * a * p.G;
+        out[2] += share * a * p.B;
+        out[3] += share * (alpha ? p.A : 255);
+      }
+    }
+  }
+  Ref<TSurface> result = Create<TSurface>();
+  result->SetUseAlphaChannel(alpha);
+  result->SetSize(w, h);
+  if (result->GetWidth() != w || result->GetHeight() != h) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    TRGBQuad* line = result->GetScanLine(y);
+    const TSpan& span = rows[size_t(y)];
+    for (int x = 0; x < w; ++x) {
+      float sum[4] = {0, 0, 0, 0};
+      for (size_t k = 0; k < span.Shares.size(); ++k) {
+        const float* in = &across[(size_t(span.First) + k) * size_t(w) * 4 + size_t(x) * 4];
+        for (int c = 0; c < 4; ++c) sum[c] += span.Shares[k] * in[c];
+      }
+      const float a = sum[3] / 255.0f;
+      auto channel = [&](float v) {
+        return static_cast<uint8_t>(std::clamp(std::lround(a > 0 ? v / a : 0.0f), 0L, 255L));
+      };
+      line[x] = TRGBQuad{static_cast<uint8_t>(std::clamp(std::lround(sum[3]), 0L, 255L)),
+                         channel(sum[0]), channel(sum[1]), channel(sum[2])};
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -100,14 +174,41 @@ void TImageWidget::DrawImage(ISurface* surface, int32_t x, int32_t y, const TRec
 }
 
 void TImageWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
-  DrawImage(surface, x, y, CopyRect);
+  if (!Fit) {
+    DrawImage(surface, x, y, CopyRect);
+    return;
+  }
+  Ref<IImageResource> image = surface ? FindImage() : nullptr;
+  if (Ref<ISurface> picture = image ? image->GetSurface() : nullptr)
+    DrawFitted(surface, x, y, picture);
+}
+
+void TImageWidget::DrawFitted(ISurface* surface, int32_t x, int32_t y,
+                              const Ref<ISurface>& picture) {
+  const int32_t ws = picture->GetWidth(), hs = picture->GetHeight();
+  if (ws <= 0 || hs <= 0 || GetWidth() <= 0 || GetHeight() <= 0) return;
+  const double scale = std::min(double(GetWidth()) / ws, double(GetHeight()) / hs);
+  const int32_t w =
+      std::clamp<int32_t>(static_cast<int32_t>(RoundHalfUp(ws * scale)), 1, GetWidth());
+  const int32_t h =
+      std::clamp<int32_t>(static_cast<int32_t>(RoundHalfUp(hs * scale)), 1, GetHeight());
+  if (FittedFrom != picture || !Fitted || Fitted->GetWidth() != w || Fitted->GetHeight() != h) {
+    Fitted = Resample(*picture, w, h);
+    FittedFrom = Fitted ? picture : nullptr;
+  }
+  if (!Fitted) return;
+  const int32_t left = ClampToInt32(int64_t{x} + (GetWidth() - w) / 2);
+  const int32_t top = ClampToInt32(int64_t{y} + (GetHeight() - h) / 2);
+  surface->Draw(Fitted.get(), TRect{0, 0, w, h},
+                TRect{left, top, ClampToInt32(int64_t{left} + w), ClampToInt32(int64_t{top} + h)},
+                GetTransparentLevel());
 }
 
 void TImageWidget::LoadFromStorage(IHierStorage* storage) {
   TResourceWidget::LoadFromStorage(storage);
   if (!storage) return;
   static constexpr TAttrRead kReads[] = {
-      {"resourceleft", {}}, {"resourcetop", {}}, {"drawmode", {}}, {"fillcolor", {}}};
+      {"resourceleft", {}}, {"resourcetop", {}}, {"drawmode", {}}, {"fillcolor", {}}, {"fit", {}}};
   const TAttrValues values(storage, kReads);
   // A number that does not read keeps its default; the other keys still load.
   CopyRect.Left = values.Int(0, 0);
@@ -116,6 +217,7 @@ void TImageWidget::LoadFromStorage(IHierStorage* storage) {
   CopyRect.Bottom = ClampToInt32(int64_t{CopyRect.Top} + GetHeight());
   DrawMode = values.View(2) == "fillcolor" ? dm_FillColor : dm_CopyRect;
   FillColor = static_cast<uint32_t>(values.Int(3, 0));
+  Fit = values.Yes(4);
 }
 
 void TImageWidget::SaveToStorage(IHierStorage* storage) {
@@ -125,6 +227,7 @@ void TImageWidget::SaveToStorage(IHierStorage* storage) {
   WriteInt(storage, "resourcetop", CopyRect.Top);
   storage->WriteValue("drawmode", Variant(DrawMode == dm_FillColor ? "fillcolor" : "copyrect"));
   WriteInt(storage, "fillcolor", static_cast<int32_t>(FillColor));
+  if (Fit) storage->WriteValue("fit", Variant("yes"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -32,7 +32,9 @@ class TResourceWidget : public TSingleWidget {
   std::string ResourceName;
 };
 
-// "image_widget": copies copyrect of the image, or fills the image's shape with one colour.
+// "image_widget": copies copyrect of the image, or fills the image's shape with one colour. With
+// "fit" the whole image is drawn instead, shrunk or grown to the widget's size with its sides kept
+// in proportion and centred: for pictures made at another size than their place on screen.
 class TImageWidget : public TResourceWidget {
  public:
   void Initialize() override;
@@ -48,6 +50,7 @@ class TImageWidget : public TResourceWidget {
   TRect GetCopyRect() const { return CopyRect; }
   uint32_t GetFillColor() const { return FillColor; }
   uint8_t GetDrawMode() const { return DrawMode; }
+  bool GetFit() const { return Fit; }
 
  protected:
   void SetCopyRect(const TRect& rect) { CopyRect = rect; }
@@ -58,6 +61,12 @@ class TImageWidget : public TResourceWidget {
   TRect CopyRect;
   uint32_t FillColor = 0;  // $AARRGGBB
   uint8_t DrawMode = dm_CopyRect;
+  bool Fit = false;
+  // The image as last fitted, and the picture it was made from: a picture is shrunk once, not
+  // every frame.
+  Ref<ISurface> Fitted;
+  Ref<ISurface> FittedFrom;
+  void DrawFitted(ISurface* surface, int32_t x, int32_t y, const Ref<ISurface>& picture);
 };
 
 // "animation_widget": framescount frames of width x height, left to right along rows of

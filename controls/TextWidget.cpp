@@ -12,6 +12,8 @@ namespace {
 
 constexpr char16_t kCarriageReturn = 13;
 constexpr char16_t kSpace = 32;
+constexpr char16_t kDot = u'.';
+constexpr int kEllipsisDots = 3;
 
 std::string YesNo(bool value) {
   return value ? "yes" : "no";
@@ -66,6 +68,11 @@ const TPropertyTable& TTextWidget::ClassProperties() {
              w.TextVertAlign = v.AsString();
              w.Layout();
            }},
+          {"ellipsis", [](W& w) { return Variant(w.Ellipsis); },
+           [](W& w, const Variant& v) {
+             w.Ellipsis = v.AsBool();
+             w.Layout();
+           }},
       });
   return table;
 }
@@ -107,10 +114,17 @@ void TTextWidget::PlaceLine(const std::vector<TPlaced>& glyphs, int first, int l
   }
 }
 
-void TTextWidget::LayoutOneLine(const std::vector<TPlaced>& glyphs) {
+void TTextWidget::LayoutOneLine(const std::vector<TPlaced>& glyphs, const TPlaced& dot) {
   const int64_t width = GetWidth();
   const int64_t height = GetHeight();
   const int count = static_cast<int>(glyphs.size());
+  int64_t whole = 0;
+  for (int i = 0; i < count; ++i)
+    if (Symbols[i].Visible) whole += Advance(glyphs[i]);
+  // A cut text keeps room for its dots; the font must have a dot to draw them.
+  const int64_t dotAdvance = Advance(dot);
+  const bool cut = Ellipsis && whole > width && dot.Width > 0;
+  const int64_t room = cut ? width - kEllipsisDots * dotAdvance : width;
   int64_t x = 0;
   int64_t tallest = 0;
   bool full = false;
@@ -122,7 +136,7 @@ void TTextWidget::LayoutOneLine(const std::vector<TPlaced>& glyphs) {
     }
     if (!info.Visible) continue;
     const int64_t advance = Advance(glyphs[i]);
-    if (x + advance > width) {
+    if (x + advance > room) {
       info.Visible = false;
       full = true;
       continue;
@@ -130,10 +144,21 @@ void TTextWidget::LayoutOneLine(const std::vector<TPlaced>& glyphs) {
     tallest = std::max<int64_t>(tallest, glyphs[i].Height);
     x += advance;
   }
+  const int64_t dots = cut ? std::min<int64_t>(kEllipsisDots, std::max<int64_t>(width - x, 0) /
+                                                                  std::max<int64_t>(dotAdvance, 1))
+                           : 0;
+  if (dots > 0) tallest = std::max<int64_t>(tallest, dot.Height);
   int64_t v = 0;
   if (TextVertAlign == "middle") v = (height - tallest) / 2;
   if (TextVertAlign == "bottom") v = height - tallest;
-  PlaceLine(glyphs, 0, count - 1, HorizontalStart(x), v);
+  int64_t h = HorizontalStart(x + dots * dotAdvance);
+  PlaceLine(glyphs, 0, count - 1, h, v);
+  h += x;
+  const int64_t inset = UseFixedWidth ? (int64_t{FixedWidth} - dot.Width) / 2 : 0;
+  for (int64_t i = 0; i < dots; ++i, h += dotAdvance)
+    EllipsisDots.push_back(TRect{ClampToInt32(h + inset), ClampToInt32(v),
+                                 ClampToInt32(h + inset + dot.Width),
+                                 ClampToInt32(v + dot.Height)});
 }
 
 void TTextWidget::LayoutLines(const std::vector<TPlaced>& glyphs) {
@@ -203,6 +228,7 @@ void TTextWidget::Layout() {
   LayoutPending = !font;
   if (!font) return;
   Symbols.clear();
+  EllipsisDots.clear();
   std::vector<TPlaced> glyphs;
   Symbols.reserve(Text.size());
   glyphs.reserve(Text.size());
@@ -219,10 +245,14 @@ void TTextWidget::Layout() {
     Symbols.push_back(std::move(info));
     glyphs.push_back(placed);
   }
-  if (MultiLine)
+  if (MultiLine) {
     LayoutLines(glyphs);
-  else
-    LayoutOneLine(glyphs);
+  } else {
+    TPlaced dot;
+    if (Ref<ISymbol> symbol = Ellipsis ? font->GetSymbol(std::u16string(1, kDot)) : nullptr)
+      dot = TPlaced{symbol->GetWidth(), symbol->GetHeight()};
+    LayoutOneLine(glyphs, dot);
+  }
 }
 
 void TTextWidget::LayoutIfPending() {
@@ -235,21 +265,22 @@ void TTextWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
   if (!font) return;
   // A window laid out before its fonts finished loading shows its texts once they are there.
   LayoutIfPending();
-  for (const TSymbolInfo& info : Symbols) {
-    if (!info.Visible) continue;
+  auto drawGlyph = [&](const std::u16string& character, const TRect& at) {
     // Each glyph comes with the picture of the font that has it (substitutes chain fonts).
-    const TGlyph glyph = font->GetGlyph(info.Character);
-    if (!glyph.Symbol || !glyph.Surface) continue;
+    const TGlyph glyph = font->GetGlyph(character);
+    if (!glyph.Symbol || !glyph.Surface) return;
     const TRect source = glyph.Symbol->GetRect();
-    const TRect dest{
-        ClampToInt32(int64_t{x} + info.Rect.Left), ClampToInt32(int64_t{y} + info.Rect.Top),
-        ClampToInt32(int64_t{x} + info.Rect.Right), ClampToInt32(int64_t{y} + info.Rect.Bottom)};
+    const TRect dest{ClampToInt32(int64_t{x} + at.Left), ClampToInt32(int64_t{y} + at.Top),
+                     ClampToInt32(int64_t{x} + at.Right), ClampToInt32(int64_t{y} + at.Bottom)};
     if (GetDrawMode() == dm_CopyRect)
       surface->Draw(glyph.Surface.get(), source, dest, GetTransparentLevel());
     else if (GetDrawMode() == dm_FillColor)
       surface->FillColor(RGBQuadFromARGB(GetFillColor()), glyph.Surface.get(), source, dest,
                          GetTransparentLevel());
-  }
+  };
+  for (const TSymbolInfo& info : Symbols)
+    if (info.Visible) drawGlyph(info.Character, info.Rect);
+  for (const TRect& at : EllipsisDots) drawGlyph(std::u16string(1, kDot), at);
 }
 
 int32_t TTextWidget::GetTextWidth(const std::u16string& text) {
@@ -290,8 +321,8 @@ void TTextWidget::LoadFromStorage(IHierStorage* storage) {
   TImageWidget::LoadFromStorage(storage);
   if (!storage) return;
   static constexpr TAttrRead kReads[] = {
-      {"text", {}},       {"textlineheight", {}}, {"usefixedwidth", {}},   {"multiline", {}},
-      {"fixedwidth", {}}, {"textalign", "left"},  {"textvertalign", "top"}};
+      {"text", {}},       {"textlineheight", {}}, {"usefixedwidth", {}},    {"multiline", {}},
+      {"fixedwidth", {}}, {"textalign", "left"},  {"textvertalign", "top"}, {"ellipsis", {}}};
   const TAttrValues values(storage, kReads);
   Text = Utf8DecodeStr(TranslateString(values.Text(0)));
   TextLineHeight = values.Int(1, 0);
@@ -305,6 +336,7 @@ void TTextWidget::LoadFromStorage(IHierStorage* storage) {
   }
   TextAlign = values.View(5);
   TextVertAlign = values.View(6);
+  Ellipsis = values.Yes(7);
   Layout();
 }
 
@@ -318,6 +350,7 @@ void TTextWidget::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("fixedwidth", Variant(std::to_string(FixedWidth)));
   storage->WriteValue("textalign", Variant(TextAlign));
   storage->WriteValue("textvertalign", Variant(TextVertAlign));
+  if (Ellipsis) storage->WriteValue("ellipsis", Variant("yes"));
 }
 
 }  // namespace vc

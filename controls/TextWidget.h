@@ -33,7 +33,8 @@ struct TSymbolInfo {
 };
 
 // "text_widget": resourcename names the font; drawmode, fillcolor and the transparency apply
-// to every glyph.
+// to every glyph. With "ellipsis" a one-line text too wide for the widget ends in "..." after
+// the characters that fit with it, so that a cut name reads as cut.
 class TTextWidget : public TImageWidget, public virtual ITextWidget {
  public:
   void Initialize() override;
@@ -57,6 +58,8 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
 
   // The laid-out characters, one for each character of the text.
   const std::vector<TSymbolInfo>& GetSymbols() const { return Symbols; }
+  // The places of the dots that end a cut text, relative to the widget; empty when not cut.
+  const std::vector<TRect>& GetEllipsis() const { return EllipsisDots; }
 
  private:
   std::u16string Text;
@@ -66,7 +69,9 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
   bool MultiLine = false;
   int32_t TextLineHeight = 0;
   std::string TextVertAlign = "top";
+  bool Ellipsis = false;
   std::vector<TSymbolInfo> Symbols;
+  std::vector<TRect> EllipsisDots;
   // A layout asked for while the font was not loaded yet: done when the font is first found.
   bool LayoutPending = false;
   void LayoutIfPending();
@@ -78,7 +83,7 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
   int64_t HorizontalStart(int64_t lineWidth);
   // Places the visible glyphs first..last on a line starting at h with the given top.
   void PlaceLine(const std::vector<TPlaced>& glyphs, int first, int last, int64_t h, int64_t top);
-  void LayoutOneLine(const std::vector<TPlaced>& glyphs);
+  void LayoutOneLine(const std::vector<TPlaced>& glyphs, const TPlaced& dot);
   void LayoutLines(const std::vector<TPlaced>& glyphs);
 };
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -57,6 +58,21 @@ bool Injected(TSaveStep step, const std::string& path) {
   if (err == 0) return false;
   errno = err;
   return true;
+}
+
+// Folders that MakePrivateFolders could not make, with the cause; a save into one of them is told
+// that cause.
+std::map<std::string, int> unmadeFolders;
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+int UnmadeFolderCause(const std::string& folder, int otherwise) {
+  const std::lock_guard<std::mutex> lock(failingMutex);
+  const auto it = unmadeFolders.find(WithoutTrailingSlashes(folder));
+  return it == unmadeFolders.end() ? otherwise : it->second;
 }
 
 std::string ErrnoText(int err) {
@@ -243,7 +259,12 @@ std::string MoveAsideAsCorrupt(const std::string& path) {
 bool SaveFileSafely(const std::string& path, std::string_view contents, const TFileCheck& check) {
   const auto fail = [&](const std::string& why) { return ReportSaveFailure(path, why); };
   const std::string tempPath = WriteTemp(path, "tmp", contents);
-  if (tempPath.empty()) return fail(ErrnoText(errno));
+  if (tempPath.empty()) {
+    // A folder that could not be made is missing for a cause ("permission denied", say) that
+    // the player can act on; "no such file" would only mislead.
+    const int err = errno;
+    return fail(ErrnoText(err == ENOENT ? UnmadeFolderCause(FolderOf(path), err) : err));
+  }
   const auto failAfterTemp = [&](const std::string& why) {
     ::unlink(tempPath.c_str());
     return fail(why);
@@ -352,17 +373,43 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-bool MakePrivateFolders(const std::string& path) {
-  if (path.empty()) return false;
+namespace {
+
+bool MakeFolders(const std::string& path) {
   // Each step from the top, so that a fresh account without its parent folders works too.
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string step = path.substr(0, end);
-    if (!step.empty() && step.back() != '/' && ::mkdir(step.c_str(), 0700) != 0) {
+    if (!step.empty() && step.back() != '/') {
       struct stat st;
-      if (errno != EEXIST || ::stat(step.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+      if (::stat(step.c_str(), &st) != 0 && Injected(TSaveStep::ssFolder, step)) return false;
+      if (::mkdir(step.c_str(), 0700) != 0) {
+        if (errno != EEXIST) return false;
+        if (::stat(step.c_str(), &st) != 0) return false;
+        if (!S_ISDIR(st.st_mode)) {
+          errno = ENOTDIR;
+          return false;
+        }
+      }
     }
     if (end == std::string::npos) return true;
   }
+}
+
+}  // namespace
+
+bool MakePrivateFolders(const std::string& path) {
+  if (path.empty()) return false;
+  const bool made = MakeFolders(path);
+  const int err = errno;
+  {
+    const std::lock_guard<std::mutex> lock(failingMutex);
+    if (made)
+      unmadeFolders.erase(WithoutTrailingSlashes(path));
+    else
+      unmadeFolders[WithoutTrailingSlashes(path)] = err;
+  }
+  errno = err;
+  return made;
 }
 
 // --- Store documents ---

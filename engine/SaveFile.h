@@ -66,7 +66,8 @@ std::string MoveAsideAsCorrupt(const std::string& path);
 std::string PathInFolder(const std::string& folder, const std::string& name);
 
 // Creates the folder and every missing folder above it, each with mode 0700. True when the folder
-// exists afterwards.
+// exists afterwards; false with errno telling why a folder could not be made. A save into a
+// folder it could not make reports that cause rather than the missing folder.
 bool MakePrivateFolders(const std::string& path);
 
 // Removes the temporary files that saves into the folder left behind when their program was
@@ -84,7 +85,8 @@ TSaveFailures SaveFailuresSoFar();
 
 // The steps of a save that touch the disk. A test fails one as a full disk or a read-only folder
 // would: the fault answers the errno for that step and path, 0 to let it run.
-enum class TSaveStep { ssCreate, ssWrite, ssSync, ssRename };
+// ssFolder is the making of a missing folder of the path.
+enum class TSaveStep { ssCreate, ssWrite, ssSync, ssRename, ssFolder };
 using TSaveFault = std::function<int(TSaveStep step, const std::string& path)>;
 // Null removes the fault.
 void SetSaveFault(TSaveFault fault);

@@ -281,6 +281,18 @@ void TGameScreenOptions::OnShow(IParamCollection*) {
   Filling = false;
 }
 
+void TGameScreenOptions::Update(int32_t dt) {
+  TGameScreen::Update(dt);
+  IEngine* engine = GetEngine();
+  if (!Active || !engine || !ScreenMode || !ScreenMode->GetVisible()) return;
+  try {
+    const bool full = EqualsNoCase(engine->GetSetting("FullScreenMode").AsStringDef(""), "yes");
+    if (ScreenMode->GetProperty("CheckBoxState").AsBoolDef(full) != full)
+      ScreenMode->SetProperty("CheckBoxState", Variant(full));
+  } catch (const std::exception&) {
+  }
+}
+
 void TGameScreenOptions::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
   IGameScreenOwner* game = GetOwner();
   if (!sender || !game || Filling) return;

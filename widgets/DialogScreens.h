@@ -73,6 +73,10 @@ class TGameScreenOptions : public TGameScreen {
   Ref<IWidget> SoundVolume;
   Ref<IWidget> MusicVolume;
 
+  // The screen-mode box follows the setting while the dialog is open: Ctrl+M, or a display
+  // that could not go full screen, changes it behind the dialog's back.
+  void Update(int32_t dt) override;
+
  protected:
   void OnSetOwner() override;
   void OnReleaseLinks() override;

@@ -271,7 +271,9 @@ TEST_F(BoardTest, StartGameTakesTheProfileAndSetsTheLevelUp) {
   p->SetValue("Lives", Variant("2"));
   p->SetValue("Score", Variant("1234"));
   p->SetValue("FittingC", Variant("0.9"));
+  board_->SetProperty("changes", Variant(7));  // the level before
   board_->StartGame(5, "levels", 99);
+  EXPECT_EQ(Text(In(board_, "text_changes")), u"") << "no count until the first turn";
   EXPECT_EQ(board_->GetLevel(), 1);
   EXPECT_EQ(board_->GetLives(), 2);
   EXPECT_EQ(board_->GetScore(), 1234);

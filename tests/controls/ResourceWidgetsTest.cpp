@@ -255,6 +255,62 @@ TEST_F(ResourceWidgetTest, ImageCopiesItsRectangleOrFillsItsShape) {
   EXPECT_EQ(copy->GetDrawMode(), dm_CopyRect) << "a failed setter keeps the value";
 }
 
+// A picture made at another size than its place: with "fit" the whole of it is drawn, shrunk
+// or grown to the widget with its proportions and centred; each target pixel is the average
+// of the area it covers.
+TEST_F(ResourceWidgetTest, FitDrawsTheWholePictureScaledIntoTheWidget) {
+  // Red left half, blue right half, a grey column where they meet.
+  auto halves = [](int width, int height, uint8_t red) {
+    Ref<TImageResource> image = SheetImage(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        image->Surface->SetPixel(
+            x, y, x < width / 2 ? TRGBQuad{255, red, 0, 0} : TRGBQuad{255, 0, 0, 200});
+    return image;
+  };
+  engine_->Resources["big"] = halves(40, 30, 250);
+  engine_->Resources["small"] = halves(10, 10, 250);
+  LoadWindow(
+      "<widget name=\"shrunk\" type=\"image_widget\" visible=\"yes\" width=\"20\" "
+      "height=\"20\" resourcename=\"big\" fit=\"yes\"/>"
+      "<widget name=\"grown\" type=\"image_widget\" visible=\"yes\" anchor_left=\"30\" "
+      "width=\"30\" height=\"20\" resourcename=\"small\" fit=\"yes\"/>"
+      "<widget name=\"cut\" type=\"image_widget\" visible=\"yes\" anchor_left=\"70\" "
+      "width=\"20\" height=\"20\" resourcename=\"big\"/>");
+  Ref<TSurface> target = Target();
+  window_->Draw(target.get());
+  const TRGBQuad red{255, 250, 0, 0}, blue{255, 0, 0, 200}, none{};
+  struct Probe {
+    int X, Y;
+    TRGBQuad Colour;
+    const char* What;
+  };
+  for (const Probe& p :
+       {// 40 x 30 into 20 x 20: 20 x 15 from row 2.
+        Probe{0, 1, none, "above the shrunk picture"}, Probe{0, 2, red, "its top left"},
+        Probe{9, 9, red, "the last red column"}, Probe{10, 9, blue, "the first blue one"},
+        Probe{19, 16, blue, "its bottom right"}, Probe{19, 17, none, "below it"},
+        // 10 x 10 into 30 x 20: 20 x 20 from column 5.
+        Probe{34, 0, none, "left of the grown picture"}, Probe{35, 0, red, "its left"},
+        Probe{44, 19, red, "the last red column"}, Probe{45, 19, blue, "the first blue one"},
+        Probe{54, 10, blue, "its right"}, Probe{55, 10, none, "right of it"},
+        // Without the key the image's corner is copied as it is.
+        Probe{89, 19, red, "the copied corner"}}) {
+    EXPECT_EQ(target->GetPixel(p.X, p.Y), p.Colour) << p.What << " at " << p.X << "," << p.Y;
+  }
+  // Shrinking averages: a target pixel over two red and two blue source columns is between.
+  engine_->Resources["big"] = halves(41, 30, 250);
+  target = Target();
+  window_->Draw(target.get());
+  const TRGBQuad middle = target->GetPixel(9, 8);
+  EXPECT_GT(middle.R, 0);
+  EXPECT_LT(middle.R, 250);
+  EXPECT_GT(middle.B, 0) << "a picture put in the place of another is fitted anew";
+  Ref<TImageWidget> shrunk = Find<TImageWidget>("shrunk");
+  EXPECT_TRUE(shrunk->GetFit());
+  EXPECT_FALSE(Find<TImageWidget>("cut")->GetFit());
+}
+
 TEST_F(ResourceWidgetTest, MissingOrWrongResourcesDrawNothing) {
   Ref<TResource> notAnImage = Create<TResource>();
   engine_->Resources["sound"] = notAnImage;

@@ -69,6 +69,58 @@ TEST_F(TextWidgetTest, OneLineHidesEverythingFromTheFirstGlyphThatDoesNotFit) {
   EXPECT_EQ(t->GetSymbols()[3].Character, u"C");
 }
 
+// A text too wide for its widget ends in three dots after the characters that fit with them;
+// one that fits, or a font without a dot, lays out as without "ellipsis".
+TEST_F(TextWidgetTest, EllipsisEndsACutTextWithDotsInsideTheWidget) {
+  engine_->Resources["dotted"] = SyntheticFont({{u'C', 20, 10}, {u'A', 10, 12}, {u'.', 2, 12}});
+  struct Case {
+    std::string Attributes;
+    Places Expected;
+    std::vector<int> Dots;  // the left of each dot
+  };
+  // "CCCCCC" is 120 wide in 100: four C and the dots (6) fit.
+  const std::vector<Case> cases = {
+      {"text=\"CCCCCC\"", {"0,0", "20,0", "40,0", "60,0", "-", "-"}, {80, 82, 84}},
+      {"text=\"CCCCCC\" textalign=\"center\"",
+       {"7,0", "27,0", "47,0", "67,0", "-", "-"},
+       {87, 89, 91}},
+      {"text=\"CCCCCC\" textalign=\"right\"",
+       {"14,0", "34,0", "54,0", "74,0", "-", "-"},
+       {94, 96, 98}},
+      // Exactly the width: nothing is cut.
+      {"text=\"CCCCC\"", {"0,0", "20,0", "40,0", "60,0", "80,0"}, {}},
+      {"text=\"CA\" textalign=\"center\"", {"35,0", "55,0"}, {}},
+      // Room for one A before the dots, not for two.
+      {"text=\"CCCCAAA\"", {"0,0", "20,0", "40,0", "60,0", "80,0", "-", "-"}, {90, 92, 94}},
+  };
+  for (const Case& c : cases) {
+    Ref<TTextWidget> t = Text(100, 20, "resourcename=\"dotted\" ellipsis=\"yes\" " + c.Attributes);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(PlacesOf(t.get()), c.Expected) << c.Attributes;
+    std::vector<int> dots;
+    for (const TRect& r : t->GetEllipsis()) {
+      dots.push_back(r.Left);
+      EXPECT_LE(r.Right, 100) << c.Attributes;
+    }
+    EXPECT_EQ(dots, c.Dots) << c.Attributes;
+  }
+  // The test font has no dot: the text is cut as without the key.
+  Ref<TTextWidget> t = Text(25, 20, "text=\"ABC\" ellipsis=\"yes\"");
+  EXPECT_EQ(PlacesOf(t.get()), (Places{"0,0", "10,0", "-"}));
+  EXPECT_TRUE(t->GetEllipsis().empty());
+  // The dots are drawn, and go when the text becomes short enough.
+  t = Text(50, 20, "resourcename=\"dotted\" ellipsis=\"yes\" text=\"CCC\"");
+  Ref<TSurface> target = Create<TSurface>();
+  target->SetSize(60, 20);
+  window_->Draw(target.get());
+  EXPECT_EQ(target->GetPixel(39, 5), (TRGBQuad{255, 200, 0, 0})) << "the second C";
+  EXPECT_EQ(target->GetPixel(41, 5), (TRGBQuad{255, 200, 0, 0})) << "a dot";
+  EXPECT_EQ(target->GetPixel(46, 5), TRGBQuad{}) << "after the dots";
+  t->SetProperty("text", Variant(std::u16string(u"CC")));
+  EXPECT_TRUE(t->GetEllipsis().empty());
+  EXPECT_EQ(t->GetProperty("text").AsWideString(), u"CC");
+}
+
 TEST_F(TextWidgetTest, FixedWidthCentresEachGlyphInItsCell) {
   Ref<TTextWidget> t = Text(100, 20, "text=\"BA\" usefixedwidth=\"yes\" fixedwidth=\"20\"");
   EXPECT_EQ(PlacesOf(t.get()), (Places{"5,0", "25,0"})) << "cells at 0 and 20";

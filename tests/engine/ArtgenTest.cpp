@@ -91,7 +91,7 @@ const Expected kPictures[] = {
     {"images/checkbox_uncheck_normal.png", 32, 32, false, 30},
     {"images/checkbox_uncheck_selected.png", 32, 32, false, 30},
     {"images/checkbox_uncheck_disabled.png", 32, 32, false, 10},
-    {"images/edit_field.png", 300, 40, false, 50},
+    {"images/edit_field.png", 400, 40, false, 50},
     {"images/edit_caret.png", 3, 26, false, 1},
     {"images/listbox_background.png", 300, 300, false, 50},
     {"images/listbox_selection.png", 270, 30, false, 50},

@@ -38,11 +38,12 @@ class FormDialogsTest : public DataSetFixture {
     video_.Push(MouseEvent(kind, at, clicks, held_));
     Tick();
   }
-  void Key(uint8_t key) {
+  void Key(uint8_t key, uint32_t modifiers = 0) {
     for (TInputKind kind : {TInputKind::KeyDown, TInputKind::KeyUp}) {
       TInputEvent e;
       e.Kind = kind;
       e.Key = key;
+      e.Modifiers = modifiers;
       video_.Push(e);
       Tick();
     }
@@ -265,6 +266,17 @@ TEST_F(FormDialogsTest, OptionsShowAndStoreEachValue) {
   EXPECT_TRUE(video_.FullScreen) << "switched while the dialog is open";
   Click(Centre("GS_Options", "checkbox_screenmode"));
   EXPECT_EQ(Option("FullScreenMode"), "no");
+  // Ctrl+M behind the dialog's back: the box follows, and its next click switches back.
+  Ref<IWidget> screenMode = Widget("GS_Options", "checkbox_screenmode");
+  for (bool full : {true, false, true}) {
+    Key('m', kmCommand);
+    EXPECT_EQ(video_.FullScreen, full);
+    EXPECT_EQ(screenMode->GetProperty("CheckBoxState").AsBool(), full) << "after Ctrl+M";
+  }
+  Click(Centre("GS_Options", "checkbox_screenmode"));
+  EXPECT_FALSE(video_.FullScreen) << "the click after Ctrl+M switches";
+  EXPECT_EQ(Option("FullScreenMode"), "no");
+  EXPECT_FALSE(screenMode->GetProperty("CheckBoxState").AsBool());
 
   Click(Centre("GS_Options", "button_highscores"));
   EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Options", "GS_HighScores"}));

@@ -3,9 +3,11 @@
 // chooser and the choice of play mode.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/EngineSurface.h"
@@ -14,10 +16,12 @@
 #include "engine/ImageEncoders.h"
 #include "engine/UserProfile.h"
 #include "foundation/Params.h"
+#include "scenarios/GameScenario.h"
 #include "screens/GameScreens.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tests/support/PngWriter.h"
 
 namespace vc::datatest {
 namespace {
@@ -302,6 +306,74 @@ TEST_F(GameScreensTest, MapLocationBurstRunsItsStagesAndClosesAfterTheLastLevel)
   EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Map"}));
   Run(300);
   EXPECT_EQ(Stack(), Names{"GS_MainMenu"});
+}
+
+// From the running game's pause menu, by clicks: the rules and the options each close back to
+// the running game; the replay chooser shows each level's whole picture fitted to its mount.
+TEST_F(GameScreensTest, PauseMenuScreensCloseToTheGameAndTheChooserShowsWholePictures) {
+  SetGlobalOption("show_how_to_play", "no");
+  SetGlobalOption("ShowHints", "no");
+  ASSERT_NO_FATAL_FAILURE(Open(
+      "Ann", {{"PlayMode", Variant("classic")}, {"Level", Variant(1)}, {"LevelMax", Variant(2)}}));
+  Click(Centre("GS_MainMenu", "button_start"));
+  ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game"}));
+  Run(6000);  // the level opens and writes its picture
+  ASSERT_TRUE(std::filesystem::exists(engine_->GetUserDataDir() + "preview/prweb1.jpg"));
+  auto pause = [&] {
+    Click(Centre("GS_Game", "button_menu"));
+    ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game", "GS_MiniMenu"}));
+    Run(300);
+  };
+  for (const auto& [button, screen, close] :
+       {std::tuple{"button_rules", "GS_HowToPlay", "button_close"},
+        std::tuple{"button_options", "GS_Options", "button_close"}}) {
+    SCOPED_TRACE(button);
+    ASSERT_NO_FATAL_FAILURE(pause());
+    Click(Centre("GS_MiniMenu", button));
+    ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game", screen}));
+    Run(300);
+    Click(Centre(screen, close));
+    EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game"})) << "back to the game, as the menu";
+    EXPECT_FALSE(Widget("GS_Game", "board")->IsPaused()) << "the game runs again";
+  }
+
+  // Level 2's picture in four colours, one to a quarter: each quarter of the mount shows one.
+  Ref<TSurface> picture = Create<TSurface>();
+  picture->SetSize(400, 300);
+  const TRGBQuad quarters[4] = {
+      {255, 220, 40, 40}, {255, 40, 200, 40}, {255, 40, 40, 220}, {255, 230, 230, 40}};
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      picture->GetScanLine(y)[x] = quarters[(y >= 150 ? 2 : 0) + (x >= 200 ? 1 : 0)];
+  ASSERT_TRUE(SaveJpegFile(*picture, engine_->GetUserDataDir() + "preview/prweb2.jpg", 95));
+  ASSERT_NO_FATAL_FAILURE(pause());
+  Click(Centre("GS_MiniMenu", "button_replay"));
+  ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game", "GS_Replay"}));
+  Click(Centre("GS_Replay", "button_up"));
+  Run(300);
+  const TPoint mount = Centre("GS_Replay", "preview");
+  Ref<IWidget> preview = Widget("GS_Replay", "preview");
+  const int w = preview->GetWidth(), h = preview->GetHeight();
+  auto shown = [&](int x, int y) {
+    const uint8_t* p = &video_.Frame[(size_t(y) * video_.FrameWidth + x) * 4];
+    return std::array<int, 3>{p[1], p[2], p[3]};
+  };
+  for (int q = 0; q < 4; ++q) {
+    const int x = mount.X + (q % 2 ? w / 4 : -w / 4), y = mount.Y + (q / 2 ? h / 4 : -h / 4);
+    const std::array<int, 3> p = shown(x, y);
+    EXPECT_NEAR(p[0], quarters[q].R, 16) << "quarter " << q;
+    EXPECT_NEAR(p[1], quarters[q].G, 16) << "quarter " << q;
+    EXPECT_NEAR(p[2], quarters[q].B, 16) << "quarter " << q;
+  }
+  Click(Centre("GS_Replay", "button_down"));
+  Run(300);
+  Tick(1);
+  const std::filesystem::path previews = std::filesystem::path(VC_BINARY_DIR) / "preview";
+  std::filesystem::create_directories(previews);
+  EXPECT_TRUE(test::WriteArgbFramePng(video_.Frame, video_.FrameWidth, video_.FrameHeight,
+                                      (previews / "replay_chooser.png").string()));
+  Click(Centre("GS_Replay", "button_close"));
+  EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game"}));
 }
 
 TEST_F(GameScreensTest, ReplayChooserClampsPlacesItsLabelAndLoadsOnlyReachedPreviews) {

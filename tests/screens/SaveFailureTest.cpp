@@ -78,6 +78,39 @@ TEST_P(SaveFailureTest, TheGameGoesOnTellsOnceAndLosesNothingSaved) {
 INSTANTIATE_TEST_SUITE_P(FullDiskAndReadOnlyFolder, SaveFailureTest,
                          ::testing::Values(ENOSPC, EROFS));
 
+// A home folder the player may not write: the data folder cannot be made, so the saves find no
+// folder. The player and stderr hear the cause, not that a file is missing; once the folder can
+// be made the progress in memory is saved.
+TEST_F(SaveFailureTest, AFolderThatCannotBeMadeTellsWhy) {
+  SetGlobalOption("show_intro", "no");
+  host_.DataHome = user_ + "/home/.local/share";
+  SetSaveFault(
+      [](TSaveStep step, const std::string&) { return step == TSaveStep::ssFolder ? EACCES : 0; });
+  ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+  Tick();
+  std::vector<std::string> lines;
+  SetProblemSink([&](const std::string& line) { lines.push_back(line); });
+  const Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+  profiles->AddProfile("Ann");
+  profiles->SelectProfile("Ann");
+  EXPECT_FALSE(profiles->SaveProfiles(*engine_));
+  EXPECT_EQ(SaveFailuresSoFar().Reason, std::strerror(EACCES));
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find(std::strerror(EACCES)), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find(std::strerror(ENOENT)), std::string::npos) << lines[0];
+  game_->ShowMainScreen();
+  for (int t = 0; t < 1000; t += 20) Tick(20);
+  auto* notice = dynamic_cast<TGameScreen*>(
+      game_->GameScreens->FindGameScreen(Variant(kSaveFailedScreen)).get());
+  ASSERT_TRUE(notice && notice->IsActive());
+  EXPECT_EQ(notice->FindWidget("label_reason")->GetProperty("text_utf8").AsStringDef(""),
+            std::string("Your progress cannot be saved: ") + std::strerror(EACCES));
+
+  SetSaveFault(nullptr);
+  EXPECT_TRUE(profiles->SaveProfiles(*engine_));
+  EXPECT_TRUE(fs::exists(engine_->GetUserDataDir() + "users.dat"));
+}
+
 class SaveNoticeTest : public SaveFailureTest {
  public:
   std::vector<std::string> Shown() {

@@ -56,15 +56,17 @@ TEST_F(ShellRoadTest, SplashMainMenuQuitQuestionAndExit) {
   EXPECT_EQ(video_.Width, 800);
   EXPECT_EQ(video_.Height, 600);
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash"}));
+  auto* screen = dynamic_cast<TVellichordSplashGameScreen*>(
+      game_->GameScreens->FindGameScreen(Variant("GS_Splash")).get());
+  ASSERT_TRUE(screen);
+  Ref<IWidget> wait = screen->FindWidget("button_continue");
+  ASSERT_TRUE(wait);
+  EXPECT_FALSE(wait->GetVisible()) << "no way on while the closed doors load";
   Tick();  // loads the rest; the splash waits for its button
   EXPECT_EQ(Stack(), (std::vector<std::string>{"GS_Splash"}));
   EXPECT_EQ(Heard("LoadMusic"), 5);  // the menu, three level pieces and the map jingle
   // The doors open in 11 frames over 2000 ms while the fountain fades in; "Continue" waits for
   // them.
-  auto* screen = dynamic_cast<TVellichordSplashGameScreen*>(
-      game_->GameScreens->FindGameScreen(Variant("GS_Splash")).get());
-  ASSERT_TRUE(screen);
-  Ref<IWidget> wait = screen->FindWidget("button_continue");
   EXPECT_FALSE(wait->GetVisible());
   std::vector<int> frames{screen->DoorFrame};
   for (int t = 0; t < 1900; t += 100) {

@@ -256,7 +256,7 @@ void AddFormPictures(std::vector<Picture>& list) {
   list.insert(
       list.end(),
       {
-          {"images/edit_field.png", [] { return SunkenField(300, 40, 9).ToSurface(); }},
+          {"images/edit_field.png", [] { return SunkenField(400, 40, 9).ToSurface(); }},
           {"images/edit_caret.png", [] { return Caret().ToSurface(); }},
           {"images/listbox_background.png", [] { return SunkenField(300, 300, 12).ToSurface(); }},
           {"images/listbox_selection.png", [] { return SelectionBar().ToSurface(); }},

@@ -52,7 +52,8 @@ const Canvas& Miniature(const std::vector<Picture>& list, int location) {
   return cache.emplace(location, std::move(small)).first->second;
 }
 
-// The medallion: the miniature inside a rounded frame; a locked one greyed, with a padlock.
+// The medallion: the miniature inside a rounded frame; greyed until the location is finished. The
+// location being played is not finished either, so the grey look carries no padlock.
 Ref<TSurface> Medallion(const std::vector<Picture>& list, int location, bool open) {
   const Canvas& mini = Miniature(list, location);
   Ref<TSurface> m = mini.ToSurface();
@@ -68,17 +69,6 @@ Ref<TSurface> Medallion(const std::vector<Picture>& list, int location, bool ope
   c.Paint(
       Box{0, 0, kMedalW, kMedalH}, [&](float x, float y) { return std::fabs(frame(x, y) + 2) - 2; },
       open ? Hex(0xC8962E) : Hex(0x5E5446));
-  if (!open) {
-    const float cx = kMedalW / 2.0f, cy = kMedalH / 2.0f + 4;
-    c.Paint(
-        Around(cx, cy - 8, 10),
-        [&](float x, float y) { return std::fabs(SdCircle(x, y, cx, cy - 8, 7)) - 2; },
-        Hex(0x3A342C));
-    c.Paint(
-        Box{int(cx) - 12, int(cy) - 6, int(cx) + 12, int(cy) + 12},
-        [&](float x, float y) { return SdRoundRect(x, y, cx - 10, cy - 5, cx + 10, cy + 10, 3); },
-        [&](float, float y) { return Mix(Hex(0xB8A070), Hex(0x6E5A36), (y - cy + 5) / 15); });
-  }
   return c.ToSurface();
 }
 

@@ -85,14 +85,15 @@ Canvas MenuBackground() {
   DrawWebSockets(c, w, 15, WithAlpha(Hex(0xFFFFFF), 0.5f), 0.25f);
   DrawWebBalls(c, w, 15, 7, 0.35f, 0.4f);
   // A pale ribbon under the greeting, so that the web's balls do not show through its letters;
-  // on the map screen the map's panel covers it.
-  auto ribbon = [](float x, float y) { return SdRoundRect(x, y, 386, 88, 654, 116, 14); };
+  // on the map screen the map's panel covers it. It starts over the left edge of the menu's map,
+  // so that the greeting has room for a long name.
+  auto ribbon = [](float x, float y) { return SdRoundRect(x, y, 270, 88, 654, 116, 14); };
   c.Shadow(ribbon, 0, 2, 4, RGBA{0.1f, 0.2f, 0.2f, 0.25f});
-  c.Paint(Box{376, 80, 664, 124}, ribbon, [](float, float y) {
+  c.Paint(Box{260, 80, 664, 124}, ribbon, [](float, float y) {
     return Mix(Hex(0xFFFBEA, 0.92f), Hex(0xF2E6C4, 0.92f), Clamp01((y - 88) / 28));
   });
   c.Paint(
-      Box{376, 80, 664, 124},
+      Box{260, 80, 664, 124},
       [&](float x, float y) { return std::fabs(ribbon(x, y) + 0.7f) - 0.7f; },
       [](float, float y) { return Mix(Hex(0xFFFFFF, 0.9f), Hex(0xB89A60, 0.7f), (y - 88) / 28); });
   // Soft ground shade at the bottom.
