@@ -213,10 +213,14 @@ TEST_F(SdlVideoTest, PresentsBytesARGBAndSkipsUnchangedFrames) {
   std::memcpy(pixels.data(), first, 4);
   video_->Present(pixels.data(), 4, 2, "");
   EXPECT_EQ(video_->PresentedFrames(), 1);
-  SDL_Renderer* renderer = SDL_GetRenderer(video_->Window());
-  ASSERT_NE(renderer, nullptr);
+  // Without GL the picture goes to the window's own surface.
+  EXPECT_EQ(video_->Path(), TSdlVideo::TPath::Surface);
+  SDL_Surface* surface = SDL_GetWindowSurface(video_->Window());
+  ASSERT_NE(surface, nullptr);
   uint32_t shown[8] = {};
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown, 16), 0)
+  ASSERT_EQ(SDL_ConvertPixels(4, 2, surface->format->format, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, shown, 16),
+            0)
       << SDL_GetError();
   EXPECT_EQ(shown[0] & 0xFFFFFF, 0xC86432u);
 
