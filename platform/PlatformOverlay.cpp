@@ -59,10 +59,12 @@ void DrawText(uint8_t* pixels, int width, int height, const std::string& text, i
   }
 }
 
-// Top left corner of the text: in the bottom right corner of the picture.
+// Top left corner of the text: on the bottom edge, between the level's clock and chameleon at
+// the lower left and its menu button at the lower right, where the game shows no controls and
+// no marks of its own (the level's plate is top left, the score top right).
 void TextOrigin(int width, int height, int& left, int& top) {
-  left = width * 5 / 200;
-  top = height * 5 / 100;
+  left = width * 55 / 100;
+  top = height - kGlyphH * kScale - 4;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 # The player's folders start empty, as a newcomer's. The first start goes through the options
 # screen to switch hints off, as the road tests do, so that no tip covers the board.
 # Usage: scripts/cpu.sh [BUILD_DIR [PROGRAM]] (default build-tests and its app/vellichord);
-# VC_XWD and VC_DATAPACK may name the road tests' screen-dump tool and the datapack tool.
+# VC_XWD and VC_DATAPACK may name the road tests' screen-dump tool and the datapack tool, and
+# VC_CPU_SHOTS a folder to keep the screens of the walk in (X window dumps).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 kit="$here/tests/road/kit.sh"
@@ -115,4 +116,6 @@ mkdir -p "$shots"
 need xvfb-run xwd xdotool
 in_display "$game" "$xwd_tool" "$shots"
 echo "program: $game"
-cat "$shots/results"
+for moment in splash howtoplay menu waiting playing; do grep "^$moment " "$shots/results"; done
+# The screens of the walk, for a look at where it went.
+if [ -n "${VC_CPU_SHOTS:-}" ]; then mkdir -p "$VC_CPU_SHOTS" && cp "$work"/*.xwd "$VC_CPU_SHOTS"; fi

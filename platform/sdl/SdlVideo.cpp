@@ -66,10 +66,6 @@ void WriteRect(const uint8_t* picture, int width, const TPresentRect& r, uint8_t
   }
 }
 
-bool Intersect(const TPresentRect& a, const TPresentRect& b) {
-  return a.X < b.X + b.W && b.X < a.X + a.W && a.Y < b.Y + b.H && b.Y < a.Y + a.H;
-}
-
 bool DrawsOnSurface(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
@@ -385,16 +381,13 @@ void TSdlVideo::Present(const uint8_t* pixels, int width, int height,
 }
 
 void TSdlVideo::Show(std::vector<TPresentRect> rects, const std::string& overlayText) {
-  if (!overlayText.empty() || !shownOverlay_.empty()) {
-    // The text is drawn again where the picture under it changed, and moves with its length.
+  // Every part sent carries the text (drawn over the staging copy); a new text is sent where the
+  // old one was too.
+  if (overlayText != shownOverlay_) {
     const TPresentRect before = OverlayTextRect(width_, height_, shownOverlay_);
     const TPresentRect after = OverlayTextRect(width_, height_, overlayText);
-    bool touched = overlayText != shownOverlay_;
-    for (const TPresentRect& r : rects) touched = touched || Intersect(r, after);
-    if (touched) {
-      if (before.W > 0) rects.push_back(before);
-      if (after.W > 0 && !(after == before)) rects.push_back(after);
-    }
+    if (before.W > 0) rects.push_back(before);
+    if (after.W > 0 && !(after == before)) rects.push_back(after);
   }
   const uint8_t* source = shown_.data();
   if (overlayText.empty()) {
@@ -418,7 +411,11 @@ void TSdlVideo::Show(std::vector<TPresentRect> rects, const std::string& overlay
 
 void TSdlVideo::ShowOnSurface(const uint8_t* source, const std::vector<TPresentRect>& rects) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface || surface->w != width_ || surface->h != height_) return;
+  if (!surface || surface->w != width_ || surface->h != height_) {
+    // A window manager made the window another size: SDL's software renderer scales.
+    if (OpenRenderer(true)) ShowOnRenderer(source, {TPresentRect{0, 0, width_, height_}});
+    return;
+  }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   sdlRects_.clear();
   for (const TPresentRect& r : rects) {

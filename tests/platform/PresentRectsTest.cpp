@@ -143,5 +143,24 @@ TEST_F(PresentRectsTest, ALevelOpeningAndACascadeShowAsTheWholePictures) {
   EXPECT_GT(partial_, frames_ / 2);
 }
 
+TEST_F(PresentRectsTest, PresentsComeNoFasterThanTheDisplayRefreshesWhileTheGameTicksOn) {
+  video_.RefreshHz = 30;
+  ASSERT_NO_FATAL_FAILURE(Start(LooseResources()));
+  engine_->SetSetting("ShowFPS", "yes");
+  // The splash moves all the time: unpaced, it presents about 50 pictures a second.
+  for (int i = 0; i < 100; ++i) Tick();
+  const int before = video_.Presents;
+  for (int i = 0; i < 200; ++i) Tick();
+  const int presents = video_.Presents - before;
+  EXPECT_LE(presents, 60) << "two seconds at 30 Hz";
+  EXPECT_GE(presents, 15) << "the moving splash is still shown";
+  // The game's frames are not merged: its clock gets every 10 ms tick.
+  EXPECT_EQ(engine_->FrameRateText(), "FPS: 100.00");
+  // The picture shown is the last one drawn, whatever the pace left out.
+  const auto* buffer = reinterpret_cast<const uint8_t*>(engine_->BackBuffer()->GetScanLine(0));
+  EXPECT_EQ(Differences(video_.Screen, std::vector<uint8_t>(buffer, buffer + size_t(kW) * kH * 4)),
+            0);
+}
+
 }  // namespace
 }  // namespace vc::datatest
