@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/FrameChanges.h"
-#include "foundation/GeneralClasses.h"
+#include "board/GameBoardControl.h"
+#include "engine/Engine.h"
+#include "foundation/Variants.h"
 #include "platform/PlatformOverlay.h"
 #include "platform/sdl/SdlVideo.h"
 #include "screens/LevelManager.h"
