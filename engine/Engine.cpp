@@ -13,6 +13,7 @@
 
 #include "engine/EngineResources.h"
 #include "engine/EngineSounds.h"
+#include "engine/FrameChanges.h"
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
@@ -385,6 +386,12 @@ void TEngine::RunFrame() {
   // A still scene costs one render every few ticks: what changes while idle shows within
   // kStillRenderTicks ticks, input at once.
   if (Still() && ++idleTicks_ < kStillRenderTicks) return;
+  // A picture the display has no time to show is not drawn: the game still advances every tick,
+  // and the next tick draws what is due.
+  const double rate = displayReady_ ? video_->RefreshRate() : 0;
+  const int32_t sinceRender = int32_t(now - lastRender_);
+  if (rate > 0 && sinceRender >= 0 && double(sinceRender) * rate < 1000.0) return;
+  lastRender_ = now;
   idleTicks_ = 0;
   renderNow_ = false;
   game->Render(backBuffer_.get());
@@ -401,15 +408,22 @@ void TEngine::PresentIfChanged() {
   const auto* pixels = reinterpret_cast<const uint8_t*>(backBuffer_->GetScanLine(0));
   const size_t bytes = size_t(w) * size_t(h) * 4;
   std::string overlay = showFps_ ? fpsText_ : std::string();
-  if (presented_.size() == bytes && overlay == presentedOverlay_ &&
-      std::memcmp(presented_.data(), pixels, bytes) == 0) {
-    ++unchangedRenders_;
-    return;
+  // Only the parts that changed go to the display; all of it after a rebuild.
+  std::vector<TPresentRect> changed;
+  if (presented_.size() == bytes) {
+    changed = ChangedRects(presented_.data(), pixels, w, h);
+    if (changed.empty() && overlay == presentedOverlay_) {
+      ++unchangedRenders_;
+      return;
+    }
+    CopyRects(pixels, presented_.data(), w, changed);
+  } else {
+    presented_.assign(pixels, pixels + bytes);
+    changed.push_back({0, 0, w, h});
   }
   unchangedRenders_ = 0;
-  presented_.assign(pixels, pixels + bytes);
   presentedOverlay_ = std::move(overlay);
-  video_->Present(pixels, w, h, presentedOverlay_);
+  video_->Present(pixels, w, h, presentedOverlay_, changed);
 }
 
 void TEngine::Dispatch(const TInputEvent& e) {

@@ -246,6 +246,7 @@ class TEngine : public TAbstractObject,
   uint32_t unchangedRenders_ = 0;
   uint32_t idleTicks_ = 0;
   bool renderNow_ = true;
+  uint32_t lastRender_ = 0;  // tick of the last render, which the display's refresh paces
   TResourceSearch search_;
   bool readersInstalled_ = false;  // search_ is the persistence and language file reader
   TErrorReport errors_;

@@ -97,6 +97,12 @@ inline bool IsOpenableUrl(std::string_view url) {
   return false;
 }
 
+// A rectangle of the back buffer, in pixels.
+struct TPresentRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+  bool operator==(const TPresentRect&) const = default;
+};
+
 class IVideo {
  public:
   virtual ~IVideo() = default;
@@ -107,9 +113,17 @@ class IVideo {
   virtual void Close() = 0;
   virtual void SetCaption(const std::string& caption) = 0;
   // Shows a width x height picture whose pixels are bytes A, R, G, B, top row first, rows
-  // contiguous; overlayText (the frame rate) is drawn over it when not empty.
-  virtual void Present(const uint8_t* pixels, int width, int height,
-                       const std::string& overlayText) = 0;
+  // contiguous; overlayText (the frame rate) is drawn over it when not empty. `changed` lists
+  // the parts that differ from the picture presented last (the rest is left as it is shown);
+  // when empty the video compares the whole picture itself.
+  virtual void Present(const uint8_t* pixels, int width, int height, const std::string& overlayText,
+                       const std::vector<TPresentRect>& changed) = 0;
+  void Present(const uint8_t* pixels, int width, int height, const std::string& overlayText) {
+    Present(pixels, width, height, overlayText, {});
+  }
+  // How often the display shows a new picture, in hertz; 0 when any rate is seen (the engine
+  // then presents every changed frame).
+  virtual double RefreshRate() = 0;
   // Appends every pending input event to `events`, without waiting.
   virtual void PollEvents(std::vector<TInputEvent>& events) = 0;
   // Sleeps until input arrives or timeoutMs passes; true when input is waiting.

@@ -1,5 +1,6 @@
 #include "platform/PlatformOverlay.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vc {
@@ -58,14 +59,34 @@ void DrawText(uint8_t* pixels, int width, int height, const std::string& text, i
   }
 }
 
+// Top left corner of the text: on the bottom edge, between the level's clock and chameleon at
+// the lower left and its menu button at the lower right, where the game shows no controls and
+// no marks of its own (the level's plate is top left, the score top right).
+void TextOrigin(int width, int height, int& left, int& top) {
+  left = width * 55 / 100;
+  top = height - kGlyphH * kScale - 4;
+}
+
 }  // namespace
 
 void DrawOverlayText(uint8_t* pixels, int width, int height, const std::string& text) {
   if (!pixels || width <= 0 || height <= 0 || text.empty()) return;
-  // Where the text sat in normalised device coordinates (-0.95, 0.9), shadow slightly below.
-  int left = width * 5 / 200, top = height * 5 / 100;
+  int left, top;
+  TextOrigin(width, height, left, top);
   DrawText(pixels, width, height, text, left + 1, top + 1, 128);
   DrawText(pixels, width, height, text, left, top, 255);
+}
+
+TPresentRect OverlayTextRect(int width, int height, const std::string& text) {
+  if (width <= 0 || height <= 0 || text.empty()) return {};
+  int left, top;
+  TextOrigin(width, height, left, top);
+  // The text's cells and the shadow one pixel right of and below them.
+  const int x0 = std::max(0, left), y0 = std::max(0, top);
+  const int x1 = std::min(width, left + int(text.size()) * (kGlyphW + 1) * kScale + 1);
+  const int y1 = std::min(height, top + kGlyphH * kScale + 1);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace vc

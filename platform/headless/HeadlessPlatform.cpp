@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/FrameChanges.h"
 #include "platform/PlatformOverlay.h"
 
 namespace vc {
@@ -29,6 +30,7 @@ bool THeadlessVideo::Open(int width, int height, bool fullScreen) {
     return false;
   }
   IsOpen = true;
+  Screen.clear();  // a new window shows nothing until a whole picture comes
   Width = width;
   Height = height;
   FullScreen = fullScreen;
@@ -43,9 +45,18 @@ void THeadlessVideo::Close() {
 }
 
 void THeadlessVideo::Present(const uint8_t* pixels, int width, int height,
-                             const std::string& overlayText) {
+                             const std::string& overlayText,
+                             const std::vector<TPresentRect>& changed) {
   if (!IsOpen || !pixels || width <= 0 || height <= 0) return;
-  Frame.assign(pixels, pixels + size_t(width) * height * 4);
+  const size_t bytes = size_t(width) * height * 4;
+  if (changed.empty() || Screen.size() != bytes || width != FrameWidth || height != FrameHeight) {
+    Screen.assign(pixels, pixels + bytes);
+    LastChanged = {TPresentRect{0, 0, width, height}};
+  } else {
+    CopyRects(pixels, Screen.data(), width, changed);
+    LastChanged = changed;
+  }
+  Frame = Screen;
   FrameWidth = width;
   FrameHeight = height;
   LastOverlay = overlayText;

@@ -39,8 +39,12 @@ class THeadlessVideo : public IVideo {
   bool Open(int width, int height, bool fullScreen) override;
   void Close() override;
   void SetCaption(const std::string& caption) override { Caption = caption; }
-  void Present(const uint8_t* pixels, int width, int height,
-               const std::string& overlayText) override;
+  using IVideo::Present;
+  // Takes only the changed rectangles when given, as a window would: pixels they leave out keep
+  // what was presented before.
+  void Present(const uint8_t* pixels, int width, int height, const std::string& overlayText,
+               const std::vector<TPresentRect>& changed) override;
+  double RefreshRate() override { return RefreshHz; }
   void PollEvents(std::vector<TInputEvent>& events) override;
   // Moves the clock to the next scripted event, or by timeoutMs when none is due sooner.
   bool WaitEvents(uint32_t timeoutMs) override;
@@ -61,10 +65,14 @@ class THeadlessVideo : public IVideo {
   int Opens = 0, Closes = 0;
   bool FailOpen = false;  // makes the next Open fail
   std::string Caption;
-  // The last presented frame (A, R, G, B bytes, overlay included) and its size.
-  std::vector<uint8_t> Frame;
+  // The last presented frame (A, R, G, B bytes, overlay included) and its size; Screen is the
+  // same without the overlay.
+  std::vector<uint8_t> Frame, Screen;
   int FrameWidth = 0, FrameHeight = 0;
   int Presents = 0;
+  // The rectangles of the last present; one for the whole picture when none were given.
+  std::vector<TPresentRect> LastChanged;
+  double RefreshHz = 0;  // 0: every changed frame is presented
   std::string LastOverlay;
   bool PointerVisible = true;
   int PointerChanges = 0;

@@ -1,9 +1,12 @@
 #include "platform/sdl/SdlVideo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/FrameChanges.h"
 #include "platform/PlatformOverlay.h"
 
 namespace vc {
@@ -31,6 +34,59 @@ long FirstCodePoint(const char* text, size_t& length) {
   }
   length = size_t(n);
   return cp;
+}
+
+// Writes `count` pixels of bytes A, R, G, B as the 32-bit words 0xAARRGGBB of SDL's
+// ARGB8888 and RGB888 formats.
+void ToWords(const uint8_t* from, uint8_t* to, int count) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+  std::memcpy(to, from, size_t(count) * 4);
+#else
+  for (int i = 0; i < count; ++i) {
+    uint32_t v;
+    std::memcpy(&v, from + size_t(i) * 4, 4);
+    v = SDL_Swap32(v);
+    std::memcpy(to + size_t(i) * 4, &v, 4);
+  }
+#endif
+}
+
+// Copies a rectangle of the picture (width pixels wide, bytes A, R, G, B) to `to`, whose rows are
+// `pitch` bytes apart, in `format`.
+void WriteRect(const uint8_t* picture, int width, const TPresentRect& r, uint8_t* to, int pitch,
+               Uint32 format) {
+  const uint8_t* from = picture + (size_t(r.Y) * width + r.X) * 4;
+  const size_t stride = size_t(width) * 4;
+  if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+    for (int y = 0; y < r.H; ++y) ToWords(from + y * stride, to + size_t(y) * pitch, r.W);
+  } else if (format == SDL_PIXELFORMAT_ARGB32) {
+    for (int y = 0; y < r.H; ++y) std::memcpy(to + size_t(y) * pitch, from + y * stride, r.W * 4);
+  } else {
+    SDL_ConvertPixels(r.W, r.H, SDL_PIXELFORMAT_ARGB32, from, int(stride), format, to, pitch);
+  }
+}
+
+bool DrawsOnSurface(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+// GL that draws on the processor: uploading whole pictures and drawing them costs it more than
+// writing the window's pixels directly.
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (DrawsOnSurface(renderer)) return true;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+  using TGetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  std::string lower;
+  for (const unsigned char* c = name; *c; ++c) lower += char(std::tolower(*c));
+  for (const char* soft : {"llvmpipe", "softpipe", "software rasterizer", "swrast"})
+    if (lower.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -128,6 +184,9 @@ TSdlVideo::TSdlVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The click that brings the window to the front is the player's first click, not lost.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window's surface is the display's own memory (shared with the X server), not a GL
+  // texture: it is chosen where GL would cost more.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   MouseState = [](int& x, int& y) { return uint32_t(SDL_GetMouseState(&x, &y)); };
 }
 
@@ -185,31 +244,95 @@ bool TSdlVideo::Open(int width, int height, bool fullScreen) {
     x = screen.x, y = screen.y, w = screen.w, h = screen.h;
   }
   window_ = SDL_CreateWindow(caption_.c_str(), x, y, w, h, flags);
+  width_ = width;
+  height_ = height;
+  fullScreen_ = fullScreen;
+  bool ready = false;
   if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // Measured on a display without a GPU driver: the window's surface costs a fraction of GL
+    // drawn in software. Full screen scales, which the renderers do (SDL's own when GL is
+    // software).
+    const bool chosen = PathWanted == TPath::Chosen;
+    if (PathWanted == TPath::Surface || (chosen && !fullScreen && softwareGl_ == 1))
+      ready = OpenSurface();
+    else
+      ready = OpenRenderer(chosen && softwareGl_ == 1);
+    // The first renderer tells whether GL draws in software.
+    if (ready && chosen && path_ == TPath::Renderer && softwareGl_ == 1 &&
+        (!fullScreen || !DrawsOnSurface(renderer_))) {
+      SDL_DestroyTexture(texture_);
+      SDL_DestroyRenderer(renderer_);
+      texture_ = nullptr;
+      renderer_ = nullptr;
+      ready = false;
+    }
+    if (!ready && chosen) ready = (!fullScreen && OpenSurface()) || OpenRenderer(true);
   }
-  if (renderer_) {
-    SDL_RenderSetLogicalSize(renderer_, width, height);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB32, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-  }
-  if (!texture_) {
+  if (!ready) {
     lastError_ = SDL_GetError();
     Close();
     return false;
   }
-  // The back buffer's alpha bytes are not meant for the screen.
-  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  width_ = width;
-  height_ = height;
-  fullScreen_ = fullScreen;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  refreshRate_ =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : 60;
   dirty_ = true;
   shown_.clear();
+  staging_.clear();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   SDL_StartTextInput();
   ApplyPointer();
+  return true;
+}
+
+bool TSdlVideo::OpenRenderer(bool software) {
+  renderer_ = software ? nullptr : SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return false;
+  if (softwareGl_ < 0 && !software) softwareGl_ = DrawsInSoftware(renderer_) ? 1 : 0;
+  SDL_RenderSetLogicalSize(renderer_, width_, height_);
+  // A format the renderer takes as it is: the window's, else the renderer's first of the two
+  // the back buffer's bytes turn into by swapping. SDL would convert the back buffer's own
+  // (ARGB32 is BGRA8888 on little-endian machines) through a copy at every upload.
+  SDL_RendererInfo info;
+  textureFormat_ = SDL_PIXELFORMAT_ARGB32;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
+    for (Uint32 wanted :
+         {windowFormat, Uint32(SDL_PIXELFORMAT_ARGB8888), Uint32(SDL_PIXELFORMAT_RGB888)}) {
+      if (wanted != SDL_PIXELFORMAT_ARGB8888 && wanted != SDL_PIXELFORMAT_RGB888) continue;
+      const Uint32* begin = info.texture_formats;
+      const Uint32* end = begin + info.num_texture_formats;
+      if (std::find(begin, end, wanted) != end) {
+        textureFormat_ = SDL_PixelFormatEnum(wanted);
+        break;
+      }
+    }
+  }
+  texture_ =
+      SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+  if (!texture_) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return false;
+  }
+  // The back buffer's alpha bytes are not meant for the screen.
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  path_ = TPath::Renderer;
+  return true;
+}
+
+bool TSdlVideo::OpenSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->w != width_ || surface->h != height_ ||
+      surface->format->BytesPerPixel != 4)
+    return false;
+  textureFormat_ = SDL_PixelFormatEnum(surface->format->format);
+  path_ = TPath::Surface;
   return true;
 }
 
@@ -226,7 +349,9 @@ void TSdlVideo::Close() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  path_ = TPath::Chosen;
   shown_.clear();
+  staging_.clear();
   if (videoInit_) SDL_ShowCursor(SDL_ENABLE);
 }
 
@@ -236,28 +361,85 @@ void TSdlVideo::SetCaption(const std::string& caption) {
 }
 
 void TSdlVideo::Present(const uint8_t* pixels, int width, int height,
-                        const std::string& overlayText) {
-  if (!texture_ || !pixels || width != width_ || height != height_) return;
-  size_t bytes = size_t(width) * height * 4;
-  // An unchanged picture is not sent again: an idle screen then costs one comparison a frame.
-  if (!dirty_ && shown_.size() == bytes && overlayText == shownOverlay_ &&
-      std::memcmp(shown_.data(), pixels, bytes) == 0)
-    return;
-  shown_.assign(pixels, pixels + bytes);
-  shownOverlay_ = overlayText;
-  const uint8_t* source = pixels;
-  if (!overlayText.empty()) {
-    staging_ = shown_;
-    DrawOverlayText(staging_.data(), width, height, overlayText);
+                        const std::string& overlayText, const std::vector<TPresentRect>& changed) {
+  if (path_ == TPath::Chosen || !pixels || width != width_ || height != height_) return;
+  const size_t bytes = size_t(width) * height * 4;
+  const TPresentRect whole{0, 0, width, height};
+  std::vector<TPresentRect> rects;
+  if (shown_.size() != bytes) {
+    shown_.assign(pixels, pixels + bytes);
+    rects.push_back(whole);
+  } else {
+    // Without the caller's rectangles the picture is compared here; an unchanged one is not
+    // sent again.
+    rects = changed.empty() ? ChangedRects(shown_.data(), pixels, width, height) : changed;
+    CopyRects(pixels, shown_.data(), width, rects);
+  }
+  if (dirty_) rects = {whole};
+  if (rects.empty() && overlayText == shownOverlay_) return;
+  Show(std::move(rects), overlayText);
+}
+
+void TSdlVideo::Show(std::vector<TPresentRect> rects, const std::string& overlayText) {
+  // Every part sent carries the text (drawn over the staging copy); a new text is sent where the
+  // old one was too.
+  if (overlayText != shownOverlay_) {
+    const TPresentRect before = OverlayTextRect(width_, height_, shownOverlay_);
+    const TPresentRect after = OverlayTextRect(width_, height_, overlayText);
+    if (before.W > 0) rects.push_back(before);
+    if (after.W > 0 && !(after == before)) rects.push_back(after);
+  }
+  const uint8_t* source = shown_.data();
+  if (overlayText.empty()) {
+    staging_.clear();
+  } else {
+    if (staging_.size() != shown_.size())
+      staging_ = shown_;
+    else
+      CopyRects(shown_.data(), staging_.data(), width_, rects);
+    DrawOverlayText(staging_.data(), width_, height_, overlayText);
     source = staging_.data();
   }
-  SDL_UpdateTexture(texture_, nullptr, source, width * 4);
+  if (path_ == TPath::Surface)
+    ShowOnSurface(source, rects);
+  else
+    ShowOnRenderer(source, rects);
+  shownOverlay_ = overlayText;
+  dirty_ = false;
+  ++presented_;
+}
+
+void TSdlVideo::ShowOnSurface(const uint8_t* source, const std::vector<TPresentRect>& rects) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->w != width_ || surface->h != height_) {
+    // A window manager made the window another size: SDL's software renderer scales.
+    if (OpenRenderer(true)) ShowOnRenderer(source, {TPresentRect{0, 0, width_, height_}});
+    return;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  sdlRects_.clear();
+  for (const TPresentRect& r : rects) {
+    auto* to = static_cast<uint8_t*>(surface->pixels) + size_t(r.Y) * surface->pitch + r.X * 4;
+    WriteRect(source, width_, r, to, surface->pitch, surface->format->format);
+    sdlRects_.push_back({r.X, r.Y, r.W, r.H});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
+}
+
+void TSdlVideo::ShowOnRenderer(const uint8_t* source, const std::vector<TPresentRect>& rects) {
+  for (const TPresentRect& r : rects) {
+    const SDL_Rect area{r.X, r.Y, r.W, r.H};
+    void* to = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &area, &to, &pitch) != 0) continue;
+    WriteRect(source, width_, r, static_cast<uint8_t*>(to), pitch, textureFormat_);
+    SDL_UnlockTexture(texture_);
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
-  dirty_ = false;
-  ++presented_;
 }
 
 void TSdlVideo::PollEvents(std::vector<TInputEvent>& events) {
@@ -267,10 +449,8 @@ void TSdlVideo::PollEvents(std::vector<TInputEvent>& events) {
   while (SDL_PollEvent(&e)) batch.push_back(e);
   Translate(batch, events);
   // The engine presents only pictures that changed: an exposed window is repainted here.
-  if (dirty_ && texture_ && !shown_.empty()) {
-    const std::vector<uint8_t> again = shown_;
-    Present(again.data(), width_, height_, shownOverlay_);
-  }
+  if (dirty_ && path_ != TPath::Chosen && !shown_.empty())
+    Show({TPresentRect{0, 0, width_, height_}}, shownOverlay_);
 }
 
 bool TSdlVideo::WaitEvents(uint32_t timeoutMs) {

@@ -1,6 +1,8 @@
 // The window, its presentation and its input over SDL2: a window of the game's size, or the
-// desktop's full screen showing the picture scaled and letterboxed; one streaming texture that
-// receives the back buffer each frame.
+// desktop's full screen showing the picture scaled and letterboxed. Only the changed parts of a
+// picture are sent, by the cheapest way the machine offers: a renderer's streaming texture where
+// GL is accelerated (and for full screen, which scales), the window's own surface where GL would
+// be drawn in software.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -27,8 +29,11 @@ class TSdlVideo : public IVideo {
   bool Open(int width, int height, bool fullScreen) override;
   void Close() override;
   void SetCaption(const std::string& caption) override;
-  void Present(const uint8_t* pixels, int width, int height,
-               const std::string& overlayText) override;
+  using IVideo::Present;
+  void Present(const uint8_t* pixels, int width, int height, const std::string& overlayText,
+               const std::vector<TPresentRect>& changed) override;
+  // The refresh rate of the window's display; 60 when SDL cannot tell.
+  double RefreshRate() override { return refreshRate_; }
   void PollEvents(std::vector<TInputEvent>& events) override;
   bool WaitEvents(uint32_t timeoutMs) override;
   void GetMousePosition(int& x, int& y) override;
@@ -39,11 +44,26 @@ class TSdlVideo : public IVideo {
   void Translate(const std::vector<SDL_Event>& batch, std::vector<TInputEvent>& events);
   SDL_Window* Window() const { return window_; }
   int PresentedFrames() const { return presented_; }
+  // How pictures reach the window.
+  enum class TPath {
+    Chosen,    // (wanted) by what the machine offers
+    Renderer,  // an SDL renderer's streaming texture, scaled to the window
+    Surface,   // the window's surface, written directly (a window of the game's size only)
+  };
+  TPath Path() const { return path_; }
+  TPath PathWanted = TPath::Chosen;
+  SDL_PixelFormatEnum TextureFormat() const { return textureFormat_; }
   // The buttons held and the pointer in window pixels; SDL's state unless a test replaces it.
   std::function<uint32_t(int&, int&)> MouseState;
 
  private:
   bool EnsureVideo();
+  bool OpenRenderer(bool software);
+  bool OpenSurface();
+  // Sends the rectangles of the picture last received, with the overlay, to the window.
+  void Show(std::vector<TPresentRect> rects, const std::string& overlayText);
+  void ShowOnSurface(const uint8_t* source, const std::vector<TPresentRect>& rects);
+  void ShowOnRenderer(const uint8_t* source, const std::vector<TPresentRect>& rects);
   void ApplyPointer();
   void LogicalPoint(int wx, int wy, int& x, int& y);
   void HeldState(TInputEvent& event);
@@ -52,6 +72,10 @@ class TSdlVideo : public IVideo {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  TPath path_ = TPath::Chosen;
+  SDL_PixelFormatEnum textureFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  double refreshRate_ = 60;
+  int softwareGl_ = -1;  // GL draws in software: 1, it does not: 0, not known yet: -1
   int width_ = 0, height_ = 0;
   bool fullScreen_ = false;
   bool positionKnown_ = false;
@@ -60,7 +84,9 @@ class TSdlVideo : public IVideo {
   bool pointerWanted_ = true;
   bool active_ = true;
   bool dirty_ = true;  // the window needs the picture again even when it has not changed
+  // The picture last received, and the same with the overlay while there is one.
   std::vector<uint8_t> shown_, staging_;
+  std::vector<SDL_Rect> sdlRects_;
   std::string shownOverlay_;
   int presented_ = 0;
   uint32_t buttonsDown_ = 0;  // mb* flags whose press went out and whose release did not

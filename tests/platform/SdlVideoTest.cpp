@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/PlatformOverlay.h"
 
 namespace vc {
 namespace {
@@ -213,10 +217,14 @@ TEST_F(SdlVideoTest, PresentsBytesARGBAndSkipsUnchangedFrames) {
   std::memcpy(pixels.data(), first, 4);
   video_->Present(pixels.data(), 4, 2, "");
   EXPECT_EQ(video_->PresentedFrames(), 1);
-  SDL_Renderer* renderer = SDL_GetRenderer(video_->Window());
-  ASSERT_NE(renderer, nullptr);
+  // Without GL the picture goes to the window's own surface.
+  EXPECT_EQ(video_->Path(), TSdlVideo::TPath::Surface);
+  SDL_Surface* surface = SDL_GetWindowSurface(video_->Window());
+  ASSERT_NE(surface, nullptr);
   uint32_t shown[8] = {};
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown, 16), 0)
+  ASSERT_EQ(SDL_ConvertPixels(4, 2, surface->format->format, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, shown, 16),
+            0)
       << SDL_GetError();
   EXPECT_EQ(shown[0] & 0xFFFFFF, 0xC86432u);
 
@@ -230,6 +238,53 @@ TEST_F(SdlVideoTest, PresentsBytesARGBAndSkipsUnchangedFrames) {
   EXPECT_EQ(video_->PresentedFrames(), 3);
   video_->Present(pixels.data(), 3, 2, "");  // not the display's size: ignored
   EXPECT_EQ(video_->PresentedFrames(), 3);
+}
+
+TEST_F(SdlVideoTest, AWindowMadeAnotherSizeGetsThePictureScaled) {
+  ASSERT_TRUE(video_->Open(40, 30, false));
+  ASSERT_EQ(video_->Path(), TSdlVideo::TPath::Surface);
+  std::vector<uint8_t> pixels(40 * 30 * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4)
+    pixels[i] = 255, pixels[i + 1] = 10, pixels[i + 2] = 120, pixels[i + 3] = 240;
+  SDL_SetWindowSize(video_->Window(), 80, 60);  // as a window manager may
+  Deliver({Window(SDL_WINDOWEVENT_SIZE_CHANGED)});
+  video_->Present(pixels.data(), 40, 30, "");
+  EXPECT_EQ(video_->Path(), TSdlVideo::TPath::Renderer);
+  SDL_Surface* surface = SDL_GetWindowSurface(video_->Window());
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->w, 80);
+  uint32_t shown = 0;
+  const auto* middle = static_cast<const uint8_t*>(surface->pixels) + 30 * surface->pitch + 40 * 4;
+  ASSERT_EQ(SDL_ConvertPixels(1, 1, surface->format->format, middle, 4, SDL_PIXELFORMAT_ARGB8888,
+                              &shown, 4),
+            0);
+  EXPECT_EQ(shown & 0xFFFFFF, 0x0A78F0u);
+}
+
+TEST_F(SdlVideoTest, TheFrameRateStaysOverAChangeUnderIt) {
+  const int w = 200, h = 100;
+  ASSERT_TRUE(video_->Open(w, h, false));
+  const std::string text = "FPS: 50.00";
+  std::vector<uint8_t> pixels(size_t(w) * h * 4, 255);
+  video_->Present(pixels.data(), w, h, text);
+  // Only the part under the text changes, and only that part is sent.
+  const TPresentRect under = OverlayTextRect(w, h, text);
+  ASSERT_GT(under.W, 0);
+  for (int y = under.Y; y < under.Y + under.H; ++y)
+    for (int x = under.X; x < under.X + under.W; ++x) pixels[(size_t(y) * w + x) * 4 + 2] = 0;
+  video_->Present(pixels.data(), w, h, text, {under});
+  std::vector<uint8_t> expected = pixels;
+  DrawOverlayText(expected.data(), w, h, text);
+  SDL_Surface* surface = SDL_GetWindowSurface(video_->Window());
+  ASSERT_NE(surface, nullptr);
+  std::vector<uint8_t> shown(expected.size());
+  ASSERT_EQ(SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_ARGB32, shown.data(), w * 4),
+            0);
+  int wrong = 0;
+  for (size_t i = 0; i < shown.size(); i += 4)
+    wrong += std::memcmp(&shown[i + 1], &expected[i + 1], 3) != 0;
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SdlVideoTest, ReopeningKeepsTheWindowWhereItWas) {
