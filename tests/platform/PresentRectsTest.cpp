@@ -15,6 +15,7 @@
 #include "foundation/Variants.h"
 #include "platform/PlatformOverlay.h"
 #include "platform/sdl/SdlVideo.h"
+#include "screens/GameScreenGame.h"
 #include "screens/LevelManager.h"
 #include "tests/data/MachinePlayer.h"
 #include "tests/screens/DataSetFixture.h"
@@ -100,7 +101,8 @@ TEST_F(PresentRectsTest, ALevelOpeningAndACascadeShowAsTheWholePictures) {
   auto* screen =
       dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant("GS_Game")).get());
   ASSERT_TRUE(screen);
-  Ref<TGameBoardControl> board(dynamic_cast<TGameBoardControl*>(screen->FindWidget("board").get()));
+  Ref<TGameBoardControl> board(
+      dynamic_cast<TGameBoardControl*>(screen->FindWidget(kGameBoardWidget).get()));
   ASSERT_TRUE(board);
   board->StartGame(1, "classic", 0);
 

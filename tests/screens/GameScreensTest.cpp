@@ -17,6 +17,7 @@
 #include "engine/UserProfile.h"
 #include "foundation/Params.h"
 #include "scenarios/GameScenario.h"
+#include "screens/GameScreenGame.h"
 #include "screens/GameScreens.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
@@ -334,7 +335,7 @@ TEST_F(GameScreensTest, PauseMenuScreensCloseToTheGameAndTheChooserShowsWholePic
     Run(300);
     Click(Centre(screen, close));
     EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_Game"})) << "back to the game, as the menu";
-    EXPECT_FALSE(Widget("GS_Game", "board")->IsPaused()) << "the game runs again";
+    EXPECT_FALSE(Widget("GS_Game", kGameBoardWidget)->IsPaused()) << "the game runs again";
   }
 
   // Level 2's picture in four colours, one to a quarter: each quarter of the mount shows one.
