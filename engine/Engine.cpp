@@ -669,7 +669,7 @@ void TEngine::ReleaseResources(const std::string& resourceFileName) {
 }
 
 Ref<IResource> TEngine::GetResource(const std::string& name) {
-  return resources_ ? resources_->FindResource(Variant(name)) : nullptr;
+  return resources_ ? resources_->Find(name) : nullptr;
 }
 
 void TEngine::PlayMusic(IMusic* music) {

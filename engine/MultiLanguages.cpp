@@ -94,7 +94,7 @@ bool TMultiLanguages::LoadLanguageFile(const std::string& fileName) {
 bool TMultiLanguages::SetLanguage(const std::string& languageId) {
   strings_.Clear();
   if (!languageId.empty())
-    if (const TLanguage* language = languages_.Get(Variant(languageId)))
+    if (const TLanguage* language = languages_.Find(languageId))
       if (LoadLanguageFile(language->FileName)) return true;
   return LoadLanguageFile(DefaultFile);
 }

@@ -24,7 +24,7 @@ Ref<TParamCollection> OneParam(const std::string& name, const Variant& value) {
 }
 
 bool HasParam(IParamCollection* params, const std::string& name) {
-  return params && params->GetParam(Variant(name));
+  return params && params->Find(name);
 }
 
 bool SenderIs(IWidget* sender, const char* name) {
@@ -42,7 +42,7 @@ void TGameScreenNewUser::OnShow(IParamCollection* params) {
   Ref<IWidget> edit = FindWidget("edit_name");
   if (!edit) return;
   edit->SetProperty("value", Variant(std::u16string()));
-  if (Ref<IParam> name = params ? params->GetParam(Variant("user_name")) : nullptr) {
+  if (Ref<IParam> name = params ? params->Find("user_name") : nullptr) {
     try {
       UserName = name->GetValue().AsString();
       edit->SetProperty("text_utf8", Variant(UserName));
@@ -82,7 +82,7 @@ void TGameScreenNewUser::CloseWithOk() {
   if (Ref<IWidget> edit = FindWidget("edit_name"))
     UserName = edit->GetProperty("text_utf8").AsStringDef(UserName);
   Ref<IUserProfileCollection> profiles = game->GetUserProfiles();
-  if (!IsUsableProfileName(UserName) || (profiles && profiles->FindProfile(Variant(UserName)))) {
+  if (!IsUsableProfileName(UserName) || (profiles && profiles->Find(UserName))) {
     game->ShowGameScreen("GS_QueryNotUniqueName", nullptr);
     return;
   }
@@ -115,7 +115,7 @@ void TGameScreenUserProfiles::OnShow(IParamCollection*) {
   SelectedName = current ? current->GetName() : std::string();
   const int count = profiles ? profiles->GetCount() : 0;
   for (int i = 0; i < count; ++i) {
-    Ref<IUserProfile> profile = profiles->FindProfile(Variant(i));
+    Ref<IUserProfile> profile = profiles->At(i);
     if (!profile) continue;
     list->AddItem(profile->GetName(), "");
     if (current && profile->GetName() == SelectedName)
@@ -137,7 +137,7 @@ void TGameScreenUserProfiles::OnHandleEvent(IWidget* sender, int32_t code, int32
       if (position == 0)
         game->ShowGameScreen("GS_NewUser", nullptr);
       else if (position > 0)
-        SelectedName = list->GetItem(Variant(int(position)));
+        SelectedName = list->ItemAt(position);
     } else if (code == ecListBoxDoubleClick) {
       Close(true);
     }
@@ -147,7 +147,7 @@ void TGameScreenUserProfiles::OnHandleEvent(IWidget* sender, int32_t code, int32
     } else if (SenderIs(sender, "button_cancel")) {
       Close(false);
     } else if (SenderIs(sender, "button_delete") && list && list->GetSelectedIndex() > 0) {
-      const std::string name = list->GetItem(Variant(int(list->GetSelectedIndex())));
+      const std::string name = list->ItemAt(list->GetSelectedIndex());
       Ref<TParamCollection> params = OneParam("user_name", Variant(name));
       game->ShowGameScreen("GS_QueryDeleteProfile", params.get());
     }
@@ -189,7 +189,7 @@ void TGameScreenUserProfiles::DeleteSelectedProfile() {
     game->ShowGameScreen("GS_NewUser", params.get());
     return;
   }
-  SelectedName = list->GetItem(Variant(int(now)));
+  SelectedName = list->ItemAt(now);
   if (!profiles->GetCurrentProfile()) profiles->SelectProfile(SelectedName);
   SaveProfiles();
 }
@@ -200,14 +200,14 @@ void TGameScreenUserProfiles::OnChildScreenClosed(const std::string& screenName,
   Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
   if (!profiles) return;
   if (EqualsNoCase(screenName, "GS_NewUser")) {
-    Ref<IParam> name = result ? result->GetParam(Variant("user_name")) : nullptr;
+    Ref<IParam> name = result ? result->Find("user_name") : nullptr;
     if (!name) return;
     if (Ref<IUserProfile> profile = profiles->AddProfile(name->GetValue().AsStringDef(""))) {
       SelectedName = profile->GetName();
       Close(true);
     }
   } else if (EqualsNoCase(screenName, "GS_QueryDeleteProfile")) {
-    Ref<IParam> button = result ? result->GetParam(Variant("Button")) : nullptr;
+    Ref<IParam> button = result ? result->Find("Button") : nullptr;
     if (button && EqualsNoCase(button->GetValue().AsStringDef(""), "button_yes"))
       DeleteSelectedProfile();
   }
@@ -229,7 +229,7 @@ void TGameScreenQueryDeleteProfile::OnShow(IParamCollection* params) {
   Ref<IWidget> label = FindWidget("label_user_profile_name");
   if (!label) return;
   label->SetProperty("text", Variant(std::u16string()));
-  if (Ref<IParam> name = params ? params->GetParam(Variant("user_name")) : nullptr) {
+  if (Ref<IParam> name = params ? params->Find("user_name") : nullptr) {
     try {
       label->SetProperty("text_utf8", Variant(name->GetValue().AsString()));
     } catch (const std::exception&) {
@@ -319,7 +319,7 @@ void TGameScreenSplash::LeaveSplash() {
 }
 
 void TGameScreenSplash::OnShow(IParamCollection* params) {
-  LoadComplete = params && params->GetParam(Variant("LoadComplete"));
+  LoadComplete = params && params->Find("LoadComplete");
   if (!LoadComplete) return;
   // Whatever fails here, the splash stays and the game goes on.
   try {

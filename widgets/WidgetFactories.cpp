@@ -106,7 +106,7 @@ void TakeParams(IParamCollection* params, const std::vector<std::string>* known,
       }
     } else {
       for (int i = 0; i < count; ++i) {
-        Ref<IParam> param = params->GetParam(Variant(i));
+        Ref<IParam> param = params->At(i);
         if (!param) continue;
         takeName(param->GetName());
         values.push_back(param->GetValue().AsStringDef(""));

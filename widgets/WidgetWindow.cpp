@@ -199,7 +199,7 @@ IEventHandler* TWindow::GetEventHandler() {
 
 Ref<IWidget> TWindow::CreateWidgetFromFactory(const std::string& factoryName,
                                               IParamCollection* params) {
-  Ref<IWidgetFactory> factory = Factories->FindWidgetFactory(Variant(factoryName));
+  Ref<IWidgetFactory> factory = Factories->Find(factoryName);
   return factory ? factory->CreateWidget(params) : nullptr;
 }
 
@@ -253,13 +253,13 @@ void TWindow::SaveToStorage(IHierStorage* storage) {
   if (Sounds) {
     Ref<IHierStorage> list = storage->AddSection("sounds");
     for (int i = 0; i < Sounds->GetCount(); ++i)
-      if (Ref<ISound> sound = Sounds->FindSound(Variant(i)))
+      if (Ref<ISound> sound = Sounds->At(i))
         saveNamed(list.get(), "sound", sound.get(), sound->GetName());
   }
   if (Musics) {
     Ref<IHierStorage> list = storage->AddSection("musics");
     for (int i = 0; i < Musics->GetCount(); ++i)
-      if (Ref<IMusic> music = Musics->FindMusic(Variant(i)))
+      if (Ref<IMusic> music = Musics->At(i))
         saveNamed(list.get(), "music", music.get(), music->GetName());
   }
   if (Widgets) {
