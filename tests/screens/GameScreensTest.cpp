@@ -14,6 +14,7 @@
 #include "engine/ImageEncoders.h"
 #include "engine/UserProfile.h"
 #include "foundation/Params.h"
+#include "scenarios/GameScenario.h"
 #include "screens/GameScreens.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/MapScreen.h"
