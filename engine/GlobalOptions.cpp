@@ -35,7 +35,7 @@ bool TGlobalOptions::GetOption(const std::string& name, std::string& value) {
     value = document_->ReadSectionText(name);
     return true;
   } catch (const std::exception&) {
-    return false;
+    return false;  // the answer tells the caller
   }
 }
 
@@ -46,7 +46,7 @@ bool TGlobalOptions::SetOption(const std::string& name, const std::string& value
     EnsureLoaded();
     document_->WriteSectionText(name, Variant(value));
   } catch (const std::exception&) {
-    return false;
+    return false;  // the answer tells the caller; nothing was changed
   }
   // The folders the game makes are the player's own, as the data folders are; a failure shows
   // in the save that follows.

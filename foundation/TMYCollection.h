@@ -66,7 +66,7 @@ class TBaseCollection {
       List.Insert(at, itemName, std::move(data));
       return List.GetData(at);
     } catch (const EElHashListError&) {
-      return nullptr;
+      return nullptr;  // a refused name: the null answer is documented above
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/ErrorReport.h"
 #include "engine/MultiLanguages.h"
 #include "engine/Platform.h"
 #include "engine/ProductConstants.h"
@@ -46,7 +47,8 @@ void TGameScreenNewUser::OnShow(IParamCollection* params) {
     try {
       UserName = name->GetValue().AsString();
       edit->SetProperty("text_utf8", Variant(UserName));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "name of screen " + GetName(), e);
       UserName.clear();
     }
   }
@@ -232,7 +234,8 @@ void TGameScreenQueryDeleteProfile::OnShow(IParamCollection* params) {
   if (Ref<IParam> name = params ? params->Find("user_name") : nullptr) {
     try {
       label->SetProperty("text_utf8", Variant(name->GetValue().AsString()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "name of screen " + GetName(), e);
     }
   }
 }
@@ -259,8 +262,8 @@ void TGameScreenOptions::OnShow(IParamCollection*) {
   if (!game || !engine) return;
   Filling = true;
   // Each control on its own: a value that does not read leaves the others to be set.
-  auto fill = [](const Ref<IWidget>& control, const Variant& value, const char* property,
-                 bool yesNo) {
+  auto fill = [this](const Ref<IWidget>& control, const Variant& value, const char* property,
+                     bool yesNo) {
     if (!control) return;
     try {
       const bool missing = value.IsEmpty() || value.IsNull();
@@ -271,7 +274,8 @@ void TGameScreenOptions::OnShow(IParamCollection*) {
       } else if (int32_t number = 0; TryVariantToInteger(value, number)) {
         control->SetProperty(property, Variant(int(number)));
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "option " + control->GetName() + " of screen " + GetName(), e);
     }
   };
   fill(ScreenMode, engine->GetSetting("FullScreenMode"), "CheckBoxState", true);
@@ -327,7 +331,8 @@ void TGameScreenSplash::OnShow(IParamCollection* params) {
       OnLoadComplete();
     else if (IGameScreenOwner* game = GetOwner())
       game->ShowMainScreen();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(GetEngine(), "end of screen " + GetName(), e);
   }
 }
 

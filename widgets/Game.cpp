@@ -4,8 +4,10 @@
 #include <climits>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <vector>
 
+#include "engine/ErrorReport.h"
 #include "engine/GlobalOptions.h"
 #include "engine/Platform.h"
 #include "engine/ProductConstants.h"
@@ -154,7 +156,8 @@ void TGame::ReleaseAll() {
         // Every screen must drop its link, whatever another one raised.
         try {
           screen->ReleaseLinks();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+          ReportSwallowed(Engine, "release of screen " + screen->GetName(), e);
         }
       }
   LoadCompletePending = false;
@@ -372,7 +375,8 @@ bool TGame::KeyEvent(int kind, uint32_t key, uint32_t shift) {
   try {
     const std::string current = Engine ? Engine->GetSetting(setting).AsStringDef("") : "";
     SetOption(setting, IsYes(current) ? "no" : "yes");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, std::string("switch of ") + setting, e);
   }
   return true;
 }
@@ -407,7 +411,8 @@ bool TGame::UpdateEngineSetting(const std::string& name, const Variant& value) {
       Engine->SetSetting(name, value);
       made = true;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, "setting " + name, e);
   }
   return made;
 }
@@ -425,7 +430,8 @@ bool TGame::SaveStoredOption(const std::string& name) {
   if (!param) return false;
   try {
     return SetGlobalOption(name, param->GetValue().AsString());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, "saving of option " + name, e);
     return false;
   }
 }

@@ -431,6 +431,7 @@ const TPropertyTable& TDecorateWidget::ClassProperties() {
                          try {
                            next = QueryInterface<IWidget>(v.AsInterface());
                          } catch (const std::exception&) {
+                           // No interface: the documented detach, not an error.
                          }
                          if (Ref<IWidget> old = w.Child) old->ReleaseLinks();
                          w.Child = next;

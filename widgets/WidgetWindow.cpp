@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/ErrorReport.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WidgetContainers.h"
 #include "widgets/WidgetFactories.h"
@@ -211,7 +212,8 @@ void TWindow::LoadFromStorage(IHierStorage* storage) {
     Top = storage->ReadValue("top", Variant("0")).AsInt();
     Width = storage->ReadValue("width", Variant("0")).AsInt();
     Height = storage->ReadValue("height", Variant("0")).AsInt();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(GetEngine(), "size of window " + GetName(), e);
   }
 
   if (Ref<TMusicCollection> musics =
