@@ -13,7 +13,7 @@ int main() {
   using namespace vc;
   RegisterAllClasses();
 
-  TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
+  TPlatform platform = CreatePlatform(TBackEnd::Sdl);
 
   // The engine's start reads the texts from the resources folder before anything shows them.
   SetDefaultLanguageFileName(DefaultLanguageFile);

@@ -261,8 +261,11 @@ void TMaxFunction::Initialize() {
   SetTypeName("max_function");
 }
 
+// An undefined argument makes the result undefined wherever it stands; std::fmax would drop it.
 double TMaxFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {
-  return Fold(*this, params, random, [](double r, double a) { return r <= a ? a : r; });
+  return Fold(*this, params, random, [](double r, double a) {
+    return std::isnan(a) ? a : r <= a ? a : r;
+  });
 }
 
 void TMinFunction::Initialize() {
@@ -271,7 +274,9 @@ void TMinFunction::Initialize() {
 }
 
 double TMinFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {
-  return Fold(*this, params, random, [](double r, double a) { return a <= r ? a : r; });
+  return Fold(*this, params, random, [](double r, double a) {
+    return std::isnan(a) ? a : a <= r ? a : r;
+  });
 }
 
 }  // namespace vc

@@ -23,7 +23,7 @@ class IFunction : public virtual INamedObject {
   virtual double GetValue(IParamCollection* params, TRandomGenerator* random) = 0;
 };
 
-class IFunctionCollection : public virtual ICollection {
+class IFunctionCollection : public virtual ITypedCollection<IFunction> {
  public:
   // By position (0-based) or name; null when absent.
   virtual Ref<IFunction> GetFunction(const Variant& key) const = 0;

@@ -13,6 +13,7 @@
 
 #include "engine/EngineResources.h"
 #include "engine/EngineSounds.h"
+#include "engine/ErrorReport.h"
 #include "engine/FrameChanges.h"
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
@@ -111,7 +112,10 @@ TEngine::~TEngine() {
   // Resources free their data through the audio services, which go with the members below.
   try {
     ReleaseResources("");
+  } catch (const std::exception& e) {
+    ReportSwallowed(this, "release of the resources", e);
   } catch (...) {
+    ReportSwallowed(this, "release of the resources");
   }
   UninstallFileReaders();
 }
@@ -127,7 +131,8 @@ void TEngine::Initialize() {
       [this](const std::string& fileName) -> std::optional<std::string> {
         try {
           return search_.ReadBytes(fileName);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+          ReportSwallowed(this, "reading of " + fileName, e);
           return std::nullopt;
         }
       });
@@ -246,6 +251,22 @@ void TEngine::Finalize() {
   UninstallFileReaders();
 }
 
+namespace {
+
+// The caller tells the error that ended the run; one the clean-up raises besides goes to the
+// report.
+void FinalizeAfterError(TEngine& engine) {
+  try {
+    engine.Finalize();
+  } catch (const std::exception& e) {
+    ReportSwallowed(&engine, "finalization after an error", e);
+  } catch (...) {
+    ReportSwallowed(&engine, "finalization after an error");
+  }
+}
+
+}  // namespace
+
 int RunEngine(TEngine& engine, const std::string& configFileName, std::ostream& err) {
   Ref<TEngine> hold(&engine);
   try {
@@ -258,16 +279,10 @@ int RunEngine(TEngine& engine, const std::string& configFileName, std::ostream& 
     }
     return 0;
   } catch (const std::exception& e) {
-    try {
-      engine.Finalize();
-    } catch (...) {
-    }
+    FinalizeAfterError(engine);
     err << "vellichord: " << e.what() << std::endl;
   } catch (...) {
-    try {
-      engine.Finalize();
-    } catch (...) {
-    }
+    FinalizeAfterError(engine);
     err << "vellichord: unknown error" << std::endl;
   }
   return 1;
@@ -295,7 +310,8 @@ void TEngine::ApplyVolume(const Variant& value, bool music) {
   std::optional<int64_t> volume;
   try {
     volume = SettingInteger(value);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(this, music ? "music volume" : "sound volume", e);
   }
   if (!volume) return;
   int v = int(std::clamp<int64_t>(*volume, 0, 100));
@@ -558,7 +574,8 @@ bool TEngine::ApplyDisplaySettings() {
       if (n <= 0 || n > kMaxScreenSide || n == field) return;
       field = int32_t(n);
       rebuild = resize = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(this, std::string("setting ") + name, e);
     }
   };
   side("ScreenWidth", screenWidth_);
@@ -569,7 +586,8 @@ bool TEngine::ApplyDisplaySettings() {
       fullScreen_ = full;
       rebuild = true;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(this, "setting FullScreenMode", e);
   }
   try {
     std::optional<int64_t> v = SettingInteger(GetSetting("ScreenBPP"));
@@ -578,7 +596,8 @@ bool TEngine::ApplyDisplaySettings() {
       colourDepth_ = depth;
       if (fullScreen_) rebuild = true;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(this, "setting ScreenBPP", e);
   }
   bool answer = true;
   if (rebuild) {
@@ -610,7 +629,8 @@ bool TEngine::ApplyCaption() {
     caption_ = GetSetting("ApplicationCaption").AsStringDef("");
     video_->SetCaption(caption_);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(this, "caption", e);
     return false;
   }
 }
@@ -651,7 +671,8 @@ std::string TEngine::LoadTextFile(const std::string& fileName, const std::string
     std::string text = NormaliseLines(StreamToText(stream.get()));
     if (!key.empty()) text = TCipher_Xtea(key).CodeString(text, paDecode, sfHex);
     return text;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(this, "reading of " + fileName, e);
     return {};
   }
 }
@@ -683,7 +704,7 @@ void TEngine::ReleaseResources(const std::string& resourceFileName) {
 }
 
 Ref<IResource> TEngine::GetResource(const std::string& name) {
-  return resources_ ? resources_->FindResource(Variant(name)) : nullptr;
+  return resources_ ? resources_->Find(name) : nullptr;
 }
 
 void TEngine::PlayMusic(IMusic* music) {
@@ -726,7 +747,8 @@ void TEngine::ReportError(const std::string& place, const std::string& message) 
 std::unique_ptr<std::istream> TEngine::OpenStream(const std::string& fileName) {
   try {
     return search_.OpenStream(fileName);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(this, "opening of " + fileName, e);
     return nullptr;
   }
 }

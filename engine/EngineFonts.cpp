@@ -43,7 +43,7 @@ TFontResource::TFontResource() : Symbols(Create<TSymbolCollection>()) {}
 
 Ref<ISymbol> TFontResource::GetSymbol(const std::u16string& ch) {
   if (ch.empty()) return nullptr;
-  return Symbols->FindSymbol(Variant(std::to_string(ch[0])));
+  return Symbols->Find(std::to_string(ch[0]));
 }
 
 TGlyph TFontResource::GetGlyph(const std::u16string& ch) {
@@ -93,7 +93,7 @@ Ref<ISymbol> TFontSubstituteResource::GetSymbol(const std::u16string& ch) {
 
 TGlyph TFontSubstituteResource::GetGlyph(const std::u16string& ch) {
   for (int i = 0; i < Fonts.GetCount(); ++i) {
-    CurrentFont = Fonts.Get(Variant(i));
+    CurrentFont = Fonts.At(i);
     if (!CurrentFont) continue;
     TGlyph glyph = CurrentFont->GetGlyph(ch);
     if (glyph.Symbol) return glyph;

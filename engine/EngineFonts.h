@@ -46,7 +46,7 @@ class TSymbol : public TNamedObject, public virtual ISymbol, public virtual IPer
   TRect Rect;
 };
 
-class ISymbolCollection : public virtual ICollection {
+class ISymbolCollection : public virtual ITypedCollection<ISymbol> {
  public:
   // By name (the decimal code as written) or by position; null when absent.
   virtual Ref<ISymbol> FindSymbol(const Variant& key) const = 0;

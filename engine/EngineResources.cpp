@@ -19,12 +19,12 @@ void TResource::SaveToStorage(IHierStorage* storage) {
 void TResourceCollection::RemoveResources(const std::string& resourceFileName) {
   for (int i = Items.GetCount() - 1; i >= 0; --i) {
     if (i >= Items.GetCount()) continue;
-    Ref<IUnknown> item = Items.Get(Variant(i));
+    Ref<IUnknown> item = Items.At(i);
     Ref<IResource> resource = QueryInterface<IResource>(item);
     if (!resourceFileName.empty() && (!resource || resource->GetFileName() != resourceFileName))
       continue;
     if (Ref<IResourceSlave> slave = QueryInterface<IResourceSlave>(resource)) slave->Detach();
-    if (i < Items.GetCount() && Items.Get(Variant(i)) == item) Items.Delete(Variant(i));
+    if (i < Items.GetCount() && Items.At(i) == item) Items.Delete(Variant(i));
   }
 }
 

@@ -46,7 +46,7 @@ class IResourceServices : public virtual IResourceOwner {
   virtual void FreeMusic(uint32_t handle) = 0;
 };
 
-class IResourceCollection : public virtual ICollection {
+class IResourceCollection : public virtual ITypedCollection<IResource> {
  public:
   // Detaches and removes, last to first, the resources whose group equals resourceFileName
   // exactly (letter case counts); an empty name removes every resource.

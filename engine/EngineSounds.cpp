@@ -18,6 +18,7 @@ int32_t ReadInteger(IHierStorage* storage, const std::string& name, int32_t def)
   try {
     return storage->ReadValue(name, Variant()).AsIntDef(def);
   } catch (const std::exception&) {
+    // Loading data is quiet: an attribute that cannot be read is absent.
     return def;
   }
 }
@@ -26,15 +27,17 @@ std::optional<int32_t> ToInteger(const Variant& value) {
   try {
     return value.AsInt();
   } catch (const std::exception&) {
+    // No integer is an answer the caller handles.
     return std::nullopt;
   }
 }
 
-// The file is there but the output cannot decode it.
-void ReportDamagedAudio(const char* kind, const std::string& fileName) {
-  ReportProblemOnce(
-      std::string(kind) + " " + fileName,
-      std::string("damaged ") + kind + " \"" + DisplayPath(fileName) + "\" cannot be decoded");
+// The file is there but the output cannot decode it (or loading it failed with why).
+void ReportDamagedAudio(const char* kind, const std::string& fileName,
+                        const std::string& why = {}) {
+  ReportProblemOnce(std::string(kind) + " " + fileName,
+                    std::string("damaged ") + kind + " \"" + DisplayPath(fileName) +
+                        "\" cannot be decoded" + (why.empty() ? "" : ": " + why));
 }
 
 }  // namespace
@@ -176,7 +179,8 @@ uint32_t TEngineAudio::LoadSample(const std::string& fileName, uint16_t maxPlayb
         audio_->LoadSample(data->data(), data->size(), std::max<int>(maxPlaybacks, 1));
     if (handle == 0) ReportDamagedAudio("sound", fileName);
     return handle;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportDamagedAudio("sound", fileName, e.what());
     return 0;
   }
 }
@@ -193,7 +197,8 @@ uint32_t TEngineAudio::LoadMusic(const std::string& fileName) {
     const uint32_t handle = audio_->LoadMusic(data->data(), data->size());
     if (handle == 0) ReportDamagedAudio("music", fileName);
     return handle;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportDamagedAudio("music", fileName, e.what());
     return 0;
   }
 }

@@ -45,7 +45,7 @@ class IMusic : public virtual IPropertyObject {
   virtual std::string GetResourceName() const = 0;
 };
 
-class ISoundCollection : public virtual ICollection {
+class ISoundCollection : public virtual ITypedCollection<ISound> {
  public:
   // By name (letter case ignored) or by position; null when absent.
   virtual Ref<ISound> FindSound(const Variant& key) const = 0;
@@ -53,7 +53,7 @@ class ISoundCollection : public virtual ICollection {
   virtual bool AddSound(const Ref<ISound>& sound) = 0;
 };
 
-class IMusicCollection : public virtual ICollection {
+class IMusicCollection : public virtual ITypedCollection<IMusic> {
  public:
   virtual Ref<IMusic> FindMusic(const Variant& key) const = 0;
   virtual bool AddMusic(const Ref<IMusic>& music) = 0;

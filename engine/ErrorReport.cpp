@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 
@@ -27,6 +28,10 @@ void ReportSwallowed(IEngine* engine, const std::string& place, const std::excep
   } catch (...) {
     // The report of an error must not raise one.
   }
+}
+
+void ReportSwallowed(IEngine* engine, const std::string& place) {
+  ReportSwallowed(engine, place, std::runtime_error("unknown error"));
 }
 
 }  // namespace vc

@@ -31,5 +31,7 @@ class TErrorReport {
 
 // Reports through the engine when there is one.
 void ReportSwallowed(IEngine* engine, const std::string& place, const std::exception& error);
+// The same for an exception of no standard class.
+void ReportSwallowed(IEngine* engine, const std::string& place);
 
 }  // namespace vc

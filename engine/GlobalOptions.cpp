@@ -4,7 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <string>
 
 #include "engine/SaveFile.h"
 
@@ -35,7 +35,7 @@ bool TGlobalOptions::GetOption(const std::string& name, std::string& value) {
     value = document_->ReadSectionText(name);
     return true;
   } catch (const std::exception&) {
-    return false;
+    return false;  // the answer tells the caller
   }
 }
 
@@ -46,10 +46,12 @@ bool TGlobalOptions::SetOption(const std::string& name, const std::string& value
     EnsureLoaded();
     document_->WriteSectionText(name, Variant(value));
   } catch (const std::exception&) {
-    return false;
+    return false;  // the answer tells the caller; nothing was changed
   }
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(filePath_).parent_path(), error);
+  // The folders the game makes are the player's own, as the data folders are; a failure shows
+  // in the save that follows.
+  const std::string folder = std::filesystem::path(filePath_).parent_path().string();
+  if (!folder.empty()) MakePrivateFolders(folder);
   const Ref<IHierStorageRoot> root = QueryInterface<IHierStorageRoot>(document_);
   return root && SaveStoreDocument(filePath_, key_, *root);
 }

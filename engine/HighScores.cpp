@@ -24,7 +24,7 @@ void TRecord::Initialize() {
 
 int32_t TRecord::GetScore() const {
   int32_t score = -1;
-  const Ref<IParam> param = Params->GetParam(Variant("Score"));
+  const Ref<IParam> param = Params->Find("Score");
   if (param && TryVariantToInteger(param->GetValue(), score)) return score;
   return -1;
 }
@@ -34,15 +34,14 @@ void TRecord::LoadFromStorage(IHierStorage* storage) {
   for (const Ref<IHierStorage>& section : ChildSections(params.get(), "param")) {
     const std::string name = section->ReadValue("name", Variant()).AsString();
     if (name.empty()) continue;
-    if (const Ref<IParam> param = Params->GetParam(Variant(name)))
-      param->SetValue(section->ReadText());
+    if (const Ref<IParam> param = Params->Find(name)) param->SetValue(section->ReadText());
   }
 }
 
 void TRecord::SaveToStorage(IHierStorage* storage) {
   const Ref<IHierStorage> params = storage->AddSection("params");
   for (int i = 0; i < Params->GetCount(); ++i) {
-    const Ref<IParam> param = Params->GetParam(Variant(i));
+    const Ref<IParam> param = Params->At(i);
     const Ref<IHierStorage> section = params->AddSection("param");
     section->WriteValue("name", param->GetName());
     section->WriteText(param->GetValue());
@@ -86,9 +85,9 @@ bool TRecordTable::IsHighScore(int32_t score) const {
   if (score <= 0) return false;
   const int count = Records->GetCount();
   if (count < MaxRecords) return true;
-  const Ref<IRecord> lowest = Records->FindRecord(Variant(count - 1));
+  const Ref<IRecord> lowest = Records->At(count - 1);
   if (!lowest) return false;
-  const Ref<IParam> lowestScore = lowest->GetParams()->GetParam(Variant("Score"));
+  const Ref<IParam> lowestScore = lowest->GetParams()->Find("Score");
   if (!lowestScore) return false;
   int32_t value = 0;
   if (!TryVariantToInteger(lowestScore->GetValue(), value)) value = 0;
@@ -97,7 +96,7 @@ bool TRecordTable::IsHighScore(int32_t score) const {
 
 Ref<IRecord> TRecordTable::AddRecord(const Ref<IParamCollection>& params) {
   if (!params) return nullptr;
-  const Ref<IParam> scoreParam = params->GetParam(Variant("Score"));
+  const Ref<IParam> scoreParam = params->Find("Score");
   if (!scoreParam) return nullptr;
   int32_t score = -1;
   if (!TryVariantToInteger(scoreParam->GetValue(), score)) score = -1;
@@ -105,8 +104,8 @@ Ref<IRecord> TRecordTable::AddRecord(const Ref<IParamCollection>& params) {
 
   Ref<TRecord> record = NewRecord();
   for (int i = 0; i < record->Params->GetCount(); ++i) {
-    const Ref<IParam> value = record->Params->GetParam(Variant(i));
-    if (const Ref<IParam> given = params->GetParam(Variant(value->GetName())))
+    const Ref<IParam> value = record->Params->At(i);
+    if (const Ref<IParam> given = params->Find(value->GetName()))
       value->SetValue(given->GetValue());
   }
   PutRecord(record);
@@ -127,9 +126,9 @@ void TRecordTable::SortRecords() {
   // first record wins ties, so equal scores keep their order and a newcomer goes after them.
   const int count = Records->GetCount();
   for (int i = count - 1; i >= 0; --i) {
-    Ref<IRecord> best = Records->FindRecord(Variant(0));
+    Ref<IRecord> best = Records->At(0);
     for (int j = i; j >= 1; --j) {
-      const Ref<IRecord> candidate = Records->FindRecord(Variant(j));
+      const Ref<IRecord> candidate = Records->At(j);
       if (candidate->GetScore() > best->GetScore()) best = candidate;
     }
     Records->InsertRecord(best, Variant(count - 1));
@@ -155,8 +154,7 @@ void TRecordTable::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("name", Name);
   const Ref<IHierStorage> records = storage->AddSection("records");
   for (int i = 0; i < Records->GetCount(); ++i) {
-    const Ref<IPersistObject> record =
-        QueryInterface<IPersistObject>(Records->FindRecord(Variant(i)));
+    const Ref<IPersistObject> record = QueryInterface<IPersistObject>(Records->At(i));
     if (record) record->SaveToStorage(records->AddSection(TRecord::kTagName).get());
   }
 }
@@ -175,24 +173,22 @@ void THighScores::SetParam(const std::string& name, const std::string& value) {
 }
 
 bool THighScores::IsHighScore(int32_t score, const std::string& tableName) const {
-  const Ref<IRecordTable> table = RecordTables->FindRecordTable(Variant(tableName));
+  const Ref<IRecordTable> table = RecordTables->Find(tableName);
   return table && table->IsHighScore(score);
 }
 
 Ref<IRecord> THighScores::AddRecord(const Ref<IParamCollection>& params,
                                     const std::string& tableName) {
-  const Ref<IRecordTable> table = RecordTables->FindRecordTable(Variant(tableName));
+  const Ref<IRecordTable> table = RecordTables->Find(tableName);
   return table ? table->AddRecord(params) : nullptr;
 }
 
 void THighScores::ClearAll() {
-  for (int i = 0; i < RecordTables->GetCount(); ++i)
-    RecordTables->FindRecordTable(Variant(i))->Clear();
+  for (int i = 0; i < RecordTables->GetCount(); ++i) RecordTables->At(i)->Clear();
 }
 
 void THighScores::ClearLastAdded() {
-  for (int i = 0; i < RecordTables->GetCount(); ++i)
-    RecordTables->FindRecordTable(Variant(i))->ClearLastAdded();
+  for (int i = 0; i < RecordTables->GetCount(); ++i) RecordTables->At(i)->ClearLastAdded();
 }
 
 void THighScores::Load(IEngine& engine) {
@@ -218,8 +214,7 @@ void THighScores::LoadFromStorage(IHierStorage* storage) {
   const Ref<IHierStorage> tables = storage->GetSection("recordtables", 0);
   for (const Ref<IHierStorage>& section : ChildSections(tables.get(), TRecordTable::kTagName)) {
     const std::string name = section->ReadValue("name", Variant()).AsString();
-    const Ref<IPersistObject> table =
-        QueryInterface<IPersistObject>(RecordTables->FindRecordTable(Variant(name)));
+    const Ref<IPersistObject> table = QueryInterface<IPersistObject>(RecordTables->Find(name));
     if (table) table->LoadFromStorage(section.get());
   }
 }
@@ -227,8 +222,7 @@ void THighScores::LoadFromStorage(IHierStorage* storage) {
 void THighScores::SaveToStorage(IHierStorage* storage) {
   const Ref<IHierStorage> tables = storage->AddSection("recordtables");
   for (int i = 0; i < RecordTables->GetCount(); ++i) {
-    const Ref<IPersistObject> table =
-        QueryInterface<IPersistObject>(RecordTables->FindRecordTable(Variant(i)));
+    const Ref<IPersistObject> table = QueryInterface<IPersistObject>(RecordTables->At(i));
     if (table) table->SaveToStorage(tables->AddSection(TRecordTable::kTagName).get());
   }
 }

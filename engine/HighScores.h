@@ -22,7 +22,7 @@ class IRecord : public virtual INamedObject {
   virtual int32_t GetScore() const = 0;
 };
 
-class IRecordCollection : public virtual ICollection {
+class IRecordCollection : public virtual ITypedCollection<IRecord> {
  public:
   // By name or by position; null when there is none.
   virtual Ref<IRecord> FindRecord(const Variant& key) const = 0;
@@ -44,7 +44,7 @@ class IRecordTable : public virtual INamedObject {
   virtual void Clear() = 0;
 };
 
-class IRecordTableCollection : public virtual ICollection {
+class IRecordTableCollection : public virtual ITypedCollection<IRecordTable> {
  public:
   virtual Ref<IRecordTable> FindRecordTable(const Variant& key) const = 0;
   virtual void AddRecordTable(const Ref<IRecordTable>& table) = 0;

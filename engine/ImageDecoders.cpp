@@ -256,6 +256,7 @@ Ref<ISurface> DecodePng(const void* data, size_t size) {
   try {
     return DecodePngChecked(data, size);
   } catch (const std::exception&) {
+    // The lenient form: a caller that needs the reason calls DecodePngChecked.
     return nullptr;
   }
 }
@@ -264,6 +265,7 @@ Ref<ISurface> DecodeJpeg(const void* data, size_t size) {
   try {
     return DecodeJpegChecked(data, size);
   } catch (const std::exception&) {
+    // The lenient form: a caller that needs the reason calls DecodeJpegChecked.
     return nullptr;
   }
 }
@@ -300,6 +302,7 @@ std::optional<std::string> ReadImageStream(std::istream* stream) {
     if (stream->bad()) return std::nullopt;
     return data;
   } catch (const std::exception&) {
+    // A stream that fails reads as no picture, as a bad one does above.
     return std::nullopt;
   }
 }
@@ -314,6 +317,7 @@ std::optional<std::string> TImageResource::ReadFile(const std::string& fileName)
     std::unique_ptr<std::istream> stream = Owner->OpenStream(fileName);
     return ReadImageStream(stream.get());
   } catch (const std::exception&) {
+    // Loading data is quiet: a picture that cannot be opened is absent.
     return std::nullopt;
   }
 }

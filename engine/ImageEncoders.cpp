@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
+
+#include "engine/SaveFile.h"
 
 namespace vc {
 
@@ -92,24 +93,8 @@ std::vector<uint8_t> EncodeJpeg(ISurface& surface, int quality) {
 bool SaveJpegFile(ISurface& surface, const std::string& path, int quality) {
   const std::vector<uint8_t> bytes = EncodeJpeg(surface, quality);
   if (bytes.empty()) return false;
-  const std::string temp = path + ".tmp";
-  std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return SaveFileSafely(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Ref<ISurface> HalveSurface(ISurface& surface) {

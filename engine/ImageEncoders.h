@@ -14,8 +14,8 @@ namespace vc {
 // empty or the encoder fails.
 std::vector<uint8_t> EncodeJpeg(ISurface& surface, int quality);
 
-// Writes the JPEG to a temporary file beside `path` and renames it over `path`, so that a
-// reader never finds half a picture. False, with no file left behind, on any failure.
+// Writes the JPEG as every player file is written (SaveFileSafely): a reader never finds half a
+// picture, and a crash leaves the old picture or the new one. False on any failure.
 bool SaveJpegFile(ISurface& surface, const std::string& path, int quality);
 
 // A new opaque surface of half the size (rounded down): each pixel the mean, rounded down, of

@@ -20,7 +20,7 @@ void TLevelRecord::SetValue(const std::string& name, const std::string& value) {
 }
 
 int32_t TLevelRecord::GetIntValue(const std::string& name, int32_t def, bool addIfMissing) {
-  if (const Ref<IParam> param = Params->GetParam(Variant(name))) {
+  if (const Ref<IParam> param = Params->Find(name)) {
     int32_t value = 0;
     return TryVariantToInteger(param->GetValue(), value) ? value : def;
   }
@@ -30,7 +30,7 @@ int32_t TLevelRecord::GetIntValue(const std::string& name, int32_t def, bool add
 
 std::string TLevelRecord::GetValue(const std::string& name, const std::string& def,
                                    bool addIfMissing) {
-  if (const Ref<IParam> param = Params->GetParam(Variant(name)))
+  if (const Ref<IParam> param = Params->Find(name))
     return param->GetValue().AsStringDef(std::string());
   if (addIfMissing) SetValue(name, def);
   return def;
@@ -59,7 +59,7 @@ void TLevelRecordTable::SetParam(const std::string& name, const std::string& val
 }
 
 Ref<ILevelRecord> TLevelRecordTable::GetRecord(int32_t level) const {
-  return Records->FindRecord(Variant(std::to_string(level)));
+  return Records->Find(std::to_string(level));
 }
 
 Ref<ILevelRecord> TLevelRecordTable::SetRecord(int32_t level, const Ref<IParamCollection>& params) {
@@ -72,7 +72,7 @@ Ref<ILevelRecord> TLevelRecordTable::SetRecord(int32_t level, const Ref<IParamCo
   if (params) {
     const Ref<IParamCollection> values = record->GetParams();
     for (int i = 0; i < params->GetCount(); ++i) {
-      const Ref<IParam> param = params->GetParam(Variant(i));
+      const Ref<IParam> param = params->At(i);
       if (param && !param->GetName().empty()) values->SetValue(param->GetName(), param->GetValue());
     }
   }
@@ -94,7 +94,7 @@ void TLevelRecordTable::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("name", Name);
   const Ref<IHierStorage> records = storage->AddSection("levelrecords");
   for (int i = 0; i < Records->GetCount(); ++i) {
-    const Ref<ILevelRecord> record = Records->FindRecord(Variant(i));
+    const Ref<ILevelRecord> record = Records->At(i);
     const Ref<IPersistObject> persist = QueryInterface<IPersistObject>(record);
     if (!persist) continue;
     const Ref<IHierStorage> section = records->AddSection(TLevelRecord::kTagName);
@@ -118,7 +118,7 @@ void TLevelRecords::SetParam(const std::string& name, const std::string& value) 
 
 Ref<ILevelRecord> TLevelRecords::SetRecord(const Ref<IParamCollection>& params,
                                            const std::string& tableName, int32_t level) {
-  const Ref<ILevelRecordTable> table = Tables->FindTable(Variant(tableName));
+  const Ref<ILevelRecordTable> table = Tables->Find(tableName);
   return table ? table->SetRecord(level, params) : nullptr;
 }
 
@@ -143,8 +143,7 @@ void TLevelRecords::LoadFromStorage(IHierStorage* storage) {
   for (const Ref<IHierStorage>& section :
        ChildSections(tables.get(), TLevelRecordTable::kTagName)) {
     const std::string name = section->ReadValue("name", Variant()).AsString();
-    const Ref<IPersistObject> table =
-        QueryInterface<IPersistObject>(Tables->FindTable(Variant(name)));
+    const Ref<IPersistObject> table = QueryInterface<IPersistObject>(Tables->Find(name));
     if (table) table->LoadFromStorage(section.get());
   }
 }
@@ -152,7 +151,7 @@ void TLevelRecords::LoadFromStorage(IHierStorage* storage) {
 void TLevelRecords::SaveToStorage(IHierStorage* storage) {
   const Ref<IHierStorage> tables = storage->AddSection("levelrecordtables");
   for (int i = 0; i < Tables->GetCount(); ++i) {
-    const Ref<IPersistObject> table = QueryInterface<IPersistObject>(Tables->FindTable(Variant(i)));
+    const Ref<IPersistObject> table = QueryInterface<IPersistObject>(Tables->At(i));
     if (table) table->SaveToStorage(tables->AddSection(TLevelRecordTable::kTagName).get());
   }
 }

@@ -31,7 +31,7 @@ class ILevelRecord : public virtual INamedObject {
   virtual Ref<IParamCollection> GetParams() const = 0;
 };
 
-class ILevelRecordCollection : public virtual ICollection {
+class ILevelRecordCollection : public virtual ITypedCollection<ILevelRecord> {
  public:
   virtual Ref<ILevelRecord> FindRecord(const Variant& key) const = 0;
   virtual void AddRecord(const Ref<ILevelRecord>& record) = 0;
@@ -46,7 +46,7 @@ class ILevelRecordTable : public virtual INamedObject {
   virtual Ref<ILevelRecord> SetRecord(int32_t level, const Ref<IParamCollection>& params) = 0;
 };
 
-class ILevelRecordTableCollection : public virtual ICollection {
+class ILevelRecordTableCollection : public virtual ITypedCollection<ILevelRecordTable> {
  public:
   virtual Ref<ILevelRecordTable> FindTable(const Variant& key) const = 0;
   virtual void AddTable(const Ref<ILevelRecordTable>& table) = 0;

@@ -49,7 +49,7 @@ Ref<IHierStorage> OpenLanguageFile(const TMultiLanguages& texts, const std::stri
                          : TResourceSearch({}, PackedResourceExtension).ReadBytes(fileName);
     return text ? LoadStorageFromString(*text) : nullptr;
   } catch (const std::exception&) {
-    return nullptr;
+    return nullptr;  // loading data is quiet: a file that does not load is absent, as a missing one
   }
 }
 
@@ -86,6 +86,7 @@ bool TMultiLanguages::LoadLanguageFile(const std::string& fileName) {
     }
     return true;
   } catch (const std::exception&) {
+    // Half a text table is none: the answer tells the caller.
     strings_.Clear();
     return false;
   }
@@ -94,7 +95,7 @@ bool TMultiLanguages::LoadLanguageFile(const std::string& fileName) {
 bool TMultiLanguages::SetLanguage(const std::string& languageId) {
   strings_.Clear();
   if (!languageId.empty())
-    if (const TLanguage* language = languages_.Get(Variant(languageId)))
+    if (const TLanguage* language = languages_.Find(languageId))
       if (LoadLanguageFile(language->FileName)) return true;
   return LoadLanguageFile(DefaultFile);
 }
@@ -161,7 +162,7 @@ void TMultiLanguages::ListLanguages(const std::string& folder) {
       language->Name = ReadText(root.get(), "name");
       language->NativeName = ReadText(root.get(), "original_name");
     } catch (const std::exception&) {
-      continue;
+      continue;  // a language file without its names is not offered, as one without an id
     }
     language->FileName = path.string();
     if (language->Id.empty() || language->Name.empty()) continue;

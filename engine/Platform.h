@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,9 +78,6 @@ class IHost {
   // The per-user data base folder ($XDG_DATA_HOME or its default) without a trailing "/";
   // empty when the platform cannot tell.
   virtual std::string GetDataHome() = 0;
-  // Per-user preferences, kept between runs. Keys are plain names (letters, digits, "_", "-").
-  virtual std::optional<std::string> GetPreference(const std::string& key) = 0;
-  virtual bool SetPreference(const std::string& key, const std::string& value) = 0;
   // Opens an address IsOpenableUrl accepts in the user's program for it; false when refused.
   virtual bool OpenUrl(const std::string& url) = 0;
 };

@@ -148,6 +148,8 @@ std::optional<std::string> TResourceReader::ReadBytes(const std::string& entryNa
         return std::nullopt;
     }
   } catch (const std::exception&) {
+    // Loading data is quiet: an entry that cannot be read is absent, and the caller that needs
+    // it tells.
     return std::nullopt;
   }
 }
@@ -165,6 +167,7 @@ std::unique_ptr<std::istream> TResourceReader::OpenStream(const std::string& ent
       return std::make_unique<std::istringstream>(std::move(*data), std::ios::binary);
     }
   } catch (const std::exception&) {
+    // As in ReadBytes: an entry that cannot be opened is absent.
   }
   return nullptr;
 }

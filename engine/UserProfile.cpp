@@ -35,7 +35,7 @@ void TUserProfile::SaveToStorage(IHierStorage* storage) {
 
 void TUserProfileCollection::Delete(const Variant& key) {
   TCollection::Delete(key);
-  if (CurrentProfile) CurrentProfile = FindProfile(Variant(CurrentProfile->GetName()));
+  if (CurrentProfile) CurrentProfile = Find(CurrentProfile->GetName());
 }
 
 void TUserProfileCollection::Clear() {
@@ -44,12 +44,12 @@ void TUserProfileCollection::Clear() {
 }
 
 void TUserProfileCollection::SelectProfile(const std::string& name) {
-  CurrentProfile = FindProfile(Variant(name));
+  CurrentProfile = Find(name);
 }
 
 Ref<IUserProfile> TUserProfileCollection::AddProfile(const std::string& name) {
   if (!IsUsableProfileName(name)) return nullptr;
-  if (Ref<IUserProfile> existing = FindProfile(Variant(name))) return existing;
+  if (Ref<IUserProfile> existing = Find(name)) return existing;
   Ref<TUserProfile> profile = Create<TUserProfile>();
   profile->SetName(name);
   Items.Add(name, Ref<IUnknown>(profile));
@@ -83,7 +83,7 @@ void TUserProfileCollection::LoadFromStorage(IHierStorage* storage) {
 
 void TUserProfileCollection::SaveToStorage(IHierStorage* storage) {
   for (int i = 0; i < GetCount(); ++i) {
-    if (const Ref<IPersistObject> persist = QueryInterface<IPersistObject>(FindProfile(Variant(i))))
+    if (const Ref<IPersistObject> persist = QueryInterface<IPersistObject>(At(i)))
       persist->SaveToStorage(storage->AddSection(TUserProfile::kTagName).get());
   }
   if (CurrentProfile) storage->WriteValue("current_user_profile_name", CurrentProfile->GetName());

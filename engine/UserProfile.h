@@ -23,7 +23,7 @@ class IUserProfile : public virtual INamedObject {
   virtual void SetDataStorage(const std::string& text) = 0;
 };
 
-class IUserProfileCollection : public virtual ICollection {
+class IUserProfileCollection : public virtual ITypedCollection<IUserProfile> {
  public:
   // By name (any letter case) or by position; null when none.
   virtual Ref<IUserProfile> FindProfile(const Variant& key) const = 0;

@@ -109,12 +109,22 @@ TPropertyTable::TPropertyTable(const TPropertyTable& base,
 class ICollection : public virtual IUnknown {
  public:
   virtual int GetCount() const = 0;
-  // An integer key (type 2, 3 or 17) deletes by position, a string key by name (an absent name
-  // raises EElHashListError "Hash not found."); other keys delete nothing.
+  // An integer key deletes by position, a string key by name (an absent name raises
+  // EElHashListError "Hash not found."); other keys delete nothing.
   virtual void Delete(const Variant& key) = 0;
   virtual int IndexOf(const std::string& name) const = 0;
   virtual bool Contains(const std::string& name) const = 0;
   virtual void Clear() = 0;
+};
+
+// The typed lookups of a collection of I for C++ callers; the variant key stays for data.
+template <class I>
+class ITypedCollection : public virtual ICollection {
+ public:
+  // Null outside the list.
+  virtual Ref<I> At(int index) const = 0;
+  // Letter case ignored; null when absent.
+  virtual Ref<I> Find(std::string_view name) const = 0;
 };
 
 // Base of the engine's collections of interfaces; derived collections add typed Get/Add.
@@ -133,10 +143,12 @@ class TCollection : public TAbstractObject, public virtual ICollection {
 // A collection of interfaces I, each kept under its own name: the typed find and add behind the
 // named operations of the engine's collections.
 template <class I>
-class TKeyedCollection : public TCollection {
+class TKeyedCollection : public TCollection, public virtual ITypedCollection<I> {
  public:
   // By position or name; null when absent or when the item is no I.
   Ref<I> FindItem(const Variant& key) const { return QueryInterface<I>(Items.Get(key)); }
+  Ref<I> At(int index) const override { return QueryInterface<I>(Items.At(index)); }
+  Ref<I> Find(std::string_view name) const override { return QueryInterface<I>(Items.Find(name)); }
   // False for null and for a name already present (nothing is stored then).
   bool AddItem(const Ref<I>& item) {
     return item && Items.Add(item->GetName(), Ref<IUnknown>(item)) != nullptr;

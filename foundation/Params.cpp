@@ -103,7 +103,7 @@ int CountChar(char c, std::string_view text) {
 }
 
 void TParamCollection::SetValue(const std::string& name, const Variant& value) {
-  if (Ref<IParam> param = GetParam(Variant(name))) {
+  if (Ref<IParam> param = Find(name)) {
     param->SetValue(value);
     return;
   }
@@ -127,7 +127,7 @@ void TParamCollection::LoadFromStorage(IHierStorage* storage) {
 void TParamCollection::SaveToStorage(IHierStorage* storage) {
   if (!storage) return;
   for (int i = 0; i < GetCount(); ++i) {
-    Ref<IParam> param = GetParam(Variant(i));
+    Ref<IParam> param = At(i);
     if (!param) continue;
     Ref<IHierStorage> entry = storage->AddSection("param");
     entry->WriteValue("name", Variant(param->GetName()));

@@ -59,7 +59,7 @@ class TParam : public TNamedObject, public virtual IParam {
   Variant Value;
 };
 
-class IParamCollection : public virtual ICollection {
+class IParamCollection : public virtual ITypedCollection<IParam> {
  public:
   // An integer key selects by position, a string key by name; null when there is none.
   virtual Ref<IParam> GetParam(const Variant& key) const = 0;

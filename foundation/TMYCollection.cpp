@@ -1,5 +1,7 @@
 #include "foundation/TMYCollection.h"
 
+#include <cstdint>
+
 namespace vc {
 
 namespace {
@@ -35,10 +37,17 @@ TKeySelection SelectKey(const Variant& key) {
   switch (key.VarType()) {
     case varSmallint:
     case varInteger:
+    case varShortInt:
     case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: {
+      // A position past the 32-bit range is outside every list; it must not wrap into one.
+      const int64_t position = key.AsInt64();
       sel.Kind = TKeySelection::ksPosition;
-      sel.Position = key.AsInt();
+      sel.Position = position >= 0 && position <= INT32_MAX ? static_cast<int>(position) : -1;
       break;
+    }
     case varString:
     case varOleStr:
       sel.Kind = TKeySelection::ksName;

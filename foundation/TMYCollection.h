@@ -2,8 +2,9 @@
 //
 // Every collection configures its hash list the same way: names upper-cased (a to z) and hashed
 // with CRC-32, a second item of an existing name refused without an error, absent names answered
-// with null or -1. Items are selected by a variant key: an integer of type 2, 3 or 17 selects by
-// position, an 8-bit or 16-bit string by name, anything else selects nothing.
+// with null or -1. Data selects items by a variant key: an integer of any integer type selects by
+// position, an 8-bit or 16-bit string by name, anything else selects nothing. C++ callers use the
+// typed At(index) and Find(name).
 #pragma once
 
 #include <memory>
@@ -65,9 +66,14 @@ class TBaseCollection {
       List.Insert(at, itemName, std::move(data));
       return List.GetData(at);
     } catch (const EElHashListError&) {
-      return nullptr;
+      return nullptr;  // a refused name: the null answer is documented above
     }
   }
+
+  // Null outside the list.
+  const T* DataAt(int index) const { return List.GetData(index); }
+  // Null when absent.
+  const T* DataNamed(std::string_view name) const { return List.GetDataByName(name); }
 
   T* GetItemData(const Variant& key) {
     return const_cast<T*>(static_cast<const TBaseCollection*>(this)->GetItemData(key));
@@ -139,6 +145,14 @@ class TPointerCollection : public TBaseCollection<T> {
     const T* data = this->GetItemData(key);
     return data ? *data : T{};
   }
+  T At(int index) const {
+    const T* data = this->DataAt(index);
+    return data ? *data : T{};
+  }
+  T Find(std::string_view name) const {
+    const T* data = this->DataNamed(name);
+    return data ? *data : T{};
+  }
 };
 
 // Owned objects, freed when deleted or cleared (and when refused).
@@ -151,6 +165,14 @@ class TObjectCollection : public TBaseCollection<std::unique_ptr<T>> {
   }
   T* Get(const Variant& key) const {
     const auto* slot = this->GetItemData(key);
+    return slot ? slot->get() : nullptr;
+  }
+  T* At(int index) const {
+    const auto* slot = this->DataAt(index);
+    return slot ? slot->get() : nullptr;
+  }
+  T* Find(std::string_view name) const {
+    const auto* slot = this->DataNamed(name);
     return slot ? slot->get() : nullptr;
   }
 };
@@ -174,6 +196,14 @@ class TInterfaceCollection : public TBaseCollection<Ref<I>> {
     const auto* slot = this->GetItemData(key);
     return slot ? *slot : Ref<I>();
   }
+  Ref<I> At(int index) const {
+    const auto* slot = this->DataAt(index);
+    return slot ? *slot : Ref<I>();
+  }
+  Ref<I> Find(std::string_view name) const {
+    const auto* slot = this->DataNamed(name);
+    return slot ? *slot : Ref<I>();
+  }
   // Releases the items last to first.
   void Clear() override {
     while (this->GetCount() > 0) this->List.Delete(this->GetCount() - 1);
@@ -191,6 +221,14 @@ class TStringCollection : public TBaseCollection<std::string> {
     const std::string* value = GetItemData(key);
     return value ? *value : std::string();
   }
+  std::string At(int index) const {
+    const std::string* value = DataAt(index);
+    return value ? *value : std::string();
+  }
+  std::string Find(std::string_view name) const {
+    const std::string* value = DataNamed(name);
+    return value ? *value : std::string();
+  }
   // False when the name is absent.
   bool SetValue(std::string_view name, std::string value);
   bool GetItem(const Variant& key, std::string& name, std::string& value) const;
@@ -205,6 +243,14 @@ class TVariantCollection : public TBaseCollection<Variant> {
   }
   Variant Get(const Variant& key) const {
     const Variant* value = GetItemData(key);
+    return value ? *value : Variant();
+  }
+  Variant At(int index) const {
+    const Variant* value = DataAt(index);
+    return value ? *value : Variant();
+  }
+  Variant Find(std::string_view name) const {
+    const Variant* value = DataNamed(name);
     return value ? *value : Variant();
   }
   bool SetValue(std::string_view name, Variant value);

@@ -87,7 +87,7 @@ bool ParseDateText(std::string_view s, TDateTime& out) {
     out = EncodeDateTimeParts(uint16_t(y), uint16_t(mo), uint16_t(d), uint16_t(h), uint16_t(mi),
                               uint16_t(sec), uint16_t(ms));
   } catch (const EConvertError&) {
-    return false;
+    return false;  // a date that does not exist is no date-time text: the answer says so
   }
   return true;
 }
@@ -313,7 +313,7 @@ T OrDefault(const Variant& v, T def, F&& convert) {
   try {
     return convert(target);
   } catch (const EVariantError&) {
-    return def;
+    return def;  // the lenient conversions: the default is their documented answer
   }
 }
 }  // namespace

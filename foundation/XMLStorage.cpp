@@ -142,7 +142,7 @@ Ref<IHierStorage> OpenStorageFileInChain(const std::string& fileName, bool outer
                       "damaged file \"" + DisplayPath(fileName) + "\": " + DescribeXmlError(error));
     return nullptr;
   } catch (const std::exception&) {
-    return nullptr;
+    return nullptr;  // loading data is quiet: a file that cannot be read is absent
   }
 }
 
@@ -344,7 +344,7 @@ bool TXMLStorage::CreateNew(const std::string& rootName) {
     Attach(Ref<IXmlNode>(root), document);
     return true;
   } catch (const std::exception&) {
-    return false;
+    return false;  // the answer tells the caller; the storage stays detached
   }
 }
 
@@ -358,7 +358,7 @@ bool TXMLStorage::LoadFromFile(const std::string& fileName) {
     Attach(Ref<IXmlNode>(root), document);
     return true;
   } catch (const std::exception&) {
-    return false;
+    return false;  // the answer tells the caller; the storage stays as it was
   }
 }
 
@@ -371,7 +371,7 @@ bool TXMLStorage::LoadFromString(const std::string& text) {
     Attach(Ref<IXmlNode>(root), document);
     return true;
   } catch (const std::exception&) {
-    return false;
+    return false;  // the answer tells the caller; the storage stays as it was
   }
 }
 
@@ -438,7 +438,7 @@ Ref<IHierStorage> LoadStorageFromString(const std::string& text, bool outerStora
   try {
     return StorageOnDocument(LoadXmlTextDocument(text), outerStorage, {});
   } catch (const std::exception&) {
-    return nullptr;
+    return nullptr;  // the lenient form: text that does not parse gives no storage
   }
 }
 
@@ -446,7 +446,7 @@ Ref<IHierStorage> LoadStorageFromWideString(const std::u16string& text, bool out
   try {
     return StorageOnDocument(LoadXmlDocumentFromXML(Utf8EncodeStr(text)), outerStorage, {});
   } catch (const std::exception&) {
-    return nullptr;
+    return nullptr;  // the lenient form: text that does not parse gives no storage
   }
 }
 

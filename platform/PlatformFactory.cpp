@@ -7,7 +7,7 @@
 
 namespace vc {
 
-TPlatform CreatePlatform(TBackEnd backEnd, const std::string& maker, const std::string& product) {
+TPlatform CreatePlatform(TBackEnd backEnd) {
   TPlatform p;
   if (backEnd == TBackEnd::Headless) {
     auto host = std::make_unique<THeadlessHost>();
@@ -15,7 +15,7 @@ TPlatform CreatePlatform(TBackEnd backEnd, const std::string& maker, const std::
     p.Host = std::move(host);
     p.Audio = std::make_unique<TRecordingAudio>();
   } else {
-    p.Host = std::make_unique<TLinuxHost>(maker, product);
+    p.Host = std::make_unique<TLinuxHost>();
     p.Video = std::make_unique<TSdlVideo>();
     p.Audio = std::make_unique<TSdlAudio>();
   }

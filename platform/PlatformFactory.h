@@ -16,7 +16,6 @@ struct TPlatform {
   std::unique_ptr<IAudio> Audio;
 };
 
-// `maker` and `product` name the per-user folders of the host's preferences.
-TPlatform CreatePlatform(TBackEnd backEnd, const std::string& maker, const std::string& product);
+TPlatform CreatePlatform(TBackEnd backEnd);
 
 }  // namespace vc

@@ -5,16 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <thread>
-
-#include "engine/SaveFile.h"
 
 extern char** environ;
 
@@ -54,17 +49,7 @@ std::string XdgDir(const char* variable, const char* fallback) {
   return home + fallback;
 }
 
-bool IsPlainKey(const std::string& key) {
-  if (key.empty() || key.size() > 100) return false;
-  for (char c : key)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-  return true;
-}
-
 }  // namespace
-
-TLinuxHost::TLinuxHost(std::string maker, std::string product)
-    : maker_(std::move(maker)), product_(std::move(product)) {}
 
 uint32_t TLinuxHost::GetTickMs() {
   auto us = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -99,28 +84,6 @@ std::string TLinuxHost::GetResourcesDir() {
 
 std::string TLinuxHost::GetDataHome() {
   return XdgDir("XDG_DATA_HOME", "/.local/share");
-}
-
-std::string TLinuxHost::PreferencesDir() const {
-  std::string base = XdgDir("XDG_CONFIG_HOME", "/.config");
-  if (base.empty()) return {};
-  return base + "/" + maker_ + "/" + product_;
-}
-
-std::optional<std::string> TLinuxHost::GetPreference(const std::string& key) {
-  std::string dir = PreferencesDir();
-  if (dir.empty() || !IsPlainKey(key)) return std::nullopt;
-  std::ifstream in(dir + "/" + key, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
-bool TLinuxHost::SetPreference(const std::string& key, const std::string& value) {
-  std::string dir = PreferencesDir();
-  if (dir.empty() || !IsPlainKey(key)) return false;
-  return MakePrivateFolders(dir) && SaveFileSafely(dir + "/" + key, value);
 }
 
 bool TLinuxHost::OpenUrl(const std::string& url) {

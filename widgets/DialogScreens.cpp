@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/ErrorReport.h"
 #include "engine/MultiLanguages.h"
 #include "engine/Platform.h"
 #include "engine/ProductConstants.h"
@@ -24,7 +25,7 @@ Ref<TParamCollection> OneParam(const std::string& name, const Variant& value) {
 }
 
 bool HasParam(IParamCollection* params, const std::string& name) {
-  return params && params->GetParam(Variant(name));
+  return params && params->Find(name);
 }
 
 bool SenderIs(IWidget* sender, const char* name) {
@@ -42,11 +43,12 @@ void TGameScreenNewUser::OnShow(IParamCollection* params) {
   Ref<IWidget> edit = FindWidget("edit_name");
   if (!edit) return;
   edit->SetProperty("value", Variant(std::u16string()));
-  if (Ref<IParam> name = params ? params->GetParam(Variant("user_name")) : nullptr) {
+  if (Ref<IParam> name = params ? params->Find("user_name") : nullptr) {
     try {
       UserName = name->GetValue().AsString();
       edit->SetProperty("text_utf8", Variant(UserName));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "name of screen " + GetName(), e);
       UserName.clear();
     }
   }
@@ -82,7 +84,7 @@ void TGameScreenNewUser::CloseWithOk() {
   if (Ref<IWidget> edit = FindWidget("edit_name"))
     UserName = edit->GetProperty("text_utf8").AsStringDef(UserName);
   Ref<IUserProfileCollection> profiles = game->GetUserProfiles();
-  if (!IsUsableProfileName(UserName) || (profiles && profiles->FindProfile(Variant(UserName)))) {
+  if (!IsUsableProfileName(UserName) || (profiles && profiles->Find(UserName))) {
     game->ShowGameScreen("GS_QueryNotUniqueName", nullptr);
     return;
   }
@@ -115,7 +117,7 @@ void TGameScreenUserProfiles::OnShow(IParamCollection*) {
   SelectedName = current ? current->GetName() : std::string();
   const int count = profiles ? profiles->GetCount() : 0;
   for (int i = 0; i < count; ++i) {
-    Ref<IUserProfile> profile = profiles->FindProfile(Variant(i));
+    Ref<IUserProfile> profile = profiles->At(i);
     if (!profile) continue;
     list->AddItem(profile->GetName(), "");
     if (current && profile->GetName() == SelectedName)
@@ -137,7 +139,7 @@ void TGameScreenUserProfiles::OnHandleEvent(IWidget* sender, int32_t code, int32
       if (position == 0)
         game->ShowGameScreen("GS_NewUser", nullptr);
       else if (position > 0)
-        SelectedName = list->GetItem(Variant(int(position)));
+        SelectedName = list->ItemAt(position);
     } else if (code == ecListBoxDoubleClick) {
       Close(true);
     }
@@ -147,7 +149,7 @@ void TGameScreenUserProfiles::OnHandleEvent(IWidget* sender, int32_t code, int32
     } else if (SenderIs(sender, "button_cancel")) {
       Close(false);
     } else if (SenderIs(sender, "button_delete") && list && list->GetSelectedIndex() > 0) {
-      const std::string name = list->GetItem(Variant(int(list->GetSelectedIndex())));
+      const std::string name = list->ItemAt(list->GetSelectedIndex());
       Ref<TParamCollection> params = OneParam("user_name", Variant(name));
       game->ShowGameScreen("GS_QueryDeleteProfile", params.get());
     }
@@ -189,7 +191,7 @@ void TGameScreenUserProfiles::DeleteSelectedProfile() {
     game->ShowGameScreen("GS_NewUser", params.get());
     return;
   }
-  SelectedName = list->GetItem(Variant(int(now)));
+  SelectedName = list->ItemAt(now);
   if (!profiles->GetCurrentProfile()) profiles->SelectProfile(SelectedName);
   SaveProfiles();
 }
@@ -200,14 +202,14 @@ void TGameScreenUserProfiles::OnChildScreenClosed(const std::string& screenName,
   Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
   if (!profiles) return;
   if (EqualsNoCase(screenName, "GS_NewUser")) {
-    Ref<IParam> name = result ? result->GetParam(Variant("user_name")) : nullptr;
+    Ref<IParam> name = result ? result->Find("user_name") : nullptr;
     if (!name) return;
     if (Ref<IUserProfile> profile = profiles->AddProfile(name->GetValue().AsStringDef(""))) {
       SelectedName = profile->GetName();
       Close(true);
     }
   } else if (EqualsNoCase(screenName, "GS_QueryDeleteProfile")) {
-    Ref<IParam> button = result ? result->GetParam(Variant("Button")) : nullptr;
+    Ref<IParam> button = result ? result->Find("Button") : nullptr;
     if (button && EqualsNoCase(button->GetValue().AsStringDef(""), "button_yes"))
       DeleteSelectedProfile();
   }
@@ -229,10 +231,11 @@ void TGameScreenQueryDeleteProfile::OnShow(IParamCollection* params) {
   Ref<IWidget> label = FindWidget("label_user_profile_name");
   if (!label) return;
   label->SetProperty("text", Variant(std::u16string()));
-  if (Ref<IParam> name = params ? params->GetParam(Variant("user_name")) : nullptr) {
+  if (Ref<IParam> name = params ? params->Find("user_name") : nullptr) {
     try {
       label->SetProperty("text_utf8", Variant(name->GetValue().AsString()));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "name of screen " + GetName(), e);
     }
   }
 }
@@ -259,8 +262,8 @@ void TGameScreenOptions::OnShow(IParamCollection*) {
   if (!game || !engine) return;
   Filling = true;
   // Each control on its own: a value that does not read leaves the others to be set.
-  auto fill = [](const Ref<IWidget>& control, const Variant& value, const char* property,
-                 bool yesNo) {
+  auto fill = [this](const Ref<IWidget>& control, const Variant& value, const char* property,
+                     bool yesNo) {
     if (!control) return;
     try {
       const bool missing = value.IsEmpty() || value.IsNull();
@@ -271,7 +274,8 @@ void TGameScreenOptions::OnShow(IParamCollection*) {
       } else if (int32_t number = 0; TryVariantToInteger(value, number)) {
         control->SetProperty(property, Variant(int(number)));
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "option " + control->GetName() + " of screen " + GetName(), e);
     }
   };
   fill(ScreenMode, engine->GetSetting("FullScreenMode"), "CheckBoxState", true);
@@ -331,7 +335,7 @@ void TGameScreenSplash::LeaveSplash() {
 }
 
 void TGameScreenSplash::OnShow(IParamCollection* params) {
-  LoadComplete = params && params->GetParam(Variant("LoadComplete"));
+  LoadComplete = params && params->Find("LoadComplete");
   if (!LoadComplete) return;
   // Whatever fails here, the splash stays and the game goes on.
   try {
@@ -339,7 +343,8 @@ void TGameScreenSplash::OnShow(IParamCollection* params) {
       OnLoadComplete();
     else if (IGameScreenOwner* game = GetOwner())
       game->ShowMainScreen();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(GetEngine(), "end of screen " + GetName(), e);
   }
 }
 

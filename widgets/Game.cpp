@@ -4,8 +4,10 @@
 #include <climits>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <vector>
 
+#include "engine/ErrorReport.h"
 #include "engine/GlobalOptions.h"
 #include "engine/Platform.h"
 #include "engine/ProductConstants.h"
@@ -119,7 +121,7 @@ void TGame::Initialize(IEngine* engine) {
   }
 
   for (int i = 0; i < Cursors->GetCount(); ++i)
-    if (Ref<ICursor> cursor = Cursors->FindCursor(Variant(i)))
+    if (Ref<ICursor> cursor = Cursors->At(i))
       if (Ref<IWidget> widget = cursor->GetWidget()) widget->SetParent(this);
   Cursors->SetCurrentCursor(Cursors->GetDefaultCursorName());
   if (Engine) Engine->HideCursor();
@@ -128,15 +130,14 @@ void TGame::Initialize(IEngine* engine) {
     SyncStoredOptions();
     ApplyParamsToEngine();
     for (int i = 0; i < ResourceFiles->GetCount(); ++i) {
-      Ref<IResourceFile> file = ResourceFiles->FindResourceFile(Variant(i));
+      Ref<IResourceFile> file = ResourceFiles->At(i);
       if (file && !file->GetAsynch() && Engine)
         Engine->LoadResourceFile(file->GetFileName(), file->GetName(), lm_Synchronous);
     }
   }
 
   for (int i = 0; i < GameScreens->GetCount(); ++i)
-    if (Ref<IGameScreenSlave> screen = GameScreens->FindGameScreen(Variant(i)))
-      screen->SetOwner(this);
+    if (Ref<IGameScreenSlave> screen = GameScreens->At(i)) screen->SetOwner(this);
 
   if (!SplashScreenName.empty()) ShowGameScreen(SplashScreenName, nullptr);
 }
@@ -144,18 +145,19 @@ void TGame::Initialize(IEngine* engine) {
 void TGame::ReleaseAll() {
   if (Cursors)
     for (int i = Cursors->GetCount() - 1; i >= 0; --i)
-      if (Ref<ICursor> cursor = Cursors->FindCursor(Variant(i)))
+      if (Ref<ICursor> cursor = Cursors->At(i))
         if (Ref<IWidget> widget = cursor->GetWidget()) widget->ReleaseLinks();
   if (ShownScreens)
     while (ShownScreens->GetCount() > 0)
       ShownScreens->Delete(Variant(ShownScreens->GetCount() - 1));
   if (GameScreens)
     for (int i = GameScreens->GetCount() - 1; i >= 0; --i)
-      if (Ref<IGameScreenSlave> screen = GameScreens->FindGameScreen(Variant(i))) {
+      if (Ref<IGameScreenSlave> screen = GameScreens->At(i)) {
         // Every screen must drop its link, whatever another one raised.
         try {
           screen->ReleaseLinks();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+          ReportSwallowed(Engine, "release of screen " + screen->GetName(), e);
         }
       }
   LoadCompletePending = false;
@@ -168,8 +170,7 @@ void TGame::Finalize() {
   ReleaseAll();
   if (Engine && ResourceFiles)
     for (int i = ResourceFiles->GetCount() - 1; i >= 0; --i)
-      if (Ref<IResourceFile> file = ResourceFiles->FindResourceFile(Variant(i)))
-        Engine->ReleaseResources(file->GetName());
+      if (Ref<IResourceFile> file = ResourceFiles->At(i)) Engine->ReleaseResources(file->GetName());
   Engine = nullptr;
 }
 
@@ -179,7 +180,7 @@ void TGame::LoadAsynchResources() {
   if (!Engine) return;
   // Loading runs frames (and input) between files, which may change anything below.
   for (int i = 0; i < ResourceFiles->GetCount() && Engine; ++i) {
-    Ref<IResourceFile> file = ResourceFiles->FindResourceFile(Variant(i));
+    Ref<IResourceFile> file = ResourceFiles->At(i);
     if (!file || !file->GetAsynch()) continue;
     // A file that fails is skipped like a missing one; the others and the splash go on.
     try {
@@ -204,7 +205,7 @@ void TGame::DeliverLoadComplete() {
   const int count = ShownScreens->GetCount();
   if (count == 0 || ShownScreens->IndexOf(SplashScreenName) != count - 1) return;
   LoadCompletePending = false;
-  Ref<IGameScreenSlave> splash = ShownScreens->FindGameScreen(Variant(count - 1));
+  Ref<IGameScreenSlave> splash = ShownScreens->At(count - 1);
   CloseGameScreen(splash.get(), nullptr);
   Ref<TParamCollection> params = Create<TParamCollection>();
   params->SetValue("LoadComplete", Variant(true));
@@ -215,7 +216,7 @@ void TGame::DeliverLoadComplete() {
 
 Ref<IGameScreenSlave> TGame::TopScreen() const {
   if (!ShownScreens || ShownScreens->GetCount() == 0) return nullptr;
-  return ShownScreens->FindGameScreen(Variant(ShownScreens->GetCount() - 1));
+  return ShownScreens->At(ShownScreens->GetCount() - 1);
 }
 
 bool TGame::IsShown(const std::string& name) const {
@@ -225,7 +226,7 @@ bool TGame::IsShown(const std::string& name) const {
 bool TGame::ShowGameScreen(const std::string& name, IParamCollection* params) {
   Ref<TGame> hold(this);
   if (!ShownScreens || !GameScreens || IsShown(name)) return false;
-  Ref<IGameScreenSlave> screen = GameScreens->FindGameScreen(Variant(name));
+  Ref<IGameScreenSlave> screen = GameScreens->Find(name);
   if (!screen) return false;
   if (Ref<IGameScreenSlave> top = TopScreen()) top->Deactivate();
   ShownScreens->AddGameScreen(screen);
@@ -253,7 +254,7 @@ bool TGame::CloseGameScreen(IGameScreenSlave* screen, IParamCollection* result) 
 void TGame::ShowMainScreen() {
   Ref<TGame> hold(this);
   if (!SplashScreenName.empty() && IsShown(SplashScreenName)) {
-    Ref<IGameScreenSlave> splash = ShownScreens->FindGameScreen(Variant(SplashScreenName));
+    Ref<IGameScreenSlave> splash = ShownScreens->Find(SplashScreenName);
     CloseGameScreen(splash.get(), nullptr);
   }
   if (!MainScreenName.empty()) ShowGameScreen(MainScreenName, nullptr);
@@ -263,7 +264,7 @@ bool TGame::CloseQuery() {
   Ref<TGame> hold(this);
   try {
     if (!CloseQueryScreenName.empty() && !IsShown(CloseQueryScreenName) && GameScreens &&
-        GameScreens->FindGameScreen(Variant(CloseQueryScreenName))) {
+        GameScreens->Find(CloseQueryScreenName)) {
       ShowGameScreen(CloseQueryScreenName, nullptr);
       return false;
     }
@@ -281,7 +282,7 @@ void TGame::Update(uint32_t deltaMs) {
   // Screens pushed during the pass move from the next frame on.
   const int count = ShownScreens ? ShownScreens->GetCount() : 0;
   for (int i = 0; i < count; ++i) {
-    Ref<IGameScreenSlave> screen = ShownScreens->FindGameScreen(Variant(i));
+    Ref<IGameScreenSlave> screen = ShownScreens->At(i);
     if (!screen) continue;
     try {
       screen->Update(dt);
@@ -318,7 +319,7 @@ void TGame::Render(ISurface* surface) {
   std::vector<TRect> rects;
   const int count = ShownScreens ? ShownScreens->GetCount() : 0;
   for (int i = 0; i < count; ++i)
-    if (Ref<IGameScreenSlave> screen = ShownScreens->FindGameScreen(Variant(i))) {
+    if (Ref<IGameScreenSlave> screen = ShownScreens->At(i)) {
       rects.push_back(screen->GetRect());
       shown.push_back(std::move(screen));
     }
@@ -374,7 +375,8 @@ bool TGame::KeyEvent(int kind, uint32_t key, uint32_t shift) {
   try {
     const std::string current = Engine ? Engine->GetSetting(setting).AsStringDef("") : "";
     SetOption(setting, IsYes(current) ? "no" : "yes");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, std::string("switch of ") + setting, e);
   }
   return true;
 }
@@ -383,7 +385,7 @@ void TGame::SetActive(bool active) {
   Ref<TGame> hold(this);
   const int count = ShownScreens ? ShownScreens->GetCount() : 0;
   for (int i = 0; i < count; ++i)
-    if (Ref<IGameScreenSlave> screen = ShownScreens->FindGameScreen(Variant(i))) {
+    if (Ref<IGameScreenSlave> screen = ShownScreens->At(i)) {
       try {
         screen->SetAppActive(active);
       } catch (const std::exception& e) {
@@ -409,7 +411,8 @@ bool TGame::UpdateEngineSetting(const std::string& name, const Variant& value) {
       Engine->SetSetting(name, value);
       made = true;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, "setting " + name, e);
   }
   return made;
 }
@@ -423,11 +426,12 @@ bool TGame::LoadStoredOption(const std::string& name) {
 
 bool TGame::SaveStoredOption(const std::string& name) {
   if (!Params) return false;
-  Ref<IParam> param = Params->GetParam(Variant(name));
+  Ref<IParam> param = Params->Find(name);
   if (!param) return false;
   try {
     return SetGlobalOption(name, param->GetValue().AsString());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(Engine, "saving of option " + name, e);
     return false;
   }
 }
@@ -435,7 +439,7 @@ bool TGame::SaveStoredOption(const std::string& name) {
 void TGame::SyncStoredOptions() {
   if (!Params) return;
   for (int i = 0; i < Params->GetCount(); ++i) {
-    Ref<IParam> param = Params->GetParam(Variant(i));
+    Ref<IParam> param = Params->At(i);
     if (!param || !IsStoredOption(param->GetName())) continue;
     // The description's value becomes the stored one on the first run.
     if (!LoadStoredOption(param->GetName())) SaveStoredOption(param->GetName());
@@ -445,8 +449,7 @@ void TGame::SyncStoredOptions() {
 void TGame::ApplyParamsToEngine() {
   if (!Params) return;
   for (int i = 0; i < Params->GetCount(); ++i)
-    if (Ref<IParam> param = Params->GetParam(Variant(i)))
-      UpdateEngineSetting(param->GetName(), param->GetValue());
+    if (Ref<IParam> param = Params->At(i)) UpdateEngineSetting(param->GetName(), param->GetValue());
 }
 
 void TGame::SetOption(const std::string& name, const std::string& value) {
@@ -463,7 +466,7 @@ void TGame::SetParamValue(const std::string& name, const Variant& value) {
 }
 
 Variant TGame::GetParamValue(const std::string& name) {
-  Ref<IParam> param = Params ? Params->GetParam(Variant(name)) : nullptr;
+  Ref<IParam> param = Params ? Params->Find(name) : nullptr;
   return param ? param->GetValue() : Variant();
 }
 

@@ -30,7 +30,7 @@ class IResourceFile : public virtual INamedObject {
   virtual void SetAsynch(bool asynch) = 0;
 };
 
-class IResourceFileCollection : public virtual ICollection {
+class IResourceFileCollection : public virtual ITypedCollection<IResourceFile> {
  public:
   virtual Ref<IResourceFile> FindResourceFile(const Variant& key) const = 0;
   // Appends under the entry's own name; null and names present add nothing.

@@ -13,15 +13,15 @@ void TCursor::LoadFromStorage(IHierStorage* storage) {
 }
 
 bool TCursorCollection::SetCurrentCursor(const std::string& name) {
-  Ref<ICursor> cursor = FindCursor(Variant(name));
+  Ref<ICursor> cursor = Find(name);
   if (!cursor) return false;
   Current = cursor;
   return true;
 }
 
 std::string TCursorCollection::GetDefaultCursorName() const {
-  if (FindCursor(Variant(DefaultCursorName))) return DefaultCursorName;
-  if (Ref<ICursor> first = FindCursor(Variant(0))) return first->GetName();
+  if (Find(DefaultCursorName)) return DefaultCursorName;
+  if (Ref<ICursor> first = At(0)) return first->GetName();
   return {};
 }
 

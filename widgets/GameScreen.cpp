@@ -100,7 +100,7 @@ IGame* TGameScreen::GetGame() {
 Ref<IWidget> TGameScreen::FindWidget(const std::string& name) const {
   if (!Window) return nullptr;
   Ref<IWidgetCollection> widgets = Window->GetWidgets();
-  return widgets ? widgets->FindWidget(Variant(name)) : nullptr;
+  return widgets ? widgets->Find(name) : nullptr;
 }
 
 void TGameScreen::LoadFromStorage(IHierStorage* storage) {
@@ -125,22 +125,18 @@ void TGameScreen::ShowWindowEffects() {
   IEngine* engine = GetEngine();
   if (!Window || !engine) return;
   if (Ref<ISoundCollection> sounds = Window->GetSounds())
-    if (Ref<ISound> sound = sounds->FindSound(Variant("sound_show_window")))
-      engine->PlaySound(sound.get());
+    if (Ref<ISound> sound = sounds->Find("sound_show_window")) engine->PlaySound(sound.get());
   if (Ref<IMusicCollection> musics = Window->GetMusics())
-    if (Ref<IMusic> music = musics->FindMusic(Variant("music_background")))
-      engine->PlayMusic(music.get());
+    if (Ref<IMusic> music = musics->Find("music_background")) engine->PlayMusic(music.get());
 }
 
 void TGameScreen::HideWindowEffects() {
   IEngine* engine = GetEngine();
   if (!Window || !engine) return;
   if (Ref<ISoundCollection> sounds = Window->GetSounds())
-    if (Ref<ISound> sound = sounds->FindSound(Variant("sound_hide_window")))
-      engine->PlaySound(sound.get());
+    if (Ref<ISound> sound = sounds->Find("sound_hide_window")) engine->PlaySound(sound.get());
   if (Ref<IMusicCollection> musics = Window->GetMusics())
-    if (Ref<IMusic> music = musics->FindMusic(Variant("music_background")))
-      engine->StopMusic(music.get());
+    if (Ref<IMusic> music = musics->Find("music_background")) engine->StopMusic(music.get());
 }
 
 }  // namespace vc

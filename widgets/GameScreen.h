@@ -16,7 +16,7 @@
 namespace vc {
 
 // The game's screens by position or name (letter case ignored); the shown stack is one too.
-class IGSCollection : public virtual ICollection {
+class IGSCollection : public virtual ITypedCollection<IGameScreenSlave> {
  public:
   virtual Ref<IGameScreenSlave> FindGameScreen(const Variant& key) const = 0;
   // Appends under the screen's own name; null and names present add nothing.

@@ -147,7 +147,7 @@ bool TAbstractWidget::ContainsPoint(int32_t x, int32_t y) {
 
 Ref<ISound> TAbstractWidget::FindOwnSound(const std::string& name) const {
   if (!Sounds) return nullptr;
-  return Sounds->FindSound(Variant(name));
+  return Sounds->Find(name);
 }
 
 void TAbstractWidget::PlaySound(const std::string& name) {
@@ -189,7 +189,7 @@ void TAbstractWidget::SaveToStorage(IHierStorage* storage) {
   if (!Sounds) return;
   Ref<IHierStorage> list = storage->AddSection("sounds");
   for (int i = 0; i < Sounds->GetCount(); ++i) {
-    Ref<ISound> sound = Sounds->FindSound(Variant(i));
+    Ref<ISound> sound = Sounds->At(i);
     if (!sound) continue;
     Ref<IHierStorage> element = list->AddSection("sound");
     element->WriteValue("name", Variant(sound->GetName()));

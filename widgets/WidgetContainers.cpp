@@ -94,6 +94,10 @@ Ref<IWidget> TWidgetCollection::FindWidget(const Variant& key) const {
   return Ref<IWidget>(WidgetAt(index));
 }
 
+Ref<IWidget> TWidgetCollection::Find(std::string_view name) const {
+  return Ref<IWidget>(WidgetAt(IndexOf(std::string(name))));
+}
+
 bool TWidgetCollection::AddWidget(const Ref<IWidget>& widget) {
   if (!widget) return false;
   std::string key = widget->GetName();
@@ -286,7 +290,7 @@ TPoint TGroupWidget::OwnerScreenToClient(int32_t x, int32_t y) {
 Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryName,
                                                    IParamCollection* params) {
   if (Factories) {
-    if (Ref<IWidgetFactory> factory = Factories->FindWidgetFactory(Variant(factoryName))) {
+    if (Ref<IWidgetFactory> factory = Factories->Find(factoryName)) {
       if (Ref<IWidget> widget = factory->CreateWidget(params)) return widget;
     }
   }
@@ -427,6 +431,7 @@ const TPropertyTable& TDecorateWidget::ClassProperties() {
                          try {
                            next = QueryInterface<IWidget>(v.AsInterface());
                          } catch (const std::exception&) {
+                           // No interface: the documented detach, not an error.
                          }
                          if (Ref<IWidget> old = w.Child) old->ReleaseLinks();
                          w.Child = next;

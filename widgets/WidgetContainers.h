@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,8 @@ class TWidgetCollection : public TAbstractObject, public virtual IWidgetCollecti
   void Clear() override;
 
   Ref<IWidget> FindWidget(const Variant& key) const override;
+  Ref<IWidget> At(int index) const override { return Ref<IWidget>(WidgetAt(index)); }
+  Ref<IWidget> Find(std::string_view name) const override;
   bool AddWidget(const Ref<IWidget>& widget) override;
   bool GetSortByZ() const override { return sortByZ_; }
   void SetSortByZ(bool sort) override { sortByZ_ = sort; }

@@ -106,7 +106,7 @@ void TakeParams(IParamCollection* params, const std::vector<std::string>* known,
       }
     } else {
       for (int i = 0; i < count; ++i) {
-        Ref<IParam> param = params->GetParam(Variant(i));
+        Ref<IParam> param = params->At(i);
         if (!param) continue;
         takeName(param->GetName());
         values.push_back(param->GetValue().AsStringDef(""));
@@ -395,6 +395,8 @@ std::shared_ptr<const TPreparedTemplate> Prepare(const std::string& source,
     const auto marksPut = std::count(marked.begin(), marked.end(), kMarkOpen);
     prepared->Usable = marksFound == marksPut;
   } catch (const std::exception&) {
+    // A template that does not parse once filled with marks is made the general way, which
+    // meets the same text and its error where the widget is created.
     prepared->Usable = false;
   }
   return prepared;

@@ -96,7 +96,7 @@ class IWidget : public virtual IPropertyObject {
 
 // Children as their container keeps them: keyed by name (letter case ignored, a second name
 // refused silently) and, with the sort flag, in ascending z, equal z in insertion order.
-class IWidgetCollection : public virtual ICollection {
+class IWidgetCollection : public virtual ITypedCollection<IWidget> {
  public:
   // By position or name; null when absent.
   virtual Ref<IWidget> FindWidget(const Variant& key) const = 0;
@@ -155,6 +155,7 @@ class IListBoxControl : public virtual IWidget {
  public:
   // Empty when there is no such item.
   virtual std::string GetItem(const Variant& key) = 0;
+  std::string ItemAt(int32_t index) { return GetItem(Variant(index)); }
   // Appends; an empty name is made up. Always answers empty.
   virtual std::string AddItem(const std::string& text, const std::string& name) = 0;
   virtual void DeleteItem(const Variant& key) = 0;
@@ -216,7 +217,7 @@ class IWidgetFactory : public virtual INamedObject {
   virtual Ref<IWidget> CreateWidget(IParamCollection* params) = 0;
 };
 
-class IWidgetFactoryCollection : public virtual ICollection {
+class IWidgetFactoryCollection : public virtual ITypedCollection<IWidgetFactory> {
  public:
   virtual Ref<IWidgetFactory> FindWidgetFactory(const Variant& key) const = 0;
   // Appends under the factory's own name; null and names present add nothing.
@@ -231,7 +232,7 @@ class ICursor : public virtual INamedObject {
   virtual void SetHotSpot(TPoint hotSpot) = 0;
 };
 
-class ICursorCollection : public virtual ICollection {
+class ICursorCollection : public virtual ITypedCollection<ICursor> {
  public:
   virtual Ref<ICursor> FindCursor(const Variant& key) const = 0;
   virtual void AddCursor(const Ref<ICursor>& cursor) = 0;

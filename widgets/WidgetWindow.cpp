@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/ErrorReport.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WidgetContainers.h"
 #include "widgets/WidgetFactories.h"
@@ -203,7 +204,7 @@ IEventHandler* TWindow::GetEventHandler() {
 
 Ref<IWidget> TWindow::CreateWidgetFromFactory(const std::string& factoryName,
                                               IParamCollection* params) {
-  Ref<IWidgetFactory> factory = Factories->FindWidgetFactory(Variant(factoryName));
+  Ref<IWidgetFactory> factory = Factories->Find(factoryName);
   return factory ? factory->CreateWidget(params) : nullptr;
 }
 
@@ -215,7 +216,8 @@ void TWindow::LoadFromStorage(IHierStorage* storage) {
     Top = storage->ReadValue("top", Variant("0")).AsInt();
     Width = storage->ReadValue("width", Variant("0")).AsInt();
     Height = storage->ReadValue("height", Variant("0")).AsInt();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(GetEngine(), "size of window " + GetName(), e);
   }
 
   if (Ref<TMusicCollection> musics =
@@ -257,13 +259,13 @@ void TWindow::SaveToStorage(IHierStorage* storage) {
   if (Sounds) {
     Ref<IHierStorage> list = storage->AddSection("sounds");
     for (int i = 0; i < Sounds->GetCount(); ++i)
-      if (Ref<ISound> sound = Sounds->FindSound(Variant(i)))
+      if (Ref<ISound> sound = Sounds->At(i))
         saveNamed(list.get(), "sound", sound.get(), sound->GetName());
   }
   if (Musics) {
     Ref<IHierStorage> list = storage->AddSection("musics");
     for (int i = 0; i < Musics->GetCount(); ++i)
-      if (Ref<IMusic> music = Musics->FindMusic(Variant(i)))
+      if (Ref<IMusic> music = Musics->At(i))
         saveNamed(list.get(), "music", music.get(), music->GetName());
   }
   if (Widgets) {

@@ -7,17 +7,6 @@
 
 namespace vc {
 
-std::optional<std::string> THeadlessHost::GetPreference(const std::string& key) {
-  auto it = Preferences.find(key);
-  if (it == Preferences.end()) return std::nullopt;
-  return it->second;
-}
-
-bool THeadlessHost::SetPreference(const std::string& key, const std::string& value) {
-  Preferences[key] = value;
-  return true;
-}
-
 bool THeadlessHost::OpenUrl(const std::string& url) {
   OpenedUrls.push_back(url);
   return true;

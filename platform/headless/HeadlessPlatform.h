@@ -17,8 +17,6 @@ class THeadlessHost : public IHost {
   uint32_t GetRandomSeed() override { return Seed; }
   std::string GetResourcesDir() override { return ResourcesDir; }
   std::string GetDataHome() override { return DataHome; }
-  std::optional<std::string> GetPreference(const std::string& key) override;
-  bool SetPreference(const std::string& key, const std::string& value) override;
   bool OpenUrl(const std::string& url) override;
 
   void Advance(uint32_t ms) { Now += ms; }
@@ -27,7 +25,6 @@ class THeadlessHost : public IHost {
   uint32_t Seed = 12345;
   std::string ResourcesDir;
   std::string DataHome;
-  std::map<std::string, std::string> Preferences;
   std::vector<std::string> OpenedUrls;
 };
 

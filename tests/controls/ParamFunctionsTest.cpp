@@ -92,6 +92,15 @@ TEST_F(FunctionsTest, UndefinedResultsAreNaNAndNeverThrow) {
       // A missing argument counts as 0, here as the base.
       Of("power_function", "", "power=\"0\""),
       Of("sum_function", Args({"1"}) + Of("division_function", Args({"1", "0"}), "", "z")),
+      // max and min: an undefined argument wins wherever it stands.
+      Of("max_function", Args({"1"}) + Of("division_function", Args({"1", "0"}), "", "z")),
+      Of("max_function", Of("division_function", Args({"1", "0"}), "", "z") + Args({"1"})),
+      Of("max_function",
+         Args({"1"}) + Of("division_function", Args({"1", "0"}), "", "z") + V("5", "b")),
+      Of("min_function", Args({"1"}) + Of("division_function", Args({"1", "0"}), "", "z")),
+      Of("min_function", Of("division_function", Args({"1", "0"}), "", "z") + Args({"1"})),
+      Of("min_function",
+         Args({"1"}) + Of("division_function", Args({"1", "0"}), "", "z") + V("-5", "b")),
   };
   for (const std::string& xml : cases) EXPECT_TRUE(std::isnan(Eval(xml))) << xml;
 }

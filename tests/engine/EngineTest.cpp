@@ -10,10 +10,13 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/EngineRegistry.h"
 #include "engine/EngineResources.h"
 #include "engine/EngineSounds.h"
+#include "engine/ErrorReport.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
@@ -527,6 +530,19 @@ TEST(ErrorReportTest, OncePerPlaceAndToStderrOnlyWhenAsked) {
                                     : "");
   }
   unsetenv("VELLICHORD_DEBUG");
+}
+
+// A swallowed exception of a standard class or of none reaches the engine's report, once per place.
+TEST_F(EngineTest, SwallowedErrorsReachTheReport) {
+  std::vector<std::string> lines;
+  engine_->Errors().Sink = [&](const std::string& line) { lines.push_back(line); };
+  ReportSwallowed(engine_.get(), "caption", std::runtime_error("bad text"));
+  ReportSwallowed(engine_.get(), "release of the resources");
+  ReportSwallowed(engine_.get(), "release of the resources");
+  ReportSwallowed(nullptr, "nowhere");
+  EXPECT_EQ(lines, (std::vector<std::string>{"error in caption: bad text",
+                                             "error in release of the resources: unknown error"}));
+  engine_->Errors().Sink = nullptr;
 }
 
 TEST_F(EngineTest, SettingsStoreValuesAndTheirSideEffects) {

@@ -1,11 +1,14 @@
 #include "engine/GlobalOptions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/SaveFile.h"
 #include "foundation/Cipher.h"
@@ -98,6 +101,77 @@ TEST_F(GlobalOptionsTest, TheProgramStoreLivesInTheConfigFolder) {
   SetGlobalOptionsFile(dir_ + "/elsewhere/options");
   EXPECT_TRUE(GetGlobalOption("show_intro", value));
   EXPECT_EQ(value, "");
+}
+
+// The options writer makes the folders it needs private; a folder that was there keeps its mode.
+TEST_F(GlobalOptionsTest, FolderModesOnAFreshAccount) {
+  struct Case {
+    const char* What;
+    const char* ConfigHome;  // XDG_CONFIG_HOME under the test folder; empty: $HOME/.config
+    std::vector<std::pair<std::string, unsigned>> Before;  // folders there already, with modes
+    std::vector<std::pair<std::string, unsigned>> After;
+  };
+  const std::string game = "/" + MakerFolder + "/" + ProductFolder;
+  const std::string maker = "/" + MakerFolder;
+  const std::vector<Case> cases = {
+      {"fresh account",
+       "",
+       {{"home", 0755}},
+       {{"home", 0755},
+        {"home/.config", 0700},
+        {"home/.config" + maker, 0700},
+        {"home/.config" + game, 0700}}},
+      {"~/.config there",
+       "",
+       {{"home", 0755}, {"home/.config", 0755}},
+       {{"home/.config", 0755}, {"home/.config" + maker, 0700}, {"home/.config" + game, 0700}}},
+      {"the maker's folder there",
+       "",
+       {{"home", 0700}, {"home/.config", 0700}, {"home/.config" + maker, 0750}},
+       {{"home/.config" + maker, 0750}, {"home/.config" + game, 0700}}},
+      {"XDG_CONFIG_HOME not made yet",
+       "xdg/config",
+       {},
+       {{"xdg", 0700},
+        {"xdg/config", 0700},
+        {"xdg/config" + maker, 0700},
+        {"xdg/config" + game, 0700}}},
+  };
+  const auto mode = [](const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+  };
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string configValue = savedConfig ? savedConfig : "",
+                    homeValue = savedHome ? savedHome : "";
+  const mode_t savedMask = ::umask(022);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string root = dir_ + "/case" + std::to_string(i) + "/";
+    for (const auto& [folder, bits] : c.Before) {
+      std::filesystem::create_directories(root + folder);
+      ::chmod((root + folder).c_str(), bits);
+    }
+    ::setenv("HOME", (root + "home").c_str(), 1);
+    if (c.ConfigHome[0])
+      ::setenv("XDG_CONFIG_HOME", (root + c.ConfigHome).c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    TGlobalOptions options(DefaultOptionsFilePath());
+    EXPECT_TRUE(options.SetOption("ShowHints", "yes")) << c.What;
+    for (const auto& [folder, bits] : c.After)
+      EXPECT_EQ(mode(root + folder), bits) << c.What << ": " << folder;
+  }
+  ::umask(savedMask);
+  if (savedConfig)
+    ::setenv("XDG_CONFIG_HOME", configValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+  if (savedHome)
+    ::setenv("HOME", homeValue.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineSurface.h"
+#include "engine/ImageEncoders.h"
 #include "foundation/Errors.h"
 #include "tests/support/TempFolder.h"
 
@@ -177,6 +179,34 @@ TEST_F(SaveFileTest, AFullDiskOrReadOnlyFolderAtAnyStepKeepsWhatWasSaved) {
       ASSERT_TRUE(SaveFileSafely(path_, "good " + where)) << where;
     }
   }
+  SetProblemSink(nullptr);
+}
+
+// A level preview is written as every player file is: flushed to disk before the rename, and a
+// failing step leaves neither half a picture nor a temporary file.
+TEST_F(SaveFileTest, APreviewPictureIsSavedTheSameWay) {
+  std::vector<std::string> lines;
+  SetProblemSink([&](const std::string& line) { lines.push_back(line); });
+  Ref<TSurface> picture = Create<TSurface>();
+  picture->SetSize(8, 6);
+  const std::string preview = (dir_ / "prweb3.jpg").string();
+  const std::vector<std::string> none;
+  for (const TSaveStep step : {TSaveStep::ssWrite, TSaveStep::ssSync, TSaveStep::ssRename}) {
+    int seen = 0;
+    SetSaveFault([&](TSaveStep at, const std::string&) {
+      if (at != step) return 0;
+      ++seen;
+      return ENOSPC;
+    });
+    EXPECT_FALSE(SaveJpegFile(*picture, preview, 80)) << int(step);
+    SetSaveFault(nullptr);
+    EXPECT_GT(seen, 0) << int(step) << ": the step was never reached";
+    EXPECT_EQ(EntriesStartingWith("prweb3"), none) << int(step);
+  }
+  ASSERT_TRUE(SaveJpegFile(*picture, preview, 80));
+  EXPECT_EQ(EntriesStartingWith("prweb3"), std::vector<std::string>{"prweb3.jpg"});
+  EXPECT_EQ(Read(preview).substr(0, 2), "\xFF\xD8") << "a JPEG";
+  EXPECT_EQ(lines.size(), 1u) << "the failing saves were told once";
   SetProblemSink(nullptr);
 }
 

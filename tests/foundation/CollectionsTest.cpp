@@ -46,6 +46,12 @@ std::pair<std::string, std::string> CrcTwins() {
   }
 }
 
+struct Counted {
+  explicit Counted(int& live) : live_(live) { ++live_; }
+  ~Counted() { --live_; }
+  int& live_;
+};
+
 TEST(Crc32, StartsAtZeroWithoutFinalInversion) {
   const std::pair<std::string, std::uint32_t> cases[] = {
       {"", 0u},           {"abc", 0xCA6598D0u},       {"ABC", 0x5CC2DA5Au},
@@ -84,9 +90,91 @@ TEST(Collection, KeepsOrderAndFindsNamesInAnyCase) {
       EXPECT_EQ(c.IndexOf(k.key.AsString()), k.index) << k.key.AsString();
     }
   }
-  EXPECT_EQ(c.Get(Variant::OfInteger(1, varSmallint)), "l");
-  EXPECT_EQ(c.Get(Variant::OfInteger(2, varByte)), "i");
-  EXPECT_EQ(c.Get(Variant::OfInteger(2, varInt64)), "");
+}
+
+TEST(Collection, EveryIntegerTypeSelectsByPosition) {
+  TStringCollection c;
+  for (const char* n : {"A", "B", "C"}) c.Add(n, n);
+  struct Case {
+    const char* What;
+    Variant Key;
+    std::string Want;
+  };
+  const Case cases[] = {
+      {"int", Variant(int(1)), "B"},
+      {"long", Variant(long(1)), "B"},
+      {"int64_t", Variant(int64_t(1)), "B"},
+      {"long long", Variant(1LL), "B"},
+      {"unsigned", Variant(1u), "B"},
+      {"smallint", Variant::OfInteger(1, varSmallint), "B"},
+      {"integer", Variant::OfInteger(2, varInteger), "C"},
+      {"shortint", Variant::OfInteger(1, varShortInt), "B"},
+      {"byte", Variant::OfInteger(2, varByte), "C"},
+      {"word", Variant::OfInteger(0, varWord), "A"},
+      {"longword", Variant::OfInteger(2, varLongWord), "C"},
+      {"int64", Variant::OfInteger(2, varInt64), "C"},
+      // Outside the list, never wrapped into it.
+      {"int64 2^32 + 1", Variant(int64_t(1) << 32 | 1), ""},
+      {"int64 -2^32 + 1", Variant(-(int64_t(1) << 32) + 1), ""},
+      {"unsigned max", Variant(~0u), ""},
+      {"shortint -1", Variant::OfInteger(-1, varShortInt), ""},
+      {"long 3", Variant(long(3)), ""},
+      // Not integers: nothing.
+      {"double", Variant(1.0), ""},
+      {"single", Variant::Single(1.0f), ""},
+      {"currency", Variant::Currency(10000), ""},
+      {"boolean", Variant(true), ""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(c.Get(k.Key), k.Want) << k.What;
+
+  // Deleting and moving read the key the same way.
+  c.Delete(Variant(int64_t(1) << 32));
+  c.Delete(Variant(0u));
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"B", "C"}));
+  EXPECT_TRUE(c.MoveItem("C", Variant(long(0)), false));
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"C", "B"}));
+}
+
+// The typed lookups for C++ callers answer what the variant keys answer.
+TEST(Collection, TypedAtAndFind) {
+  TStringCollection s;
+  s.Add("Key", "v");
+  s.Add("Other", "w");
+  EXPECT_EQ(s.At(1), "w");
+  EXPECT_EQ(s.At(2), "");
+  EXPECT_EQ(s.At(-1), "");
+  EXPECT_EQ(s.Find("KEY"), "v");
+  EXPECT_EQ(s.Find("none"), "");
+
+  TVariantCollection v;
+  v.Add("n", Variant(5));
+  EXPECT_EQ(v.At(0).AsInt(), 5);
+  EXPECT_EQ(v.Find("N").AsInt(), 5);
+  EXPECT_TRUE(v.At(1).IsEmpty());
+  EXPECT_TRUE(v.Find("m").IsEmpty());
+
+  TPointerCollection<int> p;
+  p.Add("x", 7);
+  EXPECT_EQ(p.At(0), 7);
+  EXPECT_EQ(p.Find("X"), 7);
+  EXPECT_EQ(p.At(1), 0);
+  EXPECT_EQ(p.Find("y"), 0);
+
+  int live = 0;
+  TObjectCollection<Counted> objects;
+  Counted* a = objects.Add("a", std::make_unique<Counted>(live));
+  EXPECT_EQ(objects.At(0), a);
+  EXPECT_EQ(objects.Find("A"), a);
+  EXPECT_EQ(objects.At(1), nullptr);
+  EXPECT_EQ(objects.Find("b"), nullptr);
+
+  TInterfaceCollection<INamedObject> refs;
+  Ref<TNamedObject> kept = Create<TNamedObject>();
+  refs.Add("x", kept);
+  EXPECT_EQ(refs.At(0).get(), kept.get());
+  EXPECT_EQ(refs.Find("X").get(), kept.get());
+  EXPECT_FALSE(refs.At(1));
+  EXPECT_FALSE(refs.Find("y"));
 }
 
 TEST(Collection, TwoNamesWithOneCrcAreTwoItems) {
@@ -238,12 +326,6 @@ TEST(Collection, TypedItems) {
   EXPECT_EQ(p.Get(Variant("x")), 7);
   EXPECT_EQ(p.Get(Variant("y")), 0);
 }
-
-struct Counted {
-  explicit Counted(int& live) : live_(live) { ++live_; }
-  ~Counted() { --live_; }
-  int& live_;
-};
 
 TEST(Collection, OwnsObjectsAndReferences) {
   int live = 0;

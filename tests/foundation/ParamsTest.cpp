@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -157,6 +158,13 @@ TEST(ParamCollection, RefusesASecondParameterOfOneNameSilently) {
   EXPECT_EQ(list->GetCount(), 1);
   EXPECT_EQ(second->RefCount(), 1);
   EXPECT_EQ(list->GetParam(Variant("score")).get(), static_cast<IParam*>(first.get()));
+  // The typed lookups through the interface.
+  Ref<IParamCollection> intf = QueryInterface<IParamCollection>(list);
+  EXPECT_EQ(intf->Find("SCORE").get(), static_cast<IParam*>(first.get()));
+  EXPECT_EQ(intf->At(0).get(), static_cast<IParam*>(first.get()));
+  EXPECT_FALSE(intf->At(1));
+  EXPECT_FALSE(intf->Find("Scor"));
+  EXPECT_EQ(intf->GetParam(Variant(int64_t(0))).get(), static_cast<IParam*>(first.get()));
 }
 
 TEST(ParamCollection, DeletesByPositionAndName) {

@@ -4,10 +4,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -19,8 +18,6 @@
 
 namespace vc {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(OpenUrl, OnlyWebAndMailAddressesAreOpened) {
   const std::pair<const char*, bool> cases[] = {
@@ -36,7 +33,7 @@ TEST(OpenUrl, OnlyWebAndMailAddressesAreOpened) {
       {"", false},
   };
   for (auto& [url, ok] : cases) EXPECT_EQ(IsOpenableUrl(url), ok) << url;
-  TLinuxHost host("M", "P");
+  TLinuxHost host;
   EXPECT_FALSE(host.OpenUrl("ftp://example.org"));
 }
 
@@ -67,36 +64,11 @@ class LinuxHostTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(LinuxHostTest, PreferencesSurviveInPrivateFolders) {
-  setenv("XDG_CONFIG_HOME", (dir_ + "/deep/config").c_str(), 1);
-  {
-    TLinuxHost host("Maker", "Product");
-    EXPECT_FALSE(host.GetPreference("options"));
-    EXPECT_TRUE(host.SetPreference("options", "first"));
-    EXPECT_TRUE(host.SetPreference("options", "second"));
-    EXPECT_FALSE(host.SetPreference("../escape", "x"));
-    EXPECT_FALSE(host.SetPreference("", "x"));
-  }
-  TLinuxHost later("Maker", "Product");  // a later run
-  EXPECT_EQ(later.GetPreference("options"), "second");
-  std::string folder = dir_ + "/deep/config/Maker/Product";
-  EXPECT_EQ(later.PreferencesDir(), folder);
-  for (const std::string& made : {dir_ + "/deep", dir_ + "/deep/config", folder})
-    EXPECT_EQ(Mode(made), 0700u) << made;
-  std::ifstream bak(folder + "/options.bak");
-  std::string old((std::istreambuf_iterator<char>(bak)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(old, "first");
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"options", "options.bak"}));  // no temporary files
-}
-
 // A fresh account has no ~/.local yet: the whole player data path is made, private.
 TEST_F(LinuxHostTest, PlayerDataFolderIsMadeWholeOnAFreshAccount) {
   const std::string dataHome = dir_ + "/fresh/.local/share";
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-  TLinuxHost host("Maker", "Product");
+  TLinuxHost host;
   THeadlessHost clock;  // the video's scripted-input clock only
   THeadlessVideo video(clock);
   TRecordingAudio audio;
@@ -117,9 +89,8 @@ TEST_F(LinuxHostTest, FoldersComeFromTheEnvironment) {
   setenv("HOME", dir_.c_str(), 1);
   setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
   setenv("XDG_CONFIG_HOME", "", 1);
-  TLinuxHost host("Maker", "Product");
+  TLinuxHost host;
   EXPECT_EQ(host.GetDataHome(), dir_ + "/.local/share");
-  EXPECT_EQ(host.PreferencesDir(), dir_ + "/.config/Maker/Product");
   setenv("XDG_DATA_HOME", "/data/home", 1);
   EXPECT_EQ(host.GetDataHome(), "/data/home");
   setenv("VELLICHORD_RESOURCES", "/opt/res", 1);
@@ -146,7 +117,7 @@ TEST(Overlay, DrawsTheTextWithAShadowInsideThePicture) {
 }
 
 TEST_F(LinuxHostTest, AFixedSeedComesFromTheEnvironmentWhenItIsANumber) {
-  TLinuxHost host("Maker", "Product");
+  TLinuxHost host;
   setenv("VELLICHORD_SEED", "4242", 1);
   EXPECT_EQ(host.GetRandomSeed(), 4242u);
   // Anything else is ignored: the clock seeds as usual.

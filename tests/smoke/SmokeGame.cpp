@@ -71,7 +71,7 @@ int RunSmoke(const std::string& resources) {
   RegisterFoundationClasses();
   RegisterEngineClasses();
   RegisterClass<TSmokeGame>("SmokeGame");
-  TPlatform platform = CreatePlatform(TBackEnd::Sdl, MakerFolder, ProductFolder);
+  TPlatform platform = CreatePlatform(TBackEnd::Sdl);
   int status;
   {
     Ref<TEngine> engine = CreateEngine(*platform.Host, *platform.Video, *platform.Audio);

@@ -30,6 +30,14 @@ TEST_F(WidgetContainersTest, InsertionKeepsAscendingZWithEqualZInInsertionOrder)
   EXPECT_FALSE(c->AddWidget(nullptr));
   EXPECT_EQ(c->GetCount(), 4);
   EXPECT_EQ(c->IndexOf("C"), 3);
+  // Typed and keyed lookups agree, with a key of any integer type.
+  IWidgetCollection* list = c.get();
+  EXPECT_EQ(list->At(1)->GetName(), "d");
+  EXPECT_EQ(list->Find("C")->GetName(), "c");
+  EXPECT_FALSE(list->At(4));
+  EXPECT_FALSE(list->Find("x"));
+  EXPECT_EQ(list->FindWidget(Variant(long(1))), list->At(1));
+  EXPECT_EQ(list->FindWidget(Variant(1u)), list->At(1));
 
   c->SetSortByZ(false);
   c->AddWidget(Probe("e", -7));
