@@ -99,16 +99,22 @@ bool WritePng(const Picture& p, const std::string& file) {
   return std::fclose(f) == 0;
 }
 
-std::optional<Picture> ReadPng(const std::string& file) {
+// A PNG file's pixels in libpng's `format` (RGB or RGBA), rows top first.
+bool ReadPngPixels(const std::string& file, uint32_t format, uint32_t& width, uint32_t& height,
+                   std::vector<uint8_t>& bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+  image.format = format;
+  width = image.width;
+  height = image.height;
+  bytes.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) != 0;
+}
+
+std::optional<Picture> ReadPng(const std::string& file) {
   Picture p;
-  p.Width = image.width;
-  p.Height = image.height;
-  p.Rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.Rgb.data(), 0, nullptr)) return std::nullopt;
+  if (!ReadPngPixels(file, PNG_FORMAT_RGB, p.Width, p.Height, p.Rgb)) return std::nullopt;
   return p;
 }
 
@@ -119,15 +125,8 @@ struct Sprite {
 };
 
 std::optional<Sprite> ReadSprite(const std::string& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGBA;
   Sprite s;
-  s.Width = image.width;
-  s.Height = image.height;
-  s.Rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, s.Rgba.data(), 0, nullptr)) return std::nullopt;
+  if (!ReadPngPixels(file, PNG_FORMAT_RGBA, s.Width, s.Height, s.Rgba)) return std::nullopt;
   return s;
 }
 
