@@ -247,7 +247,8 @@ class TEngine : public TAbstractObject,
   uint32_t idleTicks_ = 0;
   bool renderNow_ = true;
   TResourceSearch search_;
-  bool readersInstalled_ = false;  // search_ is the persistence and language file reader
+  // search_ is the persistence and language file reader, errors_ the property write report
+  bool readersInstalled_ = false;
   TErrorReport errors_;
 };
 

@@ -403,9 +403,9 @@ std::string GameWindow() {
          // Measures the word: one fixed cell per letter, a tile's width apart.
          Text("text_phrase", "font_text", kPhraseLeft, 25, w::kScreenWidth - kPhraseLeft, 30, "",
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
-         "<widget name=\"location_items\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
-         "\" height=\"" + Num(w::kScreenHeight) + "\" z=\"14\" visible=\"yes\"/>\n" + Hint() +
-         ScenarioSceneWidgets() +
+         "<widget name=\"location_items\" type=\"animation_widget\" width=\"" +
+         Num(w::kScreenWidth) + "\" height=\"" + Num(w::kScreenHeight) +
+         "\" z=\"14\" visible=\"yes\"/>\n" + Hint() + ScenarioSceneWidgets() +
          Image("level_plate", "img_level_plate",
                w::Rect{kLevelPlateLeft, kLevelPlateTop, kLevelPlateWidth, kLevelPlateHeight},
                "z=\"19\" visible=\"yes\"") +
