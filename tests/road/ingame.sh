@@ -33,17 +33,16 @@ if [ "${1:-}" = "--inside" ]; then
       if shot probe && [ "$(differ "$1" probe)" -gt 5 ]; then break; fi
       [ "$try" = 60 ] && { keep probe; fail "Escape did not open the in-game menu"; }
     done
-    sleep 0.3
-    shot minimenu
+    steady minimenu
   }
 
   # A first start: the intro and the how-to-play page (neither to come again), the first player
   # named under it, hints off, and the game opened in the classic mode.
   first_start Ada
   users_text | grep -q 'current_user_profile_name="Ada"' || fail "Ada was not made"
-  # The menu opens only once the level has begun, which takes its opening scenario.
-  sleep 1
-  shot level
+  # The menu opens only once the level has begun, which takes its opening scenario: the level
+  # is compared with once its opening has come to rest.
+  steady level 200 100
   open_menu level
   keep minimenu
   click "${unpause_at[@]}"
@@ -70,8 +69,7 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$("$xwd" pixel "$work/timed.xwd" "${chameleon_at[@]}" | awk '{ print ($2 > $1 + 20 && $2 > $3 + 20) }')" = 1 ] && break
     [ "$try" = 100 ] && { keep timed; fail "no chameleon on the timed level"; }
   done
-  sleep 1
-  shot timed
+  steady timed 200 100
   keep timed
   terminate
   users_text | grep -q 'name="Level" value="4"' || fail "the level's progress was lost: $(users_text)"
