@@ -63,6 +63,7 @@ failed_step() {
 }
 now() { echo $(( $(date +%s%N) / 1000000 )); }
 fail() {
+  trap - ERR
   if [ "${FUNCNAME[1]:-}" = failed_step ]; then
     echo "$1"
   else
@@ -74,7 +75,7 @@ fail() {
   fi
   echo "the program's output:"
   cat "$work/out" 2>/dev/null || true
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
   exit 1
 }
 # The X tools' error output is kept for the failure message; a call that fails (a window
