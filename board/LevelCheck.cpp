@@ -67,10 +67,15 @@ std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
 
 bool HasChainMakingSwap(const TMatrix& board, const TWeb& web) {
   TMatrix m = board;
+  // The player cannot move a black ball.
+  auto swaps = [&](int r1, int a1, int r2, int a2) {
+    return m.At(r1, a1).Color != kColorBlack && m.At(r2, a2).Color != kColorBlack &&
+           SwapMakesChainOn(m, web, r1, a1, r2, a2);
+  };
   for (int r = 1; r <= web.Levels; ++r) {
     for (int a = 0; a < web.Angles; ++a) {
-      if (SwapMakesChainOn(m, web, r, a, r, (a + 1) % web.Angles)) return true;
-      if (r < web.Levels && SwapMakesChainOn(m, web, r, a, r + 1, a)) return true;
+      if (swaps(r, a, r, (a + 1) % web.Angles)) return true;
+      if (r < web.Levels && swaps(r, a, r + 1, a)) return true;
     }
   }
   return false;

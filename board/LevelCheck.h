@@ -19,7 +19,7 @@ constexpr int kLevelCount = 60;
 std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
                                        const TRandomSource& random);
 
-// Whether some swap along a link of the web makes an explodable chain.
+// Whether some swap along a link of the web makes an explodable chain; black balls do not move.
 bool HasChainMakingSwap(const TMatrix& m, const TWeb& web);
 
 struct TLevelCheckOptions {

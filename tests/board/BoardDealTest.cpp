@@ -1,4 +1,5 @@
 #include "board/BoardDeal.h"
+#include "board/LevelCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,16 @@ TEST(BoardDeal, OneColourKeepsItsRunAfterTheLastDraw) {
   const TDeal deal = DealFirstBoard(rules, counting);
   EXPECT_TRUE(HasAnyChain(deal.Board, web));
   EXPECT_GT(draws, kMaxSetupDraws * int(rules.Holes.size())) << "every draw dealt every hole";
+}
+
+// levelcheck counts the moves the game allows: the swap that would move the black ball is none.
+TEST(LevelCheckVerdict, BlackBallsDoNotMove) {
+  TWeb web;
+  web.Levels = 1;
+  const TMatrix board = MakeMatrix(web, {{0, 0, kColorBlack, 0, 1, 2, 1, 2}});
+  ASSERT_FALSE(HasAnyChain(board, web));
+  EXPECT_FALSE(HasChainMakingSwap(board, web));
+  EXPECT_TRUE(HasChainMakingSwap(MakeMatrix(web, {{0, 0, 3, 0, 1, 2, 1, 2}}), web));
 }
 
 }  // namespace
