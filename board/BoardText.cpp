@@ -1,8 +1,9 @@
 #include "board/BoardText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
+
+#include "foundation/NumberText.h"
 
 namespace vc {
 
@@ -35,11 +36,6 @@ std::vector<std::string> Tokens(std::string_view line) {
   return out;
 }
 
-bool ParseInt(const std::string& s, int& value) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size();
-}
-
 bool ValidColor(int c) {
   return IsOrdinaryColor(c) || c == kColorBonus || c == kColorWildcard || c == kColorBlack;
 }
@@ -69,7 +65,7 @@ bool ParseBoardText(std::string_view text, TBoardText& board, int& errorLine, st
     if (t[0] == "rings" || t[0] == "spokes") {
       if (geometryDone) return fail("\"" + t[0] + "\" after the first ring");
       int value = 0;
-      if (t.size() != 2 || !ParseInt(t[1], value)) return fail("expected \"" + t[0] + " N\"");
+      if (t.size() != 2 || !TryParseInt32(t[1], value)) return fail("expected \"" + t[0] + " N\"");
       if (t[0] == "rings") {
         if (value < 1 || value > kMaxWebLevels) return fail("rings must be 1 to 6");
         board.Rings = value;
@@ -113,7 +109,7 @@ bool ParseBoardText(std::string_view text, TBoardText& board, int& errorLine, st
       } else if (tok == "x") {
         cell.Color = kColorNone;
         board.BrokenHoles.push_back(cell.HoleName);
-      } else if (ParseInt(tok, c) && ValidColor(c)) {
+      } else if (TryParseInt32(tok, c) && ValidColor(c)) {
         cell.Color = c;
       } else {
         lineNo = rowLines[r - 1];

@@ -368,13 +368,12 @@ void TGameBoardControl::LoadLevelResources() {
 }
 
 void TGameBoardControl::BuildColorMap() {
-  ColorMap.fill(0);
-  const std::string text = CurrentLevel ? CurrentLevel->GetBallColors() : std::string();
-  ColorCount = std::clamp<int32_t>(int32_t(text.size() / 2 + 1), 1, int32_t(ColorMap.size()));
-  const std::vector<int> codes = ParseBallColors(text);
-  for (size_t i = 0; i < codes.size() && i < ColorMap.size(); ++i) ColorMap[i] = codes[i];
-  for (int32_t i = 0; i < ColorCount; ++i) std::swap(ColorMap[i], ColorMap[Rand(ColorCount)]);
-  BallColorCount = ColorCount > 6 ? 7 : ColorCount;
+  const TLevelColors colors =
+      ShuffleLevelColors(CurrentLevel ? CurrentLevel->GetBallColors() : std::string(),
+                         [this](int n) { return Rand(n); });
+  ColorMap = colors.Map;
+  ColorCount = colors.Count;
+  BallColorCount = colors.BallCount();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -427,35 +426,54 @@ Ref<IBallWidget> TGameBoardControl::CreateBall(int32_t color, const Ref<IBonus>&
   return ball;
 }
 
-Ref<IBallWidget> TGameBoardControl::CreateRandomBall(bool withBonus) {
-  int32_t color = Rand(BallColorCount);
-  Ref<IBonus> bonus;
-  if (withBonus) {
-    if (Ref<TBonusType> type = BonusTypes->PickRandom([this](int n) { return Rand(n); })) {
-      Ref<TParamCollection> params = Create<TParamCollection>();
-      switch (type->GetType()) {
-        case bkBlackBall:
-          color = kColorBlack;
-          break;
-        case bkWildcard:
-          color = kColorWildcard;
-          break;
-        case bkBomb:
-        case bkHive:
-          color = kColorBonus;
-          break;
-        case bkColorBomb:
-        case bkRepaint:
-          params->SetValue("BonusColor", Variant(std::to_string(ColorMap[size_t(color)])));
-          color = kColorBonus;
-          break;
-        default:
-          break;
-      }
-      bonus = type->CreateBonus(params.get());
-    }
+TDealtBall TGameBoardControl::RandomBall(const TRandomSource& random, bool withBonus) {
+  int32_t color = random(BallColorCount);
+  TDealtBall ball{true, color >= 0 && color < BallColorCount ? ColorMap[size_t(color)] : color};
+  if (!withBonus) return ball;
+  Ref<TBonusType> type = BonusTypes->PickRandom(random);
+  if (!type) return ball;
+  for (int i = 0; i < BonusTypes->GetCount(); ++i)
+    if (BonusTypes->FindByName(Variant(i)).get() == type.get()) ball.BonusType = i;
+  switch (type->GetType()) {
+    case bkBlackBall:
+      ball.Color = kColorBlack;
+      break;
+    case bkWildcard:
+      ball.Color = kColorWildcard;
+      break;
+    case bkBomb:
+    case bkHive:
+      ball.Color = kColorBonus;
+      break;
+    case bkColorBomb:
+    case bkRepaint:
+      ball.BonusColor = ColorMap[size_t(color)];
+      ball.Color = kColorBonus;
+      break;
+    default:
+      break;
   }
-  return CreateBall(color, bonus, true);
+  return ball;
+}
+
+Ref<IBallWidget> TGameBoardControl::MakeBall(const TDealtBall& dealt) {
+  if (!dealt.Made) return nullptr;
+  Ref<IBonus> bonus;
+  if (dealt.Letter > 0) {
+    bonus = LetterBonus(dealt.Letter);
+  } else if (Ref<TBonusType> type = dealt.BonusType >= 0
+                                        ? BonusTypes->FindByName(Variant(dealt.BonusType))
+                                        : nullptr) {
+    Ref<TParamCollection> params = Create<TParamCollection>();
+    if (dealt.BonusColor != kColorNone)
+      params->SetValue("BonusColor", Variant(std::to_string(dealt.BonusColor)));
+    bonus = type->CreateBonus(params.get());
+  }
+  return CreateBall(dealt.Color, bonus, false);
+}
+
+Ref<IBallWidget> TGameBoardControl::CreateRandomBall(bool withBonus) {
+  return MakeBall(RandomBall([this](int n) { return Rand(n); }, withBonus));
 }
 
 void TGameBoardControl::RemoveBall(IWidget* hole) {
@@ -486,75 +504,12 @@ int32_t TGameBoardControl::HoleBallColor(const std::string& hole) const {
   return defs ? defs->GetHoleBallColor(hole) : -1;
 }
 
-void TGameBoardControl::CreateHoleBall(IWidget* hole, const Ref<IBonus>& bonus) {
-  // A level that defines no hole places no ball.
-  if (!CurrentLevel || !CurrentLevel->GetHolesDef() || !hole) return;
-  const std::string name = hole->GetName();
-  int32_t color = HoleBallColor(name);
-  if (color < 0 || color >= BallColorCount) color = Rand(BallColorCount);
-  Ref<IBallWidget> ball;
-  switch (HoleBallType(name)) {
-    case 'B':
-      if (TBonusType* black = FindBonusType(bkBlackBall))
-        ball = CreateBall(kColorBlack, black->CreateBonus(nullptr), true);
-      break;
-    case 'C':
-      ball = CreateBall(color, nullptr, true);
-      break;
-    case 'R':
-      ball = CreateRandomBall(true);
-      break;
-    case 'W':
-      if (bonus) {
-        ball = CreateBall(color, bonus, true);
-      } else if (FindBonusType(bkLetter)) {
-        const int32_t n = NextLetterIndex();
-        ball = CreateBall(color, n < 1 ? nullptr : LetterBonus(n), true);
-      }
-      break;
-    default:
-      break;
+int TGameBoardControl::BonusTypePosition(int32_t kind) const {
+  for (int i = 0; i < BonusTypes->GetCount(); ++i) {
+    Ref<TBonusType> type = BonusTypes->FindByName(Variant(i));
+    if (type && type->GetType() == kind) return i;
   }
-  if (!ball) return;
-  hole->GetChildren()->AddWidget(ball);
-  if (auto* owner = dynamic_cast<IWidgetOwner*>(hole)) ball->SetParent(owner);
-}
-
-int32_t TGameBoardControl::NextLetterIndex() {
-  const int32_t count = int32_t(std::count(LetterMask.begin(), LetterMask.end(), u'1'));
-  if (count == 0) return 0;
-  int32_t k = Rand(count);
-  for (size_t i = 0; i < LetterMask.size(); ++i) {
-    if (LetterMask[i] != u'1') continue;
-    if (k-- == 0) {
-      LetterMask[i] = u'0';
-      return int32_t(i + 1);
-    }
-  }
-  return 0;
-}
-
-void TGameBoardControl::PlaceRemainingLetters() {
-  if (!FindBonusType(bkLetter) || !HolesGroup) return;
-  auto plainBalls = [&] {
-    std::vector<IWidget*> holes;
-    for (int i = 0; i < HolesGroup->GetCount(); ++i) {
-      IWidget* hole = HolesGroup->WidgetAt(i);
-      Ref<IBallWidget> ball = GetBallOfHole(hole);
-      if (ball && !ball->GetBonus()) holes.push_back(hole);
-    }
-    return holes;
-  };
-  for (int32_t n = NextLetterIndex(); n > 0; n = NextLetterIndex()) {
-    const std::vector<IWidget*> free = plainBalls();
-    if (free.empty()) continue;  // the letter is dropped; the remaining ones too
-    Ref<IWidget> hole(free[size_t(Rand(int32_t(free.size())))]);
-    const int32_t color = GetBallOfHole(hole.get())->GetColor();
-    RemoveBall(hole.get());
-    Ref<IBallWidget> ball = CreateBall(color, LetterBonus(n), false);
-    hole->GetChildren()->AddWidget(ball);
-    if (auto* owner = dynamic_cast<IWidgetOwner*>(hole.get())) ball->SetParent(owner);
-  }
+  return -1;
 }
 
 void TGameBoardControl::ClearBoard() {
@@ -574,9 +529,16 @@ void TGameBoardControl::SetupLevel() {
   Ref<IWidget> self(this);
   StartLevelBoard(CurrentLevel.get());
   Word = UpperCaseWide(CurrentLevel->GetWord());
-  for (int draw = 0; draw < kMaxSetupDraws && HolesGroup; ++draw) {
-    LetterMask.clear();
-    for (char16_t ch : Word) LetterMask += (ch == u' ' || ch == u'\n' || ch == u'\r') ? u'0' : u'1';
+  if (HolesGroup) {
+    TDealRules rules;
+    rules.Web = &Web;
+    rules.Colors.Map = ColorMap;
+    rules.Colors.Count = ColorCount;
+    rules.BlackType = BonusTypePosition(bkBlackBall);
+    rules.LetterType = BonusTypePosition(bkLetter);
+    rules.Word = Word;
+    rules.RandomBall = [this](const TRandomSource& random) { return RandomBall(random, true); };
+    std::vector<IWidget*> dealt;
     for (int i = 0; i < HolesGroup->GetCount(); ++i) {
       IWidget* hole = HolesGroup->WidgetAt(i);
       THole* h = AsHole(hole);
@@ -585,33 +547,19 @@ void TGameBoardControl::SetupLevel() {
       if (h->GetLevel() == 0) continue;
       RemoveBall(hole);
       if (h->GetLevel() > Web.Levels || Web.IsHoleBroken(hole->GetName())) continue;
-      CreateHoleBall(hole, nullptr);
+      rules.Holes.push_back({h->GetLevel(), h->GetAngle(), HoleBallType(hole->GetName()),
+                             HoleBallColor(hole->GetName())});
+      dealt.push_back(hole);
     }
-    TMatrix m;
-    GetMatrix(m);
-    for (int pass = 0; pass < 5; ++pass) {
-      for (int r = 1; r <= Web.Levels; ++r) {
-        for (int a = 0; a < Web.Angles; ++a) {
-          std::string list;
-          if (!FindChainAt(m, r, a, list)) continue;
-          Ref<IWidget> hole = GetHole(r, a);
-          if (!hole) continue;
-          const char type = HoleBallType(hole->GetName());
-          if (type != 'C' && type != 'R' && type != 'W') continue;
-          Ref<IBonus> letter;
-          if (type == 'W')
-            if (Ref<IBallWidget> old = GetBallOfHole(hole.get())) letter = old->GetBonus();
-          RemoveBall(hole.get());
-          CreateHoleBall(hole.get(), letter);
-          Ref<IBallWidget> ball = GetBallOfHole(hole.get());
-          m.At(r, a).Color = ball ? ball->GetColor() : kColorNone;
-        }
-      }
-      if (!HasAnyChain(m)) break;
+    GetMatrix(rules.Empty);
+    const TDeal deal = DealFirstBoard(rules, [this](int n) { return Rand(n); });
+    for (size_t i = 0; i < dealt.size() && i < deal.Balls.size(); ++i) {
+      Ref<IBallWidget> ball = MakeBall(deal.Balls[i]);
+      if (!ball) continue;
+      dealt[i]->GetChildren()->AddWidget(ball);
+      if (auto* owner = dynamic_cast<IWidgetOwner*>(dealt[i])) ball->SetParent(owner);
     }
-    if (!HasAnyChain(m)) break;
   }
-  PlaceRemainingLetters();
   SaveLevelPreview();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardDeal.h"
 #include "board/BonusTypes.h"
 #include "board/GameBoardInterfaces.h"
 #include "board/GameParts.h"
@@ -25,8 +26,6 @@ constexpr int32_t kLastLevel = 60;
 // Levels per stage (one location of the map).
 constexpr int32_t kLevelsPerStage = 5;
 constexpr int32_t kExtraLifeScore = 50000;
-// How often SetupLevel draws a fresh board before it keeps one that still holds a chain.
-constexpr int kMaxSetupDraws = 50;
 
 class TGameBoardControl : public TControlWidget, public virtual ILevelManagerOwner {
  public:
@@ -154,14 +153,16 @@ class TGameBoardControl : public TControlWidget, public virtual ILevelManagerOwn
   bool ScenarioRunning();
   void KillRememberedScenario();
   void BuildColorMap();
-  void CreateHoleBall(IWidget* hole, const Ref<IBonus>& bonus);
+  // A ball of a random colour of the level, and with the bonus types' weighted bonus.
+  TDealtBall RandomBall(const TRandomSource& random, bool withBonus);
+  // The ball widget of a deal; null for a hole that stays empty.
+  Ref<IBallWidget> MakeBall(const TDealtBall& dealt);
+  // Position of the first bonus type of the kind; -1 when none.
+  int BonusTypePosition(int32_t kind) const;
   // The hole's ball type (upper case) and colour from the level's hole definitions.
   char HoleBallType(const std::string& hole) const;
   int32_t HoleBallColor(const std::string& hole) const;
-  // 1-based position of a letter still to place, chosen at random; 0 when none is left.
-  int32_t NextLetterIndex();
   Ref<IBonus> LetterBonus(int32_t n);
-  void PlaceRemainingLetters();
   void AttachLinkHoles();
   void ShowFadingCopy(IWidget* widget, int32_t lifetime, int32_t delay);
   // Ends the fading copies and link effects the last level start began.
@@ -205,9 +206,8 @@ class TGameBoardControl : public TControlWidget, public virtual ILevelManagerOwn
   // LeaveLevel has acted for this level end; cleared when a level starts.
   bool LeftLevel = false;
   TWeb Web;
-  // The level word upper-cased and which of its letters are still to place ('1').
+  // The level word upper-cased.
   std::u16string Word;
-  std::u16string LetterMask;
   // The level start's fading copies and broken-link effects, children of the board.
   std::vector<Ref<IWidget>> SceneEffects;
 };

@@ -1,8 +1,15 @@
 #include "board/LevelCheck.h"
 
 #include <algorithm>
-#include <charconv>
-#include <random>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "board/BoardDeal.h"
+#include "engine/RandomGenerator.h"
+#include "foundation/NumberText.h"
 
 namespace vc {
 
@@ -34,47 +41,41 @@ std::string Letters(const std::u16string& word) {
 
 std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
                                        const TRandomSource& random) {
-  const std::vector<int> colors = ParseBallColors(level.BallColors);
-  if (colors.empty()) return std::nullopt;
-  TMatrix m = MakeMatrix(web, {});
-  std::vector<std::pair<int, int>> open;
+  if (ParseBallColors(level.BallColors).empty()) return std::nullopt;
+  TDealRules rules;
+  rules.Web = &web;
+  rules.Colors = ShuffleLevelColors(level.BallColors, random);
+  // The game's board has both kinds; the weighted random bonuses live in its window, not here.
+  rules.BlackType = 0;
+  rules.LetterType = 1;
+  rules.Word = level.Word;
   for (int r = 1; r <= web.Levels; ++r) {
     for (int a = 0; a < web.Angles; ++a) {
-      TMatrixCell& cell = m.At(r, a);
-      if (!InPlay(web, cell)) continue;
-      if (const std::optional<int> fixed = FixedColor(level, colors, cell.HoleName))
-        cell.Color = *fixed;
-      else
-        open.emplace_back(r, a);
+      const std::string hole = HoleName(r, a);
+      if (web.IsHoleBroken(hole)) continue;
+      const TVCHolesDef* defs = level.HolesDef.get();
+      const char type = defs ? defs->GetHoleBallType(hole) : 'R';
+      rules.Holes.push_back({r, a, char(std::toupper(static_cast<unsigned char>(type))),
+                             defs ? defs->GetHoleBallColor(hole) : -1});
     }
   }
-  std::vector<int> order(colors.size());
-  std::string scratch;
-  for (const auto& [r, a] : open) {
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    // Colours in a random order: the first that makes no run is taken.
-    for (size_t i = order.size(); i > 1; --i)
-      std::swap(order[i - 1], order[DrawBelow(random, int(i))]);
-    bool placed = false;
-    for (int index : order) {
-      m.At(r, a).Color = colors[index];
-      if (!FindChainAt(m, web, r, a, scratch)) {
-        placed = true;
-        break;
-      }
-    }
-    if (!placed) return std::nullopt;
-  }
-  if (HasAnyChain(m, web)) return std::nullopt;
-  return m;
+  rules.Empty = MakeMatrix(web, {});
+  TDeal deal = DealFirstBoard(rules, random);
+  if (HasAnyChain(deal.Board, web)) return std::nullopt;
+  return std::move(deal.Board);
 }
 
 bool HasChainMakingSwap(const TMatrix& board, const TWeb& web) {
   TMatrix m = board;
+  // The player cannot move a black ball.
+  auto swaps = [&](int r1, int a1, int r2, int a2) {
+    return m.At(r1, a1).Color != kColorBlack && m.At(r2, a2).Color != kColorBlack &&
+           SwapMakesChainOn(m, web, r1, a1, r2, a2);
+  };
   for (int r = 1; r <= web.Levels; ++r) {
     for (int a = 0; a < web.Angles; ++a) {
-      if (SwapMakesChainOn(m, web, r, a, r, (a + 1) % web.Angles)) return true;
-      if (r < web.Levels && SwapMakesChainOn(m, web, r, a, r + 1, a)) return true;
+      if (swaps(r, a, r, (a + 1) % web.Angles)) return true;
+      if (r < web.Levels && swaps(r, a, r + 1, a)) return true;
     }
   }
   return false;
@@ -122,9 +123,8 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
         size_t end = text.find(',', start);
         if (end == std::string::npos) end = text.size();
         const std::string piece = text.substr(start, end - start);
-        int c = -1;
-        const auto [p, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), c);
-        if (ec != std::errc() || p != piece.data() + piece.size() || !IsOrdinaryColor(c))
+        int32_t c = -1;
+        if (!TryParseInt32(piece, c) || !IsOrdinaryColor(c))
           badColor = true;
         else
           colors.push_back(c);
@@ -202,29 +202,21 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
     if (!webOk || levelColors.empty()) continue;
     int unset = 0, stuck = 0;
     for (int seed = 1; seed <= options.Seeds; ++seed) {
-      std::mt19937 engine(uint32_t(seed * 7919 + level.Level));
-      const TRandomSource random = [&engine](int n) {
-        return int(std::uniform_int_distribution<int>(0, n - 1)(engine));
-      };
-      // A deal without a move is dealt again, as a board set-up does.
-      bool dealt = false, playable = false;
-      for (int deal = 0; deal < kDealsPerSetUp && !playable; ++deal) {
-        const std::optional<TMatrix> board = SetUpFirstBoard(level, web, random);
-        dealt |= bool(board);
-        playable = board && HasChainMakingSwap(*board, web);
-      }
-      if (!dealt)
+      // The engine's generator, as the game draws its board from.
+      TRandomGenerator generator(uint32_t(seed * 7919 + level.Level));
+      const std::optional<TMatrix> board = SetUpFirstBoard(level, web, std::ref(generator));
+      // A first board without a move ends the level at its first turn.
+      if (!board)
         ++unset;
-      else if (!playable)
+      else if (!HasChainMakingSwap(*board, web))
         ++stuck;
     }
     if (unset)
       problem("first board cannot be set up without a chain (" + std::to_string(unset) + " of " +
               std::to_string(options.Seeds) + " seeds)");
     if (stuck)
-      problem("first board has no chain-making swap in " + std::to_string(kDealsPerSetUp) +
-              " deals (" + std::to_string(stuck) + " of " + std::to_string(options.Seeds) +
-              " seeds)");
+      problem("first board has no chain-making swap (" + std::to_string(stuck) + " of " +
+              std::to_string(options.Seeds) + " seeds)");
   }
   for (int n = 1; n <= kLevelCount; ++n)
     if (!seen[n]) problems.push_back("level " + std::to_string(n) + ": missing");
@@ -244,9 +236,11 @@ std::optional<std::set<char32_t>> FontGlyphs(const std::string& text, const std:
   std::set<char32_t> glyphs;
   const std::string attr = "scancode=\"";
   for (size_t p = text.find(attr, at); p < end; p = text.find(attr, p + 1)) {
-    unsigned code = 0;
-    const char* first = text.data() + p + attr.size();
-    if (std::from_chars(first, text.data() + text.size(), code).ec == std::errc())
+    const size_t first = p + attr.size();
+    const size_t close = std::min(text.find('"', first), text.size());
+    // Read as the engine reads a symbol's code.
+    int32_t code = 0;
+    if (TryParseInt32(std::string_view(text).substr(first, close - first), code) && code >= 0)
       glyphs.insert(char32_t(code));
   }
   return glyphs;

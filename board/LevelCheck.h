@@ -13,16 +13,13 @@
 namespace vc {
 
 constexpr int kLevelCount = 60;
-// Deals of a first board the checks allow before a level counts as stuck.
-constexpr int kDealsPerSetUp = 4;
 
-// The first board of a level: fixed colours and black balls from the hole definitions, then
-// every other hole filled in ring order with a random colour of the level that makes no run.
-// None when some hole cannot be filled that way.
+// The first board of a level as the game deals it (DealFirstBoard), the holes in ring order and
+// without the random bonus balls; none when the deal keeps a run.
 std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
                                        const TRandomSource& random);
 
-// Whether some swap along a link of the web makes an explodable chain.
+// Whether some swap along a link of the web makes an explodable chain; black balls do not move.
 bool HasChainMakingSwap(const TMatrix& m, const TWeb& web);
 
 struct TLevelCheckOptions {

@@ -1,7 +1,6 @@
 #include "board/Levels.h"
 #include "board/BoardHelpers.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -15,15 +14,8 @@ using board::Text;
 namespace {
 
 // Decimal text; false when it is not one (surrounding blanks allowed).
-bool ParseDecimal(std::string text, int& value) {
-  const size_t b = text.find_first_not_of(" \t\r\n");
-  const size_t e = text.find_last_not_of(" \t\r\n");
-  if (b == std::string::npos) return false;
-  text = text.substr(b, e - b + 1);
-  const char* first = text.data();
-  if (*first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
+bool ParseDecimal(std::string_view text, int& value) {
+  return TryParseInt32(text, value, TNumberSyntax::nsLenient);
 }
 
 int LenientInt(IHierStorage& s, const char* name, int def) {

@@ -35,7 +35,10 @@ class TCheckBoxControl : public TControlWidget {
   // Shows the image of the state, or its fallback when the data lacks it.
   void SetCheckBoxState(TCheckBoxState state);
   void UpdateCheckBoxState();
+  // The look shown: checked or not, with disabled, hovered or normal.
+  TCheckBoxState GetCheckBoxState() const { return State; }
 
+ private:
   bool Checked = false;
   bool Hover = false;
   TCheckBoxState State = cbs_UnCheckNormal;
@@ -64,6 +67,11 @@ class TEditControl : public TControlWidget {
   void UpdateView();
   // The caret within the text as it is now.
   int32_t ClampedCaret() const;
+  // The caret as kept: the characters before it when it was last moved.
+  int32_t GetCaret() const { return Caret; }
+
+ private:
+  bool TypeCharacter(uint32_t key);
 
   std::u16string Text;
   int32_t Max = 255;
@@ -71,9 +79,6 @@ class TEditControl : public TControlWidget {
   bool Capitalize = false;
   Ref<ITextWidget> TextChild;
   Ref<IWidget> CursorChild;
-
- private:
-  bool TypeCharacter(uint32_t key);
 };
 
 // "TrackBarControl": "position" between "min" and "max" in steps of "frequency"; the child group
@@ -99,6 +104,10 @@ class TTrackBarControl : public TControlWidget {
   void UpdateSliderImage();
   // The distance the thumb can travel: the bar's length less the thumb's.
   int32_t TrackLength();
+  int32_t GetPosition() const { return Position; }
+
+ private:
+  void PlaceSlider(double offset);
 
   int32_t GrabOffset = 0;
   int32_t Min = 0;
@@ -107,9 +116,6 @@ class TTrackBarControl : public TControlWidget {
   int32_t Frequency = 1;
   bool Vertical = false;
   Ref<IWidget> Slider;
-
- private:
-  void PlaceSlider(double offset);
 };
 
 }  // namespace vc

@@ -51,7 +51,13 @@ class TListBoxControl : public TControlWidget,
   // outside the rows.
   int32_t RowAtPoint(int32_t x, int32_t y);
   void UpdateScroll();
+  // The item in the first row shown, and how many rows the content box shows.
+  int32_t GetTopRow() const { return TopRow; }
+  int32_t GetVisibleRows() const { return VisibleRows; }
+  // The items by name, a generated name included.
+  const TStringCollection& GetItems() const { return Items; }
 
+ private:
   TStringCollection Items;
   int32_t TopRow = 0;
   int32_t Selected = 0;
@@ -82,6 +88,7 @@ class THighScoresGridControl : public TControlWidget {
   // Also "rowheight", "color", "selectedcolor" and "columns" > "column" ("name", "widgetname").
   void LoadFromStorage(IHierStorage* storage) override;
 
+ private:
   int32_t RowHeight = 0;
   std::vector<TGridColumn> Columns;
   Ref<IRecordTable> RecordTable;

@@ -21,6 +21,7 @@
 #include "engine/SaveFile.h"
 #include "foundation/Cipher.h"
 #include "foundation/ElHashList.h"
+#include "foundation/EngineGeneralClasses.h"
 #include "foundation/NumberText.h"
 #include "foundation/XMLStorage.h"
 
@@ -152,6 +153,10 @@ void TEngine::InstallFileReaders() {
   auto read = [this](const std::string& fileName) { return search_.ReadBytes(fileName); };
   SetStorageFileReader(read);
   SetLanguageFileReader(read);
+  // A property write that does not take is told once per place, as a swallowed error is.
+  SetPropertyWriteReport([this](const std::string& place, const std::string& message) {
+    ReportError(place, message);
+  });
   readersInstalled_ = true;
 }
 
@@ -160,6 +165,7 @@ void TEngine::UninstallFileReaders() {
   readersInstalled_ = false;
   SetStorageFileReader(nullptr);
   SetLanguageFileReader(nullptr);
+  SetPropertyWriteReport(nullptr);
 }
 
 Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio) {

@@ -248,7 +248,8 @@ class TEngine : public TAbstractObject,
   bool renderNow_ = true;
   uint32_t lastRender_ = 0;  // tick of the last render, which the display's refresh paces
   TResourceSearch search_;
-  bool readersInstalled_ = false;  // search_ is the persistence and language file reader
+  // search_ is the persistence and language file reader, errors_ the property write report
+  bool readersInstalled_ = false;
   TErrorReport errors_;
 };
 

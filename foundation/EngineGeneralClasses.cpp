@@ -1,7 +1,15 @@
 #include "foundation/EngineGeneralClasses.h"
 #include "foundation/ElHashList.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
 
 namespace vc {
 
@@ -52,13 +60,67 @@ Variant TPropertyObject::GetPropertyValue(const std::string& name) {
   return slot && slot->Get ? slot->CallGet(slot->Get, *this) : Variant::Null();
 }
 
-void TPropertyObject::SetPropertyValue(const std::string& name, const Variant& value) {
-  const TPropertyTable::TSlot* slot = GetPropertyTable().Find(name);
-  if (!slot || !slot->Set) return;
-  try {
-    slot->CallSet(slot->Set, *this, value);
-  } catch (const std::exception&) {
+namespace {
+
+TPropertyWriteReport& WriteReport() {
+  static TPropertyWriteReport report;
+  return report;
+}
+
+// The class as a developer names it, "TTextWidget": neither mangled nor qualified.
+std::string ClassName(const TPropertyObject& object) {
+  const char* mangled = typeid(object).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && plain ? plain.get() : mangled;
+  const std::size_t scope = name.rfind("::", name.find('<'));
+  return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
+}  // namespace
+
+void SetPropertyWriteReport(TPropertyWriteReport report) {
+  WriteReport() = std::move(report);
+}
+
+std::string_view TPropertyTable::FindOtherCase(std::string_view name) const noexcept {
+  for (const TSlot& slot : Slots)
+    if (EqualsNoCase(slot.Name, name)) return slot.Name;
+  return {};
+}
+
+TPropertyWrite TPropertyObject::SetPropertyValue(const std::string& name, const Variant& value) {
+  const TPropertyTable& table = GetPropertyTable();
+  const TPropertyTable::TSlot* slot = table.Find(name);
+  TPropertyWrite outcome = TPropertyWrite::pwTaken;
+  std::string message;
+  if (slot && slot->Set) {
+    try {
+      slot->CallSet(slot->Set, *this, value);
+      return outcome;
+    } catch (const std::exception& e) {
+      outcome = TPropertyWrite::pwNotConverted;
+      message = std::string("the value does not convert: ") + e.what();
+    }
+  } else if (slot) {
+    outcome = TPropertyWrite::pwReadOnly;
+    message = "the property is read only";
+  } else if (std::string_view other = table.FindOtherCase(name); !other.empty()) {
+    outcome = TPropertyWrite::pwWrongCase;
+    message = "no such property; \"" + std::string(other) + "\" differs in letter case only";
+  } else {
+    outcome = TPropertyWrite::pwUnknownName;
+    message = "no such property";
   }
+  if (const TPropertyWriteReport& report = WriteReport()) {
+    try {
+      report("property \"" + name + "\" of " + ClassName(*this), message);
+    } catch (const std::exception&) {
+      // Telling of a failed write must not make the write raise.
+    }
+  }
+  return outcome;
 }
 
 }  // namespace vc

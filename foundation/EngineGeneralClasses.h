@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,9 +16,26 @@ namespace vc {
 
 class IPropertyObject : public virtual INamedObject {
  public:
-  virtual void SetProperty(const std::string& name, const Variant& value) = 0;
+  // Answers whether the write took.
+  virtual bool SetProperty(const std::string& name, const Variant& value) = 0;
   virtual Variant GetProperty(const std::string& name) = 0;
 };
+
+// How a property write ended: it took, or why it changed nothing.
+enum class TPropertyWrite {
+  pwTaken,
+  pwUnknownName,
+  pwWrongCase,  // a name of the class in other letter case: names are compared exactly
+  pwReadOnly,
+  pwNotConverted,  // the setter's conversion of the value threw
+};
+
+// Where a write that did not take is told, as a place ("property \"Name\" of TClass") and a
+// message; the engine points it at its error report while it runs, which tells each place once.
+// Without one nothing is told: a write that fails still changes nothing.
+using TPropertyWriteReport =
+    std::function<void(const std::string& place, const std::string& message)>;
+void SetPropertyWriteReport(TPropertyWriteReport report);
 
 class TPropertyObject;
 
@@ -54,6 +72,8 @@ class TPropertyTable {
 
   // Null for a name no class of the chain lists.
   const TSlot* Find(std::string_view name) const noexcept;
+  // The listed name that equals `name` but for letter case; empty when none does.
+  std::string_view FindOtherCase(std::string_view name) const noexcept;
 
  private:
   void Put(const TSlot& slot);
@@ -68,15 +88,15 @@ class TPropertyTable {
 // its entries in ClassProperties() and answers it from GetPropertyTable().
 class TPropertyObject : public TNamedObject, public virtual IPropertyObject {
  public:
-  void SetProperty(const std::string& name, const Variant& value) final {
-    SetPropertyValue(name, value);
+  bool SetProperty(const std::string& name, const Variant& value) final {
+    return SetPropertyValue(name, value) == TPropertyWrite::pwTaken;
   }
   Variant GetProperty(const std::string& name) final { return GetPropertyValue(name); }
 
   // Null for a name without a getter; a name without a setter, or a value whose conversion
-  // throws, changes nothing.
+  // throws, changes nothing and is told to the property write report.
   Variant GetPropertyValue(const std::string& name);
-  void SetPropertyValue(const std::string& name, const Variant& value);
+  TPropertyWrite SetPropertyValue(const std::string& name, const Variant& value);
 
   // The base lists no property.
   static const TPropertyTable& ClassProperties();

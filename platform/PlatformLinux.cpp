@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
+
+#include "foundation/NumberText.h"
 
 extern char** environ;
 
@@ -59,13 +61,9 @@ uint32_t TLinuxHost::GetTickMs() {
 
 uint32_t TLinuxHost::GetRandomSeed() {
   // A fixed seed makes the same game every run, for the road tests.
-  const std::string fixed = Env("VELLICHORD_SEED");
-  uint32_t seed = 0;
-  const char* end = fixed.data() + fixed.size();
-  if (!fixed.empty()) {
-    auto [at, error] = std::from_chars(fixed.data(), end, seed);
-    if (error == std::errc() && at == end) return seed;
-  }
+  int64_t seed = 0;
+  if (TryParseInt64(Env("VELLICHORD_SEED"), seed) && seed >= 0 && seed <= int64_t(UINT32_MAX))
+    return uint32_t(seed);
   auto ns = std::chrono::system_clock::now().time_since_epoch().count();
   return uint32_t(uint64_t(ns) ^ (uint64_t(ns) >> 32));
 }

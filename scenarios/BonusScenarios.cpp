@@ -1,10 +1,10 @@
 #include "scenarios/BonusScenarios.h"
 
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
 #include "board/BonusTypes.h"
+#include "foundation/NumberText.h"
 #include "foundation/Params.h"
 
 namespace vc {
@@ -15,10 +15,7 @@ namespace {
 bool BonusColorOf(IBonus* bonus, int32_t& color) {
   Ref<IParam> param = bonus ? bonus->GetParams().GetParam(Variant("BonusColor")) : nullptr;
   if (!param) return false;
-  const std::string text = param->GetValue().AsStringDef("");
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, color);
-  return ec == std::errc() && ptr == end && !text.empty();
+  return TryParseInt32(param->GetValue().AsStringDef(""), color);
 }
 
 Ref<IWidget> HoleWithChildren(IGameBoardControl* board, const std::string& name) {

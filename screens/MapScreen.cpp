@@ -158,7 +158,6 @@ void TVellichordMapControl::AnimateLevel(int32_t n) {
   if (!move || !children) return;
   move->SetParent(this);
   children->AddWidget(move);
-  move->SetProperty("widget", Variant(Ref<IUnknown>(Flag)));
   Flag->SetLeft(FlagLeft(*item));
   Flag->SetTop(FlagTop(*item));
   FlagMoving = true;

@@ -16,7 +16,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/NumberText.h"
 #include "foundation/SimpleXML.h"
 #include "tools/ToolMain.h"
 
@@ -65,19 +65,20 @@ struct Glyph {
 }
 
 int ParseInt(std::string_view text, const char* what) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size())
+  int32_t value = 0;
+  if (!vc::TryParseInt32(text, value))
     Fail(std::string("bad ") + what + " '" + std::string(text) + "'");
   return value;
 }
 
+// Six hexadecimal digits, RRGGBB.
 uint32_t ParseColour(std::string_view text) {
-  uint32_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-  if (text.size() != 6 || ec != std::errc() || end != text.data() + text.size())
+  int64_t value = 0;
+  const bool digits = text.size() == 6 && text.find_first_of("+-") == std::string_view::npos;
+  if (!digits || !vc::TryParseInt64("$" + std::string(text), value, vc::TNumberSyntax::nsStrict,
+                                    vc::TIntegerBase::ibDecimalOrHex))
     Fail("bad colour '" + std::string(text) + "'");
-  return value;
+  return uint32_t(value);
 }
 
 // "32-126,160-255,8364": decimal codes and inclusive ranges. Control characters have no glyph

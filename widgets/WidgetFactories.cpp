@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/ElHashList.h"
+#include "foundation/NumberText.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -330,8 +331,11 @@ void Collect(TPreparedTemplate& prepared, IXmlNode* node, int parent, int namesa
       for (std::size_t open; (open = attr.Text.find(kMarkOpen, from)) != std::string::npos;) {
         const std::size_t close = attr.Text.find(kMarkClose, open);
         if (close == std::string::npos) return;  // the mark count will not match
+        int32_t param = 0;
+        if (!TryParseInt32(std::string_view(attr.Text).substr(open + 1, close - open - 1), param))
+          return;
         if (open > from) attr.Pieces.push_back({-1, attr.Text.substr(from, open - from)});
-        attr.Pieces.push_back({std::stoi(attr.Text.substr(open + 1, close - open - 1)), {}});
+        attr.Pieces.push_back({param, {}});
         ++marksFound;
         from = close + 1;
       }

@@ -80,7 +80,7 @@ TEST_F(CheckBoxTest, EveryLookAndItsFallback) {
       box->SetProperty("CheckBoxState", Variant(c.Checked));
       box->SetEnabled(c.Enabled);
       MouseAt(c.Hover ? 20 : 300, 20);
-      EXPECT_EQ(box->State, c.State) << why;
+      EXPECT_EQ(box->GetCheckBoxState(), c.State) << why;
       EXPECT_EQ(Shown(box.get()), all ? c.All : c.Fallback) << why;
     }
   }
@@ -100,14 +100,14 @@ TEST_F(CheckBoxTest, ClicksToggleAndReportPropertiesDoNot) {
 
   EXPECT_TRUE(window_->MouseEvent(mkDown, 20, 20, 0));
   EXPECT_TRUE(window_->MouseEvent(mkUp, 200, 200, 0)) << "the capture brings the release";
-  EXPECT_FALSE(box->Checked) << "released outside";
+  EXPECT_FALSE(box->GetProperty("CheckBoxState").AsBool()) << "released outside";
   EXPECT_FALSE(window_->GetMouseCapture());
   EXPECT_EQ(TakeLog(), Lines{});
 
   box->SetEnabled(false);
   EXPECT_FALSE(window_->MouseEvent(mkDown, 20, 20, 0));
   EXPECT_FALSE(window_->MouseEvent(mkUp, 20, 20, 0));
-  EXPECT_FALSE(box->Checked);
+  EXPECT_FALSE(box->GetProperty("CheckBoxState").AsBool());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,12 +158,15 @@ class EditBoxTest : public ControlTest {
     for (unsigned char c : latin1) Key(c);
   }
   static std::string Utf8(TEditControl* edit) { return edit->GetProperty("text_utf8").AsString(); }
-  double CursorLeft(TEditControl* edit) { return edit->CursorChild->GetLeft(); }
+  static Ref<IWidget> Cursor(TEditControl* edit) {
+    return edit->GetChildren()->FindWidget(Variant("cursor"));
+  }
+  double CursorLeft(TEditControl* edit) { return Cursor(edit)->GetLeft(); }
 };
 
 TEST_F(EditBoxTest, TypingEditingAndTheCaret) {
   Ref<TEditControl> e = Load("");
-  EXPECT_TRUE(e->CursorChild->GetVisible()) << "focused";
+  EXPECT_TRUE(Cursor(e.get())->GetVisible()) << "focused";
   Type("ABC");
   EXPECT_EQ(Utf8(e.get()), "ABC");
   EXPECT_EQ(CursorLeft(e.get()), 35);
@@ -188,12 +191,12 @@ TEST_F(EditBoxTest, TypingEditingAndTheCaret) {
   for (const Step& s : steps) {
     for (uint32_t k : s.Keys) Key(k);
     EXPECT_EQ(Utf8(e.get()), s.Text);
-    EXPECT_EQ(e->Caret, s.Caret) << s.Text;
+    EXPECT_EQ(e->GetCaret(), s.Caret) << s.Text;
   }
   EXPECT_EQ(e->GetProperty("value").AsWideString(), u"Ba\u00e9");
 
   window_->SetFocusedWidget(window_->GetWidgets()->FindWidget(Variant("o")).get());
-  EXPECT_FALSE(e->CursorChild->GetVisible());
+  EXPECT_FALSE(Cursor(e.get())->GetVisible());
   TakeLog();
   Type("c");
   EXPECT_EQ(Utf8(e.get()), "Ba\u00e9") << "without the focus nothing is typed";
@@ -236,9 +239,9 @@ TEST_F(EditBoxTest, CaretPlaceFollowsAlignment) {
 
 TEST_F(EditBoxTest, TextSetFromOutside) {
   Ref<TEditControl> e = Load("value=\"ABCD\"");
-  EXPECT_EQ(e->Caret, 4);
+  EXPECT_EQ(e->GetCaret(), 4);
   e->SetProperty("value", Variant(u"AB"));
-  EXPECT_EQ(e->Caret, 4) << "a shorter text leaves the caret count";
+  EXPECT_EQ(e->GetCaret(), 4) << "a shorter text leaves the caret count";
   EXPECT_EQ(CursorLeft(e.get()), 25) << "drawn at the end";
   Key(kcLeft);
   Type("C");
@@ -260,7 +263,7 @@ TEST_F(EditBoxTest, TabLeavesTheBoxForTheNextControl) {
   Key(kcTab);
   EXPECT_EQ(window_->GetFocusedWidget().get(),
             window_->GetWidgets()->FindWidget(Variant("o")).get());
-  EXPECT_FALSE(e->CursorChild->GetVisible());
+  EXPECT_FALSE(Cursor(e.get())->GetVisible());
   EXPECT_EQ(Utf8(e.get()), "");
 }
 
@@ -277,7 +280,8 @@ TEST_F(EditBoxTest, RandomKeysKeepTheTextSound) {
     ASSERT_NO_THROW(window_->KeyEvent(kind, key, 0));
     ASSERT_GE(e->ClampedCaret(), 0);
   }
-  for (char16_t c : e->Text) EXPECT_FALSE(c < 32 || (c >= 127 && c < 160)) << int(c);
+  for (char16_t c : e->GetProperty("value").AsWideString())
+    EXPECT_FALSE(c < 32 || (c >= 127 && c < 160)) << int(c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -305,8 +309,11 @@ class TrackBarTest : public ControlTest {
     TakeLog();
     return t;
   }
+  static Ref<IWidget> Thumb(TTrackBarControl* t) {
+    return t->GetChildren()->FindWidget(Variant("image_slider"));
+  }
   static bool Dragged(TTrackBarControl* t) {
-    Ref<IWidgetCollection> parts = t->Slider->GetChildren();
+    Ref<IWidgetCollection> parts = Thumb(t)->GetChildren();
     return parts->FindWidget(Variant("image_sliderselected"))->GetVisible() &&
            !parts->FindWidget(Variant("image_slidernormal"))->GetVisible();
   }
@@ -334,45 +341,47 @@ TEST_F(TrackBarTest, PositionsSnapInsideTheRange) {
     Ref<TTrackBarControl> t = Load(c.Attributes);
     t->SetProperty("position", Variant(c.Set));
     EXPECT_EQ(t->GetProperty("position").AsInt(), c.Expected) << c.Attributes << " " << c.Set;
-    EXPECT_GE(t->Frequency, 1);
   }
+  // A frequency below 1 steps by 1.
+  Ref<TTrackBarControl> t = Load("max=\"9\" frequency=\"0\"");
+  window_->KeyEvent(kkDown, kcRight, 0);
+  EXPECT_EQ(t->GetPosition(), 1);
 }
 
 TEST_F(TrackBarTest, EveryChangeReportsAndPlacesTheThumb) {
   Ref<TTrackBarControl> t = Load("max=\"100\" frequency=\"10\"");
   t->SetProperty("position", Variant(50));
-  EXPECT_EQ(t->Slider->GetLeft(), 90) << "half of the 180 pixels of travel";
+  EXPECT_EQ(Thumb(t.get())->GetLeft(), 90) << "half of the 180 pixels of travel";
   t->SetProperty("position", Variant(52));
   t->SetProperty("position", Variant(150));
-  EXPECT_EQ(t->Slider->GetLeft(), 180);
+  EXPECT_EQ(Thumb(t.get())->GetLeft(), 180);
   EXPECT_EQ(TakeLog(), Lines(2, "event t 3 0")) << "52 snaps to the same 50";
 
   t = Load("min=\"5\" max=\"5\"");
   t->SetProperty("position", Variant(9));
-  EXPECT_EQ(t->Position, 5);
-  EXPECT_EQ(t->Slider->GetLeft(), 0) << "min = max: the thumb stays";
+  EXPECT_EQ(t->GetPosition(), 5);
+  EXPECT_EQ(Thumb(t.get())->GetLeft(), 0) << "min = max: the thumb stays";
 }
 
 TEST_F(TrackBarTest, DraggingTheThumbWithItsGrabOffset) {
   Ref<TTrackBarControl> t = Load("max=\"100\"");
   EXPECT_FALSE(window_->MouseEvent(mkDown, 100, 20, 0)) << "beside the thumb";
   EXPECT_FALSE(window_->GetMouseCapture());
-  EXPECT_EQ(t->Slider->GetLeft(), 0);
+  EXPECT_EQ(Thumb(t.get())->GetLeft(), 0);
 
   EXPECT_TRUE(window_->MouseEvent(mkDown, 25, 20, 0));  // 15 into the thumb
-  EXPECT_EQ(t->GrabOffset, 15);
   EXPECT_TRUE(Dragged(t.get()));
   window_->MouseEvent(mkMove, 10 + 90 + 15, 40, 1);
-  EXPECT_EQ(t->Position, 50) << "round(100 * 90 / 180)";
-  EXPECT_EQ(t->Slider->GetLeft(), 90);
+  EXPECT_EQ(t->GetPosition(), 50) << "round(100 * 90 / 180)";
+  EXPECT_EQ(Thumb(t.get())->GetLeft(), 90);
   window_->MouseEvent(mkMove, 10 + 91 + 15, 40, 1);
-  EXPECT_EQ(t->Position, 51);
-  EXPECT_EQ(t->Slider->GetLeft(), 91);
+  EXPECT_EQ(t->GetPosition(), 51);
+  EXPECT_EQ(Thumb(t.get())->GetLeft(), 91);
   window_->MouseEvent(mkMove, 500, 40, 1);
-  EXPECT_EQ(t->Position, 100);
-  EXPECT_EQ(t->Slider->GetLeft(), 180) << "held at the end";
+  EXPECT_EQ(t->GetPosition(), 100);
+  EXPECT_EQ(Thumb(t.get())->GetLeft(), 180) << "held at the end";
   window_->MouseEvent(mkMove, -50, 40, 1);
-  EXPECT_EQ(t->Position, 0);
+  EXPECT_EQ(t->GetPosition(), 0);
   EXPECT_EQ(TakeLog(), Lines(4, "event t 3 0"));
   EXPECT_TRUE(window_->MouseEvent(mkUp, -50, 40, 0));
   EXPECT_FALSE(Dragged(t.get()));
@@ -381,8 +390,8 @@ TEST_F(TrackBarTest, DraggingTheThumbWithItsGrabOffset) {
   t = Load("max=\"100\" frequency=\"25\"");
   window_->MouseEvent(mkDown, 15, 20, 0);
   window_->MouseEvent(mkMove, 15 + 60, 20, 1);
-  EXPECT_EQ(t->Position, 25) << "33.3 snaps to 25";
-  EXPECT_EQ(t->Slider->GetLeft(), 60) << "the thumb itself does not snap";
+  EXPECT_EQ(t->GetPosition(), 25) << "33.3 snaps to 25";
+  EXPECT_EQ(Thumb(t.get())->GetLeft(), 60) << "the thumb itself does not snap";
 }
 
 TEST_F(TrackBarTest, KeysFollowTheDirection) {
@@ -390,22 +399,24 @@ TEST_F(TrackBarTest, KeysFollowTheDirection) {
     bool Vertical;
     uint32_t Key;
     int From, Expected;
+    const char* Max = "100";
   };
   const std::vector<Case> cases = {
-      {false, kcRight, 50, 60},   {false, kcLeft, 50, 40}, {false, kcUp, 50, 50},
-      {false, kcDown, 50, 50},    {true, kcDown, 50, 60},  {true, kcUp, 50, 40},
-      {true, kcRight, 50, 50},    {false, kcHome, 50, 0},  {false, kcEnd, 50, 100},
-      {false, kcRight, 100, 100}, {false, kcLeft, 0, 0},   {false, kcRight, 95, 100},
+      {false, kcRight, 50, 60},      {false, kcLeft, 50, 40}, {false, kcUp, 50, 50},
+      {false, kcDown, 50, 50},       {true, kcDown, 50, 60},  {true, kcUp, 50, 40},
+      {true, kcRight, 50, 50},       {false, kcHome, 50, 0},  {false, kcEnd, 50, 100},
+      {false, kcRight, 100, 100},    {false, kcLeft, 0, 0},   {false, kcRight, 90, 95, "95"},
+      {false, kcLeft, 95, 90, "95"},
   };
   for (const Case& c : cases) {
-    Ref<TTrackBarControl> t =
-        Load(std::string("max=\"100\" frequency=\"10\"") + (c.Vertical ? " vertical=\"yes\"" : ""),
-             c.Vertical);
-    EXPECT_EQ(t->Vertical, c.Vertical);
-    t->Position = c.From;
+    Ref<TTrackBarControl> t = Load(std::string("max=\"") + c.Max + "\" frequency=\"10\"" +
+                                       (c.Vertical ? " vertical=\"yes\"" : ""),
+                                   c.Vertical);
+    t->SetPosition(c.From);
+    ASSERT_EQ(t->GetPosition(), c.From);
     TakeLog();
     const bool handled = window_->KeyEvent(kkDown, c.Key, 0);
-    EXPECT_EQ(t->Position, c.Expected) << c.Vertical << " " << c.Key << " " << c.From;
+    EXPECT_EQ(t->GetPosition(), c.Expected) << c.Vertical << " " << c.Key << " " << c.From;
     EXPECT_EQ(handled, c.Expected != c.From);
     EXPECT_EQ(TakeLog().size(), c.Expected != c.From ? 1u : 0u);
   }

@@ -76,19 +76,19 @@ class ListBoxTest : public ControlTest {
 
 TEST_F(ListBoxTest, ScrollButtonsReportToTheListBox) {
   Ref<TListBoxControl> l = Load(5);
-  EXPECT_EQ(l->VisibleRows, 4);
+  EXPECT_EQ(l->GetVisibleRows(), 4);
   EXPECT_FALSE(Enabled(l.get(), "button_up"));
   EXPECT_TRUE(Enabled(l.get(), "button_down"));
   Click(10 + 90, 10 + 90);
-  EXPECT_EQ(l->TopRow, 1);
+  EXPECT_EQ(l->GetTopRow(), 1);
   EXPECT_TRUE(Enabled(l.get(), "button_up"));
   EXPECT_FALSE(Enabled(l.get(), "button_down"));
   Click(10 + 90, 10 + 90);
-  EXPECT_EQ(l->TopRow, 1) << "disabled at the end";
+  EXPECT_EQ(l->GetTopRow(), 1) << "disabled at the end";
   EXPECT_EQ(TakeLog(), Lines{}) << "the screen hears nothing of the scrolling";
 
   l->ClearItems();
-  EXPECT_EQ(l->TopRow, 0);
+  EXPECT_EQ(l->GetTopRow(), 0);
   EXPECT_EQ(l->GetSelectedIndex(), -1);
   EXPECT_FALSE(Enabled(l.get(), "button_down"));
 }
@@ -142,11 +142,11 @@ TEST_F(ListBoxTest, KeysMoveTheSelectionIntoView) {
   l = Load(10);
   l->SetSelectedIndex(3);
   window_->KeyEvent(kkDown, kcDown, 0);
-  EXPECT_EQ(l->TopRow, 1) << "row 4 is the last visible one";
+  EXPECT_EQ(l->GetTopRow(), 1) << "row 4 is the last visible one";
   window_->KeyEvent(kkDown, kcEnd, 0);
-  EXPECT_EQ(l->TopRow, 6);
+  EXPECT_EQ(l->GetTopRow(), 6);
   window_->KeyEvent(kkDown, kcHome, 0);
-  EXPECT_EQ(l->TopRow, 0);
+  EXPECT_EQ(l->GetTopRow(), 0);
 }
 
 TEST_F(ListBoxTest, ItemsByNameAndIndexAndDeletion) {
@@ -156,7 +156,7 @@ TEST_F(ListBoxTest, ItemsByNameAndIndexAndDeletion) {
   l->AddItem("third", "");
   EXPECT_EQ(l->GetItem(Variant("two")), "second");
   EXPECT_EQ(l->GetItem(Variant(2)), "third");
-  EXPECT_EQ(l->GetItem(Variant(l->Items.GetName(0))), "first") << "a generated name";
+  EXPECT_EQ(l->GetItem(Variant(l->GetItems().GetName(0))), "first") << "a generated name";
   EXPECT_EQ(l->GetItem(Variant(7)), "");
   EXPECT_EQ(l->GetSelectedIndex(), 0) << "0 from the start";
 
@@ -178,7 +178,8 @@ TEST_F(ListBoxTest, ItemsByNameAndIndexAndDeletion) {
 TEST_F(ListBoxTest, DrawsTheVisibleRowsInTheirColours) {
   Ref<TListBoxControl> l = Load(6);
   l->SetSelectedIndex(2);
-  l->TopRow = 1;
+  Click(10 + 90, 10 + 90);  // scrolls down one row
+  ASSERT_EQ(l->GetTopRow(), 1);
   Ref<TSurface> s = Blank(200, 200);
   window_->Draw(s.get());
   // Rows 1..4 at 20, 40, 60, 80; row 2 (the second shown) in red.
@@ -192,8 +193,7 @@ TEST_F(ListBoxTest, DrawsTheVisibleRowsInTheirColours) {
 
 TEST_F(ListBoxTest, ZeroRowHeightShowsAndHitsNothing) {
   Ref<TListBoxControl> l = Load(3, "height=\"9\"", false);
-  EXPECT_EQ(l->RowHeight, 0) << "a tenth of 9";
-  EXPECT_EQ(l->VisibleRows, 0);
+  EXPECT_EQ(l->GetVisibleRows(), 0) << "rows a tenth of 9 high: none";
   window_->MouseEvent(mkUp, 30, 12, 0);
   window_->MouseEvent(mkMultiClick, 30, 12, 0);
   EXPECT_EQ(TakeLog(), Lines{});
@@ -270,8 +270,8 @@ class GridTest : public ControlTest {
 TEST_F(GridTest, RowsFromTheTableWithTheNewestHighlighted) {
   for (int i = 0; i < 10; ++i) Add("p" + std::to_string(i), 1000 - i * 10);
   Add("new", 955);  // sixth place
-  Ref<THighScoresGridControl> g = Load("height=\"300\"");
-  EXPECT_EQ(g->RowHeight, 30) << "a tenth of the height";
+  // Rows a tenth of the height apart.
+  Load("height=\"300\"");
   Ref<TSurface> s = Drawn();
   const std::vector<int> want = {0, 30, 60, 90, 120, 180, 210, 240, 270};
   for (auto [x0, x1] : {std::pair{0, 100}, std::pair{100, 200}}) {
@@ -294,7 +294,7 @@ TEST_F(GridTest, MissingPiecesLeaveCellsEmpty) {
   EXPECT_TRUE(RowsWith(s.get(), 200, 0).empty()) << "a child no column names is never drawn";
 
   g->SetProperty("recordtable", Variant("not a table"));
-  EXPECT_FALSE(g->RecordTable);
+  EXPECT_FALSE(g->GetProperty("recordtable").AsInterface());
   EXPECT_TRUE(RowsWith(Drawn().get(), 255, 0).empty());
 }
 

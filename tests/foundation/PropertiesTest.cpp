@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/EngineGeneralClasses.h"
 
@@ -84,6 +86,59 @@ TEST(PropertyTable, ValueThatDoesNotConvertLeavesTheObjectAsItWas) {
   d->SetProperty("ratio", Variant("half"));
   EXPECT_EQ(d->Size, 1);
   EXPECT_DOUBLE_EQ(d->Ratio, 0.5);
+}
+
+// A write that does not take answers false and is told, with its place and why; one that takes
+// is not told.
+TEST(PropertyTable, WritesThatDoNotTakeAreReported) {
+  std::vector<std::string> told;
+  SetPropertyWriteReport([&](const std::string& place, const std::string& message) {
+    told.push_back(place + ": " + message);
+  });
+  struct Case {
+    const char* Name;
+    Variant Value;
+    TPropertyWrite Outcome;
+    const char* Told;  // empty: nothing
+  };
+  const std::vector<Case> cases = {
+      {"size", Variant(4), TPropertyWrite::pwTaken, ""},
+      {"ratio", Variant("0.25"), TPropertyWrite::pwTaken, ""},
+      {"sizes", Variant(4), TPropertyWrite::pwUnknownName,
+       "property \"sizes\" of Derived: no such property"},
+      {"", Variant(4), TPropertyWrite::pwUnknownName, "property \"\" of Derived: no such property"},
+      {"Size", Variant(4), TPropertyWrite::pwWrongCase,
+       "property \"Size\" of Derived: no such property; \"size\" differs in letter case only"},
+      {"RATIO", Variant(2.0), TPropertyWrite::pwWrongCase,
+       "property \"RATIO\" of Derived: no such property; \"ratio\" differs in letter case only"},
+      {"size", Variant("not a number"), TPropertyWrite::pwNotConverted,
+       "property \"size\" of Derived: the value does not convert: "},
+      {"ratio", Variant("half"), TPropertyWrite::pwNotConverted,
+       "property \"ratio\" of Derived: the value does not convert: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Ref<Derived> d = Create<Derived>();
+    told.clear();
+    EXPECT_EQ(d->SetPropertyValue(c.Name, c.Value), c.Outcome);
+    if (*c.Told) {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].substr(0, std::strlen(c.Told)), c.Told);
+    } else {
+      EXPECT_TRUE(told.empty()) << told[0];
+    }
+    told.clear();
+    EXPECT_EQ(static_cast<IPropertyObject&>(*d).SetProperty(c.Name, c.Value),
+              c.Outcome == TPropertyWrite::pwTaken);
+  }
+  // A name only the derived class writes is read only in the base.
+  Ref<Base> b = Create<Base>();
+  told.clear();
+  EXPECT_EQ(b->SetPropertyValue("label", Variant("x")), TPropertyWrite::pwReadOnly);
+  EXPECT_EQ(told,
+            std::vector<std::string>{"property \"label\" of Base: the property is read only"});
+  SetPropertyWriteReport(nullptr);
+  EXPECT_FALSE(b->SetProperty("nothing", Variant(1))) << "without a report: still false";
 }
 
 }  // namespace

@@ -35,34 +35,123 @@ road_outside() {
 # files in the work folder, not the user's. Leaks are the other tests' business; the GL driver
 # leaves allocations a sanitizer cannot attribute.
 settle() {
-  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}"
+  game="$2" xwd="$3" shots="$4" work="$5" datapack="${VC_DATAPACK:?}" pid="" wid=""
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  speak_on_failure
 }
 
+# A step that fails says so: a command that fails outside a test (set -e would end the script
+# without a word) is named with its line, and with what the last X tool said on its error
+# output. Functions inherit the trap (-E).
+speak_on_failure() {
+  set -E
+  trap 'failed_step $? "$BASH_COMMAND"' ERR
+}
+# Names the command and the calls that led to it, innermost first.
+failed_step() {
+  # Inside a command substitution the output is the caller's value: the caller's own step
+  # fails in turn, or tests the value.
+  [ "$BASH_SUBSHELL" -gt 0 ] && exit "$1"
+  trap - ERR
+  local where="" i
+  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+    where+="
+  in ${FUNCNAME[i]} at $(basename "${BASH_SOURCE[i]}"):${BASH_LINENO[i - 1]}"
+  done
+  fail "step failed with status $1: $2$where"
+}
 now() { echo $(( $(date +%s%N) / 1000000 )); }
-fail() { echo "$1"; cat "$work/out"; kill "$pid" 2>/dev/null || true; exit 1; }
-shot() { xwd -silent -id "$wid" -out "$work/$1.xwd" 2>/dev/null; }
+fail() {
+  trap - ERR
+  if [ "${FUNCNAME[1]:-}" = failed_step ]; then
+    echo "$1"
+  else
+    echo "$1 (at $(basename "${BASH_SOURCE[1]:-$0}"):${BASH_LINENO[0]})"
+  fi
+  if [ -s "$work/x.err" ]; then
+    echo "the last X tool said:"
+    cat "$work/x.err"
+  fi
+  echo "the program's output:"
+  cat "$work/out" 2>/dev/null || true
+  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
+  exit 1
+}
+# The X tools' error output is kept for the failure message; a call that fails (a window
+# that has gone gives BadWindow) answers false, and the caller decides.
+x() { "$@" 2>"$work/x.err"; }
+# The program's own window, found by its process: a window of a program that is ending can
+# still be listed under the same name, and its id turns into BadWindow once it goes.
+find_window() {
+  local try
+  for try in $(seq 150); do
+    if x xdotool search --all --onlyvisible --pid "$pid" --name '^Vellichord$' >"$work/found"; then
+      wid=$(head -n1 "$work/found")
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+# An X call on the window, tried again on the window found afresh when it fails.
+on_window() {
+  local try
+  for try in 1 2 3; do
+    x "$@" && return 0
+    find_window || return 1
+  done
+  return 1
+}
+shot() { on_window xwd -silent -id "$wid" -out "$work/$1.xwd"; }
 # Brightness of one pixel: the splash is dark at its top left, the menu light.
 light() { "$xwd" pixel "$work/$1.xwd" 20 20 | awk '{ exit !($1 + $2 + $3 > 450) }'; }
 colours() { "$xwd" colours "$work/$1.xwd"; }
 differ() { "$xwd" differ "$work/$1.xwd" "$work/$2.xwd"; }
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+pixels() { "$xwd" pixels "$work/$1.xwd" "$work/$2.xwd"; }
+click() { on_window xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 # Keys go through the X server (XTEST) to the window under the pointer, as typed ones do.
-key() { xdotool key "$@"; }
+key() { x xdotool key "$@"; }
 keep() {
   cp "$work/$1.xwd" "$shots/$1.xwd"
   "$xwd" png "$work/$1.xwd" "$shots/$1.png"
 }
-# Waits until the window differs from shot $1 by more than $2, then keeps it as $3.
+# Shot $1 once the window has come to rest: two shots a tenth of a second apart differ in at
+# most $2 pixels (default 100: a caret's blink, a ball's shine). A screen that keeps moving is
+# taken as it is after $3 tenths (default 30).
+steady() {
+  local try
+  shot "$1"
+  for try in $(seq "${3:-30}"); do
+    sleep 0.1
+    cp "$work/$1.xwd" "$work/$1.last.xwd"
+    shot "$1"
+    [ "$(pixels "$1.last" "$1")" -le "${2:-100}" ] && return 0
+  done
+  return 0
+}
+# Waits until shot $2 differs from shot $1 in more than $3 pixels (a tick, typed letters), then
+# lets it come to rest; false when it has not after 10 s.
+altered() {
+  local try
+  for try in $(seq 100); do
+    sleep 0.1
+    if shot "$2" && [ "$(pixels "$1" "$2")" -gt "$3" ]; then
+      steady "$2"
+      return 0
+    fi
+  done
+  return 1
+}
+# Waits until the window differs from shot $1 by more than $2 per cent, then keeps it as $3
+# once it has come to rest.
 changed() {
   for try in $(seq 100); do
     sleep 0.1
     if shot "$3" && [ "$(differ "$1" "$3")" -gt "$2" ]; then break; fi
-    [ "$try" = 100 ] && { keep "$3"; fail "$3 did not show"; }
+    [ "$try" = 100 ] && { keep "$3"; fail "$3 did not show: it differs from $1 in $(differ "$1" "$3") per cent"; }
   done
-  sleep 0.3
-  shot "$3"
+  steady "$3"
 }
 # The player's files, deciphered with the keys the program uses.
 constants="$(dirname "$0")/../../engine/ProductConstants.h"
@@ -89,12 +178,7 @@ launch() {
   "$game" >"$work/out" 2>&1 &
   pid=$!
   wid=""
-  for try in $(seq 150); do
-    wid=$(xdotool search --onlyvisible --name '^Vellichord$' 2>/dev/null | head -n1) || true
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "no window appeared"
+  find_window || fail "no window of the program appeared"
   # The splash: drawn (a sanitizer build takes a while to show its first frames).
   for try in $(seq 100); do
     if shot splash && [ "$(colours splash)" -gt 1000 ] && ! light splash; then break; fi
@@ -109,8 +193,7 @@ launch() {
     [ "$try" = 300 ] && fail "the main menu did not show"
   done
   echo "launch to main menu: $(( $(now) - start )) ms"
-  sleep 0.3
-  shot menu
+  steady menu
 }
 # "Quit", the question, "Quit" again: the program ends with status 0.
 leave() {
@@ -119,7 +202,7 @@ leave() {
   click "${exit_at[@]}"
   for try in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
-    [ "$try" = 100 ] && fail "the program did not end after the exit button"
+    [ "$try" = 100 ] && fail "the program did not end within 10 s of the exit button"
     sleep 0.1
   done
   status=0
@@ -138,16 +221,13 @@ leave() {
 first_start() {
   launch
   click "${intro_again_at[@]}"
-  sleep 0.5
-  shot intro_ticked
+  altered menu intro_ticked 20 || fail "the intro's tick does not show"
   click "${intro_begin_at[@]}"
   changed intro_ticked 5 newuser
   keep newuser
-  xdotool type --delay 60 "$1"
-  sleep 0.5
+  x xdotool type --delay 60 "$1"
+  altered newuser typed 20 || fail "the typed name does not show"
   if [ -n "${2:-}" ]; then
-    shot typed
-    ! cmp -s "$work/newuser.xwd" "$work/typed.xwd" || fail "the typed name does not show"
     # Sent again when it has not shown after 3 s (a caret blink alone changes fewer pixels than a
     # letter and its moved caret).
     for attempt in 1 2; do
@@ -155,12 +235,11 @@ first_start() {
       for try in $(seq 30); do
         sleep 0.1
         shot named
-        [ "$("$xwd" pixels "$work/typed.xwd" "$work/named.xwd")" -gt 50 ] && break 2
+        [ "$(pixels typed named)" -gt 50 ] && break 2
       done
     done
-    sleep 0.3
   fi
-  shot named
+  steady named
   keep named
   key Return
   changed named 5 back
@@ -180,14 +259,13 @@ first_start() {
   changed playmode 5 howtoplay
   keep howtoplay
   # The demonstration plays: two shots a quarter second apart differ (the cursor's glide, the
-  # swap, the burst, the falls), taken from the time the first swap is under way.
-  sleep 4
-  for try in $(seq 40); do
+  # swap, the burst, the falls); its first seconds may stand still.
+  for try in $(seq 60); do
     shot howtoplay
     sleep 0.25
     shot howtoplay_moving
-    [ "$("$xwd" pixels "$work/howtoplay.xwd" "$work/howtoplay_moving.xwd")" -gt 200 ] && break
-    [ "$try" = 40 ] && { keep howtoplay_moving; fail "the how-to-play boards do not move"; }
+    [ "$(pixels howtoplay howtoplay_moving)" -gt 200 ] && break
+    [ "$try" = 60 ] && { keep howtoplay_moving; fail "the how-to-play boards do not move"; }
   done
   keep howtoplay_moving
   click "${howto_again_at[@]}"

@@ -17,9 +17,12 @@ if [ "${1:-}" = "--inside" ]; then
   newcomer=1 first_start Ada
   # The level's opening: the balls fall in, then the first tip shows with its button. The
   # pointer is moved off the board so that no button shows its hover face.
-  xdotool mousemove --window "$wid" 5 5
+  on_window xdotool mousemove --window "$wid" 5 5
   menu_at=(668 567)
-  tip_button() { "$xwd" find "$work/$1.xwd" "${VC_BUTTON_PICTURE:?}" | grep -v "^${menu_at[0]} ${menu_at[1]}\$" | head -n1; }
+  tip_button() {
+    "$xwd" find "$work/$1.xwd" "${VC_BUTTON_PICTURE:?}" |
+      awk -v menu="${menu_at[0]} ${menu_at[1]}" '$0 != menu { print; exit }'
+  }
   for try in $(seq 100); do
     sleep 0.1
     shot tip
@@ -31,7 +34,7 @@ if [ "${1:-}" = "--inside" ]; then
   keep tip
   read -r tx ty < <(tip_button tip) || fail "the first tip's button went before it was clicked"
   click "$tx" "$ty"
-  xdotool mousemove --window "$wid" 5 5
+  on_window xdotool mousemove --window "$wid" 5 5
   for try in $(seq 50); do
     sleep 0.1
     shot tip_closed
@@ -43,28 +46,41 @@ if [ "${1:-}" = "--inside" ]; then
   sleep 1
   # The score's row in the top right corner, read pixel by pixel.
   score() { for x in $(seq 700 4 796); do "$xwd" pixel "$work/$1.xwd" "$x" 22; done | tr '\n' ' '; }
-  # A board read while balls still fly in (a loaded machine draws the opening late) can name a
-  # swap that makes nothing: the balls go back and the board is read again.
-  for attempt in 1 2 3 4; do
-    shot before
+  # The level's opening: the balls fall in, then the board waits for the player; it is read once
+  # it has come to rest. A board read while balls still fly in (a loaded machine draws the
+  # opening late) can hold no swap or name one that makes nothing: it is read again.
+  for attempt in 1 2 3 4 5 6; do
+    steady before 200 100
     keep before
-    read -r x1 y1 x2 y2 < <("$xwd" swap "$work/before.xwd") || fail "no chain-making swap found"
-    # The board takes clicks once its opening has ended: the pair is clicked until the balls move.
+    if ! "$xwd" swap "$work/before.xwd" >"$work/swap"; then
+      [ "$attempt" = 6 ] && fail "no chain-making swap found on the board kept as before"
+      echo "no chain-making swap on the board: it is read again"
+      continue
+    fi
+    read -r x1 y1 x2 y2 <"$work/swap"
+    # The board takes clicks once its opening has ended: the pair is clicked until the balls
+    # move.
+    moved=""
     for try in $(seq 20); do
       click "$x1" "$y1"
       sleep 0.3
       click "$x2" "$y2"
-      sleep 0.5
-      shot burst
-      [ "$("$xwd" pixels "$work/before.xwd" "$work/burst.xwd")" -gt 2000 ] && break
-      [ "$try" = 20 ] && { keep burst; fail "the swap of $x1,$y1 and $x2,$y2 changed nothing"; }
+      for wait in $(seq 10); do
+        sleep 0.1
+        shot burst
+        if [ "$(pixels before burst)" -gt 2000 ]; then
+          moved=yes
+          break 2
+        fi
+      done
     done
+    [ -n "$moved" ] || { keep burst; fail "the swap of $x1,$y1 and $x2,$y2 changed nothing"; }
     keep burst
-    sleep 3
-    shot after
+    # The turn ends: the burst, the falls and the score's count come to rest.
+    steady after 200 100
     keep after
     [ "$(score before)" != "$(score after)" ] && break
-    [ "$attempt" = 4 ] && fail "the swap of $x1,$y1 and $x2,$y2 scored nothing"
+    [ "$attempt" = 6 ] && fail "the swap of $x1,$y1 and $x2,$y2 scored nothing"
     echo "the swap of $x1,$y1 and $x2,$y2 scored nothing: the board is read again"
   done
   kill -TERM "$pid"

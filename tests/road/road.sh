@@ -27,10 +27,10 @@ if [ "${1:-}" = "--inside" ]; then
   # letter beyond ASCII, "show hints" off and the sound volume dragged to the start, the play
   # mode, and the how-to-play page once, ticked not to come again.
   drag_volume() {
-    xdotool mousemove --window "$wid" 483 285 mousedown 1 mousemove --window "$wid" 300 285 \
-      mousemove --window "$wid" 150 285 mouseup 1
-    sleep 0.3
-    shot options_changed
+    steady before_drag
+    on_window xdotool mousemove --window "$wid" 483 285 mousedown 1 \
+      mousemove --window "$wid" 300 285 mousemove --window "$wid" 150 285 mouseup 1
+    altered before_drag options_changed 20 || fail "the dragged volume does not show"
     keep options_changed
     ! cmp -s "$work/options.xwd" "$work/options_changed.xwd" || fail "the options look the same"
   }
@@ -58,7 +58,7 @@ if [ "${1:-}" = "--inside" ]; then
   changed menu 5 chooser2
   click "${first_row_at[@]}"
   changed chooser2 5 newuser2
-  xdotool type --delay 60 "Bo"
+  x xdotool type --delay 60 "Bo"
   key Return
   changed newuser2 5 back
   users_text | grep -q 'current_user_profile_name="Bo"' || fail "Bo was not made"

@@ -6,19 +6,21 @@
 # Usage: runtime.sh PROGRAM XWD_TOOL. Exit 77 (skipped) without xvfb-run, xwininfo, xwd or
 # xdotool.
 set -euo pipefail
+. "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
-  game="$2" xwd="$3" work="$4"
+  game="$2" xwd="$3" work="$4" pid="" wid=""
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  speak_on_failure
   "$game" >"$work/out" 2>&1 &
   pid=$!
-  fail() { echo "$1"; cat "$work/out"; kill -9 "$pid" 2>/dev/null || true; exit 1; }
-  window() { xdotool search --onlyvisible --name '^Vellichord$' 2>/dev/null | head -n1; }
+  # The window as it is now: full screen may give the program a new one.
+  window() { find_window && echo "$wid"; }
   geometry() {
-    local wid
-    wid=$(window) && [ -n "$wid" ] && xwininfo -id "$wid" |
+    local id
+    id=$(window) && [ -n "$id" ] && x xwininfo -id "$id" >"$work/info" &&
       awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2}
-           /Height/{h=$2} END{print x","y" "w"x"h}'
+           /Height/{h=$2} END{print x","y" "w"x"h}' "$work/info"
   }
   # Waits until the window has the geometry, or fails.
   expect() {
@@ -28,20 +30,19 @@ if [ "${1:-}" = "--inside" ]; then
     done
     fail "$2: window at $(geometry), expected $1"
   }
-  for try in $(seq 150); do [ -n "$(window)" ] && break; sleep 0.1; done
-  [ -n "$(window)" ] || fail "no window appeared"
+  find_window || fail "no window of the program appeared"
   # Each round takes the focus away, then gives it back with a click on "Continue", as a window
   # manager does when the player clicks a window behind another; until loading is done the
   # button does nothing, so the rounds go on until the light main menu shows.
   root=$(xwininfo -root | awk '/Window id/{print $4}')
-  wid=$(window)
   menu=""
   for try in $(seq 100); do
-    xdotool windowfocus --sync "$root"
+    x xdotool windowfocus --sync "$root"
     sleep 0.05
-    xdotool mousemove --window "$wid" $((try % 2 ? 80 : 220)) 540 windowfocus "$wid" click 1
+    on_window xdotool mousemove --window "$wid" $((try % 2 ? 80 : 220)) 540 windowfocus "$wid" \
+      click 1
     sleep 0.15
-    xwd -silent -id "$wid" -out "$work/probe.xwd" 2>/dev/null || continue
+    shot probe || continue
     if "$xwd" pixel "$work/probe.xwd" 20 20 | awk '{ exit !($1 + $2 + $3 > 450) }'; then
       menu=yes
       break
@@ -50,19 +51,20 @@ if [ "${1:-}" = "--inside" ]; then
   [ -n "$menu" ] || fail "clicks that focus the window never reached the splash's button"
   first=$(geometry)
   [ "${first#* }" = 800x600 ] || fail "the window is $first"
-  toggle() { xdotool mousemove --window "$(window)" 400 300 sleep 0.2 key ctrl+m; }
+  toggle() { find_window && on_window xdotool mousemove --window "$wid" 400 300 sleep 0.2 key ctrl+m; }
   toggle
   expect "0,0 1024x768" "full screen does not cover the screen"
   # The pointer lands where the game draws it: a first start shows the intro over the menu, and
   # its "Begin" at (570, 424) of 800x600 is shown scaled by 1.28 on the 1024x768 screen;
   # clicking it there closes the intro.
-  sleep 0.5
-  xwd -silent -root -out "$work/full.xwd"
-  xdotool mousemove 730 543 click 1
+  find_window
+  steady full
+  x xwd -silent -root -out "$work/full.xwd"
+  x xdotool mousemove 730 543 click 1
   asked=""
   for try in $(seq 30); do
     sleep 0.1
-    xwd -silent -root -out "$work/asked.xwd"
+    x xwd -silent -root -out "$work/asked.xwd"
     if [ "$("$xwd" differ "$work/full.xwd" "$work/asked.xwd")" -gt 5 ]; then asked=yes; break; fi
   done
   [ -n "$asked" ] || fail "a click on Begin in full screen did not reach it"
@@ -82,7 +84,6 @@ if [ "${1:-}" = "--inside" ]; then
 fi
 
 game="$1" xwd="$2"
-. "$(dirname "$0")/kit.sh"
 need xvfb-run xwininfo xwd xdotool
 in_display "$game" "$xwd"
 

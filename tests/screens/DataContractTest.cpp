@@ -408,6 +408,32 @@ TEST_P(DataContractTest, BallSheetsShareOneLayout) {
   }
 }
 
+// The check every data-set test makes as it ends: a write that does not take is reported, once
+// per place; one that takes reports nothing.
+TEST_P(DataContractTest, PropertyWritesThatDoNotTakeAreReported) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+  Tick();
+  const std::vector<std::string> stack = Stack();
+  ASSERT_FALSE(stack.empty());
+  Ref<IWindow> window = Screen(stack.back())->GetWindow();
+  ASSERT_TRUE(window && window->GetWidgets()->GetCount() > 0);
+  Ref<IWidget> widget = window->GetWidgets()->FindWidget(Variant(0));
+  const double left = widget->GetLeft();
+  EXPECT_TRUE(widget->SetProperty("anchor_left", Variant(left)));
+  EXPECT_TRUE(PropertyWriteReports().empty());
+  EXPECT_FALSE(widget->SetProperty("Anchor_Left", Variant(left + 1)));
+  EXPECT_FALSE(widget->SetProperty("anchor_lefts", Variant(left + 1)));
+  EXPECT_FALSE(widget->SetProperty("anchor_left", Variant("far")));
+  EXPECT_FALSE(widget->SetProperty("anchor_lefts", Variant(left + 2))) << "told once";
+  EXPECT_EQ(widget->GetLeft(), left);
+  const std::vector<std::string> reports = TakePropertyWriteReports();
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_NE(reports[0].find("\"Anchor_Left\""), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("\"anchor_left\" differs in letter case"), std::string::npos);
+  EXPECT_NE(reports[1].find("\"anchor_lefts\""), std::string::npos) << reports[1];
+  EXPECT_NE(reports[2].find("does not convert"), std::string::npos) << reports[2];
+}
+
 INSTANTIATE_TEST_SUITE_P(Folders, DataContractTest,
                          ::testing::Values(PackedResources(), LooseResources()),
                          [](const ::testing::TestParamInfo<std::string>& info) {

@@ -47,6 +47,9 @@ class DataSetFixture : public ::testing::Test {
   void TearDown() override {
     if (engine_) engine_->Finalize();
     engine_ = nullptr;
+    // A name the code writes that the data's widget does not have (or the code misspells) is
+    // found here, whatever the test looked at.
+    for (const std::string& line : PropertyWriteReports()) ADD_FAILURE() << line;
     fs::current_path(oldCwd_);
     SetGlobalOptionsFile(DefaultOptionsFilePath());
   }
@@ -58,11 +61,29 @@ class DataSetFixture : public ::testing::Test {
     host_.ResourcesDir = resources + "/";
     SetDefaultLanguageFileName(DefaultLanguageFile);
     engine_ = CreateEngine(host_, video_, audio ? *audio : audio_);
+    engine_->Errors().Sink = [this](const std::string& line) { errors_.push_back(line); };
     ASSERT_TRUE(engine_->Initialize(GameDescriptionFile)) << engine_->StartError();
     ASSERT_FALSE(GetLanguageId().empty()) << "no default language file";
     ASSERT_TRUE(engine_->ApplySettings());
     game_ = Ref<TGame>(dynamic_cast<TGame*>(engine_->Game().get()));
     ASSERT_TRUE(game_);
+  }
+
+  // The engine's reports of property writes that did not take, one line per place.
+  std::vector<std::string> PropertyWriteReports() const {
+    std::vector<std::string> out;
+    for (const std::string& line : errors_)
+      if (IsPropertyWriteReport(line)) out.push_back(line);
+    return out;
+  }
+  // The same, forgotten: a test that writes a bad value on purpose takes its report.
+  std::vector<std::string> TakePropertyWriteReports() {
+    std::vector<std::string> out = PropertyWriteReports();
+    std::erase_if(errors_, IsPropertyWriteReport);
+    return out;
+  }
+  static bool IsPropertyWriteReport(const std::string& line) {
+    return line.rfind("error in property ", 0) == 0;
   }
 
   // One tick of the main loop after `ms` milliseconds.
@@ -124,6 +145,8 @@ class DataSetFixture : public ::testing::Test {
   test::TempFolder temp_{"vc-data"};
   std::string user_;
   fs::path oldCwd_;
+  // What the engine reported through its error report.
+  std::vector<std::string> errors_;
 };
 
 }  // namespace vc::datatest

@@ -236,8 +236,9 @@ TEST_F(GameScreensTest, MapMarksPassedLevelsAndPutsTheFlagOnTheCurrentOne) {
     Ref<IWidget> a = map->FindLevelItem(i), b = map->FindLevelItem(i + 1);
     EXPECT_TRUE(a->GetLeft() != b->GetLeft() || a->GetTop() != b->GetTop()) << i;
   }
-  map->SetProperty("level", Variant("seven"));  // not a number: ignored
+  EXPECT_FALSE(map->SetProperty("level", Variant("seven")));  // not a number: ignored
   EXPECT_FALSE(flag->GetVisible());
+  EXPECT_EQ(TakePropertyWriteReports().size(), 1u) << "and told";
 }
 
 TEST_F(GameScreensTest, MapAfterALevelFadesItInAndSlidesTheFlag) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundation/SimpleXML.h"
 #include "tools/artgen/WebGeometry.h"
 
 namespace vc::art::gamewin {
@@ -14,32 +15,9 @@ inline std::string Num(int v) {
 }
 
 // A template's widget string is text inside the factory element.
-inline std::string Escape(const std::string& xml) {
-  std::string out;
-  for (char c : xml) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 inline std::string Factory(const std::string& name, const std::string& widget) {
   return "<widgetfactory name=\"" + name + "\" type=\"WidgetFactory\"><widgetstring>" +
-         Escape(widget) + "</widgetstring></widgetfactory>\n";
+         XmlEscape(widget) + "</widgetstring></widgetfactory>\n";
 }
 
 inline std::string Image(const std::string& name, const std::string& resource, const w::Rect& r,

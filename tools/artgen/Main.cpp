@@ -15,12 +15,13 @@
 
 #include <png.h>
 
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/NumberText.h"
 #include "tools/ToolMain.h"
 #include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
@@ -103,11 +104,8 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (args.size() == 3 && args[0] == "--icon") {
-    int size = 0;
-    const std::string& text = args[1];
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
-    if (error != std::errc() || end != text.data() + text.size() || size < kIconMinSize ||
-        size > kIconMaxSize)
+    int32_t size = 0;
+    if (!vc::TryParseInt32(args[1], size) || size < kIconMinSize || size > kIconMaxSize)
       throw tool::EUsageError("an icon's size is a number from 16 to 512");
     WritePng(args[2], *Icon(size).ToSurface());
     return 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "foundation/SimpleXML.h"
 #include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
 #include "tools/artgen/MapGeometry.h"
@@ -408,26 +409,9 @@ std::string Item(const std::string& name, mapgeo::Point at, int w, int h, const 
          "    </widgets>\n  </widget>\n";
 }
 
-std::string Escaped(const std::string& xml) {
-  std::string out;
-  for (char c : xml) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '&')
-      out += "&amp;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
-
 std::string MapFactory(const std::string& name, const std::string& widget) {
   return "  <widgetfactory name=\"" + name + "\" type=\"WidgetFactory\"><widgetstring>" +
-         Escaped(widget) + "</widgetstring></widgetfactory>\n";
+         XmlEscape(widget) + "</widgetstring></widgetfactory>\n";
 }
 
 }  // namespace
