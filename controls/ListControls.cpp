@@ -280,7 +280,7 @@ void THighScoresGridControl::Draw(ISurface* surface, int32_t x, int32_t y) {
                    y + RoundToInt32(cell->GetTop() + double(r) * RowHeight));
       } catch (const std::exception& e) {
         // A value that is no text leaves its cell empty.
-        ReportSwallowed(GetEngine(), "cell " + column.Name + " of list " + GetName(), e);
+        ReportSwallowed(GetEngine(), "cell " + column.Name + " of grid " + GetName(), e);
       }
     }
   }

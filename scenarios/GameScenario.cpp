@@ -159,8 +159,8 @@ Ref<IWidget> CreateWidgetFromXml(const std::string& text) {
     Ref<IHierStorage> storage = LoadStorageFromString(text);
     return storage ? CreateWidgetFromStorage(storage.get()) : nullptr;
   } catch (const std::exception&) {
-    // The text is WidgetToXml's, of a widget the game made; null is the documented answer and
-    // the caller shows no copy. No engine is reachable here to tell.
+    // The text is WidgetToXml's, of a widget the game made (a failure to write it is reported
+    // there); null is the documented answer, and no engine is reachable here to tell.
     return nullptr;
   }
 }
