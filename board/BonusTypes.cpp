@@ -25,7 +25,7 @@ bool ReadStrictInt(IHierStorage& section, const char* name, int& value) {
     value = v.AsInt();
     return true;
   } catch (const EConvertError&) {
-    return false;
+    return false;  // the answer tells the caller, which keeps its default
   }
 }
 
@@ -102,6 +102,7 @@ Ref<IWidget> TVCLetterBonusType::CreateBonusWidget(IBonus* bonus) {
     widget = CreateFromFactory("widget_bonus");
     if (widget) widget->SetProperty("text", Variant(text));
   } catch (const std::exception&) {
+    // The bonus types reach no engine to report to; a ball with no letter shows the fault.
   }
   return widget;
 }

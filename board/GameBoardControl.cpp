@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <functional>
+#include <string>
 
+#include "engine/Engine.h"
+#include "engine/ErrorReport.h"
 #include "engine/MultiLanguages.h"
 #include "engine/TextCase.h"
 #include "engine/UserProfile.h"
@@ -269,8 +271,7 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
     try {
       apply(p->GetValue());
     } catch (const std::exception& e) {
-      if (IEngine* engine = GetEngine())
-        engine->ReportError(std::string("saved value ") + name, e.what());
+      ReportSwallowed(GetEngine(), std::string("saved value ") + name, e);
     }
     return true;
   };
@@ -350,8 +351,8 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
 }
 
 void TGameBoardControl::MissingLevel(int32_t level) {
-  std::fprintf(stderr, "vellichord: level %d has no definition; back to the main menu\n",
-               int(level));
+  if (IEngine* engine = GetEngine())
+    engine->ReportError("level " + std::to_string(level), "no definition; back to the main menu");
   ClearBoard();
   if (Ref<ILevelManager> old = std::move(LevelManager)) old->DetachOwner();
   LevelManager = nullptr;

@@ -6,6 +6,7 @@
 #include "board/BoardHelpers.h"
 #include "board/GameBoardControl.h"
 #include "controls/TextWidget.h"
+#include "engine/ErrorReport.h"
 #include "engine/ImageEncoders.h"
 #include "engine/UserProfile.h"
 #include "foundation/SimpleXML.h"
@@ -315,7 +316,8 @@ void TGameBoardControl::SaveProgressToProfile() {
   } else {
     try {
       if (Level > max->GetValue().AsInt()) params->SetValue("LevelMax", Variant(Level));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "saved value LevelMax", e);
     }
   }
   if (IEngine* engine = GetEngine()) profiles->SaveProfiles(*engine);

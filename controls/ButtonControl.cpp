@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/ErrorReport.h"
 #include "engine/Platform.h"
 #include "foundation/ElHashList.h"
 #include "foundation/Params.h"
@@ -77,8 +78,10 @@ bool TButtonControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
     PlaySound("sound_buttonclick");
     try {
       RunAction();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // The press still ends below.
+      ReportSwallowed(GetParent() ? GetParent()->GetEngine() : nullptr,
+                      "action of button " + GetName(), e);
     }
   }
   if (window) window->ReleaseMouseCapture();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/ErrorReport.h"
 #include "engine/Platform.h"
 #include "foundation/Utf8.h"
 
@@ -22,7 +23,10 @@ void DrawHidden(IWidget* widget, ISurface* surface, int32_t x, int32_t y) {
   widget->SetVisible(true);
   try {
     widget->Draw(surface, x, y);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    IWidgetOwner* owner = widget->GetParent();
+    ReportSwallowed(owner ? owner->GetEngine() : nullptr, "drawing of widget " + widget->GetName(),
+                    e);
   }
   widget->SetVisible(false);
 }
@@ -274,8 +278,9 @@ void THighScoresGridControl::Draw(ISurface* surface, int32_t x, int32_t y) {
         cell->SetProperty("text_utf8", Variant(value.AsString()));
         cell->Draw(surface, x + RoundToInt32(cell->GetLeft()),
                    y + RoundToInt32(cell->GetTop() + double(r) * RowHeight));
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
         // A value that is no text leaves its cell empty.
+        ReportSwallowed(GetEngine(), "cell " + column.Name + " of grid " + GetName(), e);
       }
     }
   }

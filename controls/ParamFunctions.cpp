@@ -137,7 +137,7 @@ double TVariableFunction::GetValue(IParamCollection* params, TRandomGenerator*) 
   try {
     return param->GetValue().AsDouble();
   } catch (const std::exception&) {
-    return 0.0;
+    return 0.0;  // a variable that is no number counts as 0, as an absent one does
   }
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 
+#include "engine/ErrorReport.h"
 #include "foundation/SimpleXML.h"
 #include "foundation/XMLStorage.h"
 
@@ -112,8 +113,10 @@ void PlayBoardSound(IGameBoardControl* board, const std::string& name) {
   }
   try {
     board->PlaySound(name);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A sound that cannot be played (a full mixer) is left out; the animation goes on.
+    auto* owner = dynamic_cast<IWidgetOwner*>(board);
+    ReportSwallowed(owner ? owner->GetEngine() : nullptr, "sound " + name, e);
   }
 }
 
@@ -143,7 +146,9 @@ std::string WidgetToXml(IWidget* widget) {
     Ref<IHierStorageRoot> root = CreateStorage("widget");
     if (!root || !root->SaveObject(persist)) return {};
     return root->SaveToString();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    IWidgetOwner* owner = widget->GetParent();
+    ReportSwallowed(owner ? owner->GetEngine() : nullptr, "copy of widget " + widget->GetName(), e);
     return {};
   }
 }
@@ -154,6 +159,8 @@ Ref<IWidget> CreateWidgetFromXml(const std::string& text) {
     Ref<IHierStorage> storage = LoadStorageFromString(text);
     return storage ? CreateWidgetFromStorage(storage.get()) : nullptr;
   } catch (const std::exception&) {
+    // The text is WidgetToXml's, of a widget the game made (a failure to write it is reported
+    // there); null is the documented answer, and no engine is reachable here to tell.
     return nullptr;
   }
 }
@@ -211,7 +218,8 @@ Ref<IWidget> TVellichordScenario::CreateChild(const std::string& templateName,
   Ref<IWidget> widget;
   try {
     widget = parent->CreateWidgetFromFactory(templateName, params);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(parent->GetEngine(), "creation of widget " + templateName, e);
     return nullptr;
   }
   if (!widget || children->Contains(widget->GetName())) return nullptr;

@@ -2,20 +2,22 @@
 
 #include <exception>
 
+#include "engine/ErrorReport.h"
 #include "foundation/Params.h"
 #include "scenarios/SwapScenario.h"
 
 namespace vc {
 
 bool HintsWanted(IWidget* board) {
+  IWidgetOwner* parent = board ? board->GetParent() : nullptr;
   try {
-    IWidgetOwner* parent = board ? board->GetParent() : nullptr;
     IEventHandler* handler = parent ? parent->GetEventHandler() : nullptr;
     auto* game = dynamic_cast<IGameScreenOwner*>(handler ? handler->GetGame() : nullptr);
     if (!game) return false;
     const Variant value = game->GetParamValue("ShowHints");
     return !(value.IsString() && value.AsString() == "no");
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(parent ? parent->GetEngine() : nullptr, "option ShowHints", e);
     return false;
   }
 }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <numbers>
 
+#include "engine/ErrorReport.h"
 #include "foundation/Params.h"
 
 namespace vc {
@@ -36,8 +37,9 @@ void PostLevelBegins(TVellichordScenario* scenario) {
   if (!handler) return;
   try {
     handler->HandleEvent(scenario, kEventLevelBegins, 0);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // The music change is a nicety; the level opens anyway.
+    ReportSwallowed(parent->GetEngine(), "start of the level's music", e);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/Engine.h"
+#include "engine/ErrorReport.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -15,38 +16,19 @@ void TVellichordChameleonControl::Initialize() {
 
 const TPropertyTable& TVellichordChameleonControl::ClassProperties() {
   using W = TVellichordChameleonControl;
-  // A bad value changes nothing and reaches no caller: the timer must never stop a level.
+  // A bad value changes nothing and reaches no caller: the table catches the conversion and
+  // reports the write that did not take, so the timer never stops a level.
   static const TPropertyTable table(
       TControlWidget::ClassProperties(),
       {
           TProperty<W>{"ChameleonLevelTime", [](W& w) { return Variant(w.LevelTime); },
-                       [](W& w, const Variant& v) {
-                         try {
-                           w.LevelTime = v.AsInt();
-                         } catch (const std::exception&) {
-                         }
-                       }},
+                       [](W& w, const Variant& v) { w.LevelTime = v.AsInt(); }},
           {"ChameleonCurrentTime", [](W& w) { return Variant(w.CurrentTime); },
-           [](W& w, const Variant& v) {
-             try {
-               w.SetCurrentTime(v.AsInt());
-             } catch (const std::exception&) {
-             }
-           }},
+           [](W& w, const Variant& v) { w.SetCurrentTime(v.AsInt()); }},
           {"ChameleonStartAnimationTime", [](W& w) { return Variant(w.StartAnimationTime); },
-           [](W& w, const Variant& v) {
-             try {
-               w.StartAnimationTime = v.AsInt();
-             } catch (const std::exception&) {
-             }
-           }},
+           [](W& w, const Variant& v) { w.StartAnimationTime = v.AsInt(); }},
           {"ChameleonBonusMode", [](W& w) { return Variant(w.BonusMode); },
-           [](W& w, const Variant& v) {
-             try {
-               w.BonusMode = v.AsBool();
-             } catch (const std::exception&) {
-             }
-           }},
+           [](W& w, const Variant& v) { w.BonusMode = v.AsBool(); }},
       });
   return table;
 }
@@ -158,7 +140,8 @@ void TVellichordChameleonControl::UpdateFrame() {
     if (n <= 0) return;
     const int64_t frame = (n - 1) - (n * CurrentTime) / StartAnimationTime;
     animation->SetProperty("currentframe", Variant(int32_t(std::clamp<int64_t>(frame, 0, n - 1))));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(GetEngine(), "animation of widget " + GetName(), e);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "board/GameBoardControl.h"
 #include "engine/Engine.h"
+#include "engine/ErrorReport.h"
 #include "engine/HighScores.h"
 #include "engine/MultiLanguages.h"
 #include "engine/UserProfile.h"
@@ -53,7 +54,8 @@ void TVellichordHighScoresGameScreen::OnShow(IParamCollection* params) {
     try {
       scores->AddRecord(Ref<IParamCollection>(params), kHighScoreTable);
       if (IEngine* engine = GetEngine()) scores->Save(*engine);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "high scores", e);
     }
   }
   Ref<IRecordTableCollection> tables = scores->GetRecordTables();

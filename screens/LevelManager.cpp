@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 
+#include "engine/ErrorReport.h"
 #include "foundation/SimpleXML.h"
 #include "widgets/WidgetInterfaces.h"
 
@@ -77,11 +79,17 @@ int32_t TGameMainLevelManager::Random(int32_t n) const {
 }
 
 bool TGameMainLevelManager::HintsOn() const {
+  IWidgetOwner* board = OwnerAsWidgetOwner();
+  IEngine* engine = board ? board->GetEngine() : nullptr;
   try {
-    Ref<IGameScreenOwner> game = GameOf(OwnerAsWidgetOwner());
+    Ref<IGameScreenOwner> game = GameOf(board);
     if (!game) return false;
     return game->GetParamValue("ShowHints").AsString() != "no";
+  } catch (const std::exception& e) {
+    ReportSwallowed(engine, "option ShowHints", e);
+    return false;
   } catch (...) {
+    ReportSwallowed(engine, "option ShowHints");
     return false;
   }
 }

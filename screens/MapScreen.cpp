@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/ErrorReport.h"
 #include "foundation/Params.h"
 
 namespace vc {
@@ -208,7 +209,8 @@ void TVellichordMapGameScreen::OnShow(IParamCollection* params) {
     map->SetProperty("level", Variant(IntParam(params, "level", 0)));
     if (Ref<IParam> animate = params->GetParam(Variant("animate_level")))
       map->SetProperty("animate_level", animate->GetValue());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(GetEngine(), "showing of screen " + GetName(), e);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "board/BoardHelpers.h"
 #include "board/GameParts.h"
 #include "controls/TextWidget.h"
+#include "engine/ErrorReport.h"
 #include "engine/TextCase.h"
 #include "foundation/Params.h"
 #include "foundation/Utf8.h"
@@ -159,8 +160,9 @@ Ref<IBallWidget> THowToPlayGameBoardControl::CreateBall(int32_t color, const Ref
     try {
       if (Ref<IWidget> picture = CreateWidgetFromFactory(kBallName + std::to_string(c), nullptr))
         children->AddWidget(picture);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // A picture that cannot be built leaves the ball bare; the script goes on.
+      ReportSwallowed(GetEngine(), "picture of ball colour " + std::to_string(c), e);
     }
     if (bonus)
       if (TBonusType* type = FindBonusType(bonus->GetBonusTypeId())) {
@@ -234,7 +236,8 @@ void THowToPlayGameBoardControl::ShowPhrase(const std::u16string& phrase) {
       params->SetValue("end_trans_level", Variant("255"));
       params->SetValue("timetolive", Variant("200"));
       fader = CreateWidgetFromFactory("transparent_widget", params.get());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      ReportSwallowed(GetEngine(), "letter " + std::to_string(i) + " of the phrase", e);
       continue;
     }
     if (fader) {

@@ -67,7 +67,7 @@ std::string Plain(const std::string& bytes) {
   try {
     return vc::TCipher_Xtea(vc::ConfigurationKey).CodeString(bytes, vc::paDecode, vc::sfHex);
   } catch (const std::exception&) {
-    return bytes;
+    return bytes;  // text that does not decipher is read as it stands; its parse tells the fault
   }
 }
 
@@ -89,7 +89,8 @@ int Check(const std::string& path, const std::string& fontFile) {
     // The words and replay names come from the language file.
     const auto lng = search.ReadBytes("data/ini/default.lng");
     for (int n = 1; n <= vc::kLevelCount; ++n)
-      for (const std::string& key : {"level" + std::to_string(n), "level" + std::to_string(n) + "_"})
+      for (const std::string& key :
+           {"level" + std::to_string(n), "level" + std::to_string(n) + "_"})
         if (!lng || lng->find("name=\"" + key + "\"") == std::string::npos)
           extra.push_back("level " + std::to_string(n) + ": no text \"" + key +
                           "\" in default.lng");

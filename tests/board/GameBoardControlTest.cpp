@@ -380,14 +380,12 @@ TEST_F(BoardTest, LevelNumbersOutsideTheGame) {
 }
 
 TEST_F(BoardTest, ALevelWithoutDefinitionReturnsToTheMainMenuOnce) {
+  engine_->Trace = Log;
   Profile()->SetValue("Level", Variant("3"));
-  testing::internal::CaptureStderr();
   board_->StartGame(3, "levels", 0);
   for (int i = 0; i < 20; ++i) board_->Update(10);
   board_->MouseDown(1, 1, 0, mbLeftButton);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_NE(err.find("level 3"), std::string::npos);
+  EXPECT_EQ(Matching("error in "), Lines{"error in level 3: no definition; back to the main menu"});
   EXPECT_EQ(Matching("main screen").size(), 1u);
   EXPECT_EQ(Matching("manager").size(), 0u);
   EXPECT_EQ(board_->GetLives(), 3);

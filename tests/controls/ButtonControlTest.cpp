@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,22 @@ TEST_F(ButtonTest, CaptureTakenAwayEndsThePress) {
   window_->ReleaseMouseCapture();
   EXPECT_FALSE(window_->MouseEvent(mkUp, 30, 20, 0) && b->GetPressed());
   EXPECT_EQ(TakeLog(), Lines{});
+}
+
+// An action that throws is told once through the engine's report, and the press still ends.
+TEST_F(ButtonTest, AnActionThatThrowsReachesTheReportOnce) {
+  Ref<TButtonControl> b = Load("enabled=\"yes\"");
+  screen_->OnEvent = [](IWidget*, int32_t, int32_t) { throw std::runtime_error("no handler"); };
+  for (int i = 0; i < 2; ++i) {
+    window_->MouseEvent(mkDown, 30, 20, 0);
+    TakeLog();
+    EXPECT_TRUE(window_->MouseEvent(mkUp, 30, 20, 0));
+    EXPECT_FALSE(b->GetPressed());
+    EXPECT_FALSE(window_->GetMouseCapture());
+    EXPECT_EQ(TakeLog(),
+              i == 0 ? (Lines{"sound sound_buttonclick", "error in action of button b: no handler"})
+                     : Lines{"sound sound_buttonclick"});
+  }
 }
 
 TEST_F(ButtonTest, DisabledBetweenPressAndReleaseStillActs) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "screens/ChameleonControl.h"
 #include "tests/screens/DataSetFixture.h"
@@ -115,6 +116,11 @@ TEST_F(ChameleonTest, DegenerateTimesKeepTheLastWidthAndFrameAndBadValuesAreIgno
   EXPECT_EQ(control_->CurrentTime, 0);
   control_->SetProperty("ChameleonLevelTime", Variant("long"));
   EXPECT_EQ(control_->GetProperty("ChameleonLevelTime").AsInt(), 60000);
+  // Ignored, but told: each bad write reaches the engine's report.
+  const std::vector<std::string> reports = TakePropertyWriteReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[0].find("ChameleonCurrentTime"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[1].find("ChameleonLevelTime"), std::string::npos) << reports[1];
 }
 
 TEST_F(ChameleonTest, MinuteWarningsSoundBelowThreeMinutesNamingTheOldMinutes) {
