@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/Params.h"
+#include "widgets/ButtonNames.h"
 
 namespace vc {
 
@@ -255,8 +256,8 @@ void TScenarioLevelComplete::SetStage(int32_t n) {
       PlaySoundOnBoard("sound_level_complete" + std::to_string(RandomDraw(3) + 1));
       board->SetScore(ClampToInt32(int64_t{board->GetScore()} + TimeBonus));
       DropBalls(RandomDraw(3));
-      if (Ref<IWidget> menu = WindowWidget(parent, "button_menu")) menu->SetVisible(false);
-      if (Ref<IWidget> next = WindowWidget(parent, "button_next")) next->SetVisible(true);
+      if (Ref<IWidget> menu = WindowWidget(parent, kButtonMenu)) menu->SetVisible(false);
+      if (Ref<IWidget> next = WindowWidget(parent, kButtonNext)) next->SetVisible(true);
       if (Ref<IWidget> letters = WindowWidget(parent, "letters_group")) {
         Emitter = WindowWidget(parent, "ParticleSystemLocationItems");
         if (Emitter) {

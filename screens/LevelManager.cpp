@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/SimpleXML.h"
+#include "widgets/ButtonNames.h"
 #include "widgets/WidgetInterfaces.h"
 
 namespace vc {
@@ -135,7 +136,7 @@ void TGameMainLevelManager::SetState(TGameBoardState state) {
   Ref<ICursorCollection> cursors;
   if (IWidgetOwner* board = OwnerAsWidgetOwner()) {
     if (Ref<IGameScreenOwner> game = GameOf(board)) cursors = game->GetCursors();
-    if (Ref<IWidget> menu = FindWindowWidget("button_menu")) menu->SetMouseStop(takesInput);
+    if (Ref<IWidget> menu = FindWindowWidget(kButtonMenu)) menu->SetMouseStop(takesInput);
   }
   if (WebWidget) WebWidget->SetVisible(takesInput);
   if (state == gbs_UserWait) {

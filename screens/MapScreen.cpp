@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "foundation/Params.h"
+#include "widgets/ButtonNames.h"
 
 namespace vc {
 
@@ -43,7 +44,7 @@ Ref<IWidget> TVellichordMapControl::FindLocationItem(int32_t n) const {
 void TVellichordMapControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
   Particles = Child("ParticleSystemLocation");
-  Flag = Child("button_flag");
+  Flag = Child(kButtonFlag);
   SetStage(0);
 }
 
