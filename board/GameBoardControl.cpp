@@ -45,7 +45,7 @@ std::u16string Decimal(int64_t n) {
 
 void TGameBoardControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("GameBoardControl");
+  SetTypeName(ClassTypeName<TGameBoardControl>());
   BonusTypes = Create<TBonusTypeCollection>();
   TimePenalty = kTimePenaltyStep;
   FastComplete = false;

@@ -35,7 +35,7 @@ void DrawHidden(IWidget* widget, ISurface* surface, int32_t x, int32_t y) {
 
 void TListBoxControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("ListBoxControl");
+  SetTypeName(ClassTypeName<TListBoxControl>());
   Items.Clear();
   Selected = 0;
 }
@@ -215,7 +215,7 @@ void TListBoxControl::Draw(ISurface* surface, int32_t x, int32_t y) {
 
 void THighScoresGridControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("HighScoresGridControl");
+  SetTypeName(ClassTypeName<THighScoresGridControl>());
   Columns.clear();
 }
 

@@ -98,7 +98,7 @@ int32_t TimeBonusPoints(int64_t timeLeft, int64_t levelSeconds, int64_t timeLimi
 
 void TScenarioLevelComplete::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_level_complete");
+  SetTypeName(ClassTypeName<TScenarioLevelComplete>());
 }
 
 const TPropertyTable& TScenarioLevelComplete::ClassProperties() {
@@ -381,7 +381,7 @@ void TScenarioLevelComplete::DropBalls(int32_t pattern) {
 
 void TScenarioLevelCompleteBallFall::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_level_complete_ball_fall");
+  SetTypeName(ClassTypeName<TScenarioLevelCompleteBallFall>());
 }
 
 void TScenarioLevelCompleteBallFall::LoadFromStorage(IHierStorage* storage) {
@@ -411,7 +411,7 @@ void TScenarioLevelCompleteBallFall::BeginScenario() {
 
 void TScenarioLevelFailed::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_level_failed");
+  SetTypeName(ClassTypeName<TScenarioLevelFailed>());
 }
 
 void TScenarioLevelFailed::ReleaseLinks() {

@@ -52,7 +52,7 @@ bool IsOpenOuterRingLevel(int32_t level) {
 
 void TScenarioStartLevel::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_start_level");
+  SetTypeName(ClassTypeName<TScenarioStartLevel>());
 }
 
 void TScenarioStartLevel::BeginScenario() {
@@ -137,7 +137,7 @@ void TScenarioStartLevel::StartBallFall(int32_t ring, int32_t angle, int32_t del
 
 void TScenarioStartLevelBallFall::Initialize() {
   TBallFallScenario::Initialize();
-  SetTypeName("scenario_start_level_ball_fall");
+  SetTypeName(ClassTypeName<TScenarioStartLevelBallFall>());
 }
 
 void TScenarioStartLevelBallFall::BeginScenario() {
@@ -170,7 +170,7 @@ void TScenarioStartLevelBallFall::BeginScenario() {
 
 void TScenarioStartLevelShowExternalLinks::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_StartLevelShowExternalLinks");
+  SetTypeName(ClassTypeName<TScenarioStartLevelShowExternalLinks>());
 }
 
 void TScenarioStartLevelShowExternalLinks::BeginScenario() {
@@ -219,7 +219,7 @@ void TScenarioStartLevelShowExternalLinks::EndScenario() {
 
 void TScenarioStartLevelShowExternalLink::Initialize() {
   TCircularMotionWidget::Initialize();
-  SetTypeName("scenario_StartLevelShowExternalLink");
+  SetTypeName(ClassTypeName<TScenarioStartLevelShowExternalLink>());
 }
 
 void TScenarioStartLevelShowExternalLink::LoadFromStorage(IHierStorage* storage) {
