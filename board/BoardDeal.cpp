@@ -148,7 +148,8 @@ class TDealer {
 }  // namespace
 
 TDeal DealFirstBoard(const TDealRules& rules, const TRandomSource& random) {
-  if (!rules.Web) return {};
+  // Spelled out: clang 14 crashes generating `return {}` for a deal.
+  if (!rules.Web) return TDeal();
   return TDealer(rules, random).Deal();
 }
 

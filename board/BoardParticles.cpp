@@ -16,7 +16,7 @@ int32_t Nearest(double value) {
 
 void TSelectedHoleParticleSystem::Initialize() {
   TStochasticParticleSystem::Initialize();
-  SetTypeName("SelectedHoleParticleSystem");
+  SetTypeName(ClassTypeName<TSelectedHoleParticleSystem>());
 }
 
 void TSelectedHoleParticleSystem::Update(int32_t dt) {
@@ -37,7 +37,7 @@ void TSelectedHoleParticleSystem::LoadFromStorage(IHierStorage* storage) {
 
 void THideBrokenLinkParticleSystem::Initialize() {
   TMonteCarloParticleSystem::Initialize();
-  SetTypeName("HideBrokenLinkParticleSystem");
+  SetTypeName(ClassTypeName<THideBrokenLinkParticleSystem>());
 }
 
 void THideBrokenLinkParticleSystem::SetParent(IWidgetOwner* owner) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "controls/ParticleSystems.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -19,6 +20,7 @@ class TSelectedHoleParticleSystem : public TStochasticParticleSystem {
   int32_t RotateRadius = 20;
   int32_t RotateTime = 1500;  // ms for one turn
 };
+VC_TYPE_NAME(TSelectedHoleParticleSystem, "SelectedHoleParticleSystem");
 
 // "HideBrokenLinkParticleSystem": phases 0 (created) -> 1 (full emission) -> 2 (fading) -> 3 (no
 // emission while the last particles die) -> dead.
@@ -36,5 +38,6 @@ class THideBrokenLinkParticleSystem : public TMonteCarloParticleSystem {
   int32_t PhaseDuration = 0;
   int32_t FullEmission = 0;
 };
+VC_TYPE_NAME(THideBrokenLinkParticleSystem, "HideBrokenLinkParticleSystem");
 
 }  // namespace vc

@@ -9,12 +9,12 @@
 namespace vc {
 
 void RegisterBoardClasses() {
-  RegisterClass<THole>("widget_hole");
-  RegisterClass<TBallWidget>("widget_ball");
-  RegisterClass<TGameBoardControl>("GameBoardControl");
+  RegisterClass<THole>();
+  RegisterClass<TBallWidget>();
+  RegisterClass<TGameBoardControl>();
   RegisterBonusTypeClasses();
-  RegisterClass<TSelectedHoleParticleSystem>("SelectedHoleParticleSystem");
-  RegisterClass<THideBrokenLinkParticleSystem>("HideBrokenLinkParticleSystem");
+  RegisterClass<TSelectedHoleParticleSystem>();
+  RegisterClass<THideBrokenLinkParticleSystem>();
 }
 
 }  // namespace vc

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "board/ProgressKeys.h"
 #include "engine/Engine.h"
 #include "engine/ErrorReport.h"
 #include "engine/MultiLanguages.h"
@@ -14,6 +15,8 @@
 #include "engine/UserProfile.h"
 #include "foundation/SimpleXML.h"
 #include "foundation/Utf8.h"
+#include "widgets/ButtonNames.h"
+#include "widgets/ScreenNames.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -22,6 +25,18 @@ using board::AsHole;
 using board::SetText;
 
 namespace {
+
+// Time fitting scales a timed level's time limit. On every level end it moves a third of the way
+// from its old value towards the latest measure: towards 1.2 after a lost level (1.2 / 3 as a
+// double), towards the share of the time used, plus a tenth, after a completed one.
+constexpr double kFittingKeep = 0.6666666666666667;
+constexpr double kFittingTake = 0.3333333333333333;
+constexpr double kFittingAfterLoss = 0.39999999999999997;
+constexpr double kFittingUsedMargin = 1.1;
+// The level's own time: before any measure, and after an untimed level.
+constexpr double kFittingNeutral = 1.0;
+// Each lost level adds this much to the time limit's factor until a level is completed.
+constexpr double kTimePenaltyStep = 0.1;
 
 std::u16string Decimal(int64_t n) {
   const std::string text = std::to_string(n);
@@ -32,9 +47,9 @@ std::u16string Decimal(int64_t n) {
 
 void TGameBoardControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("GameBoardControl");
+  SetTypeName(ClassTypeName<TGameBoardControl>());
   BonusTypes = Create<TBonusTypeCollection>();
-  TimePenalty = 0.1;
+  TimePenalty = kTimePenaltyStep;
   FastComplete = false;
   Web.LinkBroken = [this](std::string_view a, std::string_view b) {
     return CurrentLevel && CurrentLevel->IsLinkBroken(a, b);
@@ -52,13 +67,13 @@ const TPropertyTable& TGameBoardControl::ClassProperties() {
       {
           TProperty<W>{"changes", [](W& w) { return Variant(w.Changes); },
                        [](W& w, const Variant& v) { w.SetChanges(v.AsInt()); }},
-          {"Level", [](W& w) { return Variant(w.Level); },
+          {kProgressLevel, [](W& w) { return Variant(w.Level); },
            [](W& w, const Variant& v) { w.SetLevel(v.AsInt()); }},
-          {"Lives", [](W& w) { return Variant(w.Lives); },
+          {kProgressLives, [](W& w) { return Variant(w.Lives); },
            [](W& w, const Variant& v) { w.SetLives(v.AsInt()); }},
-          {"Score", [](W& w) { return Variant(w.Score); },
+          {kProgressScore, [](W& w) { return Variant(w.Score); },
            [](W& w, const Variant& v) { w.SetScore(v.AsInt()); }},
-          {"PlayMode", [](W& w) { return Variant(w.PlayMode); },
+          {kProgressPlayMode, [](W& w) { return Variant(w.PlayMode); },
            [](W& w, const Variant& v) { w.SetPlayMode(v.AsString()); }},
           {"NumLetter", nullptr, [](W& w, const Variant& v) { w.UncoverLetter(v.AsInt()); }},
           {"fast_complete", [](W& w) { return Variant(w.FastComplete); },
@@ -204,7 +219,7 @@ void TGameBoardControl::ShowClock() {
 
 void TGameBoardControl::SetPlayMode(const std::string& mode) {
   PlayMode = mode;
-  BonusTypes->SetContext("PlayMode", mode);
+  BonusTypes->SetContext(kProgressPlayMode, mode);
   const bool replay = mode == "replay";
   ShowWindowWidget("label_replay_mode", replay);
   ShowWindowWidget("label_lives", !replay);
@@ -277,27 +292,27 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
   };
   SetPlayMode(playMode);
   const bool replay = playMode == "replay";
-  if (!read("PlayMode", [&](const Variant& v) { SetTimedLevel(v.AsString() != "relax"); }))
+  if (!read(kProgressPlayMode, [&](const Variant& v) { SetTimedLevel(v.AsString() != "relax"); }))
     SetTimedLevel(true);
   SetLives(3);
-  if (!replay) read("Lives", [&](const Variant& v) { SetLives(v.AsInt()); });
+  if (!replay) read(kProgressLives, [&](const Variant& v) { SetLives(v.AsInt()); });
   SetLevel(level);
-  if (!replay) read("Level", [&](const Variant& v) { SetLevel(v.AsInt()); });
+  if (!replay) read(kProgressLevel, [&](const Variant& v) { SetLevel(v.AsInt()); });
   if (Level < 1) SetLevel(1);
-  TimeFitting = 1.0;
-  read("FittingC", [&](const Variant& v) { TimeFitting = v.AsDouble(); });
+  TimeFitting = kFittingNeutral;
+  read(kProgressTimeFitting, [&](const Variant& v) { TimeFitting = v.AsDouble(); });
   if (Level > kLastLevel) {
     if (IGameScreenOwner* game = GameOwner()) {
       Ref<TParamCollection> params = Create<TParamCollection>();
       params->SetValue("user_name", Variant(profile->GetName()));
-      game->ShowGameScreen("GS_GameWin", params.get());
+      game->ShowGameScreen(kScreenGameWin, params.get());
     }
     return;
   }
   Score = 0;
   if (ScoreText) ScoreText->SetProperty("animation", Variant(false));
   int32_t score = startScore;
-  if (!replay) read("Score", [&](const Variant& v) { score = v.AsInt(); });
+  if (!replay) read(kProgressScore, [&](const Variant& v) { score = v.AsInt(); });
   SetScore(score);
   if (ScoreText) ScoreText->SetProperty("animation", Variant(true));
   SetPlayTime(0);
@@ -308,11 +323,11 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
   if (Ref<IWidget> text = ChildWidget("text_changes"))
     text->SetProperty("text", Variant(std::u16string()));
   SetFastComplete(false);
-  ShowWindowWidget("button_menu", true);
-  ShowWindowWidget("button_next", false);
+  ShowWindowWidget(kButtonMenu, true);
+  ShowWindowWidget(kButtonNext, false);
 
   CurrentLevel = Levels.GetLevelByNumber(Level);
-  BonusTypes->SetContext("Level", std::to_string(Level));
+  BonusTypes->SetContext(kProgressLevel, std::to_string(Level));
   if (!CurrentLevel) {
     MissingLevel(Level);
     return;
@@ -790,13 +805,13 @@ void TGameBoardControl::LeaveLevel(bool complete) {
   if (PlayMode == "replay") {
     Ref<TParamCollection> params = Create<TParamCollection>();
     params->SetValue("level", Variant(Level));
-    params->SetValue("PlayMode", Variant(PlayMode));
-    if (game) game->ShowGameScreen("GS_Replay", params.get());
+    params->SetValue(kProgressPlayMode, Variant(PlayMode));
+    if (game) game->ShowGameScreen(kScreenReplay, params.get());
     return;
   }
   if (!complete) {
-    TimePenalty += 0.1;
-    if (Timed) TimeFitting = 0.39999999999999997 + 0.6666666666666667 * TimeFitting;
+    TimePenalty += kTimePenaltyStep;
+    if (Timed) TimeFitting = kFittingAfterLoss + kFittingKeep * TimeFitting;
     SetLives(Lives - 1);
     SaveProgressToProfile();
     if (Lives < 1)
@@ -808,14 +823,14 @@ void TGameBoardControl::LeaveLevel(bool complete) {
   Ref<TParamCollection> params = Create<TParamCollection>();
   params->SetValue("level", Variant(Level + 1));
   params->SetValue("animate_level", Variant(Level));
-  if (game) game->ShowGameScreen("GS_Map", params.get());
+  if (game) game->ShowGameScreen(kScreenMap, params.get());
   TimePenalty = 0.0;
   if (!Timed) {
-    TimeFitting = 1.0;
+    TimeFitting = kFittingNeutral;
   } else if (LevelTimeLimit > 0) {
     const double used = double(LevelTimeLimit) - double(TimeLeft);
-    TimeFitting = 0.3333333333333333 * (1.1 * used / double(LevelTimeLimit)) +
-                  0.6666666666666667 * TimeFitting;
+    TimeFitting = kFittingTake * (kFittingUsedMargin * used / double(LevelTimeLimit)) +
+                  kFittingKeep * TimeFitting;
   }
   SetLevel(Level + 1);
   SaveProgressToProfile();

@@ -15,6 +15,7 @@
 #include "board/GameParts.h"
 #include "board/Levels.h"
 #include "controls/ControlWidget.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -211,5 +212,6 @@ class TGameBoardControl : public TControlWidget, public virtual ILevelManagerOwn
   // The level start's fading copies and broken-link effects, children of the board.
   std::vector<Ref<IWidget>> SceneEffects;
 };
+VC_TYPE_NAME(TGameBoardControl, "GameBoardControl");
 
 }  // namespace vc

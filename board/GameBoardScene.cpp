@@ -5,6 +5,7 @@
 
 #include "board/BoardHelpers.h"
 #include "board/GameBoardControl.h"
+#include "board/ProgressKeys.h"
 #include "controls/TextWidget.h"
 #include "engine/ErrorReport.h"
 #include "engine/ImageEncoders.h"
@@ -306,16 +307,16 @@ void TGameBoardControl::SaveProgressToProfile() {
   Ref<IUserProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
   Ref<IParamCollection> params = profile ? profile->GetParams() : nullptr;
   if (!params) return;
-  params->SetValue("Level", Variant(Level));
-  params->SetValue("Score", Variant(Score));
-  params->SetValue("Lives", Variant(Lives));
-  params->SetValue("FittingC", Variant(TimeFitting));
-  Ref<IParam> max = params->GetParam(Variant("LevelMax"));
+  params->SetValue(kProgressLevel, Variant(Level));
+  params->SetValue(kProgressScore, Variant(Score));
+  params->SetValue(kProgressLives, Variant(Lives));
+  params->SetValue(kProgressTimeFitting, Variant(TimeFitting));
+  Ref<IParam> max = params->GetParam(Variant(kProgressLevelMax));
   if (!max) {
-    params->SetValue("LevelMax", Variant(Level));
+    params->SetValue(kProgressLevelMax, Variant(Level));
   } else {
     try {
-      if (Level > max->GetValue().AsInt()) params->SetValue("LevelMax", Variant(Level));
+      if (Level > max->GetValue().AsInt()) params->SetValue(kProgressLevelMax, Variant(Level));
     } catch (const std::exception& e) {
       ReportSwallowed(GetEngine(), "saved value LevelMax", e);
     }

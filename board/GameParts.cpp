@@ -21,7 +21,7 @@ int32_t ReadDecimal(IHierStorage* storage, const char* name, int32_t def) {
 
 void THole::Initialize() {
   TVisualGroupWidget::Initialize();
-  SetTypeName("widget_hole");
+  SetTypeName(ClassTypeName<THole>());
 }
 
 const TPropertyTable& THole::ClassProperties() {
@@ -56,7 +56,7 @@ void THole::SaveToStorage(IHierStorage* storage) {
 
 void TBallWidget::Initialize() {
   TVisualGroupWidget::Initialize();
-  SetTypeName("widget_ball");
+  SetTypeName(ClassTypeName<TBallWidget>());
 }
 
 const TPropertyTable& TBallWidget::ClassProperties() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/BonusTypes.h"
+#include "foundation/GeneralClasses.h"
 #include "widgets/WidgetContainers.h"
 
 namespace vc {
@@ -36,6 +37,7 @@ class THole : public TVisualGroupWidget {
   // The board's mark for the explosion pass; never stored.
   bool Exploded = false;
 };
+VC_TYPE_NAME(THole, "widget_hole");
 
 class IBallWidget : public virtual IWidget {
  public:
@@ -68,6 +70,7 @@ class TBallWidget : public TVisualGroupWidget, public virtual IBallWidget {
   int32_t Color = -1;
   Ref<IBonus> Bonus;
 };
+VC_TYPE_NAME(TBallWidget, "widget_ball");
 
 // The connection of two neighbouring holes; two balls swap along it on a circular path round
 // its centre.

@@ -11,7 +11,7 @@ namespace vc {
 
 void TButtonControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("ButtonControl");
+  SetTypeName(ClassTypeName<TButtonControl>());
 }
 
 void TButtonControl::SetParent(IWidgetOwner* owner) {

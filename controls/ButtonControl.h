@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "controls/ControlWidget.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -45,5 +46,6 @@ class TButtonControl : public TControlWidget {
   void RunAction();
   void ShowGameScreen();
 };
+VC_TYPE_NAME(TButtonControl, "ButtonControl");
 
 }  // namespace vc

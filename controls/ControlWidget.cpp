@@ -12,7 +12,7 @@ constexpr uint32_t kTabKey = 9;
 
 void TControlWidget::Initialize() {
   TVisualGroupWidget::Initialize();
-  SetTypeName("Control");
+  SetTypeName(ClassTypeName<TControlWidget>());
   Pressed = false;
   Focused = false;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/GeneralClasses.h"
 #include "widgets/WidgetContainers.h"
 
 namespace vc {
@@ -77,5 +78,6 @@ class TControlWidget : public TVisualGroupWidget {
   bool Focused = false;
   Ref<IWidget> FocusedChild;
 };
+VC_TYPE_NAME(TControlWidget, "Control");
 
 }  // namespace vc

@@ -28,7 +28,7 @@ IWindow* WindowOf(IWidget* widget) {
 
 void TCheckBoxControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("CheckBoxControl");
+  SetTypeName(ClassTypeName<TCheckBoxControl>());
 }
 
 const TPropertyTable& TCheckBoxControl::ClassProperties() {
@@ -112,7 +112,7 @@ bool TCheckBoxControl::MouseUp(int32_t x, int32_t y, uint32_t, int32_t button) {
 
 void TEditControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("EditControl");
+  SetTypeName(ClassTypeName<TEditControl>());
   Max = 255;
 }
 
@@ -258,7 +258,7 @@ bool TEditControl::HandleKey(int32_t kind, uint32_t key, uint32_t shift) {
 
 void TTrackBarControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("TrackBarControl");
+  SetTypeName(ClassTypeName<TTrackBarControl>());
   Frequency = 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "controls/ControlWidget.h"
 #include "controls/TextWidget.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -43,6 +44,7 @@ class TCheckBoxControl : public TControlWidget {
   bool Hover = false;
   TCheckBoxState State = cbs_UnCheckNormal;
 };
+VC_TYPE_NAME(TCheckBoxControl, "CheckBoxControl");
 
 // "EditControl": the text is held as 16-bit characters ("value"; "text_utf8" as UTF-8), shown
 // by the child text widget "text" with the child "cursor" placed after the caret's character.
@@ -80,6 +82,7 @@ class TEditControl : public TControlWidget {
   Ref<ITextWidget> TextChild;
   Ref<IWidget> CursorChild;
 };
+VC_TYPE_NAME(TEditControl, "EditControl");
 
 // "TrackBarControl": "position" between "min" and "max" in steps of "frequency"; the child group
 // "image_slider" is the thumb ("image_slidernormal" idle, "image_sliderselected" dragged).
@@ -117,5 +120,6 @@ class TTrackBarControl : public TControlWidget {
   bool Vertical = false;
   Ref<IWidget> Slider;
 };
+VC_TYPE_NAME(TTrackBarControl, "TrackBarControl");
 
 }  // namespace vc

@@ -9,7 +9,7 @@ namespace vc {
 
 void TLabelControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("LabelControl");
+  SetTypeName(ClassTypeName<TLabelControl>());
 }
 
 void TLabelControl::SetParent(IWidgetOwner* owner) {
@@ -49,7 +49,7 @@ int64_t Saturate(__int128 value) {
 
 void TNumLabelControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("NumLabelControl");
+  SetTypeName(ClassTypeName<TNumLabelControl>());
   Animation = true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/ControlWidget.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -31,6 +32,7 @@ class TLabelControl : public TControlWidget {
   bool Hover = false;
   TLabelState State = ls_Normal;
 };
+VC_TYPE_NAME(TLabelControl, "LabelControl");
 
 // "NumLabelControl": the property "value" sets the target; the count takes at most
 // maxincrementaldurationtime ms and moves at least minincrementalvaluepersecond units a second.
@@ -61,5 +63,6 @@ class TNumLabelControl : public TControlWidget {
   int64_t Elapsed = 0;
   Ref<IWidget> TextChild;
 };
+VC_TYPE_NAME(TNumLabelControl, "NumLabelControl");
 
 }  // namespace vc

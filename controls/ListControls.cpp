@@ -6,6 +6,7 @@
 #include "engine/ErrorReport.h"
 #include "engine/Platform.h"
 #include "foundation/Utf8.h"
+#include "widgets/ButtonNames.h"
 
 namespace vc {
 
@@ -38,7 +39,7 @@ void DrawHidden(IWidget* widget, ISurface* surface, int32_t x, int32_t y) {
 
 void TListBoxControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("ListBoxControl");
+  SetTypeName(ClassTypeName<TListBoxControl>());
   Items.Clear();
   Selected = 0;
 }
@@ -84,10 +85,10 @@ IGame* TListBoxControl::GetGame() {
 void TListBoxControl::HandleEvent(IWidget* sender, int32_t, int32_t) {
   if (!sender) return;
   const std::string name = sender->GetName();
-  if (EqualsNoCase(name, "button_up")) {
+  if (EqualsNoCase(name, kButtonUp)) {
     --TopRow;
     UpdateScroll();
-  } else if (EqualsNoCase(name, "button_down")) {
+  } else if (EqualsNoCase(name, kButtonDown)) {
     ++TopRow;
     UpdateScroll();
   }
@@ -124,8 +125,8 @@ void TListBoxControl::UpdateScroll() {
   const int32_t count = Items.GetCount();
   if (count - VisibleRows < TopRow) TopRow = std::max(count - VisibleRows, 0);
   if (TopRow < 0) TopRow = 0;
-  if (Ref<IWidget> up = GetChildren()->FindWidget(Variant("button_up"))) up->SetEnabled(TopRow > 0);
-  if (Ref<IWidget> down = GetChildren()->FindWidget(Variant("button_down")))
+  if (Ref<IWidget> up = GetChildren()->FindWidget(Variant(kButtonUp))) up->SetEnabled(TopRow > 0);
+  if (Ref<IWidget> down = GetChildren()->FindWidget(Variant(kButtonDown)))
     down->SetEnabled(TopRow + VisibleRows < count);
 }
 
@@ -218,7 +219,7 @@ void TListBoxControl::Draw(ISurface* surface, int32_t x, int32_t y) {
 
 void THighScoresGridControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("HighScoresGridControl");
+  SetTypeName(ClassTypeName<THighScoresGridControl>());
   Columns.clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include "controls/ControlWidget.h"
 #include "engine/HighScores.h"
+#include "foundation/GeneralClasses.h"
 #include "foundation/TMYCollection.h"
 
 namespace vc {
@@ -70,6 +71,7 @@ class TListBoxControl : public TControlWidget,
   Ref<IWidget> SelectedBackground;
   Ref<IWidget> ContentBox;
 };
+VC_TYPE_NAME(TListBoxControl, "ListBoxControl");
 
 struct TGridColumn {
   std::string Name;        // the record's parameter shown
@@ -95,5 +97,6 @@ class THighScoresGridControl : public TControlWidget {
   uint32_t Color = 0;
   uint32_t SelectedColor = 0;
 };
+VC_TYPE_NAME(THighScoresGridControl, "HighScoresGridControl");
 
 }  // namespace vc

@@ -43,7 +43,7 @@ bool RenderWidgetInto(IWidget* widget, Ref<ISurface>& surface, IEngine* engine) 
 
 void TMoveFuncWidget::Initialize() {
   TBehaviourWidget::Initialize();
-  SetTypeName("move_func_widget");
+  SetTypeName(ClassTypeName<TMoveFuncWidget>());
   Functions = Create<TFunctionCollection>();
   Params = Create<TParamCollection>();
 }
@@ -86,7 +86,7 @@ void TMoveFuncWidget::SaveToStorage(IHierStorage* storage) {
 
 void TMoveWidget::Initialize() {
   TSurfaceWidget::Initialize();
-  SetTypeName("move_widget");
+  SetTypeName(ClassTypeName<TMoveWidget>());
 }
 
 void TMoveWidget::SetParent(IWidgetOwner* owner) {
@@ -141,7 +141,7 @@ void TMoveWidget::LoadFromStorage(IHierStorage* storage) {
 
 void TCircularMotionWidget::Initialize() {
   TMoveWidget::Initialize();
-  SetTypeName("circular_motion_widget");
+  SetTypeName(ClassTypeName<TCircularMotionWidget>());
 }
 
 void TCircularMotionWidget::LoadFromStorage(IHierStorage* storage) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "controls/ParamFunctions.h"
+#include "foundation/GeneralClasses.h"
 #include "widgets/PaintWidgets.h"
 #include "widgets/WidgetContainers.h"
 
@@ -40,6 +41,7 @@ class TMoveFuncWidget : public TBehaviourWidget {
   Ref<TFunctionCollection> Functions;
   Ref<TParamCollection> Params;
 };
+VC_TYPE_NAME(TMoveFuncWidget, "move_func_widget");
 
 // "move_widget": a straight flight over its time to live.
 class TMoveWidget : public TSurfaceWidget {
@@ -63,6 +65,7 @@ class TMoveWidget : public TSurfaceWidget {
   int64_t PathTime() const;
   int64_t PathSpan() const;
 };
+VC_TYPE_NAME(TMoveWidget, "move_widget");
 
 // "circular_motion_widget": along the arc about the centre at the start point's radius, from the
 // start point's angle to the end point's, across the angle pi the shorter way.
@@ -74,5 +77,6 @@ class TCircularMotionWidget : public TMoveWidget {
 
   int32_t CenterX = 0, CenterY = 0;
 };
+VC_TYPE_NAME(TCircularMotionWidget, "circular_motion_widget");
 
 }  // namespace vc

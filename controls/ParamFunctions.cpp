@@ -89,7 +89,7 @@ void TAbstractFunction::SaveToStorage(IHierStorage* storage) {
 
 void TPiFunction::Initialize() {
   TAbstractFunction::Initialize();
-  SetTypeName("pi_function");
+  SetTypeName(ClassTypeName<TPiFunction>());
 }
 
 double TPiFunction::GetValue(IParamCollection*, TRandomGenerator*) {
@@ -98,7 +98,7 @@ double TPiFunction::GetValue(IParamCollection*, TRandomGenerator*) {
 
 void TValueFunction::Initialize() {
   TAbstractFunction::Initialize();
-  SetTypeName("value_function");
+  SetTypeName(ClassTypeName<TValueFunction>());
 }
 
 void TValueFunction::LoadFromStorage(IHierStorage* storage) {
@@ -115,7 +115,7 @@ void TValueFunction::SaveToStorage(IHierStorage* storage) {
 
 void TRangeRandomFunction::Initialize() {
   TValueFunction::Initialize();
-  SetTypeName("rangerandom_function");
+  SetTypeName(ClassTypeName<TRangeRandomFunction>());
 }
 
 double TRangeRandomFunction::GetValue(IParamCollection*, TRandomGenerator* random) {
@@ -127,7 +127,7 @@ double TRangeRandomFunction::GetValue(IParamCollection*, TRandomGenerator* rando
 
 void TVariableFunction::Initialize() {
   TAbstractFunction::Initialize();
-  SetTypeName("variable_function");
+  SetTypeName(ClassTypeName<TVariableFunction>());
 }
 
 double TVariableFunction::GetValue(IParamCollection* params, TRandomGenerator*) {
@@ -180,7 +180,7 @@ void TComplexFunction::SaveToStorage(IHierStorage* storage) {
 
 void TSinFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("sin_function");
+  SetTypeName(ClassTypeName<TSinFunction>());
 }
 
 double TSinFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {
@@ -189,7 +189,7 @@ double TSinFunction::GetValue(IParamCollection* params, TRandomGenerator* random
 
 void TCosFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("cos_function");
+  SetTypeName(ClassTypeName<TCosFunction>());
 }
 
 double TCosFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {
@@ -198,7 +198,7 @@ double TCosFunction::GetValue(IParamCollection* params, TRandomGenerator* random
 
 void TPowerFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("power_function");
+  SetTypeName(ClassTypeName<TPowerFunction>());
   Power = 1.0;
 }
 
@@ -220,7 +220,7 @@ void TPowerFunction::SaveToStorage(IHierStorage* storage) {
 
 void TSumFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("sum_function");
+  SetTypeName(ClassTypeName<TSumFunction>());
 }
 
 double TSumFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {
@@ -231,7 +231,7 @@ double TSumFunction::GetValue(IParamCollection* params, TRandomGenerator* random
 
 void TDifferenceFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("difference_function");
+  SetTypeName(ClassTypeName<TDifferenceFunction>());
 }
 
 double TDifferenceFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {
@@ -240,7 +240,7 @@ double TDifferenceFunction::GetValue(IParamCollection* params, TRandomGenerator*
 
 void TMultiplyFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("multiply_function");
+  SetTypeName(ClassTypeName<TMultiplyFunction>());
 }
 
 double TMultiplyFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {
@@ -249,7 +249,7 @@ double TMultiplyFunction::GetValue(IParamCollection* params, TRandomGenerator* r
 
 void TDivisionFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("division_function");
+  SetTypeName(ClassTypeName<TDivisionFunction>());
 }
 
 double TDivisionFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {
@@ -258,7 +258,7 @@ double TDivisionFunction::GetValue(IParamCollection* params, TRandomGenerator* r
 
 void TMaxFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("max_function");
+  SetTypeName(ClassTypeName<TMaxFunction>());
 }
 
 // An undefined argument makes the result undefined wherever it stands; std::fmax would drop it.
@@ -270,7 +270,7 @@ double TMaxFunction::GetValue(IParamCollection* params, TRandomGenerator* random
 
 void TMinFunction::Initialize() {
   TComplexFunction::Initialize();
-  SetTypeName("min_function");
+  SetTypeName(ClassTypeName<TMinFunction>());
 }
 
 double TMinFunction::GetValue(IParamCollection* params, TRandomGenerator* random) {

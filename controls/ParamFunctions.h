@@ -11,6 +11,7 @@
 
 #include "engine/RandomGenerator.h"
 #include "foundation/EngineGeneralClasses.h"
+#include "foundation/GeneralClasses.h"
 #include "foundation/Params.h"
 #include "foundation/XMLStorage.h"
 
@@ -74,6 +75,7 @@ class TPiFunction : public TAbstractFunction {
   void Initialize() override;
   double GetValue(IParamCollection*, TRandomGenerator*) override;
 };
+VC_TYPE_NAME(TPiFunction, "pi_function");
 
 // "value_function": the number of "value" (default 0; text that is no number keeps it).
 class TValueFunction : public TAbstractFunction {
@@ -85,6 +87,7 @@ class TValueFunction : public TAbstractFunction {
 
   double Value = 0.0;
 };
+VC_TYPE_NAME(TValueFunction, "value_function");
 
 // "rangerandom_function": a whole number 0 .. n - 1, n the value rounded; 0 when n <= 0.
 class TRangeRandomFunction : public TValueFunction {
@@ -92,6 +95,7 @@ class TRangeRandomFunction : public TValueFunction {
   void Initialize() override;
   double GetValue(IParamCollection*, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TRangeRandomFunction, "rangerandom_function");
 
 // "variable_function": the parameter "param_name" as a number; 0 when absent or no number.
 class TVariableFunction : public TAbstractFunction {
@@ -103,6 +107,7 @@ class TVariableFunction : public TAbstractFunction {
 
   std::string ParamName;
 };
+VC_TYPE_NAME(TVariableFunction, "variable_function");
 
 // A function of the argument functions in its child "functions", in order; a missing argument
 // counts as 0.
@@ -124,12 +129,14 @@ class TSinFunction : public TComplexFunction {
   void Initialize() override;
   double GetValue(IParamCollection* params, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TSinFunction, "sin_function");
 
 class TCosFunction : public TComplexFunction {
  public:
   void Initialize() override;
   double GetValue(IParamCollection* params, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TCosFunction, "cos_function");
 
 // "power_function": the first argument raised to "power" (default 1). A whole exponent takes
 // negative bases too; otherwise only positive bases have a value.
@@ -142,6 +149,7 @@ class TPowerFunction : public TComplexFunction {
 
   double Power = 1.0;
 };
+VC_TYPE_NAME(TPowerFunction, "power_function");
 
 // The folds over the arguments: the sum starts from 0, the others from the first argument
 // (0 without arguments) and take the further ones in order.
@@ -150,36 +158,42 @@ class TSumFunction : public TComplexFunction {
   void Initialize() override;
   double GetValue(IParamCollection* params, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TSumFunction, "sum_function");
 
 class TDifferenceFunction : public TComplexFunction {
  public:
   void Initialize() override;
   double GetValue(IParamCollection* params, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TDifferenceFunction, "difference_function");
 
 class TMultiplyFunction : public TComplexFunction {
  public:
   void Initialize() override;
   double GetValue(IParamCollection* params, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TMultiplyFunction, "multiply_function");
 
 class TDivisionFunction : public TComplexFunction {
  public:
   void Initialize() override;
   double GetValue(IParamCollection* params, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TDivisionFunction, "division_function");
 
 class TMaxFunction : public TComplexFunction {
  public:
   void Initialize() override;
   double GetValue(IParamCollection* params, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TMaxFunction, "max_function");
 
 class TMinFunction : public TComplexFunction {
  public:
   void Initialize() override;
   double GetValue(IParamCollection* params, TRandomGenerator* random) override;
 };
+VC_TYPE_NAME(TMinFunction, "min_function");
 
 // The power as the functions define it; NaN where it is undefined.
 double FunctionPower(double base, double exponent);

@@ -124,7 +124,7 @@ void TParticleSystem::LoadFromStorage(IHierStorage* storage) {
 
 void TStochasticParticleSystem::Initialize() {
   TParticleSystem::Initialize();
-  SetTypeName("stochastic_particle_system");
+  SetTypeName(ClassTypeName<TStochasticParticleSystem>());
 }
 
 const TPropertyTable& TStochasticParticleSystem::ClassProperties() {
@@ -291,7 +291,7 @@ void TStochasticParticleSystem::LoadFromStorage(IHierStorage* storage) {
 
 void TMonteCarloParticleSystem::Initialize() {
   TStochasticParticleSystem::Initialize();
-  SetTypeName("montecarlo_particle_system");
+  SetTypeName(ClassTypeName<TMonteCarloParticleSystem>());
 }
 
 const TPropertyTable& TMonteCarloParticleSystem::ClassProperties() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/ParamFunctions.h"
+#include "foundation/GeneralClasses.h"
 #include "widgets/WidgetContainers.h"
 
 namespace vc {
@@ -111,6 +112,7 @@ class TStochasticParticleSystem : public TParticleSystem {
   Ref<ISurface> Scratch;
   Ref<ISurface> Cached;
 };
+VC_TYPE_NAME(TStochasticParticleSystem, "stochastic_particle_system");
 
 // "montecarlo_particle_system": particles start on the pixels with alpha above 19 of the
 // picture of the widget given as "widget", in screen coordinates of that widget.
@@ -125,5 +127,6 @@ class TMonteCarloParticleSystem : public TStochasticParticleSystem {
   Ref<ISurface> Shape;
   TRect ShapeBounds;
 };
+VC_TYPE_NAME(TMonteCarloParticleSystem, "montecarlo_particle_system");
 
 }  // namespace vc

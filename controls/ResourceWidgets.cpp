@@ -119,7 +119,7 @@ Ref<IResource> TResourceWidget::FindResource() {
 
 void TImageWidget::Initialize() {
   TResourceWidget::Initialize();
-  SetTypeName("image_widget");
+  SetTypeName(ClassTypeName<TImageWidget>());
 }
 
 Ref<IImageResource> TImageWidget::FindImage() {
@@ -235,7 +235,7 @@ void TImageWidget::SaveToStorage(IHierStorage* storage) {
 
 void TAnimationWidget::Initialize() {
   TImageWidget::Initialize();
-  SetTypeName("animation_widget");
+  SetTypeName(ClassTypeName<TAnimationWidget>());
   Timeline = TTimeline();
   StateTime = 0;
   CurrentFrame = 0;
@@ -332,7 +332,7 @@ void TAnimationWidget::SaveToStorage(IHierStorage* storage) {
 
 void TBlinkWidget::Initialize() {
   TImageWidget::Initialize();
-  SetTypeName("blink_widget");
+  SetTypeName(ClassTypeName<TBlinkWidget>());
   Timeline = TTimeline();
 }
 

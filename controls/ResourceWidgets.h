@@ -12,6 +12,7 @@
 
 #include "controls/Timeline.h"
 #include "engine/ImageDecoders.h"
+#include "foundation/GeneralClasses.h"
 #include "widgets/PaintWidgets.h"
 #include "widgets/WidgetClasses.h"
 
@@ -68,6 +69,7 @@ class TImageWidget : public TResourceWidget {
   Ref<ISurface> FittedFrom;
   void DrawFitted(ISurface* surface, int32_t x, int32_t y, const Ref<ISurface>& picture);
 };
+VC_TYPE_NAME(TImageWidget, "image_widget");
 
 // "animation_widget": framescount frames of width x height, left to right along rows of
 // resourcewidth pixels from the origin, one pass per animationtime ms.
@@ -96,6 +98,7 @@ class TAnimationWidget : public TImageWidget {
   int32_t StateTime = 0;
   int32_t CurrentFrame = 0;
 };
+VC_TYPE_NAME(TAnimationWidget, "animation_widget");
 
 // "blink_widget": the image with its transparency running from the start level to the peak in
 // firstperiod ms and on to the end level in secondperiod ms; its clock is the widget's time.
@@ -121,5 +124,6 @@ class TBlinkWidget : public TImageWidget {
   // The level at `time` ms into a pass.
   uint8_t LevelAt(int64_t time) const;
 };
+VC_TYPE_NAME(TBlinkWidget, "blink_widget");
 
 }  // namespace vc

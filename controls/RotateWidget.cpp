@@ -7,7 +7,7 @@ namespace vc {
 
 void TRotateWidget::Initialize() {
   TBehaviourWidget::Initialize();
-  SetTypeName("rotate_widget");
+  SetTypeName(ClassTypeName<TRotateWidget>());
   RotationTime = 1000;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/GeneralClasses.h"
 #include "widgets/WidgetContainers.h"
 
 namespace vc {
@@ -32,5 +33,6 @@ class TRotateWidget : public TBehaviourWidget {
   Ref<ISurface> Surface;
   Ref<ISurface> ChildPicture;
 };
+VC_TYPE_NAME(TRotateWidget, "rotate_widget");
 
 }  // namespace vc

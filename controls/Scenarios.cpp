@@ -40,7 +40,7 @@ void TScenario::SaveToStorage(IHierStorage* storage) {
 
 void TTestScenario::Initialize() {
   TScenario::Initialize();
-  SetTypeName("scenario");
+  SetTypeName(ClassTypeName<TTestScenario>());
 }
 
 void TTestScenario::Update(int32_t dt) {
@@ -74,7 +74,7 @@ void TTestScenario::Update(int32_t dt) {
 
 void TTransparentScenario::Initialize() {
   TScenario::Initialize();
-  SetTypeName("transparent_scenario");
+  SetTypeName(ClassTypeName<TTransparentScenario>());
   SetTimeToLive(0);
 }
 
@@ -144,7 +144,7 @@ void TTransparentScenario::LoadFromStorage(IHierStorage* storage) {
 
 void TMoveScenario::Initialize() {
   TTransparentScenario::Initialize();
-  SetTypeName("move_scenario");
+  SetTypeName(ClassTypeName<TMoveScenario>());
 }
 
 void TMoveScenario::Update(int32_t dt) {

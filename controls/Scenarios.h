@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/GeneralClasses.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -35,6 +36,7 @@ class TTestScenario : public TScenario {
 
   int32_t Counter = 0;
 };
+VC_TYPE_NAME(TTestScenario, "scenario");
 
 // "transparent_scenario": moves the target's transparency from the start level to the end level
 // over its time to live; when it finishes (past its time, or removed) the target gets back the
@@ -62,6 +64,7 @@ class TTransparentScenario : public TScenario {
   // start + time x (end - start) div time to live, in 64 bits.
   int64_t LevelAtTime() const;
 };
+VC_TYPE_NAME(TTransparentScenario, "transparent_scenario");
 
 // "move_scenario": the fade, and the target moved in a straight line to the end point, where it
 // is put on finishing.
@@ -76,5 +79,6 @@ class TMoveScenario : public TTransparentScenario {
 
   int32_t StartPosX = 0, StartPosY = 0, EndPosX = 0, EndPosY = 0;
 };
+VC_TYPE_NAME(TMoveScenario, "move_scenario");
 
 }  // namespace vc

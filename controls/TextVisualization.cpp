@@ -10,7 +10,7 @@ namespace vc {
 
 void TControlTextVizualization::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("control_text_vizualization");
+  SetTypeName(ClassTypeName<TControlTextVizualization>());
   State = vs_None;
 }
 

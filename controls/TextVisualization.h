@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "controls/ControlWidget.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -41,5 +42,6 @@ class TControlTextVizualization : public TControlWidget {
  private:
   void Post(int32_t code);
 };
+VC_TYPE_NAME(TControlTextVizualization, "control_text_vizualization");
 
 }  // namespace vc

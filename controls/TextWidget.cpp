@@ -23,7 +23,7 @@ std::string YesNo(bool value) {
 
 void TTextWidget::Initialize() {
   TImageWidget::Initialize();
-  SetTypeName("text_widget");
+  SetTypeName(ClassTypeName<TTextWidget>());
   Symbols.clear();
 }
 

@@ -10,6 +10,7 @@
 
 #include "controls/ResourceWidgets.h"
 #include "engine/EngineFonts.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -86,5 +87,6 @@ class TTextWidget : public TImageWidget, public virtual ITextWidget {
   void LayoutOneLine(const std::vector<TPlaced>& glyphs, const TPlaced& dot);
   void LayoutLines(const std::vector<TPlaced>& glyphs);
 };
+VC_TYPE_NAME(TTextWidget, "text_widget");
 
 }  // namespace vc

@@ -179,6 +179,26 @@ template <class T>
 void RegisterClass(const std::string& name) {
   RegisterClass([] { return static_cast<TAbstractObject*>(new T()); }, name);
 }
+
+// A class states its type name once, after its declaration: VC_TYPE_NAME(TBallWidget,
+// "widget_ball"). Its registration (RegisterClass<T>()) and its own SetTypeName read that one
+// declaration; a class without one does not compile in either place.
+template <class T>
+struct TTypeNameOf;
+#define VC_TYPE_NAME(Class, name)                    \
+  template <>                                        \
+  struct TTypeNameOf<Class> {                        \
+    static constexpr const char* const Value = name; \
+  }
+template <class T>
+constexpr const char* ClassTypeName() {
+  return TTypeNameOf<T>::Value;
+}
+template <class T>
+void RegisterClass() {
+  RegisterClass<T>(ClassTypeName<T>());
+}
+
 // The factory registered under `name`, or an empty function.
 TObjectFactory FindClass(const std::string& name);
 // A new object of the class registered under `className`, constructed with `params`; null when

@@ -88,7 +88,7 @@ void TBonusShotScenario::EndScenario() {
 
 void TScenarioRepaintSingle::Initialize() {
   TBonusShotScenario::Initialize();
-  SetTypeName("scenario_repaint_single");
+  SetTypeName(ClassTypeName<TScenarioRepaintSingle>());
   SetName("scenario_repaint_single");
 }
 
@@ -107,7 +107,7 @@ void TScenarioRepaintSingle::Hit(IWidget* hole, const Ref<IBallWidget>& ball) {
 
 void TScenarioColorSingle::Initialize() {
   TBonusShotScenario::Initialize();
-  SetTypeName("scenario_color_bomba_single");
+  SetTypeName(ClassTypeName<TScenarioColorSingle>());
   SetName("scenario_color_bomba_single");
 }
 
@@ -121,7 +121,7 @@ void TScenarioColorSingle::Hit(IWidget*, const Ref<IBallWidget>& ball) {
 
 void TScenarioBombaSingle::Initialize() {
   TBonusShotScenario::Initialize();
-  SetTypeName("scenario_bomba_single");
+  SetTypeName(ClassTypeName<TScenarioBombaSingle>());
   SetName("scenario_bomba_single");
 }
 
@@ -139,7 +139,7 @@ void TScenarioBombaSingle::Hit(IWidget* hole, const Ref<IBallWidget>&) {
 
 void TScenarioSingle::Initialize() {
   TBonusShotScenario::Initialize();
-  SetTypeName("scenario_hive_single");
+  SetTypeName(ClassTypeName<TScenarioSingle>());
   SetName("scenario_hive_single");
 }
 
@@ -209,7 +209,7 @@ void TBonusBallScenario::RemoveBonusBall() {
 
 void TScenarioRepaintBomba::Initialize() {
   TBonusBallScenario::Initialize();
-  SetTypeName("scenario_repaint_bomba");
+  SetTypeName(ClassTypeName<TScenarioRepaintBomba>());
   SetName("scenario_repaint_bomba");
 }
 
@@ -222,7 +222,7 @@ void TScenarioRepaintBomba::BeginScenario() {
 
 void TScenarioColorBomba::Initialize() {
   TBonusBallScenario::Initialize();
-  SetTypeName("scenario_color_bomba");
+  SetTypeName(ClassTypeName<TScenarioColorBomba>());
   SetName("scenario_color_bomba");
 }
 
@@ -238,7 +238,7 @@ void TScenarioColorBomba::BeginScenario() {
 
 void TScenarioBomba::Initialize() {
   TBonusBallScenario::Initialize();
-  SetTypeName("scenario_bomba");
+  SetTypeName(ClassTypeName<TScenarioBomba>());
   SetName("scenario_bomba");
 }
 
@@ -254,7 +254,7 @@ void TScenarioBomba::EndScenario() {
 
 void TScenarioHive::Initialize() {
   TBonusBallScenario::Initialize();
-  SetTypeName("scenario_hive");
+  SetTypeName(ClassTypeName<TScenarioHive>());
   SetName("scenario_hive");
 }
 

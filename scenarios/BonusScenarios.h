@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "foundation/GeneralClasses.h"
 #include "scenarios/GameScenario.h"
 
 namespace vc {
@@ -57,6 +58,7 @@ class TScenarioRepaintSingle : public TBonusShotScenario {
   TFlight Flight() const override;
   void Hit(IWidget* hole, const Ref<IBallWidget>& ball) override;
 };
+VC_TYPE_NAME(TScenarioRepaintSingle, "scenario_repaint_single");
 
 // "scenario_color_bomba_single": the target ball goes.
 class TScenarioColorSingle : public TBonusShotScenario {
@@ -67,6 +69,7 @@ class TScenarioColorSingle : public TBonusShotScenario {
   TFlight Flight() const override;
   void Hit(IWidget* hole, const Ref<IBallWidget>& ball) override;
 };
+VC_TYPE_NAME(TScenarioColorSingle, "scenario_color_bomba_single");
 
 // "scenario_bomba_single": a burst on the target.
 class TScenarioBombaSingle : public TBonusShotScenario {
@@ -77,6 +80,7 @@ class TScenarioBombaSingle : public TBonusShotScenario {
   TFlight Flight() const override;
   void Hit(IWidget* hole, const Ref<IBallWidget>& ball) override;
 };
+VC_TYPE_NAME(TScenarioBombaSingle, "scenario_bomba_single");
 
 // "scenario_hive_single": the target ball goes; a copy of the hive flies.
 class TScenarioSingle : public TBonusShotScenario {
@@ -87,6 +91,7 @@ class TScenarioSingle : public TBonusShotScenario {
   TFlight Flight() const override;
   void Hit(IWidget* hole, const Ref<IBallWidget>& ball) override;
 };
+VC_TYPE_NAME(TScenarioSingle, "scenario_hive_single");
 
 // The parents: "hole1" names the bonus ball's hole.
 class TBonusBallScenario : public TVellichordScenario {
@@ -115,6 +120,7 @@ class TScenarioRepaintBomba : public TBonusBallScenario {
   void Initialize() override;
   void BeginScenario() override;
 };
+VC_TYPE_NAME(TScenarioRepaintBomba, "scenario_repaint_bomba");
 
 // "scenario_color_bomba": the balls of its colour on its ring and its spoke go.
 class TScenarioColorBomba : public TBonusBallScenario {
@@ -122,6 +128,7 @@ class TScenarioColorBomba : public TBonusBallScenario {
   void Initialize() override;
   void BeginScenario() override;
 };
+VC_TYPE_NAME(TScenarioColorBomba, "scenario_color_bomba");
 
 // "scenario_bomba": bursts on the four neighbours; the bomb goes when they are done.
 class TScenarioBomba : public TBonusBallScenario {
@@ -130,6 +137,7 @@ class TScenarioBomba : public TBonusBallScenario {
   void BeginScenario() override;
   void EndScenario() override;
 };
+VC_TYPE_NAME(TScenarioBomba, "scenario_bomba");
 
 // "scenario_hive": 4 to 6 random draws off its ring and spoke; the drawn balls go.
 class TScenarioHive : public TBonusBallScenario {
@@ -137,5 +145,6 @@ class TScenarioHive : public TBonusBallScenario {
   void Initialize() override;
   void BeginScenario() override;
 };
+VC_TYPE_NAME(TScenarioHive, "scenario_hive");
 
 }  // namespace vc

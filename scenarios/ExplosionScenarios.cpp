@@ -87,7 +87,7 @@ std::vector<TComboCaption> ComboCaptions(int32_t cascade, int32_t longest, int32
 
 void TScenarioExplosion::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_explosion");
+  SetTypeName(ClassTypeName<TScenarioExplosion>());
 }
 
 void TScenarioExplosion::BeginScenario() {
@@ -189,7 +189,7 @@ void TScenarioExplosion::EndScenario() {
 
 void TScenarioCombinationExplosion::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_combination_explosion");
+  SetTypeName(ClassTypeName<TScenarioCombinationExplosion>());
 }
 
 void TScenarioCombinationExplosion::LoadFromStorage(IHierStorage* storage) {
@@ -249,7 +249,7 @@ void TScenarioCombinationExplosion::BeginScenario() {
 
 void TScenarioExplosionLinkSingle::Initialize() {
   TStochasticParticleSystem::Initialize();
-  SetTypeName("scenario_explosion_link_single");
+  SetTypeName(ClassTypeName<TScenarioExplosionLinkSingle>());
 }
 
 void TScenarioExplosionLinkSingle::LoadFromStorage(IHierStorage* storage) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/ParticleSystems.h"
+#include "foundation/GeneralClasses.h"
 #include "scenarios/GameScenario.h"
 
 namespace vc {
@@ -43,6 +44,7 @@ class TScenarioExplosion : public TVellichordScenario {
   void ShowComboTexts(int32_t x, int32_t y, int32_t cascade, int32_t longest, int32_t chains,
                       int32_t letters);
 };
+VC_TYPE_NAME(TScenarioExplosion, "scenario_explosion");
 
 // "scenario_combination_explosion": keys "holenames" (one chain) and "explosion_num".
 class TScenarioCombinationExplosion : public TVellichordScenario {
@@ -54,6 +56,7 @@ class TScenarioCombinationExplosion : public TVellichordScenario {
   std::string HoleNames;
   int32_t ExplosionNum = 1;
 };
+VC_TYPE_NAME(TScenarioCombinationExplosion, "scenario_combination_explosion");
 
 // "scenario_explosion_link_single": an emitter that runs from (x1, y1) to (x2, y2) and back at
 // "speed", resting 50 ms at each end.
@@ -78,5 +81,6 @@ class TScenarioExplosionLinkSingle : public TStochasticParticleSystem {
   void BeginStage(int32_t stage);
   void MoveEmitter();
 };
+VC_TYPE_NAME(TScenarioExplosionLinkSingle, "scenario_explosion_link_single");
 
 }  // namespace vc

@@ -26,7 +26,7 @@ void FillFlight(IParamCollection* params, IWidget* from, IWidget* to, IWidget* b
 
 void TScenarioFalls::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_falls");
+  SetTypeName(ClassTypeName<TScenarioFalls>());
 }
 
 void TScenarioFalls::BeginScenario() {
@@ -101,7 +101,7 @@ void TBallFallScenario::EndScenario() {
 
 void TScenarioExistsBallFall::Initialize() {
   TBallFallScenario::Initialize();
-  SetTypeName("scenario_exists_ball_fall");
+  SetTypeName(ClassTypeName<TScenarioExistsBallFall>());
 }
 
 bool TScenarioExistsBallFall::MoveBall(IGameBoardControl* board, IWidget* source, IWidget* target) {
@@ -139,7 +139,7 @@ void TScenarioExistsBallFall::BeginScenario() {
 
 void TScenarioNewBallFall::Initialize() {
   TBallFallScenario::Initialize();
-  SetTypeName("scenario_new_ball_fall");
+  SetTypeName(ClassTypeName<TScenarioNewBallFall>());
 }
 
 Ref<IWidget> TScenarioNewBallFall::PlaceNewBall(IGameBoardControl* board, IWidget* target) {

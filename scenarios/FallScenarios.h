@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/GeneralClasses.h"
 #include "scenarios/GameScenario.h"
 
 namespace vc {
@@ -23,6 +24,7 @@ class TScenarioFalls : public TVellichordScenario {
   void StartExistsBallFall(IWidget* source, IWidget* target);
   void StartNewBallFall(IWidget* target, int32_t delay);
 };
+VC_TYPE_NAME(TScenarioFalls, "scenario_falls");
 
 // Shared by the two kinds of fall: the target hole ("hole2" of an existing ball, "hole1" of a
 // new one), a start delay ("delay", ms) and the end that shows the arrived ball.
@@ -51,6 +53,7 @@ class TScenarioExistsBallFall : public TBallFallScenario {
  protected:
   const std::string& TargetName() const override { return Hole2; }
 };
+VC_TYPE_NAME(TScenarioExistsBallFall, "scenario_exists_ball_fall");
 
 // "scenario_new_ball_fall": a new ball for "hole1" from the centre, after "delay" ms.
 class TScenarioNewBallFall : public TBallFallScenario {
@@ -65,5 +68,6 @@ class TScenarioNewBallFall : public TBallFallScenario {
  protected:
   const std::string& TargetName() const override { return Hole1; }
 };
+VC_TYPE_NAME(TScenarioNewBallFall, "scenario_new_ball_fall");
 
 }  // namespace vc

@@ -24,7 +24,7 @@ bool HintsWanted(IWidget* board) {
 
 void TScenarioHintLink::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_hint_link");
+  SetTypeName(ClassTypeName<TScenarioHintLink>());
 }
 
 void TScenarioHintLink::LoadFromStorage(IHierStorage* storage) {

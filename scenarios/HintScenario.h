@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/GeneralClasses.h"
 #include "scenarios/GameScenario.h"
 
 namespace vc {
@@ -30,5 +31,6 @@ class TScenarioHintLink : public TVellichordScenario {
   int32_t StartDelayTime = 1000;
   int32_t CycleDelayTime = 500;
 };
+VC_TYPE_NAME(TScenarioHintLink, "scenario_hint_link");
 
 }  // namespace vc

@@ -67,7 +67,7 @@ void TStagedGroupScenario::Update(int32_t dt) {
 
 void TScenarioShowLetter::Initialize() {
   TStagedGroupScenario::Initialize();
-  SetTypeName("scenario_show_letter");
+  SetTypeName(ClassTypeName<TScenarioShowLetter>());
 }
 
 void TScenarioShowLetter::LoadFromStorage(IHierStorage* storage) {
@@ -205,7 +205,7 @@ void TScenarioShowLetter::StageTick() {
 
 void TScenarioAddLife::Initialize() {
   TStagedGroupScenario::Initialize();
-  SetTypeName("scenario_add_life");
+  SetTypeName(ClassTypeName<TScenarioAddLife>());
 }
 
 void TScenarioAddLife::LoadFromStorage(IHierStorage* storage) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/GameBoardInterfaces.h"
+#include "foundation/GeneralClasses.h"
 #include "widgets/WidgetContainers.h"
 
 namespace vc {
@@ -63,6 +64,7 @@ class TScenarioShowLetter : public TStagedGroupScenario {
   Ref<IWidget> Letter, Trail, Burst;
   int32_t TrailX = 0, TrailY = 0;
 };
+VC_TYPE_NAME(TScenarioShowLetter, "scenario_show_letter");
 
 // "scenario_add_life": key "TimeStage1"; child "stsystem".
 class TScenarioAddLife : public TStagedGroupScenario {
@@ -83,5 +85,6 @@ class TScenarioAddLife : public TStagedGroupScenario {
  private:
   Ref<IWidget> Burst;
 };
+VC_TYPE_NAME(TScenarioAddLife, "scenario_add_life");
 
 }  // namespace vc

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/Params.h"
+#include "widgets/ButtonNames.h"
 
 namespace vc {
 
@@ -97,7 +98,7 @@ int32_t TimeBonusPoints(int64_t timeLeft, int64_t levelSeconds, int64_t timeLimi
 
 void TScenarioLevelComplete::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_level_complete");
+  SetTypeName(ClassTypeName<TScenarioLevelComplete>());
 }
 
 const TPropertyTable& TScenarioLevelComplete::ClassProperties() {
@@ -255,8 +256,8 @@ void TScenarioLevelComplete::SetStage(int32_t n) {
       PlaySoundOnBoard("sound_level_complete" + std::to_string(RandomDraw(3) + 1));
       board->SetScore(ClampToInt32(int64_t{board->GetScore()} + TimeBonus));
       DropBalls(RandomDraw(3));
-      if (Ref<IWidget> menu = WindowWidget(parent, "button_menu")) menu->SetVisible(false);
-      if (Ref<IWidget> next = WindowWidget(parent, "button_next")) next->SetVisible(true);
+      if (Ref<IWidget> menu = WindowWidget(parent, kButtonMenu)) menu->SetVisible(false);
+      if (Ref<IWidget> next = WindowWidget(parent, kButtonNext)) next->SetVisible(true);
       if (Ref<IWidget> letters = WindowWidget(parent, "letters_group")) {
         Emitter = WindowWidget(parent, "ParticleSystemLocationItems");
         if (Emitter) {
@@ -380,7 +381,7 @@ void TScenarioLevelComplete::DropBalls(int32_t pattern) {
 
 void TScenarioLevelCompleteBallFall::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_level_complete_ball_fall");
+  SetTypeName(ClassTypeName<TScenarioLevelCompleteBallFall>());
 }
 
 void TScenarioLevelCompleteBallFall::LoadFromStorage(IHierStorage* storage) {
@@ -410,7 +411,7 @@ void TScenarioLevelCompleteBallFall::BeginScenario() {
 
 void TScenarioLevelFailed::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_level_failed");
+  SetTypeName(ClassTypeName<TScenarioLevelFailed>());
 }
 
 void TScenarioLevelFailed::ReleaseLinks() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/GeneralClasses.h"
 #include "scenarios/GameScenario.h"
 
 namespace vc {
@@ -65,6 +66,7 @@ class TScenarioLevelComplete : public TVellichordScenario {
   void SetEmission(double count);
   bool BonusCounting = false;
 };
+VC_TYPE_NAME(TScenarioLevelComplete, "scenario_level_complete");
 
 // "scenario_level_complete_ball_fall": the ball of "hole1" drops after "delay" ms.
 class TScenarioLevelCompleteBallFall : public TVellichordScenario {
@@ -77,6 +79,7 @@ class TScenarioLevelCompleteBallFall : public TVellichordScenario {
   std::string Hole1;
   int32_t Delay = 0;
 };
+VC_TYPE_NAME(TScenarioLevelCompleteBallFall, "scenario_level_complete_ball_fall");
 
 // "scenario_level_failed": the message fades in, holds and fades out, the balls drop, a pause.
 class TScenarioLevelFailed : public TVellichordScenario {
@@ -96,5 +99,6 @@ class TScenarioLevelFailed : public TVellichordScenario {
  private:
   void FadeMessage(const std::string& name, int32_t from, int32_t to, int32_t ms, bool hide);
 };
+VC_TYPE_NAME(TScenarioLevelFailed, "scenario_level_failed");
 
 }  // namespace vc

@@ -54,7 +54,7 @@ bool IsOpenOuterRingLevel(int32_t level) {
 
 void TScenarioStartLevel::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_start_level");
+  SetTypeName(ClassTypeName<TScenarioStartLevel>());
 }
 
 void TScenarioStartLevel::BeginScenario() {
@@ -139,7 +139,7 @@ void TScenarioStartLevel::StartBallFall(int32_t ring, int32_t angle, int32_t del
 
 void TScenarioStartLevelBallFall::Initialize() {
   TBallFallScenario::Initialize();
-  SetTypeName("scenario_start_level_ball_fall");
+  SetTypeName(ClassTypeName<TScenarioStartLevelBallFall>());
 }
 
 void TScenarioStartLevelBallFall::BeginScenario() {
@@ -172,7 +172,7 @@ void TScenarioStartLevelBallFall::BeginScenario() {
 
 void TScenarioStartLevelShowExternalLinks::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_StartLevelShowExternalLinks");
+  SetTypeName(ClassTypeName<TScenarioStartLevelShowExternalLinks>());
 }
 
 void TScenarioStartLevelShowExternalLinks::BeginScenario() {
@@ -221,7 +221,7 @@ void TScenarioStartLevelShowExternalLinks::EndScenario() {
 
 void TScenarioStartLevelShowExternalLink::Initialize() {
   TCircularMotionWidget::Initialize();
-  SetTypeName("scenario_StartLevelShowExternalLink");
+  SetTypeName(ClassTypeName<TScenarioStartLevelShowExternalLink>());
 }
 
 void TScenarioStartLevelShowExternalLink::LoadFromStorage(IHierStorage* storage) {

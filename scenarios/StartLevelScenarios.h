@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/MotionWidgets.h"
+#include "foundation/GeneralClasses.h"
 #include "scenarios/FallScenarios.h"
 #include "scenarios/GameScenario.h"
 
@@ -37,6 +38,7 @@ class TScenarioStartLevel : public TVellichordScenario {
 
   int32_t Stage = 0;
 };
+VC_TYPE_NAME(TScenarioStartLevel, "scenario_start_level");
 
 // "scenario_start_level_ball_fall": the ball of "hole1" flies in from the centre hole after
 // "delay" ms.
@@ -48,6 +50,7 @@ class TScenarioStartLevelBallFall : public TBallFallScenario {
  protected:
   const std::string& TargetName() const override { return Hole1; }
 };
+VC_TYPE_NAME(TScenarioStartLevelBallFall, "scenario_start_level_ball_fall");
 
 // "scenario_StartLevelShowExternalLinks": one link child per outer-ring link, each 400 ms after
 // the one before.
@@ -57,6 +60,7 @@ class TScenarioStartLevelShowExternalLinks : public TVellichordScenario {
   void BeginScenario() override;
   void EndScenario() override;
 };
+VC_TYPE_NAME(TScenarioStartLevelShowExternalLinks, "scenario_StartLevelShowExternalLinks");
 
 // "scenario_StartLevelShowExternalLink": uncovers one link picture of "web_declaration" as a
 // point moves along the arc from the start to the end point; the widget itself stays where it
@@ -83,5 +87,6 @@ class TScenarioStartLevelShowExternalLink : public TCircularMotionWidget {
  private:
   Ref<IWidget> FindLinkPicture();
 };
+VC_TYPE_NAME(TScenarioStartLevelShowExternalLink, "scenario_StartLevelShowExternalLink");
 
 }  // namespace vc

@@ -22,7 +22,7 @@ void FillSwapMoveParams(IParamCollection* params, IWidget* from, IWidget* to, do
 
 void TScenarioExchangeBalls::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_exchange_balls");
+  SetTypeName(ClassTypeName<TScenarioExchangeBalls>());
   SetName("scenario_exchange_balls");
 }
 

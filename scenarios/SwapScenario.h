@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/GeneralClasses.h"
 #include "scenarios/GameScenario.h"
 
 namespace vc {
@@ -27,5 +28,6 @@ class TScenarioExchangeBalls : public TVellichordScenario {
 
   std::string Hole1, Hole2;
 };
+VC_TYPE_NAME(TScenarioExchangeBalls, "scenario_exchange_balls");
 
 }  // namespace vc

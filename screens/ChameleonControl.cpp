@@ -11,7 +11,7 @@ namespace vc {
 
 void TVellichordChameleonControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("VellichordChameleonControl");
+  SetTypeName(ClassTypeName<TVellichordChameleonControl>());
 }
 
 const TPropertyTable& TVellichordChameleonControl::ClassProperties() {

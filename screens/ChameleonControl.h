@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/ControlWidget.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -57,5 +58,6 @@ class TVellichordChameleonControl : public TControlWidget {
   void UpdateTongue();
   void UpdateFrame();
 };
+VC_TYPE_NAME(TVellichordChameleonControl, "VellichordChameleonControl");
 
 }  // namespace vc

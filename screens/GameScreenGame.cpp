@@ -4,11 +4,14 @@
 #include <exception>
 
 #include "board/GameBoardControl.h"
+#include "board/ProgressKeys.h"
 #include "engine/EngineSounds.h"
 #include "engine/Platform.h"
 #include "engine/TextCase.h"
 #include "engine/UserProfile.h"
 #include "scenarios/StartLevelScenarios.h"
+#include "widgets/ButtonNames.h"
+#include "widgets/ScreenNames.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -105,17 +108,17 @@ void TVellichordGameScreen::NextMusic() {
 
 bool TVellichordGameScreen::OnKeyEvent(int32_t, uint32_t key, uint32_t) {
   if (key != kcEscape) return false;
-  Ref<IWidget> menu = FindWidget("button_menu");
-  if (menu && menu->GetMouseStop()) ShowScreen("GS_MiniMenu");
+  Ref<IWidget> menu = FindWidget(kButtonMenu);
+  if (menu && menu->GetMouseStop()) ShowScreen(kScreenMiniMenu);
   return false;
 }
 
 void TVellichordGameScreen::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
   if (!sender) return;
   if (code == kEventLevelBegins) NextMusic();
-  if (SenderIs(sender, "button_menu")) ShowScreen("GS_MiniMenu");
-  if (SenderIs(sender, "button_next") && Board) Board->SetProperty("fast_complete", Variant(true));
-  if (SenderIs(sender, "button_go")) CloseTip();
+  if (SenderIs(sender, kButtonMenu)) ShowScreen(kScreenMiniMenu);
+  if (SenderIs(sender, kButtonNext) && Board) Board->SetProperty("fast_complete", Variant(true));
+  if (SenderIs(sender, kButtonGo)) CloseTip();
   if (SenderIs(sender, kGameBoardWidget) && code == kEventGameOver) GameOver();
 }
 
@@ -159,8 +162,8 @@ void TVellichordGameScreen::StartGame(int32_t level, const std::string& playMode
 void TVellichordGameScreen::StartFromProfile() {
   Ref<IUserProfile> profile = CurrentProfile();
   Ref<IParamCollection> params = profile ? profile->GetParams() : nullptr;
-  const int32_t level = IntParam(params.get(), "Level", 1);
-  const int32_t score = IntParam(params.get(), "Score", 0);
+  const int32_t level = IntParam(params.get(), kProgressLevel, 1);
+  const int32_t score = IntParam(params.get(), kProgressScore, 0);
   if (Board) StartGame(level, "levels", score);
 }
 
@@ -170,8 +173,8 @@ bool TVellichordGameScreen::LoseLife() {
   if (!profile || !board || ReplayMode()) return false;
   const int32_t lives = board->GetLives() - 1;
   Ref<IParamCollection> params = profile->GetParams();
-  params->SetValue("Lives", Variant(lives));
-  params->SetValue("Score", Variant(board->GetScore()));
+  params->SetValue(kProgressLives, Variant(lives));
+  params->SetValue(kProgressScore, Variant(board->GetScore()));
   SaveProfiles();
   return lives < 1;
 }
@@ -185,7 +188,7 @@ bool TVellichordGameScreen::ChargeForLeaving() {
 void TVellichordGameScreen::GameOver() {
   if (GameOverShown) return;
   GameOverShown = true;
-  if (!ShowScreen("GS_GameLoose")) RecordGameOver();
+  if (!ShowScreen(kScreenGameLoose)) RecordGameOver();
 }
 
 void TVellichordGameScreen::LeaveToMainMenu() {
@@ -209,7 +212,7 @@ void TVellichordGameScreen::RecordGameOver() {
   IGameScreenOwner* game = GetOwner();
   if (!profile || !board || !game) return;
   Ref<IParamCollection> params = profile->GetParams();
-  const int32_t start = IntParam(params.get(), "StartLevel", 1);
+  const int32_t start = IntParam(params.get(), kProgressStartLevel, 1);
   const std::string levels =
       Variant(TGameBoardControl::FormatLevelNumber(start)).AsString() + " ... " +
       Variant(TGameBoardControl::FormatLevelNumber(board->GetLevel())).AsString();
@@ -220,13 +223,13 @@ void TVellichordGameScreen::RecordGameOver() {
   // The board and profile outlive the close: the game holds this screen.
   Ref<TVellichordGameScreen> hold(this);
   game->CloseGameScreen(this, record.get());
-  params->SetValue("Score", Variant(0));
-  if (params->GetParam(Variant("PlayMode"))) params->Delete(Variant("PlayMode"));
+  params->SetValue(kProgressScore, Variant(0));
+  if (params->GetParam(Variant(kProgressPlayMode))) params->Delete(Variant(kProgressPlayMode));
   int32_t level = board->GetLevel();
   if (level > kLastLevel) level = 1;
-  params->SetValue("Level", Variant(level));
-  params->SetValue("StartLevel", Variant(level));
-  params->SetValue("Lives", Variant(3));
+  params->SetValue(kProgressLevel, Variant(level));
+  params->SetValue(kProgressStartLevel, Variant(level));
+  params->SetValue(kProgressLives, Variant(3));
   SaveProfiles();
 }
 
@@ -235,71 +238,71 @@ void TVellichordGameScreen::RecordGameOver() {
 void TVellichordGameScreen::OnChildScreenClosed(const std::string& name, IParamCollection* result) {
   Ref<IGameBoardControl> board = Board;
   const std::string first = FirstValue(result);
-  if (name == "GS_MiniMenu") {
-    if (Ref<IWidget> menu = FindWidget("button_menu")) menu->SetVisible(true);
+  if (name == kScreenMiniMenu) {
+    if (Ref<IWidget> menu = FindWidget(kButtonMenu)) menu->SetVisible(true);
     if (!result) return;
-    if (first == "button_main_menu" && board) {
+    if (first == kButtonMainMenu && board) {
       if (ReplayMode())
         LeaveToMainMenu();
-      else if (!ShowScreen(board->GetMoves() <= kFreeMoves ? "GS_QueryMainMenuSoft"
-                                                           : "GS_QueryMainMenu"))
+      else if (!ShowScreen(board->GetMoves() <= kFreeMoves ? kScreenQueryMainMenuSoft
+                                                           : kScreenQueryMainMenu))
         LeaveToMainMenu();
-    } else if (first == "button_options") {
-      ShowScreen("GS_Options");
-    } else if (first == "button_replay") {
+    } else if (first == kButtonOptions) {
+      ShowScreen(kScreenOptions);
+    } else if (first == kButtonReplay) {
       Ref<TParamCollection> params = Create<TParamCollection>();
       if (board) params->SetValue("level", Variant(board->GetLevel()));
-      ShowScreen("GS_Replay", params.get());
-    } else if (first == "button_rules") {
-      ShowScreen("GS_HowToPlay");
-    } else if (first == "button_restart" && board) {
+      ShowScreen(kScreenReplay, params.get());
+    } else if (first == kButtonRules) {
+      ShowScreen(kScreenHowToPlay);
+    } else if (first == kButtonRestart && board) {
       if (ReplayMode())
         ReplayLevel();
-      else if (!ShowScreen(board->GetMoves() <= kFreeMoves ? "GS_QueryRestartSoft"
-                                                           : "GS_QueryRestart"))
+      else if (!ShowScreen(board->GetMoves() <= kFreeMoves ? kScreenQueryRestartSoft
+                                                           : kScreenQueryRestart))
         RestartLevel();
     }
     return;
   }
-  if (name == "GS_QueryMainMenu" || name == "GS_QueryMainMenuSoft") {
-    if (result && first == "button_yes") LeaveToMainMenu();
+  if (name == kScreenQueryMainMenu || name == kScreenQueryMainMenuSoft) {
+    if (result && first == kButtonYes) LeaveToMainMenu();
     return;
   }
-  if (name == "GS_QueryRestart" || name == "GS_QueryRestartSoft") {
-    if (result && first == "button_yes") RestartLevel();
+  if (name == kScreenQueryRestart || name == kScreenQueryRestartSoft) {
+    if (result && first == kButtonYes) RestartLevel();
     return;
   }
-  if (name == "GS_QueryReplay") {
-    if (result && first == "button_yes") ReplayLevel();
+  if (name == kScreenQueryReplay) {
+    if (result && first == kButtonYes) ReplayLevel();
     return;
   }
-  if (name == "GS_Replay") {
+  if (name == kScreenReplay) {
     Ref<IParam> button = result ? result->GetParam(Variant("Button")) : nullptr;
     if (!button) return;
     const std::string pressed = button->GetValue().AsStringDef("");
-    if (pressed == "button_start") {
+    if (pressed == kButtonStart) {
       Ref<IParam> level = result->GetParam(Variant("Level"));
       if (!level) return;
       ReplayLevelNumber = level->GetValue().AsIntDef(1);
       if (board && !ReplayMode() && board->GetMoves() > kFreeMoves) {
-        if (!ShowScreen("GS_QueryReplay")) ReplayLevel();
+        if (!ShowScreen(kScreenQueryReplay)) ReplayLevel();
       } else {
         ReplayLevel();
       }
-    } else if (pressed == "button_main_menu") {
+    } else if (pressed == kButtonMainMenu) {
       if (IGameScreenOwner* game = GetOwner()) game->CloseGameScreen(this, nullptr);
     }
     return;
   }
-  if (name == "GS_Map") {
-    if (result && first == "button_main_menu") {
+  if (name == kScreenMap) {
+    if (result && first == kButtonMainMenu) {
       if (IGameScreenOwner* game = GetOwner()) game->CloseGameScreen(this, nullptr);
     } else if (board) {
       StartGame(1, "levels", 0);
     }
     return;
   }
-  if (name == "GS_GameWin" || name == "GS_GameLoose") RecordGameOver();
+  if (name == kScreenGameWin || name == kScreenGameLoose) RecordGameOver();
 }
 
 }  // namespace vc

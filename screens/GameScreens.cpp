@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "board/GameBoardControl.h"
+#include "board/ProgressKeys.h"
 #include "engine/Engine.h"
 #include "engine/ErrorReport.h"
 #include "engine/HighScores.h"
@@ -14,6 +15,8 @@
 #include "foundation/Utf8.h"
 #include "foundation/XMLStorage.h"
 #include "screens/MapScreen.h"
+#include "widgets/ButtonNames.h"
+#include "widgets/ScreenNames.h"
 
 namespace vc {
 
@@ -64,15 +67,15 @@ void TVellichordHighScoresGameScreen::OnShow(IParamCollection* params) {
 }
 
 void TVellichordHighScoresGameScreen::OnHandleEvent(IWidget* sender, int32_t, int32_t) {
-  if (!SenderIs(sender, "button_close")) return;
+  if (!SenderIs(sender, kButtonClose)) return;
   if (IGameScreenOwner* game = GetOwner()) game->CloseGameScreen(this, nullptr);
 }
 
 void TVellichordHighScoresGameScreen::OnChildScreenClosed(const std::string& screenName,
                                                           IParamCollection* result) {
   Ref<IParam> button = FindParam(result, "Button");
-  if (screenName != "GS_ClearHighScores" || !button ||
-      button->GetValue().AsStringDef("") != "button_yes")
+  if (screenName != kScreenClearHighScores || !button ||
+      button->GetValue().AsStringDef("") != kButtonYes)
     return;
   IGameScreenOwner* game = GetOwner();
   Ref<IHighScores> scores = game ? game->GetHighScores() : nullptr;
@@ -99,7 +102,7 @@ void TVellichordGame::TellSaveFailure() {
   SaveFailureTold = true;
   Ref<TParamCollection> params = Create<TParamCollection>();
   params->SetValue("Reason", Variant(failures.Reason));
-  ShowGameScreen(kSaveFailedScreen, params.get());
+  ShowGameScreen(kScreenSaveFailed, params.get());
 }
 
 // --- TVellichordSaveFailedGameScreen ---
@@ -195,18 +198,18 @@ void TVellichordGameScreenIntro::ShowPage(int32_t n) {
     if (Ref<IWidget> text = ChildOf(page, "text"); text && firstVisit)
       text->SetProperty("InitVizualization", Variant(true));
   }
-  if (Ref<IWidget> prev = FindWidget("button_prev")) prev->SetEnabled(CurrentPage > 1);
-  if (Ref<IWidget> next = FindWidget("button_next")) next->SetEnabled(CurrentPage < PageCount);
+  if (Ref<IWidget> prev = FindWidget(kButtonPrev)) prev->SetEnabled(CurrentPage > 1);
+  if (Ref<IWidget> next = FindWidget(kButtonNext)) next->SetEnabled(CurrentPage < PageCount);
 }
 
 void TVellichordGameScreenIntro::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
   IGameScreenOwner* game = GetOwner();
   if (!sender || !game) return;
-  if (SenderIs(sender, "button_start")) {
+  if (SenderIs(sender, kButtonStart)) {
     game->CloseGameScreen(this, nullptr);
-  } else if (SenderIs(sender, "button_prev")) {
+  } else if (SenderIs(sender, kButtonPrev)) {
     if (CurrentPage > 1) ShowPage(CurrentPage - 1);
-  } else if (SenderIs(sender, "button_next") || code == ecTextVisualClick) {
+  } else if (SenderIs(sender, kButtonNext) || code == ecTextVisualClick) {
     if (CurrentPage < PageCount) ShowPage(CurrentPage + 1);
   } else if (SenderIs(sender, "checkbox_showagain") && code == ecCheckBoxToggle) {
     const bool ticked = sender->GetProperty("CheckBoxState").AsBoolDef(false);
@@ -217,7 +220,7 @@ void TVellichordGameScreenIntro::OnHandleEvent(IWidget* sender, int32_t code, in
 // --- TVellichordReplayGameScreen ---
 
 void TVellichordReplayGameScreen::OnSetOwner() {
-  StartButton = FindWidget("button_start");
+  StartButton = FindWidget(kButtonStart);
   Slider = FindWidget("trackbar_level");
 }
 
@@ -236,23 +239,23 @@ void TVellichordReplayGameScreen::OnShow(IParamCollection* params) {
     return p ? p->GetValue().AsIntDef(1) : 1;
   };
   // A damaged profile must not move the label off the slider.
-  HighestLevel = std::clamp(profileInt("LevelMax"), 1, kMapLevels);
-  int32_t level = profileInt("Level");
+  HighestLevel = std::clamp(profileInt(kProgressLevelMax), 1, kMapLevels);
+  int32_t level = profileInt(kProgressLevel);
   if (Ref<IWidget> label = FindWidget("label_MaxLevel")) label->SetLeft(HighestLevel * 8 + 158);
   if (Ref<IParam> p = FindParam(params, "level")) level = p->GetValue().AsIntDef(level);
-  Ref<IParam> mode = FindParam(params, "PlayMode");
+  Ref<IParam> mode = FindParam(params, kProgressPlayMode);
   const bool replay = mode && mode->GetValue().AsStringDef("") == "replay";
-  if (Ref<IWidget> back = FindWidget("button_main_menu")) back->SetVisible(replay);
-  if (Ref<IWidget> close = FindWidget("button_close")) close->SetVisible(!replay);
+  if (Ref<IWidget> back = FindWidget(kButtonMainMenu)) back->SetVisible(replay);
+  if (Ref<IWidget> close = FindWidget(kButtonClose)) close->SetVisible(!replay);
   SelectLevel(level);
 }
 
 void TVellichordReplayGameScreen::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
   if (!sender || code <= 0 || Selecting) return;
   if (code == ecButtonClick) {
-    if (SenderIs(sender, "button_down")) {
+    if (SenderIs(sender, kButtonDown)) {
       SelectLevel(Level - 1);
-    } else if (SenderIs(sender, "button_up")) {
+    } else if (SenderIs(sender, kButtonUp)) {
       SelectLevel(Level + 1);
     } else if (IGameScreenOwner* game = GetOwner()) {
       Ref<TParamCollection> result = Create<TParamCollection>();
@@ -284,8 +287,8 @@ void TVellichordReplayGameScreen::SelectLevel(int32_t n) {
     Slider->SetProperty("position", Variant(n));
     Selecting = false;
   }
-  if (Ref<IWidget> down = FindWidget("button_down")) down->SetEnabled(n > 1);
-  if (Ref<IWidget> up = FindWidget("button_up")) up->SetEnabled(n < kMapLevels);
+  if (Ref<IWidget> down = FindWidget(kButtonDown)) down->SetEnabled(n > 1);
+  if (Ref<IWidget> up = FindWidget(kButtonUp)) up->SetEnabled(n < kMapLevels);
   if (n > HighestLevel || !engine) return;
   // Built with the storage's writers: the user's folder may hold any character.
   Ref<TXMLStorage> storage = Create<TXMLStorage>();
@@ -330,7 +333,7 @@ void TVellichordGameScreenChoisePlayMode::OnHandleEvent(IWidget* sender, int32_t
     if (!game) return;
     Ref<TParamCollection> result = Create<TParamCollection>();
     result->SetValue("Button", Variant(sender->GetName()));
-    result->SetValue("PlayMode", Variant(PlayMode));
+    result->SetValue(kProgressPlayMode, Variant(PlayMode));
     game->CloseGameScreen(this, result.get());
   } else if (code == ecCheckBoxToggle) {
     if (SenderIs(sender, "checkbox_classic")) SetPlayMode("classic");

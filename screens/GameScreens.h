@@ -14,7 +14,6 @@
 namespace vc {
 
 inline const char* const kHighScoreTable = "kingdom";
-inline const char* const kSaveFailedScreen = "GS_SaveFailed";
 
 // The game itself. A full disk or a read-only data folder fails every later save; the player is
 // told once a run, on "GS_SaveFailed" over whatever is on top, and one click goes back to play.

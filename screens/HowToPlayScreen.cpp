@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screens/ScenarioHowToPlay.h"
+#include "widgets/ButtonNames.h"
 
 namespace vc {
 
@@ -23,9 +24,9 @@ void TVellichordHowToPlayGameScreen::OnShow(IParamCollection* params) {
 }
 
 void TVellichordHowToPlayGameScreen::SetFirstRun(bool first) {
-  ShowIf(FindWidget("button_close"), !first);
-  ShowIf(FindWidget("button_start"), first);
-  ShowIf(FindWidget("button_prolog"), !first);
+  ShowIf(FindWidget(kButtonClose), !first);
+  ShowIf(FindWidget(kButtonStart), first);
+  ShowIf(FindWidget(kButtonProlog), !first);
   Ref<IWidget> box = FindWidget("checkbox_showagain");
   ShowIf(box, first);
   IGameScreenOwner* game = GetOwner();
@@ -40,7 +41,7 @@ void TVellichordHowToPlayGameScreen::OnHandleEvent(IWidget* sender, int32_t code
   IGameScreenOwner* game = GetOwner();
   const std::string name = sender->GetName();
   if (code == ecButtonClick) {
-    if ((name == "button_close" || name == "button_start") && game)
+    if ((name == kButtonClose || name == kButtonStart) && game)
       game->CloseGameScreen(this, nullptr);
   } else if (code == ecCheckBoxToggle) {
     if (name != "checkbox_showagain" || !game) return;

@@ -8,6 +8,7 @@
 
 #include "engine/ErrorReport.h"
 #include "foundation/SimpleXML.h"
+#include "widgets/ButtonNames.h"
 #include "widgets/WidgetInterfaces.h"
 
 namespace vc {
@@ -143,7 +144,7 @@ void TGameMainLevelManager::SetState(TGameBoardState state) {
   Ref<ICursorCollection> cursors;
   if (IWidgetOwner* board = OwnerAsWidgetOwner()) {
     if (Ref<IGameScreenOwner> game = GameOf(board)) cursors = game->GetCursors();
-    if (Ref<IWidget> menu = FindWindowWidget("button_menu")) menu->SetMouseStop(takesInput);
+    if (Ref<IWidget> menu = FindWindowWidget(kButtonMenu)) menu->SetMouseStop(takesInput);
   }
   if (WebWidget) WebWidget->SetVisible(takesInput);
   if (state == gbs_UserWait) {

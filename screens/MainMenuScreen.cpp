@@ -3,9 +3,12 @@
 
 #include <exception>
 
+#include "board/ProgressKeys.h"
 #include "engine/MultiLanguages.h"
 #include "engine/UserProfile.h"
 #include "foundation/Params.h"
+#include "widgets/ButtonNames.h"
+#include "widgets/ScreenNames.h"
 
 namespace vc {
 
@@ -33,16 +36,16 @@ void TVellichordMainGameScreen::OnSetOwner() {
 void TVellichordMainGameScreen::OnShow(IParamCollection*) {
   UpdateWelcome();
   if (IGameScreenOwner* game = GetOwner(); game && ParamIsYes(*game, "show_intro"))
-    game->ShowGameScreen("GS_Intro", nullptr);
+    game->ShowGameScreen(kScreenIntro, nullptr);
 }
 
 void TVellichordMainGameScreen::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
   if (!sender || code != ecButtonClick) return;
   const std::string name = sender->GetName();
-  if (name == "button_start" || name == "button_flag") {
+  if (name == kButtonStart || name == kButtonFlag) {
     StartGame();
-  } else if (name == "button_exit") {
-    if (IGameScreenOwner* game = GetOwner()) game->ShowGameScreen("GS_Quit", nullptr);
+  } else if (name == kButtonExit) {
+    if (IGameScreenOwner* game = GetOwner()) game->ShowGameScreen(kScreenQuit, nullptr);
   }
 }
 
@@ -50,7 +53,7 @@ void TVellichordMainGameScreen::OnChildScreenClosed(const std::string& screenNam
                                                     IParamCollection* result) {
   IGameScreenOwner* game = GetOwner();
   Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
-  if (EqualsNoCase(screenName, "GS_NewUser")) {
+  if (EqualsNoCase(screenName, kScreenNewUser)) {
     if (profiles && result) {
       if (Ref<IParam> name = FindParam(result, "user_name")) {
         const std::string user = name->GetValue().AsStringDef("");
@@ -58,9 +61,9 @@ void TVellichordMainGameScreen::OnChildScreenClosed(const std::string& screenNam
         if (IEngine* engine = GetEngine()) profiles->SaveProfiles(*engine);
       }
     }
-  } else if (EqualsNoCase(screenName, "GS_Game")) {
-    if (result && game) game->ShowGameScreen("GS_HighScores", result);
-  } else if (EqualsNoCase(screenName, "GS_ChoisePlayMode")) {
+  } else if (EqualsNoCase(screenName, kScreenGame)) {
+    if (result && game) game->ShowGameScreen(kScreenHighScores, result);
+  } else if (EqualsNoCase(screenName, kScreenChoosePlayMode)) {
     if (result) ApplyPlayModeResult(result);
   }
   UpdateWelcome();
@@ -74,7 +77,7 @@ void TVellichordMainGameScreen::UpdateWelcome() {
   if (!profile) {
     Ref<TParamCollection> params = Create<TParamCollection>();
     params->SetValue("Necessary", Variant(true));
-    game->ShowGameScreen("GS_NewUser", params.get());
+    game->ShowGameScreen(kScreenNewUser, params.get());
     return;
   }
   if (Ref<IWidget> welcome = FindWidget("welcome_message")) {
@@ -92,29 +95,29 @@ void TVellichordMainGameScreen::StartGame() {
   IGameScreenOwner* game = GetOwner();
   Ref<IUserProfile> profile = CurrentProfile(game);
   if (!profile) return;
-  if (!FindParam(profile->GetParams().get(), "PlayMode")) {
-    game->ShowGameScreen("GS_ChoisePlayMode", nullptr);
+  if (!FindParam(profile->GetParams().get(), kProgressPlayMode)) {
+    game->ShowGameScreen(kScreenChoosePlayMode, nullptr);
     return;
   }
-  game->ShowGameScreen("GS_Game", nullptr);
+  game->ShowGameScreen(kScreenGame, nullptr);
   if (!HowToPlayPending) return;
   HowToPlayPending = false;
   if (ParamIsYes(*game, "show_how_to_play")) {
     Ref<TParamCollection> params = Create<TParamCollection>();
     params->SetValue("first_run", Variant("yes"));
-    game->ShowGameScreen("GS_HowToPlay", params.get());
+    game->ShowGameScreen(kScreenHowToPlay, params.get());
   }
 }
 
 void TVellichordMainGameScreen::ApplyPlayModeResult(IParamCollection* result) {
   Ref<IParam> button = FindParam(result, "Button");
-  Ref<IParam> mode = FindParam(result, "PlayMode");
-  if (!button || !mode || button->GetValue().AsStringDef("") != "button_start") return;
+  Ref<IParam> mode = FindParam(result, kProgressPlayMode);
+  if (!button || !mode || button->GetValue().AsStringDef("") != kButtonStart) return;
   IGameScreenOwner* game = GetOwner();
   Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
   Ref<IUserProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
   if (!profile) return;
-  profile->GetParams()->SetValue("PlayMode", Variant(mode->GetValue().AsStringDef("")));
+  profile->GetParams()->SetValue(kProgressPlayMode, Variant(mode->GetValue().AsStringDef("")));
   if (IEngine* engine = GetEngine()) profiles->SaveProfiles(*engine);
   StartGame();
 }

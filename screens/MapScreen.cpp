@@ -5,6 +5,7 @@
 
 #include "engine/ErrorReport.h"
 #include "foundation/Params.h"
+#include "widgets/ButtonNames.h"
 
 namespace vc {
 
@@ -44,7 +45,7 @@ Ref<IWidget> TVellichordMapControl::FindLocationItem(int32_t n) const {
 void TVellichordMapControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
   Particles = Child("ParticleSystemLocation");
-  Flag = Child("button_flag");
+  Flag = Child(kButtonFlag);
   SetStage(0);
 }
 

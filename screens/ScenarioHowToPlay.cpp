@@ -82,7 +82,7 @@ const TRoundH& LetterRound(int32_t round) {
 
 void THowToPlayGameBoardControl::Initialize() {
   TControlWidget::Initialize();
-  SetTypeName("gameboard_how_to_play");
+  SetTypeName(ClassTypeName<THowToPlayGameBoardControl>());
   BonusTypes = Create<TBonusTypeCollection>();
 }
 
@@ -262,7 +262,7 @@ void THowToPlayGameBoardControl::UncoverLetter(int32_t n) {
 
 void THowToPlayScenario::Initialize() {
   TVellichordScenario::Initialize();
-  SetTypeName("scenario_how_to_play");
+  SetTypeName(ClassTypeName<THowToPlayScenario>());
 }
 
 void THowToPlayScenario::LoadFromStorage(IHierStorage* storage) {
@@ -576,7 +576,7 @@ void THowToPlayScenario::StartRound() {
 
 void THowToPlayLettersScenario::Initialize() {
   THowToPlayScenario::Initialize();
-  SetTypeName("scenario_how_to_play_letters");
+  SetTypeName(ClassTypeName<THowToPlayLettersScenario>());
 }
 
 int32_t THowToPlayLettersScenario::LayoutColor(int32_t round, int32_t ring, int32_t spoke) const {

@@ -11,6 +11,7 @@
 #include "board/BonusTypes.h"
 #include "board/GameBoardInterfaces.h"
 #include "controls/ControlWidget.h"
+#include "foundation/GeneralClasses.h"
 #include "scenarios/GameScenario.h"
 
 namespace vc {
@@ -86,6 +87,7 @@ class THowToPlayGameBoardControl : public TControlWidget, public virtual IGameBo
   // Colour index of the script -> ball colour; identity until the board is attached.
   std::array<int32_t, 7> ColorMap{0, 1, 2, 3, 4, 5, 6};
 };
+VC_TYPE_NAME(THowToPlayGameBoardControl, "gameboard_how_to_play");
 
 // "scenario_how_to_play": the script on plain balls. Stages 2 to 11 repeat, one round a pass.
 class THowToPlayScenario : public TVellichordScenario {
@@ -140,6 +142,7 @@ class THowToPlayScenario : public TVellichordScenario {
   Ref<IWidget> SelectionMarker;
   Ref<IWidget> Cursor;
 };
+VC_TYPE_NAME(THowToPlayScenario, "scenario_how_to_play");
 
 // "scenario_how_to_play_letters": the same script on a 2 x 3 board whose ring-1 balls carry the
 // phrase's letters; a chain with a letter flies it to the phrase.
@@ -160,5 +163,6 @@ class THowToPlayLettersScenario : public THowToPlayScenario {
  private:
   std::string PendingLetterName;
 };
+VC_TYPE_NAME(THowToPlayLettersScenario, "scenario_how_to_play_letters");
 
 }  // namespace vc

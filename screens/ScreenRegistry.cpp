@@ -23,7 +23,7 @@ void RegisterScreenClasses() {
   RegisterClass<TLevelsLevelManager>("LevelsLevelManager");
   RegisterClass<TBlackBallLevelManager>("BlackBallLevelManager");
   RegisterClass<TVellichordGameScreen>("VellichordGameScreen");
-  RegisterClass<TVellichordChameleonControl>("VellichordChameleonControl");
+  RegisterClass<TVellichordChameleonControl>();
   RegisterClass<TVellichordMapControl>("VellichordMapControl");
   RegisterClass<TVellichordMapGameScreen>("VellichordMapGameScreen");
   RegisterClass<TVellichordMainGameScreen>("VellichordMainGameScreen");
@@ -34,9 +34,9 @@ void RegisterScreenClasses() {
   RegisterClass<TVellichordGameScreenIntro>("VellichordGameScreenIntro");
   RegisterClass<TVellichordReplayGameScreen>("VellichordReplayGameScreen");
   RegisterClass<TVellichordGameScreenChoisePlayMode>("VellichordGameScreenChoisePlayMode");
-  RegisterClass<THowToPlayGameBoardControl>("gameboard_how_to_play");
-  RegisterClass<THowToPlayScenario>("scenario_how_to_play");
-  RegisterClass<THowToPlayLettersScenario>("scenario_how_to_play_letters");
+  RegisterClass<THowToPlayGameBoardControl>();
+  RegisterClass<THowToPlayScenario>();
+  RegisterClass<THowToPlayLettersScenario>();
   RegisterClass<TVellichordHowToPlayGameScreen>("VellichordHowToPlayGameScreen");
 }
 

@@ -8,6 +8,8 @@
 #include "engine/ProductConstants.h"
 #include "engine/TextCase.h"
 #include "engine/UserProfile.h"
+#include "widgets/ButtonNames.h"
+#include "widgets/ScreenNames.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -39,7 +41,7 @@ bool SenderIs(IWidget* sender, const char* name) {
 void TGameScreenNewUser::OnShow(IParamCollection* params) {
   UserName.clear();
   CancelAllowed = !HasParam(params, "Necessary");
-  if (Ref<IWidget> cancel = FindWidget("button_cancel")) cancel->SetEnabled(CancelAllowed);
+  if (Ref<IWidget> cancel = FindWidget(kButtonCancel)) cancel->SetEnabled(CancelAllowed);
   Ref<IWidget> edit = FindWidget("edit_name");
   if (!edit) return;
   edit->SetProperty("value", Variant(std::u16string()));
@@ -55,9 +57,9 @@ void TGameScreenNewUser::OnShow(IParamCollection* params) {
 }
 
 void TGameScreenNewUser::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
-  if (SenderIs(sender, "button_ok") && code == ecButtonClick) {
+  if (SenderIs(sender, kButtonOk) && code == ecButtonClick) {
     CloseWithOk();
-  } else if (SenderIs(sender, "button_cancel") && code == ecButtonClick) {
+  } else if (SenderIs(sender, kButtonCancel) && code == ecButtonClick) {
     if (CancelAllowed) CloseWithCancel();
   } else if (SenderIs(sender, "edit_name") && code == ecEditBoxKey) {
     UserName = sender->GetProperty("text_utf8").AsStringDef("");
@@ -85,7 +87,7 @@ void TGameScreenNewUser::CloseWithOk() {
     UserName = edit->GetProperty("text_utf8").AsStringDef(UserName);
   Ref<IUserProfileCollection> profiles = game->GetUserProfiles();
   if (!IsUsableProfileName(UserName) || (profiles && profiles->Find(UserName))) {
-    game->ShowGameScreen("GS_QueryNotUniqueName", nullptr);
+    game->ShowGameScreen(kScreenQueryNotUniqueName, nullptr);
     return;
   }
   Ref<TParamCollection> result = OneParam("user_name", Variant(UserName));
@@ -137,21 +139,21 @@ void TGameScreenUserProfiles::OnHandleEvent(IWidget* sender, int32_t code, int32
     if (code == ecListBoxSelect) {
       const int32_t position = list->GetSelectedIndex();
       if (position == 0)
-        game->ShowGameScreen("GS_NewUser", nullptr);
+        game->ShowGameScreen(kScreenNewUser, nullptr);
       else if (position > 0)
         SelectedName = list->ItemAt(position);
     } else if (code == ecListBoxDoubleClick) {
       Close(true);
     }
   } else if (code == ecButtonClick) {
-    if (SenderIs(sender, "button_ok")) {
+    if (SenderIs(sender, kButtonOk)) {
       Close(true);
-    } else if (SenderIs(sender, "button_cancel")) {
+    } else if (SenderIs(sender, kButtonCancel)) {
       Close(false);
-    } else if (SenderIs(sender, "button_delete") && list && list->GetSelectedIndex() > 0) {
+    } else if (SenderIs(sender, kButtonDelete) && list && list->GetSelectedIndex() > 0) {
       const std::string name = list->ItemAt(list->GetSelectedIndex());
       Ref<TParamCollection> params = OneParam("user_name", Variant(name));
-      game->ShowGameScreen("GS_QueryDeleteProfile", params.get());
+      game->ShowGameScreen(kScreenQueryDeleteProfile, params.get());
     }
   }
 }
@@ -188,7 +190,7 @@ void TGameScreenUserProfiles::DeleteSelectedProfile() {
     profiles->SelectProfile("");
     SaveProfiles();
     Ref<TParamCollection> params = OneParam("Necessary", Variant(true));
-    game->ShowGameScreen("GS_NewUser", params.get());
+    game->ShowGameScreen(kScreenNewUser, params.get());
     return;
   }
   SelectedName = list->ItemAt(now);
@@ -201,16 +203,16 @@ void TGameScreenUserProfiles::OnChildScreenClosed(const std::string& screenName,
   IGameScreenOwner* game = GetOwner();
   Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
   if (!profiles) return;
-  if (EqualsNoCase(screenName, "GS_NewUser")) {
+  if (EqualsNoCase(screenName, kScreenNewUser)) {
     Ref<IParam> name = result ? result->Find("user_name") : nullptr;
     if (!name) return;
     if (Ref<IUserProfile> profile = profiles->AddProfile(name->GetValue().AsStringDef(""))) {
       SelectedName = profile->GetName();
       Close(true);
     }
-  } else if (EqualsNoCase(screenName, "GS_QueryDeleteProfile")) {
+  } else if (EqualsNoCase(screenName, kScreenQueryDeleteProfile)) {
     Ref<IParam> button = result ? result->Find("Button") : nullptr;
-    if (button && EqualsNoCase(button->GetValue().AsStringDef(""), "button_yes"))
+    if (button && EqualsNoCase(button->GetValue().AsStringDef(""), kButtonYes))
       DeleteSelectedProfile();
   }
 }
@@ -303,10 +305,10 @@ void TGameScreenOptions::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
   auto yesNo = [&] { return sender->GetProperty("CheckBoxState").AsBoolDef(false) ? "yes" : "no"; };
   auto position = [&] { return std::to_string(sender->GetProperty("position").AsIntDef(0)); };
   if (code == ecButtonClick) {
-    if (SenderIs(sender, "button_close"))
+    if (SenderIs(sender, kButtonClose))
       game->CloseGameScreen(this, nullptr);
-    else if (SenderIs(sender, "button_highscores"))
-      game->ShowGameScreen("GS_HighScores", nullptr);
+    else if (SenderIs(sender, kButtonHighscores))
+      game->ShowGameScreen(kScreenHighScores, nullptr);
   } else if (code == ecCheckBoxToggle) {
     if (SenderIs(sender, "checkbox_screenmode"))
       game->SetOption("FullScreenMode", yesNo());
@@ -370,9 +372,9 @@ void TGameScreenQuit::Terminate() {
 void TGameScreenQuit::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
   if (!sender || code != ecButtonClick) return;
   const std::string name = sender->GetName();
-  if (name == "button_exit") {
+  if (name == kButtonExit) {
     Terminate();
-  } else if (name == "button_cancel") {
+  } else if (name == kButtonCancel) {
     if (IGameScreenOwner* game = GetOwner()) game->CloseGameScreen(this, nullptr);
   }
 }

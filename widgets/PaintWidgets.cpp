@@ -6,7 +6,7 @@ namespace vc {
 
 void TRectWidget::Initialize() {
   TSingleWidget::Initialize();
-  SetTypeName("rect_widget");
+  SetTypeName(ClassTypeName<TRectWidget>());
 }
 
 void TRectWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
@@ -30,7 +30,7 @@ void TRectWidget::LoadFromStorage(IHierStorage* storage) {
 
 void TSurfaceWidget::Initialize() {
   TVisualWidget::Initialize();
-  SetTypeName("surface_widget");
+  SetTypeName(ClassTypeName<TSurfaceWidget>());
 }
 
 void TSurfaceWidget::ReleaseLinks() {

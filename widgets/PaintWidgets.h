@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/GeneralClasses.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -20,6 +21,7 @@ class TRectWidget : public TSingleWidget {
  private:
   TRGBQuad Color;
 };
+VC_TYPE_NAME(TRectWidget, "rect_widget");
 
 enum TDrawMode : uint8_t { dm_CopyRect = 0, dm_FillColor = 1 };
 
@@ -41,5 +43,6 @@ class TSurfaceWidget : public TVisualWidget {
   uint8_t DrawMode = dm_CopyRect;  // another value draws nothing
   TRGBQuad FillColor;
 };
+VC_TYPE_NAME(TSurfaceWidget, "surface_widget");
 
 }  // namespace vc

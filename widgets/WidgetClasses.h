@@ -136,8 +136,8 @@ class TAbstractWidget : public TPropertyObject,
   std::string GetTagName() const override { return "widget"; }
 
  protected:
-  // The type string written as "type" when saved; each class sets it in Initialize from a
-  // literal, which the widget keeps a view of.
+  // The type string written as "type" when saved; each class sets it in Initialize from its
+  // ClassTypeName, static text the widget keeps a view of.
   void SetTypeName(std::string_view typeName) { TypeName = typeName; }
   // Milliseconds run since the start; a negative time is a start delay.
   int32_t GetCurrentTime() const { return CurrentTime; }

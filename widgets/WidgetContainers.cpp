@@ -302,7 +302,7 @@ Ref<IWidget> TGroupWidget::CreateWidgetFromFactory(const std::string& factoryNam
 
 void TVisualGroupWidget::Initialize() {
   TGroupWidget::Initialize();
-  SetTypeName("group_widget");
+  SetTypeName(ClassTypeName<TVisualGroupWidget>());
 }
 
 const TPropertyTable& TVisualGroupWidget::ClassProperties() {
@@ -536,7 +536,7 @@ void TBehaviourWidget::Draw(ISurface* surface, int32_t x, int32_t y) {
 
 void TReplicatorWidget::Initialize() {
   TDecorateWidget::Initialize();
-  SetTypeName("replicator_widget");
+  SetTypeName(ClassTypeName<TReplicatorWidget>());
 }
 
 const TPropertyTable& TReplicatorWidget::ClassProperties() {

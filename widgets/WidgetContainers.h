@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/GeneralClasses.h"
 #include "widgets/WidgetClasses.h"
 
 namespace vc {
@@ -100,6 +101,7 @@ class TVisualGroupWidget : public TGroupWidget {
   bool Caching = false;
   Ref<ISurface> CacheSurface;
 };
+VC_TYPE_NAME(TVisualGroupWidget, "group_widget");
 
 // Wraps exactly one child that shares the decorator's coordinates; draws nothing itself.
 class TDecorateWidget : public TVisualWidget, public virtual IWidgetOwner {
@@ -154,5 +156,6 @@ class TReplicatorWidget : public TDecorateWidget {
   int32_t Cols = 0;
   int32_t Rows = 0;
 };
+VC_TYPE_NAME(TReplicatorWidget, "replicator_widget");
 
 }  // namespace vc

@@ -11,10 +11,10 @@
 namespace vc {
 
 void RegisterWidgetClasses() {
-  RegisterClass<TVisualGroupWidget>("group_widget");
-  RegisterClass<TReplicatorWidget>("replicator_widget");
-  RegisterClass<TRectWidget>("rect_widget");
-  RegisterClass<TSurfaceWidget>("surface_widget");
+  RegisterClass<TVisualGroupWidget>();
+  RegisterClass<TReplicatorWidget>();
+  RegisterClass<TRectWidget>();
+  RegisterClass<TSurfaceWidget>();
   RegisterClass<TWindow>("Window");
   RegisterClass<TWidgetFactory>("WidgetFactory");
   RegisterClass<TGame>("Game");

@@ -16,6 +16,7 @@
 #include "screens/GameScreens.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/PngWriter.h"
+#include "widgets/ScreenNames.h"
 
 namespace vc::datatest {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(SaveFailureTest, AFolderThatCannotBeMadeTellsWhy) {
   game_->ShowMainScreen();
   for (int t = 0; t < 1000; t += 20) Tick(20);
   auto* notice = dynamic_cast<TGameScreen*>(
-      game_->GameScreens->FindGameScreen(Variant(kSaveFailedScreen)).get());
+      game_->GameScreens->FindGameScreen(Variant(kScreenSaveFailed)).get());
   ASSERT_TRUE(notice && notice->IsActive());
   EXPECT_EQ(notice->FindWidget("label_reason")->GetProperty("text_utf8").AsStringDef(""),
             std::string("Your progress cannot be saved: ") + std::strerror(EACCES));
@@ -125,7 +126,7 @@ class SaveNoticeTest : public SaveFailureTest {
   }
   TGameScreen* Notice() {
     return dynamic_cast<TGameScreen*>(
-        game_->GameScreens->FindGameScreen(Variant(kSaveFailedScreen)).get());
+        game_->GameScreens->FindGameScreen(Variant(kScreenSaveFailed)).get());
   }
   void Run(int ms) {
     for (int t = 0; t < ms; t += 20) Tick(20);
@@ -148,16 +149,16 @@ TEST_F(SaveNoticeTest, ShownOnceARunOverThePlayAndGoneWithOneClick) {
   profiles->SelectProfile("Ann");
   ASSERT_TRUE(profiles->SaveProfiles(*engine_));
   Run(200);
-  EXPECT_EQ(Count(kSaveFailedScreen), 0) << "nothing failed";
+  EXPECT_EQ(Count(kScreenSaveFailed), 0) << "nothing failed";
 
   SetSaveFault([](TSaveStep, const std::string&) { return ENOSPC; });
   FailEverySave();
   Run(500);
-  EXPECT_EQ(Count(kSaveFailedScreen), 0) << "the splash is waited out";
+  EXPECT_EQ(Count(kScreenSaveFailed), 0) << "the splash is waited out";
 
   game_->ShowMainScreen();
   Run(1000);
-  ASSERT_EQ(Shown(), (std::vector<std::string>{"GS_MainMenu", kSaveFailedScreen}));
+  ASSERT_EQ(Shown(), (std::vector<std::string>{"GS_MainMenu", kScreenSaveFailed}));
   const Ref<IWidget> reason = Notice()->FindWidget("label_reason");
   ASSERT_TRUE(reason);
   EXPECT_EQ(reason->GetProperty("text_utf8").AsStringDef(""),
@@ -170,7 +171,7 @@ TEST_F(SaveNoticeTest, ShownOnceARunOverThePlayAndGoneWithOneClick) {
 
   FailEverySave();
   Run(200);
-  EXPECT_EQ(Count(kSaveFailedScreen), 1) << "one notice for every failing file";
+  EXPECT_EQ(Count(kScreenSaveFailed), 1) << "one notice for every failing file";
 
   const TRect window = Notice()->GetWindow()->GetRect();
   const TRect ok = Notice()->FindWidget("button_ok")->GetBoundsRect();
@@ -184,7 +185,7 @@ TEST_F(SaveNoticeTest, ShownOnceARunOverThePlayAndGoneWithOneClick) {
   FailEverySave();
   ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
   Run(1000);
-  EXPECT_EQ(Count(kSaveFailedScreen), 0) << ::testing::PrintToString(Shown());
+  EXPECT_EQ(Count(kScreenSaveFailed), 0) << ::testing::PrintToString(Shown());
 }
 
 }  // namespace
