@@ -9,6 +9,7 @@
 #include "controls/TextWidget.h"
 #include "engine/ErrorReport.h"
 #include "engine/ImageEncoders.h"
+#include "engine/SaveFile.h"
 #include "engine/UserProfile.h"
 #include "foundation/SimpleXML.h"
 #include "foundation/Utf8.h"
@@ -278,9 +279,9 @@ void TGameBoardControl::SaveLevelPreview() {
   IEngine* engine = GetEngine();
   if (!engine) return;
   const std::filesystem::path file(PreviewFileName(Level));
+  // The previews sit among the player's files and are as private as they are.
+  if (!MakePrivateFolders(file.parent_path().string())) return;
   std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (!std::filesystem::is_directory(file.parent_path(), ec)) return;
   if (std::filesystem::exists(file, ec)) return;
   Ref<ISurface> surface = engine->CreateSurface();
   if (!surface) return;

@@ -752,6 +752,10 @@ TEST_F(BoardTest, ThePreviewIsWrittenOnceAsAHalfSizeJpeg) {
   board_->StartGame(1, "replay", 0);
   const std::filesystem::path file = folder_ / "preview" / "prweb1.jpg";
   ASSERT_TRUE(std::filesystem::exists(file));
+  // Among the player's files, as private as they are.
+  EXPECT_EQ(
+      std::filesystem::status(folder_ / "preview").permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_all);
   const std::string bytes = ReadFile(file);
   Ref<ISurface> picture = DecodeJpeg(bytes.data(), bytes.size());
   ASSERT_TRUE(picture);
