@@ -240,7 +240,7 @@ bool TStochasticParticleSystem::RefreshSprite() {
   const int32_t w = Scratch->GetWidth(), h = Scratch->GetHeight();
   bool same = Cached && Cached->GetWidth() == w && Cached->GetHeight() == h;
   for (int32_t y = 0; same && y < h; ++y)
-    same = std::memcmp(Scratch->GetScanLine(y), Cached->GetScanLine(y),
+    same = std::memcmp(Scratch->ReadScanLine(y), Cached->ReadScanLine(y),
                        sizeof(TRGBQuad) * static_cast<size_t>(w)) == 0;
   if (!same) std::swap(Scratch, Cached);
   return true;

@@ -50,7 +50,7 @@ Ref<ISurface> Resample(ISurface& source, int w, int h) {
   // The rows shrunk across first: four premultiplied channels per target column.
   std::vector<float> across(size_t(hs) * size_t(w) * 4);
   for (int y = 0; y < hs; ++y) {
-    const TRGBQuad* line = source.GetScanLine(y);
+    const TRGBQuad* line = source.ReadScanLine(y);
     if (!line) return nullptr;
     float* out = &across[size_t(y) * size_t(w) * 4];
     for (int x = 0; x < w; ++x, out += 4) {

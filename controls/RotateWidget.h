@@ -32,6 +32,19 @@ class TRotateWidget : public TBehaviourWidget {
   // The turned picture, and the child's picture it is turned from; both kept between frames.
   Ref<ISurface> Surface;
   Ref<ISurface> ChildPicture;
+
+ private:
+  // Turning reads the turned picture's own pixels where the child's picture has no neighbour, so
+  // a frame turns once: drawn again with nothing changed, the widget shows what it showed.
+  bool RefreshChildPicture();
+  Ref<ISurface> ChildScratch;
+  struct TTurn {
+    std::uint64_t From = 0, Into = 0;  // content stamps of the child's picture and the result
+    double Angle = 0.0;
+    int32_t CenterX = 0, CenterY = 0;
+    bool Smooth = false;
+    friend bool operator==(const TTurn&, const TTurn&) = default;
+  } LastTurn;
 };
 VC_TYPE_NAME(TRotateWidget, "rotate_widget");
 

@@ -416,24 +416,65 @@ void TEngine::RunFrame() {
   lastRender_ = now;
   idleTicks_ = 0;
   renderNow_ = false;
-  game->Render(backBuffer_.get());
-  PresentIfChanged();
+  recorder_->Reset(backBuffer_->GetWidth(), backBuffer_->GetHeight());
+  game->Render(recorder_.get());
+  const bool known = recorder_->Known();
+  // The rows drawn again, which alone can differ from the picture presented.
+  int top = 0, bottom = backBuffer_->GetHeight();
+  if (known && drawnKnown_ && backBuffer_->GetContentStamp() == drawnStamp_ && displayReady_ &&
+      !presented_.empty()) {
+    const std::vector<TRect> areas = ChangedAreas(
+        drawnCalls_, recorder_->Calls(), backBuffer_->GetWidth(), backBuffer_->GetHeight());
+    if (areas.empty()) {
+      ++drawStats_.Unchanged;
+      // The picture is the one drawn last; only the frame rate over it may be new.
+      if ((showFps_ ? fpsText_ : std::string()) != presentedOverlay_)
+        PresentIfChanged();
+      else
+        ++unchangedRenders_;
+      return;
+    }
+    struct TClipUndo {
+      TSurface* Surface;
+      ~TClipUndo() { Surface->ClearClip(); }
+    } undo{backBuffer_.get()};
+    ++drawStats_.Partial;
+    top = backBuffer_->GetHeight();
+    bottom = 0;
+    for (const TRect& area : areas) {
+      backBuffer_->SetClip(area);
+      game->Render(backBuffer_.get());
+      top = std::min(top, area.Top);
+      bottom = std::max(bottom, area.Bottom);
+    }
+  } else {
+    ++drawStats_.Whole;
+    game->Render(backBuffer_.get());
+  }
+  drawnKnown_ = known;
+  recorder_->SwapCalls(drawnCalls_);
+  drawnStamp_ = backBuffer_->GetContentStamp();
+  PresentIfChanged(top, bottom);
 }
 
 bool TEngine::Still() const {
   return unchangedRenders_ >= kStillAfterRenders && !renderNow_;
 }
 
-void TEngine::PresentIfChanged() {
+void TEngine::PresentIfChanged(int top, int bottom) {
   const int w = backBuffer_->GetWidth(), h = backBuffer_->GetHeight();
   if (!displayReady_ || w <= 0 || h <= 0) return;
-  const auto* pixels = reinterpret_cast<const uint8_t*>(backBuffer_->GetScanLine(0));
+  const auto* pixels = reinterpret_cast<const uint8_t*>(backBuffer_->ReadScanLine(0));
   const size_t bytes = size_t(w) * size_t(h) * 4;
   std::string overlay = showFps_ ? fpsText_ : std::string();
   // Only the parts that changed go to the display; all of it after a rebuild.
   std::vector<TPresentRect> changed;
   if (presented_.size() == bytes) {
-    changed = ChangedRects(presented_.data(), pixels, w, h);
+    top = std::clamp(top, 0, h);
+    bottom = std::clamp(bottom, top, h);
+    const size_t skip = size_t(top) * size_t(w) * 4;
+    changed = ChangedRects(presented_.data() + skip, pixels + skip, w, bottom - top);
+    for (TPresentRect& r : changed) r.Y += top;
     if (changed.empty() && overlay == presentedOverlay_) {
       ++unchangedRenders_;
       return;

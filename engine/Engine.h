@@ -11,6 +11,7 @@
 
 #include "engine/EngineSurface.h"
 #include "engine/ErrorReport.h"
+#include "engine/FrameChanges.h"
 #include "engine/GameInterfaces.h"
 #include "engine/Platform.h"
 #include "engine/RandomGenerator.h"
@@ -175,9 +176,17 @@ class TEngine : public TAbstractObject,
   // Why IApp::Initialize answered false, in one line; empty otherwise.
   const std::string& StartError() const { return startError_; }
   const Ref<IGame>& Game() const { return game_; }
-  const Ref<ISurface>& BackBuffer() const { return backBuffer_; }
+  const Ref<TSurface>& BackBuffer() const { return backBuffer_; }
   uint32_t RandomSeed() const { return randomSeed_; }
   const std::string& FrameRateText() const { return fpsText_; }
+  // What became of the frames the engine looked at (a still scene and the display's pace leave
+  // others unseen): drawn whole, drawn where their calls differ, or found unchanged.
+  struct TDrawStats {
+    uint32_t Whole = 0;
+    uint32_t Partial = 0;
+    uint32_t Unchanged = 0;
+  };
+  const TDrawStats& DrawStats() const { return drawStats_; }
   bool DisplayReady() const { return displayReady_; }
   bool AudioLoaded() const { return audioLoaded_; }
   bool Active() const { return active_; }
@@ -201,7 +210,8 @@ class TEngine : public TAbstractObject,
   void HandleMouseEvent(int kind, int x, int y, uint32_t buttons);
   void CloseRequest();
   void RunFrame();
-  void PresentIfChanged();
+  // Rows outside [top, bottom) are known to be as presented: only the others are compared.
+  void PresentIfChanged(int top = 0, int bottom = INT32_MAX);
   // The last renders showed no change and nothing asks for a render.
   bool Still() const;
   Variant* FindSetting(const std::string& name);
@@ -217,7 +227,7 @@ class TEngine : public TAbstractObject,
   std::string caption_;
   Ref<IGame> game_;
   bool gameStarted_ = false;  // IGame::Initialize ran and IGame::Finalize has not
-  Ref<ISurface> backBuffer_;
+  Ref<TSurface> backBuffer_;
   Ref<IResourceCollection> resources_;
   Ref<IResourceOwner> resourceOwner_;
   std::unique_ptr<TEngineAudio> audioServices_;
@@ -247,6 +257,14 @@ class TEngine : public TAbstractObject,
   uint32_t idleTicks_ = 0;
   bool renderNow_ = true;
   uint32_t lastRender_ = 0;  // tick of the last render, which the display's refresh paces
+  // Each frame's drawing calls are first recorded, and only the parts where they differ from
+  // the calls of the last frame drawn are drawn again (none: the frame is neither drawn nor
+  // compared), as long as nobody touched the back buffer since.
+  Ref<TDrawRecorder> recorder_ = Create<TDrawRecorder>();
+  std::vector<TDrawCall> drawnCalls_;
+  TDrawStats drawStats_;
+  bool drawnKnown_ = false;
+  uint64_t drawnStamp_ = 0;  // the back buffer's content stamp after that frame
   TResourceSearch search_;
   // search_ is the persistence and language file reader, errors_ the property write report
   bool readersInstalled_ = false;

@@ -1,6 +1,7 @@
 #include "engine/EngineSurface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +43,17 @@ struct TClippedCopy {
   return true;
 }
 
+// Narrows a clipped copy to the clip rectangle, source and destination alike; false when
+// nothing of it is left.
+bool NarrowToClip(const TRect& clip, TClippedCopy& c) {
+  const int skipX = std::max(0, clip.Left - c.dx), skipY = std::max(0, clip.Top - c.dy);
+  c.sx += skipX, c.dx += skipX, c.w -= skipX;
+  c.sy += skipY, c.dy += skipY, c.h -= skipY;
+  c.w = std::min(c.w, clip.Right - c.dx);
+  c.h = std::min(c.h, clip.Bottom - c.dy);
+  return c.w > 0 && c.h > 0;
+}
+
 // Source rows of a clipped copy. Drawing a surface onto itself reads from a copy of the
 // rectangle, so that overlapping parts are not read after they were written. Rows that lie at
 // the source's width from each other (any single pixel buffer) are reached by stride; other
@@ -55,14 +67,14 @@ class TSourceRows {
       Copy.resize(std::size_t(c.w) * c.h);
       for (int j = 0; j < c.h; ++j)
         std::memcpy(static_cast<void*>(&Copy[std::size_t(j) * c.w]),
-                    source->GetScanLine(c.sy + j) + c.sx, std::size_t(c.w) * sizeof(TRGBQuad));
+                    source->ReadScanLine(c.sy + j) + c.sx, std::size_t(c.w) * sizeof(TRGBQuad));
       First = Copy.data();
       Stride = c.w;
       return;
     }
     Source = source;
-    const TRGBQuad* first = source->GetScanLine(c.sy);
-    const TRGBQuad* last = c.h > 1 ? source->GetScanLine(c.sy + c.h - 1) : first;
+    const TRGBQuad* first = source->ReadScanLine(c.sy);
+    const TRGBQuad* last = c.h > 1 ? source->ReadScanLine(c.sy + c.h - 1) : first;
     if (first && last &&
         reinterpret_cast<std::uintptr_t>(last) - reinterpret_cast<std::uintptr_t>(first) ==
             std::uintptr_t((c.h - 1) * width) * sizeof(TRGBQuad)) {
@@ -73,7 +85,7 @@ class TSourceRows {
   // Row j of the rectangle, or null when the source has no such row.
   const TRGBQuad* Row(int j) const {
     if (First) return First + std::ptrdiff_t(j) * Stride;
-    const TRGBQuad* line = Source->GetScanLine(Clip.sy + j);
+    const TRGBQuad* line = Source->ReadScanLine(Clip.sy + j);
     return line ? line + Clip.sx : nullptr;
   }
   // The whole rectangle when its rows follow each other without gaps, else null.
@@ -131,6 +143,11 @@ void NarrowRun(i128 start, i128 step, i128 low, i128 high, i128& lo, i128& hi) {
 
 }  // namespace
 
+std::uint64_t NewContentStamp() noexcept {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TSurface::FreeDeleter::operator()(TRGBQuad* p) const noexcept {
   std::free(p);
 }
@@ -147,6 +164,7 @@ void TSurface::Allocate(std::int32_t width, std::int32_t height, bool zeroed) {
   if (width < 0 || height < 0 || width >= MaxSide || height >= MaxSide) return;
   const std::size_t count = std::size_t(width) * std::size_t(height);
   if (count > std::numeric_limits<std::size_t>::max() / sizeof(TRGBQuad)) return;
+  Stamp = NewContentStamp();
   Pixels.reset();
   Width = 0;
   Height = 0;
@@ -161,7 +179,24 @@ void TSurface::Allocate(std::int32_t width, std::int32_t height, bool zeroed) {
 
 PPixelLine TSurface::GetScanLine(std::int32_t y) {
   if (!Pixels || y < 0 || y >= Height) return nullptr;
+  Stamp = NewContentStamp();
   return Pixels.get() + std::size_t(y) * Width;
+}
+
+const TRGBQuad* TSurface::ReadScanLine(std::int32_t y) const {
+  if (!Pixels || y < 0 || y >= Height) return nullptr;
+  return Pixels.get() + std::size_t(y) * Width;
+}
+
+void TSurface::SetClip(const TRect& clip) {
+  Clip = clip;
+  Clipped = true;
+}
+
+void TSurface::SetUseAlphaChannel(bool value) {
+  if (value == UseAlphaChannel) return;
+  UseAlphaChannel = value;
+  Stamp = NewContentStamp();
 }
 
 TRGBQuad TSurface::GetPixel(std::int32_t x, std::int32_t y) const {
@@ -171,7 +206,9 @@ TRGBQuad TSurface::GetPixel(std::int32_t x, std::int32_t y) const {
 
 void TSurface::SetPixel(std::int32_t x, std::int32_t y, TRGBQuad colour) {
   if (!Pixels || x < 0 || y < 0 || x >= Width || y >= Height) return;
+  if (Clipped && (x < Clip.Left || y < Clip.Top || x >= Clip.Right || y >= Clip.Bottom)) return;
   Pixels.get()[std::size_t(y) * Width + x] = colour;
+  Stamp = NewContentStamp();
 }
 
 bool TSurface::Draw(ISurface* source, const TRect& sourceRect, const TRect& destRect,
@@ -180,7 +217,9 @@ bool TSurface::Draw(ISurface* source, const TRect& sourceRect, const TRect& dest
   TClippedCopy c;
   const int ws = source->GetWidth();
   if (!ClipCopy(ws, source->GetHeight(), Width, Height, sourceRect, destRect, c)) return false;
+  if (Clipped && !NarrowToClip(Clip, c)) return true;
   const TSourceRows src(source, ws, this, c);
+  Stamp = NewContentStamp();
   TRGBQuad* const pixels = Pixels.get();
   if (!source->GetUseAlphaChannel()) {
     if (level == 255)
@@ -211,7 +250,9 @@ bool TSurface::FillColor(TRGBQuad colour, ISurface* mask, const TRect& maskRect,
     const int ws = mask->GetWidth();
     if (!ClipCopy(ws, mask->GetHeight(), Width, Height, maskRect, destRect, c)) return false;
     if (a == 0) return true;  // every pixel stays as it is
+    if (Clipped && !NarrowToClip(Clip, c)) return true;
     const TSourceRows src(mask, ws, this, c);
+    Stamp = NewContentStamp();
     if (a == 255)
       ForEachRun(Pixels.get(), Width, c, src, [colour](TRGBQuad* d, const TRGBQuad* m, int n) {
         rows::MaskFillOpaque(d, m, n, colour);
@@ -223,9 +264,15 @@ bool TSurface::FillColor(TRGBQuad colour, ISurface* mask, const TRect& maskRect,
     return true;
   }
   // Without a mask the right and bottom edges belong to the rectangle.
-  const int x0 = std::max(destRect.Left, 0), x1 = std::min(destRect.Right, Width - 1);
-  const int y0 = std::max(destRect.Top, 0), y1 = std::min(destRect.Bottom, Height - 1);
+  int x0 = std::max(destRect.Left, 0), x1 = std::min(destRect.Right, Width - 1);
+  int y0 = std::max(destRect.Top, 0), y1 = std::min(destRect.Bottom, Height - 1);
   if (x0 > x1 || y0 > y1) return false;
+  if (Clipped) {
+    x0 = std::max(x0, Clip.Left), x1 = std::min(x1, Clip.Right - 1);
+    y0 = std::max(y0, Clip.Top), y1 = std::min(y1, Clip.Bottom - 1);
+    if (x0 > x1 || y0 > y1) return true;
+  }
+  Stamp = NewContentStamp();
   // Full-width rows are one run.
   const bool block = x0 == 0 && x1 == Width - 1;
   const int n = block ? Width * (y1 - y0 + 1) : x1 - x0 + 1;
@@ -251,11 +298,12 @@ bool TSurface::DrawTransformed(ISurface* source, std::int32_t x, std::int32_t y,
     for (int j = 0; j < hs; ++j) lines[j] = copy.data() + std::size_t(j) * ws;
   } else {
     for (int j = 0; j < hs; ++j) {
-      lines[j] = source->GetScanLine(j);
+      lines[j] = source->ReadScanLine(j);
       if (!lines[j]) return false;
     }
   }
 
+  Stamp = NewContentStamp();
   const double radians = angle * std::numbers::pi / 180;
   const auto c = static_cast<std::int64_t>(std::trunc(std::cos(radians) * scale));
   const auto s = static_cast<std::int64_t>(std::trunc(std::sin(radians) * scale));
@@ -265,22 +313,27 @@ bool TSurface::DrawTransformed(ISurface* source, std::int32_t x, std::int32_t y,
   const i128 lowest = smooth ? -65536 : 0;
   const i128 highU = i128(ws) * 65536 - 1, highV = i128(hs) * 65536 - 1;
 
-  for (int py = 0; py < Height; ++py) {
+  // The rows and columns rewritten: the whole surface, or what the clip leaves of it.
+  const int left = Clipped ? std::max(Clip.Left, 0) : 0;
+  const int right = Clipped ? std::min(Clip.Right, Width) : Width;
+  const int top = Clipped ? std::max(Clip.Top, 0) : 0;
+  const int bottom = Clipped ? std::min(Clip.Bottom, Height) : Height;
+  for (int py = top; py < bottom; ++py) {
     TRGBQuad* d = Pixels.get() + std::size_t(py) * Width;
     // Positions along the row: u = u0 + px c, v = v0 + px s (exact, so no wrap-around).
     const i128 dy = i128(py) - y;
     const i128 u0 = ox + i128(x) * 65536 - dy * s - i128(x) * c;
     const i128 v0 = oy + i128(y) * 65536 + dy * c - i128(x) * s;
-    i128 lo = 0, hi = Width - 1;
+    i128 lo = left, hi = right - 1;
     NarrowRun(u0, c, lowest, highU, lo, hi);
     NarrowRun(v0, s, lowest, highV, lo, hi);
     if (lo > hi) {
-      for (int px = 0; px < Width; ++px) d[px].A = 0;
+      for (int px = left; px < right; ++px) d[px].A = 0;
       continue;
     }
     const int first = int(lo), last = int(hi), n = last - first + 1;
-    for (int px = 0; px < first; ++px) d[px].A = 0;
-    for (int px = last + 1; px < Width; ++px) d[px].A = 0;
+    for (int px = left; px < first; ++px) d[px].A = 0;
+    for (int px = last + 1; px < right; ++px) d[px].A = 0;
     // Inside the run every position fits 32 bits (sides stay below 32768); a single-pixel run
     // needs no step, which could be the one value that does not fit.
     const auto u = static_cast<std::int32_t>(u0 + i128(first) * c);

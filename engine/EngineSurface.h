@@ -52,6 +52,9 @@ enum TTransparencyOption : std::uint8_t {
 };
 using TTransparencyOptions = std::uint8_t;
 
+// A content stamp no surface had before.
+std::uint64_t NewContentStamp() noexcept;
+
 class ISurface : public virtual IUnknown {
  public:
   virtual std::int32_t GetWidth() const = 0;
@@ -59,8 +62,13 @@ class ISurface : public virtual IUnknown {
   // Drops the pixels and, unless a side is 0, allocates zeroed ones. Negative sides, sides of
   // 32768 or more and byte counts beyond the address space leave the surface unchanged.
   virtual void SetSize(std::int32_t width, std::int32_t height) = 0;
-  // Row y, or null outside 0..height-1.
+  // Row y, or null outside 0..height-1. The caller may write it: the content stamp changes.
   virtual PPixelLine GetScanLine(std::int32_t y) = 0;
+  // Row y for reading only, or null outside 0..height-1.
+  virtual const TRGBQuad* ReadScanLine(std::int32_t y) const = 0;
+  // A number that changes whenever the pixels, the size or the alpha flag may have changed, and
+  // that no other surface of the process ever has: equal stamps mean the same picture.
+  virtual std::uint64_t GetContentStamp() const = 0;
   // The pixel; a zero pixel outside the surface.
   virtual TRGBQuad GetPixel(std::int32_t x, std::int32_t y) const = 0;
   // Ignored outside the surface.
@@ -93,16 +101,22 @@ class TSurface : public TAbstractObject, public virtual ISurface {
   // As SetSize, but the pixels are left as allocated: for decoders that write every pixel.
   void SetSizeForOverwrite(std::int32_t width, std::int32_t height);
   PPixelLine GetScanLine(std::int32_t y) override;
+  const TRGBQuad* ReadScanLine(std::int32_t y) const override;
+  std::uint64_t GetContentStamp() const override { return Stamp; }
   TRGBQuad GetPixel(std::int32_t x, std::int32_t y) const override;
   void SetPixel(std::int32_t x, std::int32_t y, TRGBQuad colour) override;
   bool GetUseAlphaChannel() const override { return UseAlphaChannel; }
-  void SetUseAlphaChannel(bool value) override { UseAlphaChannel = value; }
+  void SetUseAlphaChannel(bool value) override;
   bool Draw(ISurface* source, const TRect& sourceRect, const TRect& destRect,
             std::uint8_t level) override;
   bool FillColor(TRGBQuad colour, ISurface* mask, const TRect& maskRect, const TRect& destRect,
                  std::uint8_t level) override;
   bool DrawTransformed(ISurface* source, std::int32_t x, std::int32_t y, double angle,
                        std::uint8_t smooth, std::int32_t scale) override;
+  // Confines the drawing calls to the rectangle (right and bottom exclusive) until cleared:
+  // pixels outside it stay as they are. Drawing only what changed goes through it.
+  void SetClip(const TRect& clip);
+  void ClearClip() { Clipped = false; }
 
  private:
   void Allocate(std::int32_t width, std::int32_t height, bool zeroed);
@@ -115,6 +129,9 @@ class TSurface : public TAbstractObject, public virtual ISurface {
   std::int32_t Height = 0;
   bool UseAlphaChannel = false;
   std::unique_ptr<TRGBQuad, FreeDeleter> Pixels;
+  std::uint64_t Stamp = NewContentStamp();
+  bool Clipped = false;
+  TRect Clip;
 };
 
 }  // namespace vc

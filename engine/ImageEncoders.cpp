@@ -70,7 +70,7 @@ std::vector<uint8_t> EncodeJpeg(ISurface& surface, int quality) {
   if (width <= 0 || height <= 0) return {};
   std::vector<unsigned char> rgb(size_t(width) * size_t(height) * 3);
   for (int y = 0; y < height; ++y) {
-    const TRGBQuad* line = surface.GetScanLine(y);
+    const TRGBQuad* line = surface.ReadScanLine(y);
     if (!line) return {};
     unsigned char* out = rgb.data() + size_t(y) * size_t(width) * 3;
     for (int x = 0; x < width; ++x) {
@@ -102,8 +102,8 @@ Ref<ISurface> HalveSurface(ISurface& surface) {
   Ref<TSurface> half = Create<TSurface>();
   half->SetSize(width, height);
   for (int y = 0; y < height; ++y) {
-    const TRGBQuad* top = surface.GetScanLine(2 * y);
-    const TRGBQuad* bottom = surface.GetScanLine(2 * y + 1);
+    const TRGBQuad* top = surface.ReadScanLine(2 * y);
+    const TRGBQuad* bottom = surface.ReadScanLine(2 * y + 1);
     TRGBQuad* out = half->GetScanLine(y);
     if (!top || !bottom || !out) continue;
     for (int x = 0; x < width; ++x) {

@@ -227,6 +227,26 @@ TEST_F(RotateTest, TheAngleRunsDownAFullTurnPerRotationTime) {
   EXPECT_DOUBLE_EQ(r->Angle, -720000000.0);
 }
 
+// A smooth turn takes the turned picture's own pixels where the child's picture has no
+// neighbour: drawn again in the same frame, the widget must not turn its last result once more.
+TEST_F(RotateTest, DrawnTwiceInAFrameShowsTheSamePicture) {
+  Ref<TRotateWidget> r = Rotate("smooth=\"yes\" centerx=\"4\" centery=\"3\" startangle=\"33\"", 8);
+  ASSERT_TRUE(r);
+  std::vector<std::vector<TRGBQuad>> shown;
+  for (int i = 0; i < 3; ++i) {
+    if (i == 2) r->Angle = 50.0;  // a new angle turns anew
+    Ref<TSurface> target = Create<TSurface>();
+    target->SetSize(8, 8);
+    r->Draw(target.get(), 0, 0);
+    std::vector<TRGBQuad> pixels;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) pixels.push_back(target->GetPixel(x, y));
+    shown.push_back(pixels);
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_NE(shown[1], shown[2]);
+}
+
 TEST_F(RotateTest, AQuarterTurnMovesEveryPixelCounterClockwise) {
   Ref<TRotateWidget> r = Rotate("centerx=\"3\" centery=\"3\" startangle=\"90\"", 6);
   Ref<TSurface> target = Create<TSurface>();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineSurface.h"
@@ -275,6 +278,10 @@ class TPaddedSurface : public TSurface {
     if (y < 0 || y >= GetHeight()) return nullptr;
     return Padded.data() + std::size_t(y) * (GetWidth() + 3);
   }
+  const TRGBQuad* ReadScanLine(std::int32_t y) const override {
+    if (y < 0 || y >= GetHeight()) return nullptr;
+    return Padded.data() + std::size_t(y) * (GetWidth() + 3);
+  }
   std::vector<TRGBQuad> Padded;
 };
 
@@ -541,6 +548,104 @@ TEST(SurfaceTransform, OntoItselfAsFromACopy) {
   EXPECT_TRUE(expected->DrawTransformed(copy.get(), 6, 5, 33.0, 1, 60000));
   EXPECT_TRUE(self->DrawTransformed(self.get(), 6, 5, 33.0, 1, 60000));
   EXPECT_EQ(Pixels(self.get()), Pixels(expected.get()));
+}
+
+// ---- clip and content stamps ----
+
+// Each call on a clipped surface leaves every pixel outside the clip as it was and gives inside
+// it what the unclipped call gives.
+TEST(SurfaceClip, CallsTouchOnlyTheClip) {
+  std::mt19937 rng(11);
+  Ref<TSurface> picture = RandomSurface(9, 7, rng);
+  Ref<TSurface> opaque = RandomSurface(9, 7, rng, false);
+  using TCall = std::function<void(TSurface&)>;
+  const std::pair<const char*, TCall> calls[] = {
+      {"copy",
+       [&](TSurface& s) {
+         s.Draw(opaque.get(), {0, 0, 9, 7}, {3, 2, 12, 9}, 255);
+       }},
+      {"translucent copy",
+       [&](TSurface& s) {
+         s.Draw(opaque.get(), {1, 0, 9, 7}, {-2, 5, 7, 12}, 90);
+       }},
+      {"blend",
+       [&](TSurface& s) {
+         s.Draw(picture.get(), {0, 0, 9, 7}, {8, 6, 17, 13}, 255);
+       }},
+      {"blend with level",
+       [&](TSurface& s) {
+         s.Draw(picture.get(), {0, 0, 9, 7}, {4, 4, 13, 11}, 120);
+       }},
+      {"masked fill",
+       [&](TSurface& s) {
+         s.FillColor(Px(200, 10, 20, 30), picture.get(), {0, 0, 9, 7}, {2, 7, 11, 14}, 255);
+       }},
+      {"rectangle fill",
+       [&](TSurface& s) {
+         s.FillColor(Px(255, 1, 2, 3), nullptr, {}, {0, 0, 19, 6}, 160);
+       }},
+      {"turn", [&](TSurface& s) { s.DrawTransformed(picture.get(), 4, 3, 30.0, 1, 50000); }},
+      {"nearest turn",
+       [&](TSurface& s) { s.DrawTransformed(picture.get(), 4, 3, 200.0, 0, 65536); }},
+      {"pixels",
+       [&](TSurface& s) {
+         for (int i = 0; i < 20; ++i) s.SetPixel(i, i / 2, Px(9, 9, 9, 9));
+       }},
+  };
+  const TRect clip{5, 4, 14, 11};
+  for (const auto& [name, call] : calls) {
+    Ref<TSurface> before = RandomSurface(20, 15, rng);
+    Ref<TSurface> whole = Clone(before.get());
+    Ref<TSurface> clipped = Clone(before.get());
+    call(*whole);
+    clipped->SetClip(clip);
+    call(*clipped);
+    clipped->ClearClip();
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const bool inside = x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
+        ASSERT_EQ(clipped->GetPixel(x, y), (inside ? whole : before)->GetPixel(x, y))
+            << name << " at " << x << "," << y;
+      }
+  }
+}
+
+// A content stamp stays while the surface is only read, changes with every write, and is never
+// another surface's.
+TEST(SurfaceStamp, ChangesWithWritesOnly) {
+  std::mt19937 rng(12);
+  Ref<TSurface> a = RandomSurface(6, 5, rng), b = RandomSurface(6, 5, rng);
+  EXPECT_NE(a->GetContentStamp(), b->GetContentStamp());
+  const std::uint64_t stamp = a->GetContentStamp();
+  (void)a->ReadScanLine(2);
+  (void)a->GetPixel(1, 1);
+  b->Draw(a.get(), {0, 0, 6, 5}, {0, 0, 6, 5}, 255);
+  b->FillColor(Px(255, 1, 1, 1), a.get(), {0, 0, 6, 5}, {0, 0, 6, 5}, 255);
+  b->DrawTransformed(a.get(), 3, 2, 45.0, 1, 65536);
+  a->SetUseAlphaChannel(a->GetUseAlphaChannel());
+  EXPECT_EQ(a->GetContentStamp(), stamp) << "reads and the same alpha flag";
+  using TWrite = std::function<void(TSurface&)>;
+  const std::pair<const char*, TWrite> writes[] = {
+      {"row handed out", [](TSurface& s) { (void)s.GetScanLine(0); }},
+      {"pixel", [](TSurface& s) { s.SetPixel(1, 1, Px(1, 2, 3, 4)); }},
+      {"alpha flag", [](TSurface& s) { s.SetUseAlphaChannel(!s.GetUseAlphaChannel()); }},
+      {"size", [](TSurface& s) { s.SetSize(6, 5); }},
+      {"drawn onto",
+       [&](TSurface& s) {
+         s.Draw(b.get(), {0, 0, 2, 2}, {1, 1, 3, 3}, 255);
+       }},
+      {"filled",
+       [](TSurface& s) {
+         s.FillColor(Px(255, 1, 1, 1), nullptr, {}, {0, 0, 1, 1}, 255);
+       }},
+      {"turned", [&](TSurface& s) { s.DrawTransformed(b.get(), 3, 2, 10.0, 0, 65536); }},
+  };
+  for (const auto& [name, write] : writes) {
+    const std::uint64_t old = a->GetContentStamp();
+    write(*a);
+    EXPECT_NE(a->GetContentStamp(), old) << name;
+    EXPECT_NE(a->GetContentStamp(), b->GetContentStamp()) << name;
+  }
 }
 
 }  // namespace

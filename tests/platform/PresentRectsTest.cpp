@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "screens/LevelManager.h"
 #include "tests/data/MachinePlayer.h"
 #include "tests/screens/DataSetFixture.h"
+#include "widgets/ScreenNames.h"
 
 namespace vc::datatest {
 namespace {
@@ -45,6 +47,21 @@ int Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   return n;
 }
 
+// How many pixels of the back buffer differ from a picture drawn whole by more than the one
+// step of rounding that the blends' history may leave (an opaque blend's result depends by
+// one on what lay under it).
+int Stale(ISurface* drawn, const uint8_t* shown) {
+  const auto* want = reinterpret_cast<const uint8_t*>(drawn->ReadScanLine(0));
+  int n = 0;
+  for (size_t i = 0; i < size_t(kW) * kH * 4; i += 4)
+    for (size_t k = 1; k < 4; ++k)
+      if (std::abs(int(want[i + k]) - int(shown[i + k])) > 1) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
 class PresentRectsTest : public DataSetFixture {
  protected:
   void SetUp() override {
@@ -63,13 +80,29 @@ class PresentRectsTest : public DataSetFixture {
   }
 
   // One tick; a picture presented goes on to the windows with the same rectangles, and every
-  // display must then show the back buffer (with the frame rate over it).
+  // display must then show the back buffer (with the frame rate over it). A frame the engine
+  // looked at must show what drawing the whole scene over the picture before would show: a
+  // part it did not draw again is no older than that.
   void Step() {
     const int before = video_.Presents;
+    const auto stats = engine_->DrawStats();
+    Ref<TSurface> redrawn = Create<TSurface>();
+    redrawn->SetSize(kW, kH);
+    std::memcpy(static_cast<void*>(redrawn->GetScanLine(0)), engine_->BackBuffer()->ReadScanLine(0),
+                size_t(kW) * kH * 4);
     Tick();
-    const auto* buffer = reinterpret_cast<const uint8_t*>(engine_->BackBuffer()->GetScanLine(0));
+    const auto* buffer = reinterpret_cast<const uint8_t*>(engine_->BackBuffer()->ReadScanLine(0));
     const std::vector<uint8_t> whole(buffer, buffer + size_t(kW) * kH * 4);
     ASSERT_EQ(Differences(video_.Screen, whole), 0) << "frame " << frames_ << " headless";
+    const auto& now = engine_->DrawStats();
+    if (now.Whole + now.Partial + now.Unchanged != stats.Whole + stats.Partial + stats.Unchanged) {
+      game_->Render(redrawn.get());
+      ASSERT_EQ(Stale(redrawn.get(), buffer), 0)
+          << "frame " << frames_
+          << (now.Partial != stats.Partial       ? " drawn in parts"
+              : now.Unchanged != stats.Unchanged ? " left unchanged"
+                                                 : " drawn whole");
+    }
     if (video_.Presents == before) return;
     ++frames_;
     const std::vector<TPresentRect>& rects = video_.LastChanged;
@@ -146,6 +179,24 @@ TEST_F(PresentRectsTest, ALevelOpeningAndACascadeShowAsTheWholePictures) {
   EXPECT_GT(frames_ - openingFrames, 20);
   // Most frames changed a part of the picture only: the rectangles were put to the test.
   EXPECT_GT(partial_, frames_ / 2);
+  EXPECT_GT(engine_->DrawStats().Partial, 20u);
+}
+
+// The main menu at rest and the how-to-play page's demonstration: frames drawn in parts and
+// frames left as they were show what frames drawn whole would show.
+TEST_F(PresentRectsTest, ScreensDrawnInPartsShowTheWholePictures) {
+  ASSERT_NO_FATAL_FAILURE(Start(LooseResources()));
+  // On the splash, while the resources load, the turning wait sign is drawn where no picture
+  // lies under it yet, over what it drew before: a picture that depends on how often it was
+  // drawn. The checks start on the menu.
+  for (int i = 0; i < 100; ++i) Tick();
+  game_->ShowMainScreen();
+  for (int i = 0; i < 300; ++i) ASSERT_NO_FATAL_FAILURE(Step());
+  const auto menu = engine_->DrawStats();
+  EXPECT_GT(menu.Unchanged, 20u) << "the menu at rest is not drawn again";
+  ASSERT_TRUE(game_->ShowGameScreen(kScreenHowToPlay, nullptr));
+  for (int i = 0; i < 600; ++i) ASSERT_NO_FATAL_FAILURE(Step());
+  EXPECT_GT(engine_->DrawStats().Partial, menu.Partial + 50) << "the demonstration moves";
 }
 
 TEST_F(PresentRectsTest, PresentsComeNoFasterThanTheDisplayRefreshesWhileTheGameTicksOn) {
