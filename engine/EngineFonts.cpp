@@ -43,7 +43,13 @@ TFontResource::TFontResource() : Symbols(Create<TSymbolCollection>()) {}
 
 Ref<ISymbol> TFontResource::GetSymbol(const std::u16string& ch) {
   if (ch.empty()) return nullptr;
-  return Symbols->Find(std::to_string(ch[0]));
+  if (FoundOfCount != Symbols->GetCount()) {
+    Found.clear();
+    FoundOfCount = Symbols->GetCount();
+  }
+  auto [it, added] = Found.try_emplace(ch[0]);
+  if (added) it->second = Symbols->Find(std::to_string(ch[0]));
+  return it->second;
 }
 
 TGlyph TFontResource::GetGlyph(const std::u16string& ch) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "engine/EngineResources.h"
 #include "engine/EngineSurface.h"
@@ -89,7 +90,16 @@ class TFontResource : public TImageResource, public virtual IFontResource {
   void LoadFromStorage(IHierStorage* storage) override;
   std::string GetTagName() const override { return "FontResource"; }
 
+  // The glyph table; it only grows (loading and tests add glyphs), which the lookups below rely
+  // on.
   Ref<TSymbolCollection> Symbols;
+
+ private:
+  // Glyphs already looked up by code unit, null for those the table lacks; dropped when the
+  // table grows. Text is drawn glyph by glyph every frame, and the table's own lookup goes
+  // through the glyph's name.
+  std::unordered_map<char16_t, Ref<ISymbol>> Found;
+  int FoundOfCount = -1;
 };
 
 // Fonts named in "fonts" (comma-separated, in search order), found among the resources declared

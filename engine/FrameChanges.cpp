@@ -114,6 +114,8 @@ TRect CopyBounds(const TRect& source, const TRect& dest) {
 
 // More rectangles than this are drawn as their union: each one walks the whole scene again.
 constexpr size_t kMaxChangedAreas = 4;
+// How far ahead a call looks for its partner in the other frame's list.
+constexpr size_t kCallLookAhead = 32;
 
 }  // namespace
 
@@ -246,14 +248,33 @@ std::vector<TRect> ChangedAreas(const std::vector<TDrawCall>& before,
     }
     areas.push_back(grown);
   };
-  const size_t common = std::min(before.size(), after.size());
-  for (size_t i = 0; i < common; ++i)
-    if (before[i].Hash != after[i].Hash) {
-      add(before[i].Bounds);
-      add(after[i].Bounds);
+  // The two lists walked together, pairing equal calls in order; a call that finds no partner
+  // within a short look ahead is drawn again where it was or where it is. A call drawn or left
+  // out in the middle of the list so shifts no other call out of its pair.
+  size_t i = 0, j = 0;
+  while (i < before.size() && j < after.size()) {
+    if (before[i].Hash == after[j].Hash) {
+      ++i, ++j;
+      continue;
     }
-  for (size_t i = common; i < before.size(); ++i) add(before[i].Bounds);
-  for (size_t i = common; i < after.size(); ++i) add(after[i].Bounds);
+    size_t inAfter = 0, inBefore = 0;  // how far ahead a partner is, 0 when none is near
+    for (size_t k = 1; k <= kCallLookAhead && !inAfter && j + k < after.size(); ++k)
+      if (after[j + k].Hash == before[i].Hash) inAfter = k;
+    for (size_t k = 1; k <= kCallLookAhead && !inBefore && i + k < before.size(); ++k)
+      if (before[i + k].Hash == after[j].Hash) inBefore = k;
+    if (inAfter && (!inBefore || inAfter <= inBefore)) {
+      for (size_t k = 0; k < inAfter; ++k) add(after[j + k].Bounds);
+      j += inAfter;
+    } else if (inBefore) {
+      for (size_t k = 0; k < inBefore; ++k) add(before[i + k].Bounds);
+      i += inBefore;
+    } else {
+      add(before[i++].Bounds);
+      add(after[j++].Bounds);
+    }
+  }
+  for (; i < before.size(); ++i) add(before[i].Bounds);
+  for (; j < after.size(); ++j) add(after[j].Bounds);
   if (areas.empty()) return areas;
   int64_t covered = 0;
   for (const TRect& r : areas) covered += Area(r);

@@ -78,10 +78,11 @@ class TDrawRecorder : public TAbstractObject, public virtual ISurface {
 };
 
 // The parts of a width x height picture that a frame making the calls `after` may draw
-// differently from a frame that made `before`, drawn over that frame's picture: the bounds of
-// every call that differs at its place in the list, and of the calls only one list has. Every
-// pixel outside them goes through the same calls in both frames. None when the lists are the
-// same; a few rectangles, or the whole picture when they would cover more than half of it.
+// differently from a frame that made `before`, drawn over that frame's picture. Equal calls of
+// the two lists are paired in order; the bounds of every call left without a partner make the
+// parts, so every pixel outside them goes through the same calls in the same order in both
+// frames. None when the lists are the same; a few rectangles, or the whole picture when they
+// would cover more than half of it.
 std::vector<TRect> ChangedAreas(const std::vector<TDrawCall>& before,
                                 const std::vector<TDrawCall>& after, int width, int height);
 
