@@ -365,7 +365,7 @@ void TEngine::Run() {
     }
     if (still) renderNow_ = true;
     ProcessFrame();
-    next += timerInterval_ * (Still() ? kStillRenderTicks : 1);
+    next += timerInterval_ * (Still() ? StillTicks() : 1);
     // After a stall the ticks go on from now rather than catching up in a burst.
     if (int32_t(host_->GetTickMs() - next) >= 0) next = host_->GetTickMs() + timerInterval_;
   }
@@ -406,8 +406,8 @@ void TEngine::RunFrame() {
     }
   }
   // A still scene costs one render every few ticks: what changes while idle shows within
-  // kStillRenderTicks ticks, input at once.
-  if (Still() && ++idleTicks_ < kStillRenderTicks) return;
+  // StillTicks() ticks, input at once.
+  if (Still() && ++idleTicks_ < StillTicks()) return;
   // A picture the display has no time to show is not drawn: the game still advances every tick,
   // and the next tick draws what is due.
   const double rate = displayReady_ ? video_->RefreshRate() : 0;
@@ -459,6 +459,10 @@ void TEngine::RunFrame() {
 
 bool TEngine::Still() const {
   return unchangedRenders_ >= kStillAfterRenders && !renderNow_;
+}
+
+uint32_t TEngine::StillTicks() const {
+  return unchangedRenders_ >= kRestAfterRenders ? kRestRenderTicks : kStillRenderTicks;
 }
 
 void TEngine::PresentIfChanged(int top, int bottom) {

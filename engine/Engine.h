@@ -214,6 +214,8 @@ class TEngine : public TAbstractObject,
   void PresentIfChanged(int top = 0, int bottom = INT32_MAX);
   // The last renders showed no change and nothing asks for a render.
   bool Still() const;
+  // Ticks per render of a still picture.
+  uint32_t StillTicks() const;
   Variant* FindSetting(const std::string& name);
   void InstallFileReaders();
   void UninstallFileReaders();
@@ -278,9 +280,14 @@ constexpr TPoint kPointerAway{-100000, -100000};
 // The longest time one frame is handed: after a stall the game goes on where it was rather
 // than jumping ahead.
 constexpr uint32_t kMaxFrameMs = 100;
-// A still picture: unchanged renders before the engine idles, and ticks per render then.
+// A still picture: unchanged renders before the engine idles, and ticks per render then. After
+// about a second at rest it looks less often, still within the longest frame, so that the
+// game's clock loses nothing.
 constexpr uint32_t kStillAfterRenders = 3;
 constexpr uint32_t kStillRenderTicks = 5;
+constexpr uint32_t kRestAfterRenders = 20;
+constexpr uint32_t kRestRenderTicks = 9;
+static_assert(kRestRenderTicks * 10 < kMaxFrameMs);
 
 // A new engine on the given host layer.
 Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio);

@@ -473,9 +473,21 @@ TEST_F(EngineTest, AStillSceneIsNotPresentedAgain) {
   while (video_.Presents == 1 && waited < 20) tick(), ++waited;
   EXPECT_EQ(video_.Presents, 2);
   EXPECT_LE(waited, int(kStillRenderTicks));
+  // After a long rest, within kRestRenderTicks.
+  TTestGame::OnUpdate = nullptr;
+  for (int i = 0; i < 300; ++i) tick();
+  TTestGame::OnUpdate = [&](TTestGame&) {
+    ++red;
+    engine_->BackBuffer()->SetPixel(1, 0, TRGBQuad{255, red, 0, 0});
+  };
+  waited = 0;
+  const int restPresents = video_.Presents;
+  while (video_.Presents == restPresents && waited < 20) tick(), ++waited;
+  EXPECT_EQ(video_.Presents, restPresents + 1);
+  EXPECT_LE(waited, int(kRestRenderTicks));
   // A moving scene is presented every tick.
   for (int i = 0; i < 5; ++i) tick();
-  EXPECT_EQ(video_.Presents, 7);
+  EXPECT_EQ(video_.Presents, restPresents + 6);
 
   // Still again, then input: the next tick renders.
   TTestGame::OnUpdate = nullptr;
@@ -502,7 +514,7 @@ TEST_F(EngineTest, AStillSceneIsNotPresentedAgain) {
   uint32_t total = 0;
   for (uint32_t dt : frames_) total += dt;
   EXPECT_LT(frames_.size(), 40u);
-  EXPECT_GE(total, 1000u - 10 * kStillRenderTicks);  // all but the wait the quit cut short
+  EXPECT_GE(total, 1000u - 10 * kRestRenderTicks);  // all but the wait the quit cut short
   EXPECT_EQ(log_, std::vector<std::string>{"Mouse 10 7,7 0"});
 }
 
