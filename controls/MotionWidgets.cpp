@@ -1,8 +1,10 @@
 #include "controls/MotionWidgets.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace vc {
 
@@ -35,6 +37,19 @@ bool RenderWidgetInto(IWidget* widget, Ref<ISurface>& surface, IEngine* engine) 
   if (!PrepareSurface(surface, engine, b.Right - b.Left, b.Bottom - b.Top, true)) return false;
   widget->Draw(surface.get(), static_cast<int32_t>(RoundHalfUp(widget->GetLeft() - b.Left)),
                static_cast<int32_t>(RoundHalfUp(widget->GetTop() - b.Top)));
+  return true;
+}
+
+bool RenderWidgetKeepingSame(IWidget* widget, Ref<ISurface>& kept, Ref<ISurface>& scratch,
+                             IEngine* engine) {
+  if (!RenderWidgetInto(widget, scratch, engine)) return false;
+  const int32_t w = scratch->GetWidth(), h = scratch->GetHeight();
+  bool same = kept && kept->GetWidth() == w && kept->GetHeight() == h &&
+              kept->GetUseAlphaChannel() == scratch->GetUseAlphaChannel();
+  for (int32_t y = 0; same && y < h; ++y)
+    same = std::memcmp(scratch->ReadScanLine(y), kept->ReadScanLine(y),
+                       sizeof(TRGBQuad) * static_cast<size_t>(w)) == 0;
+  if (!same) std::swap(scratch, kept);
   return true;
 }
 

@@ -23,6 +23,11 @@ TRandomGenerator* OwnerRandom(IWidgetOwner* owner);
 // cleared first), reusing the surface when there is one; makes it through the engine otherwise.
 // False when there is no surface to draw into.
 bool RenderWidgetInto(IWidget* widget, Ref<ISurface>& surface, IEngine* engine);
+// As RenderWidgetInto, drawn into `scratch`; `kept` takes the new picture only when it differs,
+// so that a picture redrawn the same keeps its surface and content stamp. False as
+// RenderWidgetInto.
+bool RenderWidgetKeepingSame(IWidget* widget, Ref<ISurface>& kept, Ref<ISurface>& scratch,
+                             IEngine* engine);
 // `surface` (made through the engine when null) with an alpha channel at that size; cleared
 // when asked, and always when the size changes.
 bool PrepareSurface(Ref<ISurface>& surface, IEngine* engine, int32_t width, int32_t height,

@@ -236,14 +236,7 @@ void TStochasticParticleSystem::RemoveDeadParticles() {
 
 bool TStochasticParticleSystem::RefreshSprite() {
   IWidget* child = GetChildren()->WidgetAt(0);
-  if (!child || !RenderWidgetInto(child, Scratch, GetEngine())) return false;
-  const int32_t w = Scratch->GetWidth(), h = Scratch->GetHeight();
-  bool same = Cached && Cached->GetWidth() == w && Cached->GetHeight() == h;
-  for (int32_t y = 0; same && y < h; ++y)
-    same = std::memcmp(Scratch->ReadScanLine(y), Cached->ReadScanLine(y),
-                       sizeof(TRGBQuad) * static_cast<size_t>(w)) == 0;
-  if (!same) std::swap(Scratch, Cached);
-  return true;
+  return child && RenderWidgetKeepingSame(child, Cached, Scratch, GetEngine());
 }
 
 void TStochasticParticleSystem::BeforeDrawParticles() {

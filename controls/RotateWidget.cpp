@@ -1,9 +1,5 @@
 #include "controls/RotateWidget.h"
 
-#include <cstddef>
-#include <cstring>
-#include <utility>
-
 #include "controls/MotionWidgets.h"
 #include "foundation/NumberText.h"
 
@@ -56,24 +52,12 @@ void TRotateWidget::Update(int32_t dt) {
   Angle = StartAngle - double(int64_t{GetCurrentTime()} * 360) / RotationTime;
 }
 
-// The child drawn afresh; the picture kept (and its content stamp with it) when it came out the
-// same.
-bool TRotateWidget::RefreshChildPicture() {
-  if (!RenderWidgetInto(GetChild().get(), ChildScratch, GetEngine())) return false;
-  const int32_t w = ChildScratch->GetWidth(), h = ChildScratch->GetHeight();
-  bool same = ChildPicture && ChildPicture->GetWidth() == w && ChildPicture->GetHeight() == h &&
-              ChildPicture->GetUseAlphaChannel() == ChildScratch->GetUseAlphaChannel();
-  for (int32_t y = 0; same && y < h; ++y)
-    same = std::memcmp(ChildScratch->ReadScanLine(y), ChildPicture->ReadScanLine(y),
-                       sizeof(TRGBQuad) * static_cast<size_t>(w)) == 0;
-  if (!same) std::swap(ChildScratch, ChildPicture);
-  return true;
-}
-
 void TRotateWidget::Draw(ISurface* target, int32_t x, int32_t y) {
   if (!target || !GetChild()) return;
   const int32_t w = GetWidth(), h = GetHeight();
-  if (!RefreshChildPicture() || !PrepareSurface(Surface, GetEngine(), w, h, false)) return;
+  if (!RenderWidgetKeepingSame(GetChild().get(), ChildPicture, ChildScratch, GetEngine()) ||
+      !PrepareSurface(Surface, GetEngine(), w, h, false))
+    return;
   TTurn turn{
       ChildPicture->GetContentStamp(), Surface->GetContentStamp(), Angle, CenterX, CenterY, Smooth};
   if (!(turn == LastTurn)) {

@@ -36,7 +36,6 @@ class TRotateWidget : public TBehaviourWidget {
  private:
   // Turning reads the turned picture's own pixels where the child's picture has no neighbour, so
   // a frame turns once: drawn again with nothing changed, the widget shows what it showed.
-  bool RefreshChildPicture();
   Ref<ISurface> ChildScratch;
   struct TTurn {
     std::uint64_t From = 0, Into = 0;  // content stamps of the child's picture and the result

@@ -158,10 +158,7 @@ void TDrawRecorder::SetSize(std::int32_t, std::int32_t) {
 }
 
 PPixelLine TDrawRecorder::GetScanLine(std::int32_t y) {
-  Known_ = false;
-  if (y < 0 || y >= Height_ || Width_ <= 0) return nullptr;
-  Scratch_.assign(std::size_t(Width_), TRGBQuad{});
-  return Scratch_.data();
+  return const_cast<PPixelLine>(ReadScanLine(y));
 }
 
 const TRGBQuad* TDrawRecorder::ReadScanLine(std::int32_t y) const {
@@ -212,7 +209,6 @@ bool TDrawRecorder::FillColor(TRGBQuad colour, ISurface* mask, const TRect& mask
                           int32_t(std::min<int64_t>(int64_t(destRect.Right) + 1, INT32_MAX)),
                           int32_t(std::min<int64_t>(int64_t(destRect.Bottom) + 1, INT32_MAX))});
   MixSource(mask);
-  Mix(masked);
   Mix(maskRect);
   Mix(destRect);
   Mix(std::uint64_t(ARGBFromRGBQuad(colour)) << 8 | level);
