@@ -9,9 +9,13 @@ if(VC_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Our own code builds without warnings.
+# Our own code builds without warnings; VC_WERROR (set by the test script, so by CI) keeps it so.
+option(VC_WERROR "Treat warnings in the project's own code as errors" OFF)
 function(vc_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror=return-type)
+  if(VC_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # vc_library(<name> [DEPS targets...] [PRIVATE_DEPS targets...])

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds into a build folder. Usage: scripts/build.sh DIR [cmake options...]
+# VC_JOBS sets how many compile jobs run at once (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$1"; shift
@@ -8,4 +9,4 @@ if [ ! -f "$dir/build.ninja" ]; then
 else
   cmake "$dir" "$@" >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${VC_JOBS:-$(nproc)}"

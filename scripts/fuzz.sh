@@ -17,7 +17,7 @@ if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DVC_FUZZ=ON -DVC_TESTS=OFF -DCMAKE_UNITY_BUILD=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$dir" -j "${VC_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 for t in "${targets[@]}"; do
   work="$dir/corpus-$t"
   mkdir -p "$work"

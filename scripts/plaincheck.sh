@@ -26,7 +26,7 @@ count=$(grep -c . "$list" || true)
 [ "$count" -gt 0 ] || { echo "plaincheck: no unity batches in $dir" >&2; exit 2; }
 # Each compiler prints its errors; xargs answers non-zero when any of them failed.
 run='IFS=$'"'"'\t'"'"' read -r d c <<<"$1"; cd "$d" && eval "$c"'
-if ! tr '\n' '\0' <"$list" | xargs -0 -P "${PLAINCHECK_JOBS:-$(nproc)}" -I{} bash -c "$run" _ {}; then
+if ! tr '\n' '\0' <"$list" | xargs -0 -P "${PLAINCHECK_JOBS:-${VC_JOBS:-$(nproc)}}" -I{} bash -c "$run" _ {}; then
   echo "plaincheck: a source does not compile on its own (see above)" >&2
   exit 1
 fi

@@ -23,7 +23,7 @@ sweep() {
   else
     cmake "$dir" -DVC_TESTS=ON "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$(nproc)" --target test_player
+  cmake --build "$dir" -j "${VC_JOBS:-$(nproc)}" --target test_player
   echo "== $dir: levels 1-$VC_PLAYER_LEVELS, modes $VC_PLAYER_MODES, seeds $VC_PLAYER_SEEDS"
   local out=$dir/player-sweep
   rm -rf "$out" && mkdir -p "$out"

@@ -56,7 +56,9 @@ void RunSteps(TMoveWidget* w, const std::vector<TStep>& steps) {
     time += s.Dt;
     EXPECT_NEAR(w->GetLeft(), s.Left, 0.01) << "at " << time;
     EXPECT_NEAR(w->GetTop(), s.Top, 0.01) << "at " << time;
-    if (s.Level >= 0) EXPECT_EQ(w->GetTransparentLevel(), s.Level) << "at " << time;
+    if (s.Level >= 0) {
+      EXPECT_EQ(w->GetTransparentLevel(), s.Level) << "at " << time;
+    }
     EXPECT_EQ(w->IsDead(), s.Dead) << "at " << time;
   }
 }

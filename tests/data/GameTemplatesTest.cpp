@@ -344,8 +344,9 @@ TEST_F(GameTemplatesTest, CaptionsHaveTheirTextsFontsAndGlyphs) {
     Ref<IFontResource> font = QueryInterface<IFontResource>(engine_->GetResource(c.Font));
     ASSERT_TRUE(font) << c.Font;
     for (char16_t ch : Utf8DecodeStr(c.Text))
-      if (ch != u' ')
+      if (ch != u' ') {
         EXPECT_TRUE(font->GetSymbol(std::u16string(1, ch))) << c.Font << " " << c.Text;
+      }
     info->SetProperty("resourcename", Variant(c.Font));
     info->SetProperty("text", Variant(Utf8DecodeStr(c.Text)));
     EXPECT_GT(Inked(info->RenderToSurface().get()), 100) << c.Text;
@@ -433,8 +434,9 @@ TEST_F(GameTemplatesTest, ARealTurnSwapsBurstsScoresAndRefillsTheWeb) {
   for (int r = 1; r <= web.Levels; ++r)
     for (int a = 0; a < web.Angles; ++a) {
       Ref<IWidget> hole = board_->GetHole(r, a);
-      if (hole && !web.IsHoleBroken(hole->GetName()))
+      if (hole && !web.IsHoleBroken(hole->GetName())) {
         EXPECT_TRUE(board_->GetBallOfHole(hole.get())) << hole->GetName() << " left empty";
+      }
     }
 }
 

@@ -256,7 +256,9 @@ TEST_F(GameWindowTest, BonusTypesMakeTheirPictures) {
   // stay on the web for good. Letters come only from the level word.
   const std::set<int> undealt = {kBonusBomb, kBonusColorBomb, kBonusHive, kBonusRepaint, 20};
   for (const auto& [k, t] : byKind)
-    if (!undealt.count(k)) EXPECT_GT(t->GetWeight(), 0) << "kind " << k;
+    if (!undealt.count(k)) {
+      EXPECT_GT(t->GetWeight(), 0) << "kind " << k;
+    }
   for (int level = 1; level <= kLastLevel; ++level) {
     types->SetContext("Level", std::to_string(level));
     for (int k : undealt)

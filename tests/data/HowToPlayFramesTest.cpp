@@ -67,7 +67,9 @@ TEST_F(HowToPlayFramesTest, BoardsMidSwap) {
     const std::vector<uint8_t> before = video_.Frame;
     for (int ms = 0; ms < shot.after; ms += 20) Tick(20);
     // Stage 11 stands still under the fog.
-    if (shot.stage != 11) EXPECT_NE(video_.Frame, before) << "the board moves";
+    if (shot.stage != 11) {
+      EXPECT_NE(video_.Frame, before) << "the board moves";
+    }
     EXPECT_TRUE(WriteFramePng(video_.Frame, video_.FrameWidth, video_.FrameHeight, shot.file));
   }
 }

@@ -359,8 +359,9 @@ TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheFirstTipsFitTheirPlate) {
     EXPECT_GT(shown.size(), 20u);
     for (size_t i = 1; i <= shown.size(); ++i) {
       TRect glyph;
-      if (shown[i - 1] != u' ')
+      if (shown[i - 1] != u' ') {
         EXPECT_TRUE(text->GetSymbolPosition(int32_t(i), glyph)) << "character " << i;
+      }
     }
   };
 

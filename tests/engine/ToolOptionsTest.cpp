@@ -27,7 +27,7 @@ TEST(ToolOptionsTest, HelpAnswersTheUsageAndAnUnknownOptionIsRefused) {
   for (const auto& [name, args] : tools) {
     SCOPED_TRACE(name);
     const std::string program = VC_BINARY_DIR "/tools/" + name;
-    for (const std::string& help : {"--help", "-h"}) {
+    for (const char* help : {"--help", "-h"}) {
       std::vector<std::string> withHelp = args;
       withHelp.push_back(help);
       EXPECT_EQ(test::RunTool(program, withHelp, err, out), 0);

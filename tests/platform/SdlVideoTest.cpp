@@ -206,7 +206,9 @@ TEST(SdlDisplayDriverTest, OnlyADriverThatShowsSomethingStartsUnlessOneWasAsked)
     SCOPED_TRACE(c.driver ? c.driver : "none");
     const std::string problem = DisplayDriverProblem(c.driver, c.requested);
     EXPECT_EQ(!problem.empty(), c.refused);
-    if (c.refused) EXPECT_NE(problem.find("no display"), std::string::npos);
+    if (c.refused) {
+      EXPECT_NE(problem.find("no display"), std::string::npos);
+    }
   }
 }
 

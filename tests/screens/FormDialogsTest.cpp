@@ -32,7 +32,9 @@ class FormDialogsTest : public DataSetFixture {
       Type(player);
       Key(kcReturn);
     }
-    if (!player.empty()) ASSERT_EQ(Stack(), Names{"GS_MainMenu"});
+    if (!player.empty()) {
+      ASSERT_EQ(Stack(), Names{"GS_MainMenu"});
+    }
   }
   void Push(TInputKind kind, TPoint at, int clicks = 1) {
     video_.Push(MouseEvent(kind, at, clicks, held_));

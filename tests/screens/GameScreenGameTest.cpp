@@ -129,7 +129,9 @@ TEST_F(GameScreenTest, LeavingOrRestartingChargesALifeAfterFiveSwaps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.menuButton) + " after " + std::to_string(c.moves));
-    if (Top() != "GS_Game") ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
+    if (Top() != "GS_Game") {
+      ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
+    }
     Profile()->SetValue("Lives", Variant(3));
     Board().StartGame(1, "levels", 0);
     Board().SetScore(1234);
@@ -146,8 +148,12 @@ TEST_F(GameScreenTest, LeavingOrRestartingChargesALifeAfterFiveSwaps) {
     Answer("button_yes");
     EXPECT_EQ(Top(), c.leaves ? "GS_Spy" : "GS_Game");
     EXPECT_EQ(ProfileInt("Lives"), c.charged ? 2 : 3);
-    if (c.charged) EXPECT_EQ(ProfileInt("Score"), 1234);
-    if (!c.leaves) EXPECT_EQ(Board().GetLives(), c.charged ? 2 : 3) << "restarted from the profile";
+    if (c.charged) {
+      EXPECT_EQ(ProfileInt("Score"), 1234);
+    }
+    if (!c.leaves) {
+      EXPECT_EQ(Board().GetLives(), c.charged ? 2 : 3) << "restarted from the profile";
+    }
   }
 }
 
