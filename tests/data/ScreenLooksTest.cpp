@@ -535,7 +535,7 @@ TEST_F(ScreenLooksTest, PlacedTipsStandClearOfTheBallsTheyName) {
       ExpectTipClearOf({hole});
     }
   }
-  EXPECT_EQ(letterPlaces, 41) << "the centre and five rings of eight";
+  EXPECT_EQ(letterPlaces, 40) << "five rings of eight";
 }
 
 }  // namespace
