@@ -69,6 +69,16 @@ void TVellichordGameScreen::SetAppActive(bool active) {
 
 void TVellichordGameScreen::EnableBoard(bool on) {
   if (Ref<IWidget> web = FindWidget("web")) web->SetVisible(on);
+  // A tip speaks of balls that a screen above hides; it goes and comes back with them.
+  if (Ref<IWidget> hint = FindWidget("hint")) {
+    if (!on) {
+      TipHidden = TipHidden || hint->GetVisible();
+      hint->SetVisible(false);
+    } else if (TipHidden) {
+      TipHidden = false;
+      hint->SetVisible(true);
+    }
+  }
   if (Ref<IGameBoardControl> board = Board) {
     board->SetVisible(on);
     board->SetPaused(!on);
@@ -147,6 +157,7 @@ bool TVellichordGameScreen::ReplayMode() const {
 }
 
 void TVellichordGameScreen::CloseTip() {
+  TipHidden = false;
   if (Ref<IWidget> hint = FindWidget("hint")) hint->SetVisible(false);
   if (Board) Board->SetMouseStop(true);
 }

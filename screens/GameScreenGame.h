@@ -43,6 +43,8 @@ class TVellichordGameScreen : public TGameScreen {
   std::string CurrentMusic;
   // The game over of this game was acted on; later reports of it are ignored.
   bool GameOverShown = false;
+  // The tip panel was hidden with the board and shows again with it.
+  bool TipHidden = false;
 
  protected:
   void OnSetOwner() override;

@@ -4,12 +4,17 @@
 // lower left of the in-game screen keeps its texts on their plate, apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "board/BoardRules.h"
+#include "board/BonusTypes.h"
 #include "board/GameBoardControl.h"
 #include "controls/TextWidget.h"
 #include "engine/ImageDecoders.h"
@@ -109,6 +114,56 @@ class ScreenLooksTest : public DataSetFixture {
     if (!w) return {};
     const TRect b = OnWindow(Screen("GS_Game"), board_.get()), r = w->GetBoundsRect();
     return {b.Left + r.Left, b.Top + r.Top, b.Left + r.Right, b.Top + r.Bottom};
+  }
+
+  // What the tip panel draws (plate, text and button, not its clear margin), in window pixels.
+  TRect DrawnTip() {
+    TGameScreen* screen = Screen("GS_Game");
+    Ref<IWidget> hint = screen->FindWidget("hint");
+    TRect out{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    if (!hint) return out;
+    const TRect panel = OnWindow(screen, hint.get());
+    Ref<IWidgetCollection> children = hint->GetChildren();
+    for (int i = 0; children && i < children->GetCount(); ++i) {
+      IWidget* w = children->WidgetAt(i);
+      if (!w || !w->GetVisible()) continue;
+      const TRect r = w->GetBoundsRect();
+      out.Left = std::min(out.Left, panel.Left + r.Left);
+      out.Top = std::min(out.Top, panel.Top + r.Top);
+      out.Right = std::max(out.Right, panel.Left + r.Right);
+      out.Bottom = std::max(out.Bottom, panel.Top + r.Bottom);
+    }
+    return out;
+  }
+  // The square of a hole's ball at rest, in window pixels.
+  TRect BallOf(IWidget* hole) {
+    Ref<IBallWidget> ball = board_->GetBallOfHole(hole);
+    const int w = ball ? ball->GetWidth() : hole->GetWidth();
+    const int h = ball ? ball->GetHeight() : hole->GetHeight();
+    const TRect b = OnWindow(Screen("GS_Game"), board_.get());
+    const int left = b.Left + RoundToInt32(hole->GetLeft()),
+              top = b.Top + RoundToInt32(hole->GetTop());
+    return {left, top, left + w, top + h};
+  }
+  // The board point a tip placed at the ball is given: the middle of the ball at rest.
+  std::pair<double, double> MiddleOf(IWidget* hole) {
+    const TRect r = BallOf(hole), b = OnWindow(Screen("GS_Game"), board_.get());
+    return {(r.Left + r.Right) / 2.0 - b.Left, (r.Top + r.Bottom) / 2.0 - b.Top};
+  }
+  // The shown tip stands wholly above or below every named ball, a gap apart, on the screen.
+  void ExpectTipClearOf(const std::vector<IWidget*>& holes) {
+    constexpr int kGap = 8;
+    const TRect tip = DrawnTip();
+    EXPECT_GE(tip.Left, 0);
+    EXPECT_GE(tip.Top, 0);
+    EXPECT_LE(tip.Right, 800);
+    EXPECT_LE(tip.Bottom, 600);
+    for (IWidget* hole : holes) {
+      const TRect ball = BallOf(hole);
+      EXPECT_TRUE(tip.Bottom + kGap <= ball.Top || tip.Top >= ball.Bottom + kGap)
+          << hole->GetName() << ": ball " << ball.Top << ".." << ball.Bottom << ", tip " << tip.Top
+          << ".." << tip.Bottom;
+    }
   }
 
   fs::path folder_;
@@ -333,16 +388,17 @@ TEST_F(ScreenLooksTest, LevelPartsLieClearOfTheCorners) {
   }
 }
 
-// A level opens under the wait cursor; tips 1 and 3 show on level 1, which runs against a clock,
-// and tip 6 where the sixth colour first comes; each text lies whole on its plate, in the window.
-TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheFirstTipsFitTheirPlate) {
+// A level opens under the wait cursor; the tips of level 1 (its clock, its hint, its letters),
+// tip 5 where marked balls first come and tip 6 where the sixth colour first comes: each text
+// lies whole on its plate, the plate in the window, a placed tip clear of the balls it names.
+TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheTipsFitTheirPlate) {
   ASSERT_NO_FATAL_FAILURE(Open());
   auto tipShows = [&](int tip) {
     SCOPED_TRACE("tip " + std::to_string(tip));
     TGameScreen* screen = Screen("GS_Game");
     Ref<IWidget> hint = screen->FindWidget("hint");
     ASSERT_TRUE(hint && hint->GetVisible());
-    const TRect plate = OnWindow(screen, hint.get());
+    const TRect plate = DrawnTip();
     EXPECT_GE(plate.Left, 0);
     EXPECT_GE(plate.Top, 0);
     EXPECT_LE(plate.Right, 800);
@@ -376,13 +432,33 @@ TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheFirstTipsFitTheirPlate) {
   EXPECT_EQ(game_->Cursors->GetCurrentCursor()->GetName(), game_->Cursors->GetDefaultCursorName());
   EXPECT_GT(Differ(waiting, Shot(), TRect{404, 314, 436, 346}), 100) << "the cursor changes";
   tipShows(1);
+  auto* manager = dynamic_cast<TGameMainLevelManager*>(board_->GetLevelManager().get());
+  ASSERT_TRUE(manager);
+  ASSERT_TRUE(manager->GetHintLink());
+  ExpectTipClearOf(
+      {manager->GetHintLink()->GetHole1().get(), manager->GetHintLink()->GetHole2().get()});
   Keep("tip1");
 
   auto* game = dynamic_cast<TVellichordGameScreen*>(Screen("GS_Game"));
   ASSERT_TRUE(game);
   game->CloseTip();
-  auto* manager = dynamic_cast<TGameMainLevelManager*>(board_->GetLevelManager().get());
-  ASSERT_TRUE(manager);
+  // Tip 2 points at the last letter ball of the holes group.
+  board_->SetMoves(2);
+  manager->BeginTurn();
+  Run(500);
+  tipShows(2);
+  Ref<IWidget> letter;
+  Ref<IWidgetCollection> holes = board_->GetHolesGroup();
+  for (int i = holes->GetCount() - 1; i >= 0 && !letter; --i) {
+    Ref<IBallWidget> ball = board_->GetBallOfHole(holes->WidgetAt(i));
+    if (ball && ball->GetBonus() && ball->GetBonus()->GetBonusTypeId() == bkLetter)
+      letter = holes->WidgetAt(i);
+  }
+  ASSERT_TRUE(letter);
+  ExpectTipClearOf({letter.get()});
+  Keep("tip2");
+  game->CloseTip();
+
   board_->SetMoves(4);
   manager->BeginTurn();
   Run(500);
@@ -390,9 +466,77 @@ TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheFirstTipsFitTheirPlate) {
   Keep("tip3");
   game->CloseTip();
 
+  // Tip 4 stands where tip 2 stood, at the one letter ball left.
+  const auto [x, y] = MiddleOf(letter.get());
+  board_->ShowTip(4, RoundToInt32(x), RoundToInt32(y), true);
+  Run(100);
+  tipShows(4);
+  ExpectTipClearOf({letter.get()});
+  Keep("tip4");
+  game->CloseTip();
+
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(3));
+  tipShows(5);
+  Keep("tip5");
+  game->CloseTip();
+
   ASSERT_NO_FATAL_FAILURE(PlayLevel(11));
   tipShows(6);
   Keep("tip6");
+}
+
+// The tips placed at balls on level 1, the only level that places them: tip 1 between the two
+// balls of every chain-making swap of many deals, in both play modes, and tips 2 and 4 at a
+// letter ball in every hole in play, each wholly above or below those balls, in the window.
+TEST_F(ScreenLooksTest, PlacedTipsStandClearOfTheBallsTheyName) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 0));
+  std::set<std::string> pairs;
+  for (const char* mode : {"classic", "relax"}) {
+    game_->GetUserProfiles()->GetCurrentProfile()->GetParams()->SetValue("PlayMode", Variant(mode));
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(std::string(mode) + " seed " + std::to_string(seed));
+      engine_->GetRandom().Seed(seed * 7919u);
+      ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 0));
+      TMatrix m;
+      board_->GetMatrix(m);
+      const TWeb& web = board_->GetWeb();
+      TLinkList& links = board_->GetLinks();
+      for (int i = 0; i < links.Count(); ++i) {
+        Ref<ILink> link = links.GetItem(i);
+        Ref<IWidget> a = link->GetHole1(), b = link->GetHole2();
+        if (!a || !b || web.IsLinkBroken(a->GetName(), b->GetName())) continue;
+        if (!board_->GetBallOfHole(a.get()) || !board_->GetBallOfHole(b.get())) continue;
+        if (!SwapMakesChainOn(m, web, a->GetProperty("level").AsInt(),
+                              a->GetProperty("angle").AsInt(), b->GetProperty("level").AsInt(),
+                              b->GetProperty("angle").AsInt()))
+          continue;
+        SCOPED_TRACE(a->GetName() + b->GetName());
+        pairs.insert(a->GetName() + b->GetName());
+        const auto [ax, ay] = MiddleOf(a.get());
+        const auto [bx, by] = MiddleOf(b.get());
+        board_->ShowTip(1, RoundToInt32((ax + bx) / 2), RoundToInt32((ay + by) / 2), true);
+        ExpectTipClearOf({a.get(), b.get()});
+      }
+    }
+  }
+  // Ring links and spoke links, out to the outer ring in play.
+  EXPECT_GT(pairs.size(), 40u);
+
+  Ref<IWidgetCollection> holes = board_->GetHolesGroup();
+  int letterPlaces = 0;
+  for (int i = 0; i < holes->GetCount(); ++i) {
+    IWidget* hole = holes->WidgetAt(i);
+    if (!board_->GetBallOfHole(hole)) continue;
+    ++letterPlaces;
+    const auto [x, y] = MiddleOf(hole);
+    for (int tip : {2, 4}) {
+      SCOPED_TRACE(hole->GetName() + " tip " + std::to_string(tip));
+      board_->ShowTip(tip, RoundToInt32(x), RoundToInt32(y), true);
+      ExpectTipClearOf({hole});
+    }
+  }
+  EXPECT_EQ(letterPlaces, 40) << "five rings of eight";
 }
 
 }  // namespace

@@ -113,6 +113,42 @@ TEST_F(GameScreenTest, EscapeOpensTheMenuOnlyWhileTheMenuButtonTakesTheMouse) {
   EXPECT_TRUE(Board().GetVisible());
 }
 
+// A screen above the game hides the balls a tip speaks of, and so the tip with them; it comes
+// back with them, unless it was closed.
+TEST_F(GameScreenTest, TheTipHidesWithTheBallsUnderAScreenAbove) {
+  Ref<IWidget> hint = screen_->FindWidget("hint");
+  ASSERT_TRUE(hint);
+  auto* board = dynamic_cast<TGameBoardControl*>(screen_->Board.get());
+  ASSERT_TRUE(board);
+  board->ShowTip(1, 300, 200, true);
+  ASSERT_TRUE(hint->GetVisible());
+
+  ASSERT_TRUE(game_->ShowGameScreen("GS_MiniMenu", nullptr));
+  EXPECT_FALSE(Board().GetVisible());
+  EXPECT_FALSE(hint->GetVisible()) << "under the menu";
+  // The menu leads to a query: still hidden; its no comes back to the level.
+  Board().SetMoves(2);
+  Answer("button_main_menu");
+  ASSERT_EQ(Top(), "GS_QueryMainMenuSoft");
+  EXPECT_FALSE(hint->GetVisible()) << "under the query";
+  Answer("button_no");
+  ASSERT_EQ(Top(), "GS_Game");
+  EXPECT_TRUE(hint->GetVisible()) << "back with the balls";
+
+  // The program losing the focus hides the board as well.
+  game_->SetActive(false);
+  EXPECT_FALSE(hint->GetVisible());
+  game_->SetActive(true);
+  EXPECT_TRUE(hint->GetVisible());
+
+  // A closed tip stays closed.
+  screen_->CloseTip();
+  ASSERT_TRUE(game_->ShowGameScreen("GS_MiniMenu", nullptr));
+  Answer("button_unpause");
+  EXPECT_TRUE(Board().GetVisible());
+  EXPECT_FALSE(hint->GetVisible());
+}
+
 TEST_F(GameScreenTest, LeavingOrRestartingChargesALifeAfterFiveSwaps) {
   struct Case {
     const char* menuButton;

@@ -18,7 +18,10 @@ constexpr int kBonusPanelWidth = 250, kBonusPanelHeight = 56;
 // coordinates), clear of the web, the frog above it and the level timer's tongue below it; and
 // the plate of a tip.
 constexpr int kHudPlateLeft = 2, kHudPlateTop = 498, kHudPlateWidth = 86, kHudPlateHeight = 60;
-constexpr int kTipPlateWidth = 300, kTipPlateHeight = 84;
+constexpr int kTipPlateWidth = 300, kTipPlateHeight = 100;
+// In the tip panel: the button's top on the plate, the height of plate and button together, and
+// the clear margin above and below them.
+constexpr int kTipButtonTop = 66, kTipDrawnHeight = kTipButtonTop + 56, kTipMargin = 90;
 // The plates under the level's number (upper left) and under the score and lives (upper right),
 // window coordinates; pale skies leave white text unreadable without them.
 constexpr int kLevelPlateLeft = 2, kLevelPlateTop = 4, kLevelPlateWidth = 84,

@@ -287,19 +287,29 @@ std::string LinkTints() {
   return out + "</widgets>\n</widget>\n";
 }
 
+// The tip panel. A tip placed at a ball stands its own height plus 20 pixels above or below the
+// ball's middle, and a tip between two balls on an outer ring can have one of them 80 pixels
+// away: the transparent margin above and below what is drawn keeps the plate and its button off
+// the balls it speaks of. The button lies over the plate's lower edge, so that a tip set by its
+// corner, the time's tip above the clock, stays short enough to leave the clock in view.
 std::string Hint() {
+  const int m = kTipMargin;
   std::string out =
       // A control, not a plain group: a plain group keeps the mouse from what it holds, and
       // the button must take a click. The panel itself lets a click through.
       "<widget name=\"hint\" type=\"Control\" anchor_left=\"250\" anchor_top=\"250\" "
-      "width=\"300\" height=\"146\" z=\"30\" mousestop=\"no\">\n<widgets>\n"
+      "width=\"" +
+      Num(kTipPlateWidth) + "\" height=\"" + Num(kTipDrawnHeight + 2 * m) +
+      "\" z=\"30\" mousestop=\"no\">\n<widgets>\n"
       "<widget name=\"panel\" type=\"image_widget\" resourcename=\"img_tip_plate\" "
-      "width=\"300\" height=\"84\" visible=\"yes\"/>\n";
+      "anchor_top=\"" +
+      Num(m) + "\" width=\"" + Num(kTipPlateWidth) + "\" height=\"" + Num(kTipPlateHeight) +
+      "\" visible=\"yes\"/>\n";
   for (int i = 1; i <= 6; ++i)
-    out += Text("text_hint" + Num(i), "font_text", 10, 8, 280, 68, "%tip" + Num(i) + "%",
-                "z=\"1\" multiline=\"yes\" textalign=\"center\"");
+    out += Text("text_hint" + Num(i), "font_text", 10, m + 4, kTipPlateWidth - 20, 64,
+                "%tip" + Num(i) + "%", "z=\"1\" multiline=\"yes\" textalign=\"center\"");
   // Closes the tip; the screen hears its click through the window.
-  out += Button("button_go", 40, 90, "%GameGo%", true);
+  out += Button("button_go", 40, m + kTipButtonTop, "%GameGo%", true);
   return out + "</widgets>\n</widget>\n";
 }
 
