@@ -90,6 +90,7 @@ TEST_F(MouseReachTest, AButtonUnderAnotherScreenIsOutOfReach) {
   SetGlobalOption("show_intro", "no");
   Start(PackedResources());
   if (HasFatalFailure()) return;
+  Tick();
   Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
   ASSERT_TRUE(profiles->AddProfile("Ann"));
   profiles->SelectProfile("Ann");
