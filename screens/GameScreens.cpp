@@ -8,8 +8,10 @@
 #include "board/ProgressKeys.h"
 #include "engine/Engine.h"
 #include "engine/ErrorReport.h"
+#include "engine/GameInterfaces.h"
 #include "engine/HighScores.h"
 #include "engine/MultiLanguages.h"
+#include "engine/Platform.h"
 #include "engine/UserProfile.h"
 #include "foundation/Params.h"
 #include "foundation/Utf8.h"
@@ -329,16 +331,26 @@ void TVellichordGameScreenChoisePlayMode::SetPlayMode(const std::string& mode) {
 void TVellichordGameScreenChoisePlayMode::OnHandleEvent(IWidget* sender, int32_t code, int32_t) {
   if (!sender || code <= 0) return;
   if (code == ecButtonClick) {
-    IGameScreenOwner* game = GetOwner();
-    if (!game) return;
-    Ref<TParamCollection> result = Create<TParamCollection>();
-    result->SetValue("Button", Variant(sender->GetName()));
-    result->SetValue(kProgressPlayMode, Variant(PlayMode));
-    game->CloseGameScreen(this, result.get());
+    Close(sender->GetName());
   } else if (code == ecCheckBoxToggle) {
     if (SenderIs(sender, "checkbox_classic")) SetPlayMode("classic");
     if (SenderIs(sender, "checkbox_relax")) SetPlayMode("relax");
   }
+}
+
+bool TVellichordGameScreenChoisePlayMode::OnKeyEvent(int32_t kind, uint32_t key, uint32_t) {
+  if (kind != kkDown || key != kcEscape) return false;
+  Close(kButtonCancel);
+  return true;
+}
+
+void TVellichordGameScreenChoisePlayMode::Close(const std::string& button) {
+  IGameScreenOwner* game = GetOwner();
+  if (!game) return;
+  Ref<TParamCollection> result = Create<TParamCollection>();
+  result->SetValue("Button", Variant(button));
+  result->SetValue(kProgressPlayMode, Variant(PlayMode));
+  game->CloseGameScreen(this, result.get());
 }
 
 }  // namespace vc

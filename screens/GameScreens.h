@@ -111,7 +111,8 @@ class TVellichordReplayGameScreen : public TGameScreen {
   bool Selecting = false;
 };
 
-// "GS_ChoisePlayMode": two check boxes acting as a radio pair; any button closes with the mode.
+// "GS_ChoisePlayMode": two check boxes acting as a radio pair; any button closes with the mode,
+// and only "button_start" asks the menu to play. Escape answers as "button_cancel" does.
 class TVellichordGameScreenChoisePlayMode : public TGameScreen {
  public:
   void SetPlayMode(const std::string& mode);
@@ -125,6 +126,10 @@ class TVellichordGameScreenChoisePlayMode : public TGameScreen {
   void OnReleaseLinks() override;
   void OnShow(IParamCollection* params) override;
   void OnHandleEvent(IWidget* sender, int32_t code, int32_t param) override;
+  bool OnKeyEvent(int32_t kind, uint32_t key, uint32_t shift) override;
+
+ private:
+  void Close(const std::string& button);
 };
 
 }  // namespace vc

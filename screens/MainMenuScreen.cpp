@@ -74,13 +74,16 @@ void TVellichordMainGameScreen::UpdateWelcome() {
   Ref<IUserProfileCollection> profiles = game ? game->GetUserProfiles() : nullptr;
   if (!profiles) return;
   Ref<IUserProfile> profile = profiles->GetCurrentProfile();
+  Ref<IWidget> welcome = FindWidget("welcome_message");
   if (!profile) {
+    // A greeting with no name behind it would show under the new-player dialog.
+    if (welcome) welcome->SetProperty("text_utf8", Variant(std::string()));
     Ref<TParamCollection> params = Create<TParamCollection>();
     params->SetValue("Necessary", Variant(true));
     game->ShowGameScreen(kScreenNewUser, params.get());
     return;
   }
-  if (Ref<IWidget> welcome = FindWidget("welcome_message")) {
+  if (welcome) {
     std::string text = TranslateString("%Welcome%");
     if (text.empty() || text == "%Welcome%") text = "Welcome ";
     welcome->SetProperty("text_utf8", Variant(text + profile->GetName()));

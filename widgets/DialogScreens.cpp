@@ -295,7 +295,8 @@ void TGameScreenOptions::Update(int32_t dt) {
     const bool full = EqualsNoCase(engine->GetSetting("FullScreenMode").AsStringDef(""), "yes");
     if (ScreenMode->GetProperty("CheckBoxState").AsBoolDef(full) != full)
       ScreenMode->SetProperty("CheckBoxState", Variant(full));
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportSwallowed(engine, "screen mode box of screen " + GetName(), e);
   }
 }
 

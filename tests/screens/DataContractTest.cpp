@@ -208,7 +208,7 @@ TEST_P(DataContractTest, EveryNameTheCodeLooksUpExists) {
        [](TGameScreen* s) {
          return dynamic_cast<TVellichordGameScreenChoisePlayMode*>(s) != nullptr;
        },
-       {"checkbox_classic", "checkbox_relax", "button_start"}},
+       {"checkbox_classic", "checkbox_relax", "button_start", "button_cancel"}},
       {"GS_Intro",
        [](TGameScreen* s) { return dynamic_cast<TVellichordGameScreenIntro*>(s) != nullptr; },
        {"page1", "page2", "page3", "page4", "checkbox_showagain", "button_prev", "button_next",

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/Platform.h"
 #include "engine/UserProfile.h"
 #include "tests/screens/DataSetFixture.h"
+#include "widgets/DialogScreens.h"
+#include "widgets/WidgetClasses.h"
 
 namespace vc::datatest {
 namespace {
@@ -294,6 +297,43 @@ TEST_F(FormDialogsTest, OptionsShowAndStoreEachValue) {
   EXPECT_EQ(Widget("GS_Options", "trackbar_soundvolume")->GetProperty("position").AsInt(), 0);
   EXPECT_FALSE(Widget("GS_Options", "trackbar_musicvolume")->GetVisible());
   EXPECT_TRUE(Widget("GS_Options", "trackbar_soundvolume")->GetVisible());
+}
+
+// A screen-mode box whose state cannot be read.
+class TUnreadableBox : public TSingleWidget {
+ public:
+  static const TPropertyTable& ClassProperties() {
+    static const TPropertyTable table(
+        TSingleWidget::ClassProperties(),
+        {TProperty<TUnreadableBox>{"CheckBoxState", [](TUnreadableBox&) -> Variant {
+                                     throw std::runtime_error("unreadable");
+                                   }}});
+    return table;
+  }
+  const TPropertyTable& GetPropertyTable() const override { return ClassProperties(); }
+};
+
+// The options dialog keeps following the screen mode each frame; a box it cannot read is
+// reported once, and the dialog goes on.
+TEST_F(FormDialogsTest, AnUnreadableScreenModeBoxIsReportedOnce) {
+  ASSERT_NO_FATAL_FAILURE(Open("Ann"));
+  Click(Centre("GS_MainMenu", "button_options"));
+  auto* options = dynamic_cast<TGameScreenOptions*>(Screen("GS_Options"));
+  ASSERT_TRUE(options && options->ScreenMode);
+  Ref<IWidget> box = options->ScreenMode;
+  options->ScreenMode = Create<TUnreadableBox>();
+  options->ScreenMode->SetVisible(true);
+  for (int i = 0; i < 3; ++i) Tick();
+  options->ScreenMode = box;
+  EXPECT_EQ(std::count_if(errors_.begin(), errors_.end(),
+                          [](const std::string& line) {
+                            return line.find("screen mode box of screen GS_Options") !=
+                                       std::string::npos &&
+                                   line.find("unreadable") != std::string::npos;
+                          }),
+            1);
+  Key(kcEscape);
+  EXPECT_EQ(Stack(), Names{"GS_MainMenu"});
 }
 
 }  // namespace

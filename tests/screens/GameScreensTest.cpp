@@ -14,6 +14,7 @@
 #include "engine/GlobalOptions.h"
 #include "engine/HighScores.h"
 #include "engine/ImageEncoders.h"
+#include "engine/Platform.h"
 #include "engine/UserProfile.h"
 #include "foundation/Params.h"
 #include "scenarios/GameScenario.h"
@@ -89,6 +90,8 @@ class GameScreensTest : public DataSetFixture {
 TEST_F(GameScreensTest, FirstStartAsksForAPlayerAfterTheIntroAndGreetsThem) {
   ASSERT_NO_FATAL_FAILURE(Open("", {}, true));
   EXPECT_EQ(Stack(), (Names{"GS_MainMenu", "GS_NewUser", "GS_Intro"}));
+  EXPECT_EQ(Widget("GS_MainMenu", "welcome_message")->GetProperty("text_utf8").AsString(), "")
+      << "no greeting without a name behind it";
   Run(3000);
   Snapshot("intro");
   EXPECT_FALSE(Widget("GS_Intro", "button_prev")->GetEnabled());
@@ -124,12 +127,27 @@ TEST_F(GameScreensTest, PlayAsksForThePlayModeOnceAndOffersHowToPlayOnlyFirst) {
   Click(Centre("GS_MainMenu", "button_start"));
   ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_ChoisePlayMode"}));
   Snapshot("playmode");
-  // Any button but start leaves the profile as it was.
-  game_->CloseGameScreen(
-      Screen("GS_ChoisePlayMode"),
-      Params({{"Button", Variant("button_close")}, {"PlayMode", Variant("relax")}}).get());
-  EXPECT_EQ(Stack(), Names{"GS_MainMenu"});
-  EXPECT_EQ(ProfileValue("PlayMode"), "(none)");
+  // The way back, by its button or by Escape, starts nothing and leaves the profile as it was.
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "button_cancel");
+    if (escape) Click(Centre("GS_MainMenu", "button_start"));
+    ASSERT_EQ(Stack(), (Names{"GS_MainMenu", "GS_ChoisePlayMode"}));
+    Click(Centre("GS_ChoisePlayMode", "checkbox_relax"));
+    if (escape) {
+      for (TInputKind kind : {TInputKind::KeyDown, TInputKind::KeyUp}) {
+        TInputEvent e;
+        e.Kind = kind;
+        e.Key = kcEscape;
+        video_.Push(e);
+        Tick();
+      }
+    } else {
+      Click(Centre("GS_ChoisePlayMode", "button_cancel"));
+    }
+    EXPECT_EQ(Stack(), Names{"GS_MainMenu"});
+    EXPECT_EQ(ProfileValue("PlayMode"), "(none)");
+    EXPECT_TRUE(menu->HowToPlayPending) << "no game was started";
+  }
 
   Click(Centre("GS_MainMenu", "button_start"));
   EXPECT_TRUE(

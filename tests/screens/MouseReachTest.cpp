@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/GlobalOptions.h"
+#include "engine/UserProfile.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/ScreenPlace.h"
 #include "widgets/GameScreen.h"
@@ -80,6 +82,45 @@ TEST_F(MouseReachTest, EveryControlOfEveryScreenTakesAClickWhereItIsDrawn) {
   std::string list;
   for (const std::string& m : missed) list += "\n  " + m;
   EXPECT_TRUE(missed.empty()) << missed.size() << " controls a click cannot reach:" << list;
+}
+
+// The game hands the mouse to the screen on top only: a button of a screen covered by a dialog,
+// even where the dialog's window is not drawn, takes no click, nor does one of a screen not shown.
+TEST_F(MouseReachTest, AButtonUnderAnotherScreenIsOutOfReach) {
+  SetGlobalOption("show_intro", "no");
+  Start(PackedResources());
+  if (HasFatalFailure()) return;
+  Tick();
+  Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+  ASSERT_TRUE(profiles->AddProfile("Ann"));
+  profiles->SelectProfile("Ann");
+  ASSERT_TRUE(game_->ShowGameScreen("GS_MainMenu", nullptr));
+  auto find = [&](const char* screen, const char* name) {
+    auto* s = dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(screen)).get());
+    Ref<IWidget> w = s ? s->FindWidget(name) : nullptr;
+    EXPECT_TRUE(w) << screen << "/" << name;
+    return w;
+  };
+  Ref<IWidget> start = find("GS_MainMenu", "button_start");
+  Ref<IWidget> stay = find("GS_Quit", "button_cancel");
+  Ref<IWidget> hidden = find("GS_Options", "button_close");
+  ASSERT_TRUE(start && stay && hidden);
+  EXPECT_TRUE(test::ClickReaches(*start));
+  EXPECT_FALSE(test::ClickReaches(*stay)) << "a screen not shown";
+
+  ASSERT_TRUE(game_->ShowGameScreen("GS_Quit", nullptr));
+  auto* quit =
+      dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant("GS_Quit")).get());
+  const TPoint at = test::ScreenCentre(*start);
+  const TRect r = quit->GetWindow()->GetRect();
+  ASSERT_FALSE(at.X >= r.Left && at.X < r.Right && at.Y >= r.Top && at.Y < r.Bottom)
+      << "the case wants a place the question does not cover";
+  EXPECT_FALSE(test::ClickReaches(*start)) << "covered by the quit question";
+  EXPECT_TRUE(test::ClickReaches(*stay));
+  EXPECT_FALSE(test::ClickReaches(*hidden));
+
+  game_->CloseGameScreen(quit, nullptr);
+  EXPECT_TRUE(test::ClickReaches(*start)) << "on top again";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineSurface.h"
+#include "widgets/Game.h"
+#include "widgets/GameScreen.h"
 #include "widgets/WidgetInterfaces.h"
 #include "widgets/WidgetWindow.h"
 
@@ -43,13 +45,21 @@ inline bool IsWithin(IWidget* hit, IWidget* widget) {
   return false;
 }
 
-// Whether a click at the widget's middle reaches it through its window's hit search.
+// Whether a click at the widget's middle reaches it. The game hands every mouse event to the
+// screen on top of its shown stack, whose window gives it to the topmost widget there; so a
+// widget of a screen covered by another, or of a screen no game shows, is out of reach.
 inline bool ClickReaches(IWidget& widget) {
   auto* window =
       dynamic_cast<TWindow*>(widget.GetParent() ? widget.GetParent()->GetWindow() : nullptr);
-  if (!window) return false;
+  auto* screen = dynamic_cast<TGameScreen*>(window ? window->GetEventHandler() : nullptr);
+  auto* game = dynamic_cast<TGame*>(screen ? screen->GetOwner() : nullptr);
+  const int shown = game && game->ShownScreens ? game->ShownScreens->GetCount() : 0;
+  if (shown == 0) return false;
+  auto* top = dynamic_cast<TGameScreen*>(game->ShownScreens->At(shown - 1).get());
+  auto* topWindow = top ? dynamic_cast<TWindow*>(top->GetWindow().get()) : nullptr;
+  if (!topWindow) return false;
   const TPoint at = ScreenCentre(widget);
-  Ref<IWidget> hit = window->WidgetAtPoint(at.X, at.Y);
+  Ref<IWidget> hit = topWindow->WidgetAtPoint(at.X, at.Y);
   return IsWithin(hit.get(), &widget);
 }
 
