@@ -220,7 +220,7 @@ bool TSdlVideo::Open(int width, int height, bool fullScreen) {
   // The same display again keeps the window. A switch between window and full screen makes a
   // new one: changing the mode of the window in place needs a window manager that honours it,
   // and without one left the picture scaled for the screen inside a window of the game's size.
-  // The window comes back where it was (Close keeps its position).
+  // The window comes back where it was (Close keeps its frame's position).
   if (window_ && width == width_ && height == height_ && fullScreen == fullScreen_) {
     dirty_ = true;
     ApplyPointer();
@@ -341,7 +341,14 @@ void TSdlVideo::Close() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     if (!fullScreen_) {
+      // Kept as the corner of the window manager's frame, by which a new window is placed: the
+      // window's own corner would put each new one a title bar lower.
+      int top = 0, left = 0;
       SDL_GetWindowPosition(window_, &windowX_, &windowY_);
+      if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        windowX_ -= left;
+        windowY_ -= top;
+      }
       positionKnown_ = true;
     }
     SDL_DestroyWindow(window_);
