@@ -10,7 +10,7 @@ for set in "$@"; do
   case "$set" in
     play) ;;
     test) want+=(googletest libgtest-dev xvfb xauth xdotool x11-apps x11-xserver-utils
-                 x11-utils desktop-file-utils appstream) ;;
+                 x11-utils desktop-file-utils appstream openbox) ;;
     bench) want+=(libbenchmark-dev libpugixml-dev libtinyxml2-dev libpixman-1-dev) ;;
     fuzz) want+=(clang libclang-rt-14-dev) ;;
     *) echo "deps.sh: unknown set '$set'" >&2; exit 2 ;;

@@ -220,7 +220,7 @@ bool TSdlVideo::Open(int width, int height, bool fullScreen) {
   // The same display again keeps the window. A switch between window and full screen makes a
   // new one: changing the mode of the window in place needs a window manager that honours it,
   // and without one left the picture scaled for the screen inside a window of the game's size.
-  // The window comes back where it was (Close keeps its position).
+  // The window comes back where it was (Close keeps its frame's position).
   if (window_ && width == width_ && height == height_ && fullScreen == fullScreen_) {
     dirty_ = true;
     ApplyPointer();
@@ -341,7 +341,14 @@ void TSdlVideo::Close() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     if (!fullScreen_) {
+      // Kept as the corner of the window manager's frame, by which a new window is placed: the
+      // window's own corner would put each new one a title bar lower.
+      int top = 0, left = 0;
       SDL_GetWindowPosition(window_, &windowX_, &windowY_);
+      if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        windowX_ -= left;
+        windowY_ -= top;
+      }
       positionKnown_ = true;
     }
     SDL_DestroyWindow(window_);
@@ -400,23 +407,21 @@ void TSdlVideo::Show(std::vector<TPresentRect> rects, const std::string& overlay
     DrawOverlayText(staging_.data(), width_, height_, overlayText);
     source = staging_.data();
   }
-  if (path_ == TPath::Surface)
-    ShowOnSurface(source, rects);
-  else
-    ShowOnRenderer(source, rects);
+  const bool sent =
+      path_ == TPath::Surface ? ShowOnSurface(source, rects) : ShowOnRenderer(source, rects);
   shownOverlay_ = overlayText;
-  dirty_ = false;
+  // A part that did not reach the window is not taken as shown: the whole picture goes again.
+  dirty_ = !sent;
   ++presented_;
 }
 
-void TSdlVideo::ShowOnSurface(const uint8_t* source, const std::vector<TPresentRect>& rects) {
+bool TSdlVideo::ShowOnSurface(const uint8_t* source, const std::vector<TPresentRect>& rects) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface || surface->w != width_ || surface->h != height_) {
     // A window manager made the window another size: SDL's software renderer scales.
-    if (OpenRenderer(true)) ShowOnRenderer(source, {TPresentRect{0, 0, width_, height_}});
-    return;
+    return OpenRenderer(true) && ShowOnRenderer(source, {TPresentRect{0, 0, width_, height_}});
   }
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   sdlRects_.clear();
   for (const TPresentRect& r : rects) {
     auto* to = static_cast<uint8_t*>(surface->pixels) + size_t(r.Y) * surface->pitch + r.X * 4;
@@ -424,15 +429,19 @@ void TSdlVideo::ShowOnSurface(const uint8_t* source, const std::vector<TPresentR
     sdlRects_.push_back({r.X, r.Y, r.W, r.H});
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size()));
+  return SDL_UpdateWindowSurfaceRects(window_, sdlRects_.data(), int(sdlRects_.size())) == 0;
 }
 
-void TSdlVideo::ShowOnRenderer(const uint8_t* source, const std::vector<TPresentRect>& rects) {
+bool TSdlVideo::ShowOnRenderer(const uint8_t* source, const std::vector<TPresentRect>& rects) {
+  bool sent = true;
   for (const TPresentRect& r : rects) {
     const SDL_Rect area{r.X, r.Y, r.W, r.H};
     void* to = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, &area, &to, &pitch) != 0) continue;
+    if (SDL_LockTexture(texture_, &area, &to, &pitch) != 0) {
+      sent = false;
+      continue;
+    }
     WriteRect(source, width_, r, static_cast<uint8_t*>(to), pitch, textureFormat_);
     SDL_UnlockTexture(texture_);
   }
@@ -440,6 +449,7 @@ void TSdlVideo::ShowOnRenderer(const uint8_t* source, const std::vector<TPresent
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  return sent;
 }
 
 void TSdlVideo::PollEvents(std::vector<TInputEvent>& events) {

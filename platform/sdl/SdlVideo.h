@@ -62,8 +62,9 @@ class TSdlVideo : public IVideo {
   bool OpenSurface();
   // Sends the rectangles of the picture last received, with the overlay, to the window.
   void Show(std::vector<TPresentRect> rects, const std::string& overlayText);
-  void ShowOnSurface(const uint8_t* source, const std::vector<TPresentRect>& rects);
-  void ShowOnRenderer(const uint8_t* source, const std::vector<TPresentRect>& rects);
+  // False when a rectangle did not reach the window.
+  bool ShowOnSurface(const uint8_t* source, const std::vector<TPresentRect>& rects);
+  bool ShowOnRenderer(const uint8_t* source, const std::vector<TPresentRect>& rects);
   void ApplyPointer();
   void LogicalPoint(int wx, int wy, int& x, int& y);
   void HeldState(TInputEvent& event);

@@ -22,6 +22,23 @@ in_display() {
   xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24 -noreset" \
     bash "$0" --inside "$@" "$work"
 }
+# Inside the display: starts Openbox, a window manager that frames windows with a title bar and
+# honours full-screen requests, as a desktop does; returns once it has taken the screen. It
+# ends with the script, and keeps its own files apart from the program's.
+window_manager() {
+  mkdir -p "$work/wm"
+  XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox --sm-disable >"$work/wm.out" 2>&1 &
+  wm_pid=$!
+  trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
+  local try
+  for try in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start:"
+  cat "$work/wm.out"
+  return 1
+}
 # The outer part of a road script called as SCRIPT PROGRAM XWD_TOOL SHOTS [RESOURCES]: the
 # resources folder, when given, for the program; skipped without the display tools; the screens'
 # folder made.

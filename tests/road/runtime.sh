@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The running program in a virtual X display: the click that gives the window the focus is not
-# lost (it passes the splash); Ctrl+M twice goes to full screen over the whole
-# screen and back to the window it left; SIGTERM ends it promptly with status 0 (stores saved, no
+# The running program in a virtual X display under a window manager: the click that gives the
+# window the focus is not lost (it passes the splash); Ctrl+M twice goes to full screen over the
+# whole screen and back to the window it left, its frame where it stood, three times over, with
+# one window of the program throughout; SIGTERM ends it promptly with status 0 (stores saved, no
 # question); without any display the start ends at once with one line and a non-zero status.
-# Usage: runtime.sh PROGRAM XWD_TOOL. Exit 77 (skipped) without xvfb-run, xwininfo, xwd or
-# xdotool.
+# Usage: runtime.sh PROGRAM XWD_TOOL. Exit 77 (skipped) without xvfb-run, xwininfo, xprop, xwd,
+# xdotool or openbox.
 set -euo pipefail
 . "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
@@ -12,6 +13,7 @@ if [ "${1:-}" = "--inside" ]; then
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   speak_on_failure
+  window_manager
   "$game" >"$work/out" 2>&1 &
   pid=$!
   # The window as it is now: full screen may give the program a new one.
@@ -22,6 +24,24 @@ if [ "${1:-}" = "--inside" ]; then
       awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2}
            /Height/{h=$2} END{print x","y" "w"x"h}' "$work/info"
   }
+  # The frame the window manager put around the window: its ancestor just below the root.
+  frame() {
+    local id parent
+    id=$(window) && [ -n "$id" ] || return 1
+    while parent=$(x xwininfo -children -id "$id" | awk '/Parent window id/{print $4}') &&
+      [ -n "$parent" ] && [ "$((parent))" != "$((root))" ]; do
+      id=$parent
+    done
+    x xwininfo -id "$id" >"$work/frame" &&
+      awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2}
+           /Height/{h=$2} END{print x","y" "w"x"h}' "$work/frame"
+  }
+  # The program's windows on the screen: exactly one, or fails.
+  alone() {
+    local shown
+    shown=$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
+    [ "$shown" = 1 ] || fail "$1: $shown windows of the program are shown"
+  }
   # Waits until the window has the geometry, or fails.
   expect() {
     for try in $(seq 50); do
@@ -31,10 +51,10 @@ if [ "${1:-}" = "--inside" ]; then
     fail "$2: window at $(geometry), expected $1"
   }
   find_window || fail "no window of the program appeared"
+  root=$(xwininfo -root | awk '/Window id/{print $4}')
   # Each round takes the focus away, then gives it back with a click on "Continue", as a window
   # manager does when the player clicks a window behind another; until loading is done the
   # button does nothing, so the rounds go on until the light main menu shows.
-  root=$(xwininfo -root | awk '/Window id/{print $4}')
   menu=""
   for try in $(seq 100); do
     x xdotool windowfocus --sync "$root"
@@ -51,6 +71,9 @@ if [ "${1:-}" = "--inside" ]; then
   [ -n "$menu" ] || fail "clicks that focus the window never reached the splash's button"
   first=$(geometry)
   [ "${first#* }" = 800x600 ] || fail "the window is $first"
+  framed=$(frame)
+  [ "$framed" != "$first" ] || fail "the window manager put no frame around the window"
+  alone "before full screen"
   toggle() { find_window && on_window xdotool mousemove --window "$wid" 400 300 sleep 0.2 key ctrl+m; }
   toggle
   expect "0,0 1024x768" "full screen does not cover the screen"
@@ -70,6 +93,20 @@ if [ "${1:-}" = "--inside" ]; then
   [ -n "$asked" ] || fail "a click on Begin in full screen did not reach it"
   toggle
   expect "$first" "a second Ctrl+M does not return to the window"
+  # Each return puts the frame, not only the window inside it, where it stood.
+  returned() {
+    [ "$(frame)" = "$framed" ] || fail "after return $1 the frame is at $(frame), was $framed"
+    alone "after return $1"
+  }
+  returned 1
+  for round in 2 3; do
+    toggle
+    expect "0,0 1024x768" "full screen $round does not cover the screen"
+    alone "in full screen $round"
+    toggle
+    expect "$first" "return $round does not come back to the window"
+    returned "$round"
+  done
 
   start=$(date +%s%N)
   kill -TERM "$pid"
@@ -84,7 +121,7 @@ if [ "${1:-}" = "--inside" ]; then
 fi
 
 game="$1" xwd="$2"
-need xvfb-run xwininfo xwd xdotool
+need xvfb-run xwininfo xprop xwd xdotool openbox
 in_display "$game" "$xwd"
 
 # No display at all and no driver asked for: one line saying so, a non-zero status, at once.
