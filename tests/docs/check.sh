@@ -15,7 +15,9 @@ problems=0 paths=0 names=0
 problem() { echo "$page: $*"; problems=$((problems + 1)); }
 path_like() { [[ "$1" =~ ^[A-Za-z0-9_.+-]+(/[A-Za-z0-9_.+*-]*)+$ ]]; }
 
-# A span may run over a line break: the page is joined into one line first.
+# A span may run over a line break: the page is joined into one line first. The backticks are
+# the page's own characters, not shell.
+# shellcheck disable=SC2016
 spans="$(tr '\n' ' ' < "$page" | grep -o '`[^`]*`' | sed 's/^`//; s/`$//')"
 while IFS= read -r span; do
   [ -n "$span" ] || continue
@@ -27,7 +29,7 @@ while IFS= read -r span; do
     fi
     IFS=',' read -ra list <<< "${span#*: }"
     for name in "${list[@]}"; do
-      name="$(echo "$name" | sed 's/^ *//; s/ *$//')"
+      name="${name#"${name%%[! ]*}"}" name="${name%"${name##*[! ]}"}"
       [ -n "$name" ] || continue
       names=$((names + 1))
       grep -qwF -- "$name" "$file" || problem "\`$span\`: $name is not in $file"
@@ -43,7 +45,7 @@ while IFS= read -r span; do
 done <<< "$spans"
 
 # A page whose spans no longer parse would pass for nothing checked.
-[ "$paths" -gt 0 ] && [ "$names" -gt 0 ] || problem "no paths or names found to check"
+if [ "$paths" -eq 0 ] || [ "$names" -eq 0 ]; then problem "no paths or names found to check"; fi
 grep -qF "($page)" README.md || problem "README.md does not link it"
 
 if [ "$problems" -gt 0 ]; then
