@@ -369,6 +369,7 @@ void TSdlVideo::Present(const uint8_t* pixels, int width, int height,
   if (shown_.size() != bytes) {
     shown_.assign(pixels, pixels + bytes);
     rects.push_back(whole);
+    unsent_.clear();
   } else {
     // Without the caller's rectangles the picture is compared here; an unchanged one is not
     // sent again.
@@ -376,11 +377,14 @@ void TSdlVideo::Present(const uint8_t* pixels, int width, int height,
     CopyRects(pixels, shown_.data(), width, rects);
   }
   if (dirty_) rects = {whole};
-  if (rects.empty() && overlayText == shownOverlay_) return;
+  if (rects.empty() && unsent_.empty() && overlayText == shownOverlay_) return;
   Show(std::move(rects), overlayText);
 }
 
 void TSdlVideo::Show(std::vector<TPresentRect> rects, const std::string& overlayText) {
+  // What could not be uploaded last time goes with these, from the latest picture.
+  rects.insert(rects.end(), unsent_.begin(), unsent_.end());
+  unsent_.clear();
   // Every part sent carries the text (drawn over the staging copy); a new text is sent where the
   // old one was too.
   if (overlayText != shownOverlay_) {
@@ -416,7 +420,10 @@ void TSdlVideo::ShowOnSurface(const uint8_t* source, const std::vector<TPresentR
     if (OpenRenderer(true)) ShowOnRenderer(source, {TPresentRect{0, 0, width_, height_}});
     return;
   }
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    unsent_.insert(unsent_.end(), rects.begin(), rects.end());
+    return;
+  }
   sdlRects_.clear();
   for (const TPresentRect& r : rects) {
     auto* to = static_cast<uint8_t*>(surface->pixels) + size_t(r.Y) * surface->pitch + r.X * 4;
@@ -432,7 +439,10 @@ void TSdlVideo::ShowOnRenderer(const uint8_t* source, const std::vector<TPresent
     const SDL_Rect area{r.X, r.Y, r.W, r.H};
     void* to = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, &area, &to, &pitch) != 0) continue;
+    if (SDL_LockTexture(texture_, &area, &to, &pitch) != 0) {
+      unsent_.push_back(r);
+      continue;
+    }
     WriteRect(source, width_, r, static_cast<uint8_t*>(to), pitch, textureFormat_);
     SDL_UnlockTexture(texture_);
   }
@@ -451,6 +461,8 @@ void TSdlVideo::PollEvents(std::vector<TInputEvent>& events) {
   // The engine presents only pictures that changed: an exposed window is repainted here.
   if (dirty_ && path_ != TPath::Chosen && !shown_.empty())
     Show({TPresentRect{0, 0, width_, height_}}, shownOverlay_);
+  else if (!unsent_.empty() && path_ != TPath::Chosen && !shown_.empty())
+    Show({}, shownOverlay_);
 }
 
 bool TSdlVideo::WaitEvents(uint32_t timeoutMs) {
