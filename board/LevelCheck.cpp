@@ -41,7 +41,6 @@ std::string Letters(const std::u16string& word) {
 
 std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
                                        const TRandomSource& random) {
-  if (ParseBallColors(level.BallColors).empty()) return std::nullopt;
   TDealRules rules;
   rules.Web = &web;
   rules.Colors = ShuffleLevelColors(level.BallColors, random);
@@ -53,8 +52,9 @@ std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
     for (int a = 0; a < web.Angles; ++a) {
       const std::string hole = HoleName(r, a);
       if (web.IsHoleBroken(hole)) continue;
+      // Without a holes definition the game puts no ball into a hole.
       const TVCHolesDef* defs = level.HolesDef.get();
-      const char type = defs ? defs->GetHoleBallType(hole) : 'R';
+      const char type = defs ? defs->GetHoleBallType(hole) : 0;
       rules.Holes.push_back({r, a, char(std::toupper(static_cast<unsigned char>(type))),
                              defs ? defs->GetHoleBallColor(hole) : -1});
     }
@@ -170,8 +170,8 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
     }
 
     // Fixed colours and black balls alone must form no run.
-    const std::vector<int> levelColors = ParseBallColors(level.BallColors);
     if (level.HolesDef) {
+      const std::vector<int> levelColors = ParseBallColors(level.BallColors);
       TMatrix fixed = MakeMatrix(web, {});
       for (int r = 1; r <= web.Levels; ++r)
         for (int a = 0; a < web.Angles; ++a)
@@ -199,7 +199,7 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
         }
     }
 
-    if (!webOk || levelColors.empty()) continue;
+    if (!webOk) continue;
     int unset = 0, stuck = 0;
     for (int seed = 1; seed <= options.Seeds; ++seed) {
       // The engine's generator, as the game draws its board from.

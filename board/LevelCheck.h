@@ -15,7 +15,8 @@ namespace vc {
 constexpr int kLevelCount = 60;
 
 // The first board of a level as the game deals it (DealFirstBoard), the holes in ring order and
-// without the random bonus balls; none when the deal keeps a run.
+// without the random bonus balls (no ball at all without a holes definition); none when the
+// deal keeps a run.
 std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
                                        const TRandomSource& random);
 

@@ -192,9 +192,12 @@ void TImageWidget::DrawFitted(ISurface* surface, int32_t x, int32_t y,
       std::clamp<int32_t>(static_cast<int32_t>(RoundHalfUp(ws * scale)), 1, GetWidth());
   const int32_t h =
       std::clamp<int32_t>(static_cast<int32_t>(RoundHalfUp(hs * scale)), 1, GetHeight());
-  if (FittedFrom != picture || !Fitted || Fitted->GetWidth() != w || Fitted->GetHeight() != h) {
+  const uint64_t stamp = picture->GetContentStamp();
+  if (FittedFrom != picture || FittedStamp != stamp || !Fitted || Fitted->GetWidth() != w ||
+      Fitted->GetHeight() != h) {
     Fitted = Resample(*picture, w, h);
     FittedFrom = Fitted ? picture : nullptr;
+    FittedStamp = stamp;
   }
   if (!Fitted) return;
   const int32_t left = ClampToInt32(int64_t{x} + (GetWidth() - w) / 2);

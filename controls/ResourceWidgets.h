@@ -63,10 +63,11 @@ class TImageWidget : public TResourceWidget {
   uint32_t FillColor = 0;  // $AARRGGBB
   uint8_t DrawMode = dm_CopyRect;
   bool Fit = false;
-  // The image as last fitted, and the picture it was made from: a picture is shrunk once, not
-  // every frame.
+  // The image as last fitted, and the picture and content stamp it was made from: a picture is
+  // shrunk once, not every frame, and again when it changes in place.
   Ref<ISurface> Fitted;
   Ref<ISurface> FittedFrom;
+  uint64_t FittedStamp = 0;
   void DrawFitted(ISurface* surface, int32_t x, int32_t y, const Ref<ISurface>& picture);
 };
 VC_TYPE_NAME(TImageWidget, "image_widget");

@@ -39,13 +39,30 @@ void TSymbol::SaveToStorage(IHierStorage* storage) {
   storage->WriteValue("height", Variant(std::to_string(int64_t(Rect.Bottom) - Rect.Top)));
 }
 
+bool TSymbolCollection::AddItem(const Ref<ISymbol>& symbol) {
+  const bool added = TKeyedCollection<ISymbol>::AddItem(symbol);
+  if (added) ++Changes;
+  return added;
+}
+
+void TSymbolCollection::Delete(const Variant& key) {
+  // Counted before the call: an absent name raises, and a change counted too many is harmless.
+  ++Changes;
+  TKeyedCollection<ISymbol>::Delete(key);
+}
+
+void TSymbolCollection::Clear() {
+  ++Changes;
+  TKeyedCollection<ISymbol>::Clear();
+}
+
 TFontResource::TFontResource() : Symbols(Create<TSymbolCollection>()) {}
 
 Ref<ISymbol> TFontResource::GetSymbol(const std::u16string& ch) {
   if (ch.empty()) return nullptr;
-  if (FoundOfCount != Symbols->GetCount()) {
+  if (FoundAtChange != Symbols->GetChanges()) {
     Found.clear();
-    FoundOfCount = Symbols->GetCount();
+    FoundAtChange = Symbols->GetChanges();
   }
   auto [it, added] = Found.try_emplace(ch[0]);
   if (added) it->second = Symbols->Find(std::to_string(ch[0]));

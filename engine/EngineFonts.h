@@ -59,6 +59,15 @@ class TSymbolCollection : public TKeyedCollection<ISymbol>, public virtual ISymb
  public:
   Ref<ISymbol> FindSymbol(const Variant& key) const override { return FindItem(key); }
   bool AddSymbol(const Ref<ISymbol>& symbol) override { return AddItem(symbol); }
+  bool AddItem(const Ref<ISymbol>& symbol);
+  void Delete(const Variant& key) override;
+  void Clear() override;
+  // Grows with every add, delete and clear, so a glyph replaced under the same code (the count
+  // unchanged) is still seen by lookups kept aside.
+  uint64_t GetChanges() const { return Changes; }
+
+ private:
+  uint64_t Changes = 0;
 };
 
 // A glyph and the picture it is cut from; both null when no font has the character.
@@ -90,16 +99,14 @@ class TFontResource : public TImageResource, public virtual IFontResource {
   void LoadFromStorage(IHierStorage* storage) override;
   std::string GetTagName() const override { return "FontResource"; }
 
-  // The glyph table; it only grows (loading and tests add glyphs), which the lookups below rely
-  // on.
   Ref<TSymbolCollection> Symbols;
 
  private:
-  // Glyphs already looked up by code unit, null for those the table lacks; dropped when the
-  // table grows. Text is drawn glyph by glyph every frame, and the table's own lookup goes
+  // Glyphs already looked up by code unit, null for those the table lacks; dropped whenever the
+  // table changes. Text is drawn glyph by glyph every frame, and the table's own lookup goes
   // through the glyph's name.
   std::unordered_map<char16_t, Ref<ISymbol>> Found;
-  int FoundOfCount = -1;
+  uint64_t FoundAtChange = 0;
 };
 
 // Fonts named in "fonts" (comma-separated, in search order), found among the resources declared

@@ -62,7 +62,12 @@ class ISurface : public virtual IUnknown {
   // Drops the pixels and, unless a side is 0, allocates zeroed ones. Negative sides, sides of
   // 32768 or more and byte counts beyond the address space leave the surface unchanged.
   virtual void SetSize(std::int32_t width, std::int32_t height) = 0;
-  // Row y, or null outside 0..height-1. The caller may write it: the content stamp changes.
+  // Row y, or null outside 0..height-1, for writing. The content stamp changes when the row is
+  // handed out, not when it is written: a writer finishes writing before anything draws from
+  // the surface or the next frame is drawn, and takes the row again for each later write. A
+  // pointer kept and written afterwards leaves a stale stamp, and caches keyed on it (fitted
+  // pictures, the frames not drawn again) would keep showing the old picture. Readers use
+  // ReadScanLine.
   virtual PPixelLine GetScanLine(std::int32_t y) = 0;
   // Row y for reading only, or null outside 0..height-1.
   virtual const TRGBQuad* ReadScanLine(std::int32_t y) const = 0;

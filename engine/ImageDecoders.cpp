@@ -280,7 +280,7 @@ Ref<ISurface> DecodeJpng(const void* jpegData, size_t jpegSize, const void* mask
   if (mask->GetWidth() < width || mask->GetHeight() < height) return nullptr;
   for (int32_t y = 0; y < height; ++y) {
     TRGBQuad* out = picture->GetScanLine(y);
-    const TRGBQuad* alpha = mask->GetScanLine(y);
+    const TRGBQuad* alpha = mask->ReadScanLine(y);
     for (int32_t x = 0; x < width; ++x) out[x].A = alpha[x].R;
   }
   picture->SetUseAlphaChannel(true);

@@ -87,6 +87,9 @@ class TSdlVideo : public IVideo {
   bool dirty_ = true;  // the window needs the picture again even when it has not changed
   // The picture last received, and the same with the overlay while there is one.
   std::vector<uint8_t> shown_, staging_;
+  // Parts of it whose upload failed: sent again with the next picture or event poll, so a
+  // failure never leaves an old picture standing.
+  std::vector<TPresentRect> unsent_;
   std::vector<SDL_Rect> sdlRects_;
   std::string shownOverlay_;
   int presented_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,30 @@ TEST(LevelCheckVerdict, BlackBallsDoNotMove) {
   ASSERT_FALSE(HasAnyChain(board, web));
   EXPECT_FALSE(HasChainMakingSwap(board, web));
   EXPECT_TRUE(HasChainMakingSwap(MakeMatrix(web, {{0, 0, 3, 0, 1, 2, 1, 2}}), web));
+}
+
+// levelcheck deals as the game does: without a holes definition no hole gets a ball; with one,
+// each hole gets what it defines.
+TEST(LevelCheckVerdict, FirstBoardFollowsTheHolesDefinition) {
+  Ref<TVCLevel> level = Create<TVCLevel>();
+  level->BallColors = "0,1,2,3";
+  TWeb web;
+  web.Levels = 3;
+  auto balls = [&](uint32_t seed) {
+    TRandomGenerator generator(seed);
+    const std::optional<TMatrix> board = SetUpFirstBoard(*level, web, std::ref(generator));
+    int count = 0;
+    if (board)
+      for (int r = 1; r <= web.Levels; ++r)
+        for (int a = 0; a < web.Angles; ++a) count += board->At(r, a).Color != kColorNone;
+    return board ? count : -1;
+  };
+  for (uint32_t seed : {1u, 2u, 3u}) EXPECT_EQ(balls(seed), 0) << seed;
+  TVCHolesDef& defs = level->CreateHolesDef();
+  for (uint32_t seed : {1u, 2u, 3u}) EXPECT_EQ(balls(seed), 3 * web.Angles) << seed;
+  defs.BallTypeDefault = 'X';
+  defs.Add({"hole20", -1, 'r'});
+  EXPECT_EQ(balls(1), 1) << "types are read in either case; unknown ones deal nothing";
 }
 
 }  // namespace

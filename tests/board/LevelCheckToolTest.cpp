@@ -109,6 +109,9 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
        "level 3: fixed colours or black balls form a run:;hole12;hole13;hole14"},
       {"<holes_def ballcolor_default=\"-1\" balltype_default=\"R\"/>", "",
        "level 1: no holes_def: its holes would get no balls"},
+      // As in the game, the board of such a level stays empty.
+      {"<holes_def ballcolor_default=\"-1\" balltype_default=\"R\"/>", "",
+       "level 1: first board has no chain-making swap (64 of 64 seeds)"},
       {"<hole_def name=\"hole26\" balltype=\"B\"", "<hole_def name=\"hole27\" balltype=\"B\"",
        "level 38: black ball in hole27 can never reach the outer ring"},
       {"word=\"HAY\" ballcolors=\"0,1,2,3\"", "word=\"HAY\" ballcolors=\"0,0,0,0\"",

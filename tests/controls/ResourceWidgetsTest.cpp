@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -279,7 +280,7 @@ TEST_F(ResourceWidgetTest, FitDrawsTheWholePictureScaledIntoTheWidget) {
       "width=\"20\" height=\"20\" resourcename=\"big\"/>");
   Ref<TSurface> target = Target();
   window_->Draw(target.get());
-  const TRGBQuad red{255, 250, 0, 0}, blue{255, 0, 0, 200}, none{};
+  const TRGBQuad red{255, 250, 0, 0}, blue{255, 0, 0, 200}, green{255, 0, 180, 0}, none{};
   struct Probe {
     int X, Y;
     TRGBQuad Colour;
@@ -306,6 +307,14 @@ TEST_F(ResourceWidgetTest, FitDrawsTheWholePictureScaledIntoTheWidget) {
   EXPECT_GT(middle.R, 0);
   EXPECT_LT(middle.R, 250);
   EXPECT_GT(middle.B, 0) << "a picture put in the place of another is fitted anew";
+  // A picture rewritten in place, row by row, is fitted anew too.
+  Ref<TImageResource> small = halves(10, 10, 250);
+  engine_->Resources["small"] = small;
+  window_->Draw(target.get());
+  for (int y = 0; y < 10; ++y) std::fill_n(small->Surface->GetScanLine(y), 10, green);
+  window_->Draw(target.get());
+  EXPECT_EQ(target->GetPixel(35, 0), green);
+  EXPECT_EQ(target->GetPixel(54, 10), green);
   Ref<TImageWidget> shrunk = Find<TImageWidget>("shrunk");
   EXPECT_TRUE(shrunk->GetFit());
   EXPECT_FALSE(Find<TImageWidget>("cut")->GetFit());

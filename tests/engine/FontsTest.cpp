@@ -91,6 +91,38 @@ TEST_F(FontsTest, GlyphTableDropsBadEntriesAndKeepsTheFirstOfACode) {
   EXPECT_FALSE(glyph.Surface);
 }
 
+// Lookups are kept aside per character; any change of the table, also one that leaves the count
+// as it was, is seen by the next lookup.
+TEST_F(FontsTest, LookupsFollowEveryChangeOfTheTable) {
+  auto glyph = [](int code, TRect rect) {
+    Ref<TSymbol> symbol = Create<TSymbol>();
+    symbol->SetName(std::to_string(code));
+    symbol->ScanCode = code;
+    symbol->Rect = rect;
+    return symbol;
+  };
+  Ref<TFontResource> font = Create<TFontResource>();
+  font->Symbols->AddSymbol(glyph(65, {0, 0, 3, 4}));
+  font->Symbols->AddSymbol(glyph(66, {3, 0, 6, 4}));
+  ASSERT_EQ(font->GetSymbol(u"A")->GetRect(), (TRect{0, 0, 3, 4}));
+  ASSERT_TRUE(font->GetSymbol(u"B"));
+  EXPECT_FALSE(font->GetSymbol(u"C"));
+
+  // Replaced under the same code: one removed, one added.
+  font->Symbols->Delete(Variant("65"));
+  font->Symbols->AddSymbol(glyph(65, {8, 0, 12, 5}));
+  ASSERT_TRUE(font->GetSymbol(u"A"));
+  EXPECT_EQ(font->GetSymbol(u"A")->GetRect(), (TRect{8, 0, 12, 5}));
+  font->Symbols->Delete(Variant("66"));
+  font->Symbols->AddSymbol(glyph(67, {0, 5, 2, 7}));
+  EXPECT_FALSE(font->GetSymbol(u"B")) << "removed";
+  EXPECT_TRUE(font->GetSymbol(u"C")) << "added";
+  font->Symbols->Delete(Variant(0));
+  EXPECT_FALSE(font->GetSymbol(u"A")) << "removed by position";
+  font->Symbols->Clear();
+  EXPECT_FALSE(font->GetSymbol(u"C")) << "cleared";
+}
+
 TEST_F(FontsTest, SymbolsStoreTheirFiveAttributes) {
   Ref<TSymbol> symbol = Create<TSymbol>();
   symbol->ScanCode = 1025;

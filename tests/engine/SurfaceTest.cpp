@@ -627,6 +627,8 @@ TEST(SurfaceStamp, ChangesWithWritesOnly) {
   using TWrite = std::function<void(TSurface&)>;
   const std::pair<const char*, TWrite> writes[] = {
       {"row handed out", [](TSurface& s) { (void)s.GetScanLine(0); }},
+      // A writer takes the row again for every later write.
+      {"the same row handed out again", [](TSurface& s) { (void)s.GetScanLine(0); }},
       {"pixel", [](TSurface& s) { s.SetPixel(1, 1, Px(1, 2, 3, 4)); }},
       {"alpha flag", [](TSurface& s) { s.SetUseAlphaChannel(!s.GetUseAlphaChannel()); }},
       {"size", [](TSurface& s) { s.SetSize(6, 5); }},
