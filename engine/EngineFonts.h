@@ -13,6 +13,7 @@
 #include "engine/EngineResources.h"
 #include "engine/EngineSurface.h"
 #include "engine/ImageDecoders.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -88,7 +89,7 @@ class TFontResource : public TImageResource, public virtual IFontResource {
   // The image keys, then the glyph table; a glyph with a missing or bad attribute, or a repeated
   // "scancode", is dropped.
   void LoadFromStorage(IHierStorage* storage) override;
-  std::string GetTagName() const override { return "FontResource"; }
+  std::string GetTagName() const override;
 
   // The glyph table; it only grows (loading and tests add glyphs), which the lookups below rely
   // on.
@@ -101,6 +102,7 @@ class TFontResource : public TImageResource, public virtual IFontResource {
   std::unordered_map<char16_t, Ref<ISymbol>> Found;
   int FoundOfCount = -1;
 };
+VC_TYPE_NAME(TFontResource, "FontResource");
 
 // Fonts named in "fonts" (comma-separated, in search order), found among the resources declared
 // before it when attached.
@@ -119,11 +121,12 @@ class TFontSubstituteResource : public TResource, public virtual IFontResource {
   void Detach() override;
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
-  std::string GetTagName() const override { return "FontSubstituteResource"; }
+  std::string GetTagName() const override;
 
   std::string FontNames;
   TInterfaceCollection<IFontResource> Fonts;
   Ref<IFontResource> CurrentFont;
 };
+VC_TYPE_NAME(TFontSubstituteResource, "FontSubstituteResource");
 
 }  // namespace vc
