@@ -50,7 +50,7 @@ void TBonus::LoadFromStorage(IHierStorage& section) {
 void TBonus::SaveToStorage(IHierStorage& section) const {
   const Ref<IHierStorage> params = section.AddSection("params");
   for (int i = 0; i < Params->GetCount(); ++i) {
-    const Ref<IParam> p = Params->GetParam(Variant(i));
+    const Ref<IParam> p = Params->At(i);
     const Ref<IHierStorage> item = params->AddSection("param");
     item->WriteValue("name", Variant(p->GetName()));
     item->WriteValue("value", p->GetValue());
@@ -68,15 +68,19 @@ Ref<TBonus> TBonusType::CreateBonus(const IParamCollection* params) const {
   bonus->Kind = Kind;
   if (params) {
     for (int i = 0; i < params->GetCount(); ++i) {
-      const Ref<IParam> p = params->GetParam(Variant(i));
+      const Ref<IParam> p = params->At(i);
       bonus->Params->SetValue(p->GetName(), p->GetValue());
     }
   }
   return bonus;
 }
 
+std::string TBonusType::GetTypeString() const {
+  return ClassTypeName<TBonusType>();
+}
+
 Ref<IWidget> TBonusType::CreateFromFactory(const std::string& name) const {
-  const Ref<IWidgetFactory> factory = WidgetFactories->FindWidgetFactory(Variant(name));
+  const Ref<IWidgetFactory> factory = WidgetFactories->Find(name);
   return factory ? factory->CreateWidget(nullptr) : nullptr;
 }
 
@@ -84,16 +88,24 @@ Ref<IWidget> TBonusType::CreateBonusWidget(IBonus* bonus) {
   return bonus ? CreateFromFactory("widget_bonus") : nullptr;
 }
 
+std::string TVCBonusType::GetTypeString() const {
+  return ClassTypeName<TVCBonusType>();
+}
+
 Ref<IWidget> TVCBonusType::CreateBonusWidget(IBonus* bonus) {
   if (!bonus) return nullptr;
-  const Ref<IParam> color = bonus->GetParams().GetParam(Variant("BonusColor"));
+  const Ref<IParam> color = bonus->GetParams().Find("BonusColor");
   if (!color) return nullptr;
   return CreateFromFactory("widget_bonus" + color->GetValue().AsStringDef(""));
 }
 
+std::string TVCLetterBonusType::GetTypeString() const {
+  return ClassTypeName<TVCLetterBonusType>();
+}
+
 Ref<IWidget> TVCLetterBonusType::CreateBonusWidget(IBonus* bonus) {
   if (!bonus) return nullptr;
-  const Ref<IParam> letter = bonus->GetParams().GetParam(Variant("Letter"));
+  const Ref<IParam> letter = bonus->GetParams().Find("Letter");
   if (!letter) return nullptr;
   Ref<IWidget> widget;
   // A letter that cannot be shown leaves the ball with what was made so far.
@@ -122,7 +134,7 @@ void TBonusType::SaveToStorage(IHierStorage& section) const {
   section.WriteValue("bonustype", Variant(Kind));
   const Ref<IHierStorage> factories = section.AddSection("widgetfactories");
   for (int i = 0; i < WidgetFactories->GetCount(); ++i) {
-    const Ref<IWidgetFactory> f = WidgetFactories->FindWidgetFactory(Variant(i));
+    const Ref<IWidgetFactory> f = WidgetFactories->At(i);
     const auto* factory = dynamic_cast<const TWidgetFactory*>(f.get());
     if (!factory) continue;
     const Ref<IHierStorage> item = factories->AddSection("widgetfactory");
@@ -138,18 +150,30 @@ void TBonusTypeCollection::Initialize() {
 
 Ref<TBonusType> TBonusTypeCollection::FindByName(const Variant& key) const {
   const TKeySelection sel = SelectKey(key);
-  if (sel.Kind == TKeySelection::ksPosition)
-    return sel.Position >= 0 && sel.Position < GetCount() ? Types[sel.Position] : nullptr;
-  if (sel.Kind == TKeySelection::ksName) {
-    const std::string wanted = UpperCaseAscii(sel.Name);
-    for (const Ref<TBonusType>& t : Types)
-      if (UpperCaseAscii(t->GetName()) == wanted) return t;
-  }
+  if (sel.Kind == TKeySelection::ksPosition) return At(sel.Position);
+  if (sel.Kind == TKeySelection::ksName) return Find(sel.Name);
+  return nullptr;
+}
+
+Ref<TBonusType> TBonusTypeCollection::At(int index) const {
+  return index >= 0 && index < GetCount() ? Types[size_t(index)] : nullptr;
+}
+
+Ref<TBonusType> TBonusTypeCollection::Find(std::string_view name) const {
+  const std::string wanted = UpperCaseAscii(name);
+  for (const Ref<TBonusType>& t : Types)
+    if (UpperCaseAscii(t->GetName()) == wanted) return t;
+  return nullptr;
+}
+
+Ref<TBonusType> TBonusTypeCollection::FindKind(int32_t kind) const {
+  for (const Ref<TBonusType>& t : Types)
+    if (t && t->GetType() == kind) return t;
   return nullptr;
 }
 
 void TBonusTypeCollection::AddBonusType(const Ref<TBonusType>& type) {
-  if (type && !FindByName(Variant(type->GetName()))) Types.push_back(type);
+  if (type && !Find(type->GetName())) Types.push_back(type);
 }
 
 void TBonusTypeCollection::SetContext(const std::string& name, const std::string& value) {
@@ -195,9 +219,9 @@ void TBonusTypeCollection::SaveToStorage(IHierStorage& section) const {
 }
 
 void RegisterBonusTypeClasses() {
-  RegisterClass<TBonusType>("BonusType");
-  RegisterClass<TVCBonusType>("vellichord_bonustype");
-  RegisterClass<TVCLetterBonusType>("vellichord_letter_bonustype");
+  RegisterClass<TBonusType>();
+  RegisterClass<TVCBonusType>();
+  RegisterClass<TVCLetterBonusType>();
 }
 
 }  // namespace vc

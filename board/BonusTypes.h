@@ -1,11 +1,14 @@
 // Bonus types and the weighted draw of a random bonus for a new ball.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/ContextParams.h"
+#include "foundation/GeneralClasses.h"
 #include "foundation/Params.h"
 #include "widgets/WidgetFactories.h"
 #include "widgets/WidgetInterfaces.h"
@@ -59,7 +62,7 @@ class TBonus : public TNamedObject, public virtual IBonus {
 class TBonusType : public TNamedObject {
  public:
   void Initialize() override;
-  virtual std::string GetTypeString() const { return "BonusType"; }
+  virtual std::string GetTypeString() const;
   int GetType() const { return Kind; }
   void SetType(int kind) { Kind = kind; }
   // The context parameter "weight"; 0 when absent or not a number.
@@ -83,20 +86,23 @@ class TBonusType : public TNamedObject {
   // The widget of the template of that name, without parameters; null when there is none.
   Ref<IWidget> CreateFromFactory(const std::string& name) const;
 };
+VC_TYPE_NAME(TBonusType, "BonusType");
 
 // One template per colour the bonus acts on: "widget_bonus" followed by its "BonusColor".
 class TVCBonusType : public TBonusType {
  public:
-  std::string GetTypeString() const override { return "vellichord_bonustype"; }
+  std::string GetTypeString() const override;
   Ref<IWidget> CreateBonusWidget(IBonus* bonus) override;
 };
+VC_TYPE_NAME(TVCBonusType, "vellichord_bonustype");
 
 // The "widget_bonus" template showing the bonus's "Letter" as its "text".
 class TVCLetterBonusType : public TBonusType {
  public:
-  std::string GetTypeString() const override { return "vellichord_letter_bonustype"; }
+  std::string GetTypeString() const override;
   Ref<IWidget> CreateBonusWidget(IBonus* bonus) override;
 };
+VC_TYPE_NAME(TVCLetterBonusType, "vellichord_letter_bonustype");
 
 class TBonusTypeCollection : public TAbstractObject {
  public:
@@ -104,6 +110,12 @@ class TBonusTypeCollection : public TAbstractObject {
   int GetCount() const { return int(Types.size()); }
   // By name (without regard to case) or by 0-based position; null when absent.
   Ref<TBonusType> FindByName(const Variant& key) const;
+  // Null outside the list.
+  Ref<TBonusType> At(int index) const;
+  // Letter case ignored; null when absent.
+  Ref<TBonusType> Find(std::string_view name) const;
+  // The first type of that kind number; null when there is none.
+  Ref<TBonusType> FindKind(int32_t kind) const;
   // Appends under its name; a name already present keeps the first, silently.
   void AddBonusType(const Ref<TBonusType>& type);
   void Clear() { Types.clear(); }

@@ -21,7 +21,7 @@ void LoadPairs(IHierStorage& section, const char* name, IParamCollection& params
 void SavePairs(IHierStorage& section, const char* name, const IParamCollection& params) {
   const Ref<IHierStorage> list = section.AddSection(name);
   for (int i = 0; i < params.GetCount(); ++i) {
-    const Ref<IParam> p = params.GetParam(Variant(i));
+    const Ref<IParam> p = params.At(i);
     const Ref<IHierStorage> item = list->AddSection("param");
     item->WriteValue("name", Variant(p->GetName()));
     item->WriteValue("value", p->GetValue());
@@ -37,8 +37,8 @@ void TContextValue::Initialize() {
 bool TContextValue::Matches(const IParamCollection* context) const {
   if (!context) return false;
   for (int i = 0; i < Conditions->GetCount(); ++i) {
-    const Ref<IParam> condition = Conditions->GetParam(Variant(i));
-    const Ref<IParam> actual = context->GetParam(Variant(condition->GetName()));
+    const Ref<IParam> condition = Conditions->At(i);
+    const Ref<IParam> actual = context->Find(condition->GetName());
     if (!actual || !(actual->GetValue() == condition->GetValue())) return false;
   }
   return true;
@@ -98,8 +98,7 @@ void TContextParamCollection::AddParam(const Ref<TContextParam>& param) {
 }
 
 void TContextParamCollection::SelectAll() {
-  for (int i = 0; i < Params.GetCount(); ++i)
-    Params.Get(Variant(i))->SelectForContext(Context.get());
+  for (int i = 0; i < Params.GetCount(); ++i) Params.At(i)->SelectForContext(Context.get());
 }
 
 void TContextParamCollection::SetContext(const std::string& name, const std::string& value) {
@@ -108,7 +107,7 @@ void TContextParamCollection::SetContext(const std::string& name, const std::str
 }
 
 int TContextParamCollection::IntValue(const std::string& name) const {
-  const Ref<TContextParam> p = FindParam(Variant(name));
+  const Ref<TContextParam> p = Params.Find(name);
   return p ? p->GetValue().AsIntDef(0) : 0;
 }
 
@@ -129,7 +128,7 @@ void TContextParamCollection::SaveToStorage(IHierStorage& section) const {
   SavePairs(section, "context", *Context);
   const Ref<IHierStorage> content = section.AddSection("content");
   for (int i = 0; i < Params.GetCount(); ++i)
-    Params.Get(Variant(i))->SaveToStorage(*content->AddSection("context_param"));
+    Params.At(i)->SaveToStorage(*content->AddSection("context_param"));
 }
 
 }  // namespace vc

@@ -104,7 +104,7 @@ void TGameBoardControl::SetParent(IWidgetOwner* owner) {
   Ref<IWidget> background = WindowWidget("backgroundgroup");
   Ref<IWidgetCollection> backgroundChildren = background ? background->GetChildren() : nullptr;
   Ref<IWidget> declaration =
-      backgroundChildren ? backgroundChildren->FindWidget(Variant("web_declaration")) : nullptr;
+      backgroundChildren ? backgroundChildren->Find("web_declaration") : nullptr;
   auto* declarationOwner = dynamic_cast<IWidgetOwner*>(declaration.get());
   if (HolesGroup && declaration && declaration->GetChildren() && declarationOwner) {
     for (int i = 0; i < HolesGroup->GetCount(); ++i) {
@@ -128,8 +128,8 @@ void TGameBoardControl::SetParent(IWidgetOwner* owner) {
 void TGameBoardControl::AttachLinkHoles() {
   for (int i = 0; i < Links.Count(); ++i) {
     Ref<ILink> link = Links.GetItem(i);
-    link->SetHole1(HolesGroup ? HolesGroup->FindWidget(Variant(link->GetHole1Name())) : nullptr);
-    link->SetHole2(HolesGroup ? HolesGroup->FindWidget(Variant(link->GetHole2Name())) : nullptr);
+    link->SetHole1(HolesGroup ? HolesGroup->Find(link->GetHole1Name()) : nullptr);
+    link->SetHole2(HolesGroup ? HolesGroup->Find(link->GetHole2Name()) : nullptr);
   }
 }
 
@@ -168,11 +168,11 @@ Ref<IUserProfile> TGameBoardControl::CurrentProfile() {
 Ref<IWidget> TGameBoardControl::WindowWidget(const std::string& name) {
   IWindow* window = GetWindow();
   Ref<IWidgetCollection> widgets = window ? window->GetWidgets() : nullptr;
-  return widgets ? widgets->FindWidget(Variant(name)) : nullptr;
+  return widgets ? widgets->Find(name) : nullptr;
 }
 
 Ref<IWidget> TGameBoardControl::ChildWidget(const std::string& name) {
-  return GetChildren()->FindWidget(Variant(name));
+  return GetChildren()->Find(name);
 }
 
 void TGameBoardControl::ShowWindowWidget(const std::string& name, bool visible) {
@@ -261,7 +261,7 @@ bool TGameBoardControl::IsOpenOuterRingLevel(int32_t level) {
 void TGameBoardControl::KillRememberedScenario() {
   Ref<IWidgetCollection> children = GetChildren();
   for (const std::string& name : SplitHoleList(ScenarioName))
-    if (Ref<IWidget> w = children->FindWidget(Variant(name)))
+    if (Ref<IWidget> w = children->Find(name))
       if (!w->IsDead()) w->SetDead(true);
   ScenarioName.clear();
   children->RemoveDead();
@@ -281,7 +281,7 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
   Ref<IParamCollection> saved = profile->GetParams();
   // A saved value that does not convert leaves the board's value; false when it is absent.
   auto read = [&](const char* name, const std::function<void(const Variant&)>& apply) {
-    Ref<IParam> p = saved ? saved->GetParam(Variant(name)) : nullptr;
+    Ref<IParam> p = saved ? saved->Find(name) : nullptr;
     if (!p) return false;
     try {
       apply(p->GetValue());
@@ -398,7 +398,7 @@ void TGameBoardControl::BuildColorMap() {
 Ref<IBallWidget> TGameBoardControl::GetBallOfHole(IWidget* hole) {
   THole* h = AsHole(hole);
   if (!h || h->GetLevel() == 0) return nullptr;
-  return QueryInterface<IBallWidget>(h->GetChildren()->FindWidget(Variant("widgetball")));
+  return QueryInterface<IBallWidget>(h->GetChildren()->Find("widgetball"));
 }
 
 Ref<IWidget> TGameBoardControl::GetHole(int32_t ring, int32_t spoke) {
@@ -407,7 +407,7 @@ Ref<IWidget> TGameBoardControl::GetHole(int32_t ring, int32_t spoke) {
     THole* h = AsHole(w);
     return h && h->GetLevel() == ring && h->GetAngle() == spoke;
   };
-  Ref<IWidget> named = HolesGroup->FindWidget(Variant(HoleName(ring, spoke)));
+  Ref<IWidget> named = HolesGroup->Find(HoleName(ring, spoke));
   if (named && matches(named.get())) return named;
   for (int i = 0; i < HolesGroup->GetCount(); ++i)
     if (matches(HolesGroup->WidgetAt(i))) return Ref<IWidget>(HolesGroup->WidgetAt(i));
@@ -415,11 +415,7 @@ Ref<IWidget> TGameBoardControl::GetHole(int32_t ring, int32_t spoke) {
 }
 
 TBonusType* TGameBoardControl::FindBonusType(int32_t kind) const {
-  for (int i = 0; i < BonusTypes->GetCount(); ++i) {
-    Ref<TBonusType> type = BonusTypes->FindByName(Variant(i));
-    if (type && type->GetType() == kind) return type.get();
-  }
-  return nullptr;
+  return BonusTypes->FindKind(kind).get();
 }
 
 Ref<IBallWidget> TGameBoardControl::CreateBall(int32_t color, const Ref<IBonus>& bonus,
@@ -449,7 +445,7 @@ TDealtBall TGameBoardControl::RandomBall(const TRandomSource& random, bool withB
   Ref<TBonusType> type = BonusTypes->PickRandom(random);
   if (!type) return ball;
   for (int i = 0; i < BonusTypes->GetCount(); ++i)
-    if (BonusTypes->FindByName(Variant(i)).get() == type.get()) ball.BonusType = i;
+    if (BonusTypes->At(i).get() == type.get()) ball.BonusType = i;
   switch (type->GetType()) {
     case bkBlackBall:
       ball.Color = kColorBlack;
@@ -477,9 +473,8 @@ Ref<IBallWidget> TGameBoardControl::MakeBall(const TDealtBall& dealt) {
   Ref<IBonus> bonus;
   if (dealt.Letter > 0) {
     bonus = LetterBonus(dealt.Letter);
-  } else if (Ref<TBonusType> type = dealt.BonusType >= 0
-                                        ? BonusTypes->FindByName(Variant(dealt.BonusType))
-                                        : nullptr) {
+  } else if (Ref<TBonusType> type =
+                 dealt.BonusType >= 0 ? BonusTypes->At(dealt.BonusType) : nullptr) {
     Ref<TParamCollection> params = Create<TParamCollection>();
     if (dealt.BonusColor != kColorNone)
       params->SetValue("BonusColor", Variant(std::to_string(dealt.BonusColor)));
@@ -495,7 +490,7 @@ Ref<IBallWidget> TGameBoardControl::CreateRandomBall(bool withBonus) {
 void TGameBoardControl::RemoveBall(IWidget* hole) {
   Ref<IWidgetCollection> children = hole ? hole->GetChildren() : nullptr;
   if (!children) return;
-  if (Ref<IWidget> ball = children->FindWidget(Variant("widgetball"))) {
+  if (Ref<IWidget> ball = children->Find("widgetball")) {
     ball->SetDead(true);
     children->RemoveDead();
   }
@@ -522,7 +517,7 @@ int32_t TGameBoardControl::HoleBallColor(const std::string& hole) const {
 
 int TGameBoardControl::BonusTypePosition(int32_t kind) const {
   for (int i = 0; i < BonusTypes->GetCount(); ++i) {
-    Ref<TBonusType> type = BonusTypes->FindByName(Variant(i));
+    Ref<TBonusType> type = BonusTypes->At(i);
     if (type && type->GetType() == kind) return i;
   }
   return -1;
@@ -624,7 +619,7 @@ bool TGameBoardControl::MarkChainAt(TMatrix& m, int32_t ring, int32_t spoke, boo
   if ((ball->GetColor() == kColorWildcard) != wildcardPass) return false;
   if (!FindChainAt(m, ring, spoke, list)) return false;
   for (const std::string& name : SplitHoleList(list)) {
-    THole* marked = HolesGroup ? AsHole(HolesGroup->FindWidget(Variant(name)).get()) : nullptr;
+    THole* marked = HolesGroup ? AsHole(HolesGroup->Find(name).get()) : nullptr;
     if (!marked) continue;
     marked->SetExploded(true);
     const int r = marked->GetLevel(), a = marked->GetAngle();
@@ -680,7 +675,7 @@ void TGameBoardControl::UpdateLinkColors(IWidget* hole, bool show) {
     const bool holeFirst = spoke < other;
     const std::string name =
         holeFirst ? hole->GetName() + neighbour->GetName() : neighbour->GetName() + hole->GetName();
-    Ref<IWidget> link = links->FindWidget(Variant(name));
+    Ref<IWidget> link = links->Find(name);
     if (!link) continue;
     link->SetVisible(false);
     if (!show || Web.IsLinkBroken(hole->GetName(), neighbour->GetName())) continue;
@@ -712,7 +707,7 @@ Ref<IWidget> TGameBoardControl::StartScenario(const std::string& templateName,
 bool TGameBoardControl::ScenarioRunning() {
   Ref<IWidgetCollection> children = GetChildren();
   for (const std::string& name : SplitHoleList(ScenarioName))
-    if (Ref<IWidget> w = children->FindWidget(Variant(name)))
+    if (Ref<IWidget> w = children->Find(name))
       if (!w->IsDead()) return true;
   return false;
 }
@@ -774,7 +769,7 @@ void TGameBoardControl::SelectHole(IWidget* hole, bool selected) {
     marker->SetTop(hole->GetTop() - 10);
   }
   Ref<IBallWidget> ball = GetBallOfHole(hole);
-  Ref<IWidget> picture = ball ? ball->GetChildren()->FindWidget(Variant("widgetball")) : nullptr;
+  Ref<IWidget> picture = ball ? ball->GetChildren()->Find("widgetball") : nullptr;
   if (!picture) return;
   picture->SetProperty("loop", Variant(selected));
   picture->Resume();
@@ -788,11 +783,11 @@ void TGameBoardControl::SetLevelResult(bool complete) {
 void TGameBoardControl::SetFastComplete(bool flag) {
   FastComplete = flag;
   if (!flag || ScenarioName.empty()) return;
-  Ref<IWidget> scenario = GetChildren()->FindWidget(Variant(ScenarioName));
+  Ref<IWidget> scenario = GetChildren()->Find(ScenarioName);
   if (!scenario) {
     Ref<IWidget> group = ChildWidget("scenario_group");
     Ref<IWidgetCollection> children = group ? group->GetChildren() : nullptr;
-    if (children) scenario = children->FindWidget(Variant(ScenarioName));
+    if (children) scenario = children->Find(ScenarioName);
   }
   if (scenario) scenario->SetProperty("fast_complete", Variant(true));
 }

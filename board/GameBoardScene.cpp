@@ -36,7 +36,7 @@ constexpr int32_t kLettersStart = 750;
 
 Ref<IWidget> Child(const Ref<IWidget>& parent, const std::string& name) {
   Ref<IWidgetCollection> children = parent ? parent->GetChildren() : nullptr;
-  return children ? children->FindWidget(Variant(name)) : nullptr;
+  return children ? children->Find(name) : nullptr;
 }
 
 void Show(const Ref<IWidget>& widget, bool visible) {
@@ -97,7 +97,7 @@ void TGameBoardControl::StartLevelBoard(IVCLevel* level) {
     if (declaration) {
       const TVCBrokenLinks* broken = level->GetBrokenLinks();
       auto holeLevel = [&](const std::string& name) {
-        THole* h = HolesGroup ? AsHole(HolesGroup->FindWidget(Variant(name)).get()) : nullptr;
+        THole* h = HolesGroup ? AsHole(HolesGroup->Find(name).get()) : nullptr;
         return h ? h->GetLevel() : 0;
       };
       for (int i = 0; i < Links.Count(); ++i) {
@@ -250,7 +250,7 @@ void TGameBoardControl::SpinBalls(bool letters, int32_t color, bool loop, IWidge
     const bool chosen =
         letters ? bonus && bonus->GetBonusTypeId() == bkLetter : ball->GetColor() == color;
     if (!chosen) continue;
-    Ref<IWidget> picture = ball->GetChildren()->FindWidget(Variant("widgetball"));
+    Ref<IWidget> picture = ball->GetChildren()->Find("widgetball");
     if (!picture) continue;
     picture->SetProperty("resourcename", Variant("img_ItemsSpin"));
     picture->SetProperty("loop", Variant(true));
@@ -312,7 +312,7 @@ void TGameBoardControl::SaveProgressToProfile() {
   params->SetValue(kProgressScore, Variant(Score));
   params->SetValue(kProgressLives, Variant(Lives));
   params->SetValue(kProgressTimeFitting, Variant(TimeFitting));
-  Ref<IParam> max = params->GetParam(Variant(kProgressLevelMax));
+  Ref<IParam> max = params->Find(kProgressLevelMax);
   if (!max) {
     params->SetValue(kProgressLevelMax, Variant(Level));
   } else {

@@ -98,8 +98,7 @@ void TBallWidget::SaveToStorage(IHierStorage* storage) {
   copy->Kind = Bonus->GetBonusTypeId();
   IParamCollection& params = Bonus->GetParams();
   for (int i = 0; i < params.GetCount(); ++i)
-    if (const Ref<IParam> p = params.GetParam(Variant(i)))
-      copy->Params->SetValue(p->GetName(), p->GetValue());
+    if (const Ref<IParam> p = params.At(i)) copy->Params->SetValue(p->GetName(), p->GetValue());
   copy->SaveToStorage(*section);
 }
 

@@ -173,7 +173,7 @@ bool TControlWidget::TrackHover(bool& hover) {
 }
 
 bool TControlWidget::ShowChildWidget(const std::string& name, bool visible) {
-  Ref<IWidget> child = GetChildren()->FindWidget(Variant(name));
+  Ref<IWidget> child = GetChildren()->Find(name);
   if (!child) return false;
   child->SetVisible(visible);
   if (visible)

@@ -131,8 +131,8 @@ const TPropertyTable& TEditControl::ClassProperties() {
 
 void TEditControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
-  TextChild = QueryInterface<ITextWidget>(GetChildren()->FindWidget(Variant("text")));
-  CursorChild = GetChildren()->FindWidget(Variant("cursor"));
+  TextChild = QueryInterface<ITextWidget>(GetChildren()->Find("text"));
+  CursorChild = GetChildren()->Find("cursor");
   UpdateView();
 }
 
@@ -289,7 +289,7 @@ const TPropertyTable& TTrackBarControl::ClassProperties() {
 
 void TTrackBarControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
-  Slider = GetChildren()->FindWidget(Variant("image_slider"));
+  Slider = GetChildren()->Find("image_slider");
 }
 
 void TTrackBarControl::ReleaseLinks() {
@@ -350,8 +350,8 @@ void TTrackBarControl::UpdateSliderImage() {
   Ref<IWidget> slider = Slider;
   Ref<IWidgetCollection> parts = slider ? slider->GetChildren() : nullptr;
   if (!parts) return;
-  Ref<IWidget> normal = parts->FindWidget(Variant("image_slidernormal"));
-  if (Ref<IWidget> selected = parts->FindWidget(Variant("image_sliderselected"))) {
+  Ref<IWidget> normal = parts->Find("image_slidernormal");
+  if (Ref<IWidget> selected = parts->Find("image_sliderselected")) {
     selected->SetVisible(GetPressed());
     if (normal) normal->SetVisible(!GetPressed());
   } else if (normal) {

@@ -46,8 +46,8 @@ void TListBoxControl::Initialize() {
 
 void TListBoxControl::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
-  SelectedBackground = GetChildren()->FindWidget(Variant("image_selectedbackground"));
-  ContentBox = GetChildren()->FindWidget(Variant("image_contentbox"));
+  SelectedBackground = GetChildren()->Find("image_selectedbackground");
+  ContentBox = GetChildren()->Find("image_contentbox");
   // A row height of 0 fits no row: nothing is shown and nothing is hit.
   const int32_t area = ContentBox ? ContentBox->GetHeight() : GetHeight();
   VisibleRows = RowHeight > 0 ? std::max(area / RowHeight, 0) : 0;
@@ -125,8 +125,8 @@ void TListBoxControl::UpdateScroll() {
   const int32_t count = Items.GetCount();
   if (count - VisibleRows < TopRow) TopRow = std::max(count - VisibleRows, 0);
   if (TopRow < 0) TopRow = 0;
-  if (Ref<IWidget> up = GetChildren()->FindWidget(Variant(kButtonUp))) up->SetEnabled(TopRow > 0);
-  if (Ref<IWidget> down = GetChildren()->FindWidget(Variant(kButtonDown)))
+  if (Ref<IWidget> up = GetChildren()->Find(kButtonUp)) up->SetEnabled(TopRow > 0);
+  if (Ref<IWidget> down = GetChildren()->Find(kButtonDown))
     down->SetEnabled(TopRow + VisibleRows < count);
 }
 
@@ -194,7 +194,7 @@ bool TListBoxControl::HandleKey(int32_t kind, uint32_t key, uint32_t) {
 
 void TListBoxControl::Draw(ISurface* surface, int32_t x, int32_t y) {
   TControlWidget::Draw(surface, x, y);
-  Ref<IWidget> text = GetChildren()->FindWidget(Variant("text"));
+  Ref<IWidget> text = GetChildren()->Find("text");
   if (!surface || !text) return;
   const int32_t ox = x + ContentLeft, oy = y + ContentTop;
   const int32_t first = std::max(TopRow, 0);
@@ -209,7 +209,7 @@ void TListBoxControl::Draw(ISurface* surface, int32_t x, int32_t y) {
     } else {
       text->SetProperty("fillcolor", Variant(unsigned(Color)));
     }
-    text->SetProperty("text", Variant(Utf8DecodeStr(Items.Get(Variant(i)))));
+    text->SetProperty("text", Variant(Utf8DecodeStr(Items.At(i))));
     DrawHidden(text.get(), surface, ox, rowTop);
   }
 }
@@ -265,12 +265,12 @@ void THighScoresGridControl::Draw(ISurface* surface, int32_t x, int32_t y) {
   const int32_t rows = std::min(records->GetCount(), fit);
   const int32_t highlighted = table->GetLastAddedIndex();
   for (const TGridColumn& column : Columns) {
-    Ref<IWidget> cell = GetChildren()->FindWidget(Variant(column.WidgetName));
+    Ref<IWidget> cell = GetChildren()->Find(column.WidgetName);
     if (!cell) continue;
     for (int32_t r = 0; r < rows; ++r) {
-      Ref<IRecord> record = records->FindRecord(Variant(r));
+      Ref<IRecord> record = records->At(r);
       Ref<IParamCollection> params = record ? record->GetParams() : nullptr;
-      Ref<IParam> param = params ? params->GetParam(Variant(column.Name)) : nullptr;
+      Ref<IParam> param = params ? params->Find(column.Name) : nullptr;
       if (!param) continue;
       try {
         const Variant value = param->GetValue();

@@ -46,7 +46,7 @@ double FunctionPower(double base, double exponent) {
 
 double TFunctionCollection::ValueOf(const std::string& name, IParamCollection* params,
                                     TRandomGenerator* random) {
-  Ref<IFunction> function = GetFunction(Variant(name));
+  Ref<IFunction> function = Find(name);
   return function ? function->GetValue(params, random) : kNaN;
 }
 
@@ -68,7 +68,7 @@ void TFunctionCollection::LoadFromStorage(IHierStorage* storage) {
 void TFunctionCollection::SaveToStorage(IHierStorage* storage) {
   if (!storage) return;
   for (int i = 0; i < GetCount(); ++i) {
-    if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(GetFunction(Variant(i))))
+    if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(At(i)))
       persist->SaveToStorage(storage->AddSection("function").get());
   }
 }
@@ -132,7 +132,7 @@ void TVariableFunction::Initialize() {
 
 double TVariableFunction::GetValue(IParamCollection* params, TRandomGenerator*) {
   if (!params) return 0.0;
-  Ref<IParam> param = params->GetParam(Variant(ParamName));
+  Ref<IParam> param = params->Find(ParamName);
   if (!param) return 0.0;
   try {
     return param->GetValue().AsDouble();
@@ -162,7 +162,7 @@ void TComplexFunction::Initialize() {
 }
 
 double TComplexFunction::Argument(int index, IParamCollection* params, TRandomGenerator* random) {
-  Ref<IFunction> function = Functions->GetFunction(Variant(index));
+  Ref<IFunction> function = Functions->At(index);
   return function ? function->GetValue(params, random) : 0.0;
 }
 

@@ -14,7 +14,7 @@ bool AnyWidgetRunning(IWidget*, IWidget* group, const std::string& names) {
   TOneArrayOfString pieces;
   SplitList(names, pieces, ';');
   for (const std::string& name : pieces) {
-    Ref<IWidget> child = children->FindWidget(Variant(name));
+    Ref<IWidget> child = children->Find(name);
     if (child && !child->IsDead()) return true;
   }
   return false;

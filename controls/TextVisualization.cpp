@@ -27,7 +27,7 @@ const TPropertyTable& TControlTextVizualization::ClassProperties() {
 
 void TControlTextVizualization::SetParent(IWidgetOwner* owner) {
   TControlWidget::SetParent(owner);
-  LettersGroup = GetChildren()->FindWidget(Variant("letters_group"));
+  LettersGroup = GetChildren()->Find("letters_group");
   LettersOwner = LettersGroup && LettersGroup->GetChildren()
                      ? dynamic_cast<IWidgetOwner*>(LettersGroup.get())
                      : nullptr;

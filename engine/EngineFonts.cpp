@@ -75,6 +75,10 @@ TGlyph TFontResource::GetGlyph(const std::u16string& ch) {
   return TGlyph{symbol, Surface};
 }
 
+std::string TFontResource::GetTagName() const {
+  return ClassTypeName<TFontResource>();
+}
+
 void TFontResource::LoadFromStorage(IHierStorage* storage) {
   TImageResource::LoadFromStorage(storage);
   if (storage->GetSectionCount("symbols") < 1) return;
@@ -122,6 +126,10 @@ TGlyph TFontSubstituteResource::GetGlyph(const std::u16string& ch) {
     if (glyph.Symbol) return glyph;
   }
   return {};
+}
+
+std::string TFontSubstituteResource::GetTagName() const {
+  return ClassTypeName<TFontSubstituteResource>();
 }
 
 void TFontSubstituteResource::Attach(IResourceOwner* owner) {

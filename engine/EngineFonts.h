@@ -13,6 +13,7 @@
 #include "engine/EngineResources.h"
 #include "engine/EngineSurface.h"
 #include "engine/ImageDecoders.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -97,7 +98,7 @@ class TFontResource : public TImageResource, public virtual IFontResource {
   // The image keys, then the glyph table; a glyph with a missing or bad attribute, or a repeated
   // "scancode", is dropped.
   void LoadFromStorage(IHierStorage* storage) override;
-  std::string GetTagName() const override { return "FontResource"; }
+  std::string GetTagName() const override;
 
   Ref<TSymbolCollection> Symbols;
 
@@ -108,6 +109,7 @@ class TFontResource : public TImageResource, public virtual IFontResource {
   std::unordered_map<char16_t, Ref<ISymbol>> Found;
   uint64_t FoundAtChange = 0;
 };
+VC_TYPE_NAME(TFontResource, "FontResource");
 
 // Fonts named in "fonts" (comma-separated, in search order), found among the resources declared
 // before it when attached.
@@ -126,11 +128,12 @@ class TFontSubstituteResource : public TResource, public virtual IFontResource {
   void Detach() override;
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
-  std::string GetTagName() const override { return "FontSubstituteResource"; }
+  std::string GetTagName() const override;
 
   std::string FontNames;
   TInterfaceCollection<IFontResource> Fonts;
   Ref<IFontResource> CurrentFont;
 };
+VC_TYPE_NAME(TFontSubstituteResource, "FontSubstituteResource");
 
 }  // namespace vc

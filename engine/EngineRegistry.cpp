@@ -8,13 +8,13 @@
 namespace vc {
 
 void RegisterEngineClasses() {
-  RegisterClass<TMusicResource>("MusicResource");
-  RegisterClass<TSoundResource>("SoundResource");
+  RegisterClass<TMusicResource>();
+  RegisterClass<TSoundResource>();
   RegisterClass<TSound>("Sound");
   RegisterClass<TMusic>("Music");
-  RegisterClass<TImageResource>("ImageResource");
-  RegisterClass<TFontResource>("FontResource");
-  RegisterClass<TFontSubstituteResource>("FontSubstituteResource");
+  RegisterClass<TImageResource>();
+  RegisterClass<TFontResource>();
+  RegisterClass<TFontSubstituteResource>();
   // A glyph of a font, not a resource: a "resource" element of this type loads nothing.
   RegisterClass<TSymbol>("Symbol");
 }

@@ -42,6 +42,10 @@ void ReportDamagedAudio(const char* kind, const std::string& fileName,
 
 }  // namespace
 
+std::string TSoundResource::GetTagName() const {
+  return ClassTypeName<TSoundResource>();
+}
+
 void TSoundResource::Attach(IResourceOwner* owner) {
   TResource::Attach(owner);
   if (!owner) return;
@@ -61,6 +65,10 @@ void TSoundResource::LoadFromStorage(IHierStorage* storage) {
   TResource::LoadFromStorage(storage);
   const int32_t count = ReadInteger(storage, "maxplaybacks", 0);
   MaxPlaybacks = count < 0 ? 0 : uint16_t(std::min<int32_t>(count, UINT16_MAX));
+}
+
+std::string TMusicResource::GetTagName() const {
+  return ClassTypeName<TMusicResource>();
 }
 
 void TMusicResource::Attach(IResourceOwner* owner) {

@@ -12,6 +12,7 @@
 #include "engine/EngineResources.h"
 #include "engine/Platform.h"
 #include "foundation/EngineGeneralClasses.h"
+#include "foundation/GeneralClasses.h"
 #include "foundation/XMLStorage.h"
 
 namespace vc {
@@ -68,11 +69,12 @@ class TSoundResource : public TResource, public virtual ISoundResource {
   void Detach() override;
   // The base keys, then "maxplaybacks" (0 when absent or not a count).
   void LoadFromStorage(IHierStorage* storage) override;
-  std::string GetTagName() const override { return "SoundResource"; }
+  std::string GetTagName() const override;
 
   uint32_t Handle = 0;
   uint16_t MaxPlaybacks = 0;
 };
+VC_TYPE_NAME(TSoundResource, "SoundResource");
 
 // A module (MOD, XM, IT ...), played looping.
 class TMusicResource : public TResource, public virtual IMusicResource {
@@ -80,10 +82,11 @@ class TMusicResource : public TResource, public virtual IMusicResource {
   uint32_t GetHandle() const override { return Handle; }
   void Attach(IResourceOwner* owner) override;
   void Detach() override;
-  std::string GetTagName() const override { return "MusicResource"; }
+  std::string GetTagName() const override;
 
   uint32_t Handle = 0;
 };
+VC_TYPE_NAME(TMusicResource, "MusicResource");
 
 // Which sound resource to play, at which volume (0-100) and pan (-100..100); the defaults leave
 // the channel's own. Stored as the attributes "resourcename", "volume" and "pan".

@@ -322,6 +322,10 @@ std::optional<std::string> TImageResource::ReadFile(const std::string& fileName)
   }
 }
 
+std::string TImageResource::GetTagName() const {
+  return ClassTypeName<TImageResource>();
+}
+
 void TImageResource::Attach(IResourceOwner* owner) {
   TResource::Attach(owner);
   Surface = nullptr;

@@ -15,6 +15,7 @@
 
 #include "engine/EngineResources.h"
 #include "engine/EngineSurface.h"
+#include "foundation/GeneralClasses.h"
 
 namespace vc {
 
@@ -63,7 +64,7 @@ class TImageResource : public TResource, public virtual IImageResource {
   void Detach() override;
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
-  std::string GetTagName() const override { return "ImageResource"; }
+  std::string GetTagName() const override;
 
   Ref<ISurface> Surface;
   TImageFileFormat Format = iff_Unknown;
@@ -74,5 +75,6 @@ class TImageResource : public TResource, public virtual IImageResource {
  private:
   std::optional<std::string> ReadFile(const std::string& fileName);
 };
+VC_TYPE_NAME(TImageResource, "ImageResource");
 
 }  // namespace vc

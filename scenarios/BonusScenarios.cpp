@@ -13,7 +13,7 @@ namespace {
 
 // "BonusColor" of the ball's bonus; false when it is missing or no integer.
 bool BonusColorOf(IBonus* bonus, int32_t& color) {
-  Ref<IParam> param = bonus ? bonus->GetParams().GetParam(Variant("BonusColor")) : nullptr;
+  Ref<IParam> param = bonus ? bonus->GetParams().Find("BonusColor") : nullptr;
   if (!param) return false;
   return TryParseInt32(param->GetValue().AsStringDef(""), color);
 }

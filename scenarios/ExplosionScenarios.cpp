@@ -142,7 +142,7 @@ void TScenarioExplosion::ShowComboTexts(int32_t x, int32_t y, int32_t cascade, i
                                         int32_t chains, int32_t letters) {
   IGameBoardControl* board = GetGameBoard();
   Ref<IWidgetCollection> boardChildren = board ? board->GetChildren() : nullptr;
-  Ref<IWidget> info = boardChildren ? boardChildren->FindWidget(Variant("info_text")) : nullptr;
+  Ref<IWidget> info = boardChildren ? boardChildren->Find("info_text") : nullptr;
   if (!info) return;
   const std::vector<TComboCaption> lines = ComboCaptions(cascade, longest, chains, letters);
   if (lines.empty()) return;

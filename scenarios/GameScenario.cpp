@@ -43,18 +43,18 @@ Ref<IWidgetCollection> ScenarioChildren(IGameBoardControl* board) {
 Ref<IWidget> FindHoleByName(IGameBoardControl* board, const std::string& name) {
   if (!board || name.empty()) return nullptr;
   Ref<IWidgetCollection> holes = board->GetHolesGroup();
-  return holes ? holes->FindWidget(Variant(name)) : nullptr;
+  return holes ? holes->Find(name) : nullptr;
 }
 
 Ref<IWidget> FindBallOfHole(IWidget* hole) {
   Ref<IWidgetCollection> children = hole ? hole->GetChildren() : nullptr;
-  return children ? children->FindWidget(Variant(kBallName)) : nullptr;
+  return children ? children->Find(kBallName) : nullptr;
 }
 
 Ref<IWidget> TakeBallFromHole(IWidget* hole) {
   Ref<IWidgetCollection> children = hole ? hole->GetChildren() : nullptr;
   if (!children) return nullptr;
-  Ref<IWidget> ball = children->FindWidget(Variant(kBallName));
+  Ref<IWidget> ball = children->Find(kBallName);
   if (ball) children->Delete(Variant(kBallName));
   return ball;
 }
@@ -101,7 +101,7 @@ int32_t OwnerRandomDraw(IWidgetOwner* owner, int32_t n) {
 void PlayBoardSound(IGameBoardControl* board, const std::string& name) {
   if (!board) return;
   if (Ref<IWidgetCollection> children = ScenarioChildren(board)) {
-    Ref<IWidget> found = children->FindWidget(Variant(kSoundGateName));
+    Ref<IWidget> found = children->Find(kSoundGateName);
     auto* gate = dynamic_cast<TSoundGate*>(found.get());
     if (!gate) {
       Ref<TSoundGate> made = Create<TSoundGate>();
@@ -130,13 +130,13 @@ void SetTextParam(IParamCollection* params, const std::string& name, const std::
 
 Ref<IWidget> ChildWidget(IWidget* parent, const std::string& name) {
   Ref<IWidgetCollection> children = parent ? parent->GetChildren() : nullptr;
-  return children ? children->FindWidget(Variant(name)) : nullptr;
+  return children ? children->Find(name) : nullptr;
 }
 
 Ref<IWidget> WindowWidget(IWidgetOwner* owner, const std::string& name) {
   IWindow* window = owner ? owner->GetWindow() : nullptr;
   Ref<IWidgetCollection> widgets = window ? window->GetWidgets() : nullptr;
-  return widgets ? widgets->FindWidget(Variant(name)) : nullptr;
+  return widgets ? widgets->Find(name) : nullptr;
 }
 
 std::string WidgetToXml(IWidget* widget) {
@@ -181,7 +181,7 @@ void TVellichordScenario::SetParent(IWidgetOwner* owner) {
 void TVellichordScenario::ReleaseLinks() {
   if (Ref<IWidgetCollection> children = ScenarioChildren(GameBoard)) {
     for (const std::string& name : SplitHoleList(ChildNames)) {
-      Ref<IWidget> child = children->FindWidget(Variant(name));
+      Ref<IWidget> child = children->Find(name);
       if (child && !child->IsDead()) child->SetDead(true);
     }
   }

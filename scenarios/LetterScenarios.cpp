@@ -15,7 +15,7 @@ namespace {
 
 Ref<IWidget> OwnChild(IWidget* group, const char* name) {
   Ref<IWidgetCollection> children = group->GetChildren();
-  return children ? children->FindWidget(Variant(name)) : nullptr;
+  return children ? children->Find(name) : nullptr;
 }
 
 int32_t SaturatedSum(int64_t a, int64_t b) {
@@ -144,8 +144,7 @@ void TScenarioShowLetter::Arrive() {
   if (board) {
     board->UncoverLetter(NumLetter);
     Ref<IWidgetCollection> boardChildren = board->GetChildren();
-    Ref<IWidget> flyout =
-        boardChildren ? boardChildren->FindWidget(Variant("widget_flyoutscore")) : nullptr;
+    Ref<IWidget> flyout = boardChildren ? boardChildren->Find("widget_flyoutscore") : nullptr;
     if (flyout) {
       flyout->SetProperty("text", Variant(std::to_string(Score)));
       board->SetScore(SaturatedSum(board->GetScore(), Score));

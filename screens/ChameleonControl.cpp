@@ -58,7 +58,7 @@ void TVellichordChameleonControl::Update(int32_t dt) {
 
 Ref<IWidget> TVellichordChameleonControl::Child(const std::string& name) {
   Ref<IWidgetCollection> children = GetChildren();
-  return children ? children->FindWidget(Variant(name)) : nullptr;
+  return children ? children->Find(name) : nullptr;
 }
 
 bool TVellichordChameleonControl::ShowChild(const std::string& name, bool show) {

@@ -24,13 +24,13 @@ namespace {
 // The first parameter's value as text (menus and queries name the pressed button there).
 std::string FirstValue(IParamCollection* result) {
   if (!result || result->GetCount() < 1) return {};
-  Ref<IParam> first = result->GetParam(Variant(0));
+  Ref<IParam> first = result->At(0);
   return first ? first->GetValue().AsStringDef("") : std::string();
 }
 
 // A profile or result integer; def when absent or not an integer.
 int32_t IntParam(IParamCollection* params, const std::string& name, int32_t def) {
-  Ref<IParam> param = params ? params->GetParam(Variant(name)) : nullptr;
+  Ref<IParam> param = params ? params->Find(name) : nullptr;
   return param ? param->GetValue().AsIntDef(def) : def;
 }
 
@@ -89,15 +89,14 @@ void TVellichordGameScreen::ShowWindowEffects() {
   IEngine* engine = GetEngine();
   if (!Window || !engine) return;
   if (Ref<ISoundCollection> sounds = Window->GetSounds())
-    if (Ref<ISound> sound = sounds->FindSound(Variant("sound_show_window")))
-      engine->PlaySound(sound.get());
+    if (Ref<ISound> sound = sounds->Find("sound_show_window")) engine->PlaySound(sound.get());
 }
 
 void TVellichordGameScreen::HideWindowEffects() {
   IEngine* engine = GetEngine();
   if (CurrentMusic.empty() || !Window || !engine) return;
   Ref<IMusicCollection> musics = Window->GetMusics();
-  Ref<IMusic> music = musics ? musics->FindMusic(Variant(CurrentMusic)) : nullptr;
+  Ref<IMusic> music = musics ? musics->Find(CurrentMusic) : nullptr;
   if (!music) return;
   engine->StopMusic(music.get());
   CurrentMusic.clear();
@@ -110,8 +109,7 @@ void TVellichordGameScreen::NextMusic() {
   CurrentMusic = name;
   if (!Window || !engine) return;
   Ref<IMusicCollection> musics = Window->GetMusics();
-  if (Ref<IMusic> music = musics ? musics->FindMusic(Variant(name)) : nullptr)
-    engine->PlayMusic(music.get());
+  if (Ref<IMusic> music = musics ? musics->Find(name) : nullptr) engine->PlayMusic(music.get());
 }
 
 // --- input ---
@@ -235,7 +233,7 @@ void TVellichordGameScreen::RecordGameOver() {
   Ref<TVellichordGameScreen> hold(this);
   game->CloseGameScreen(this, record.get());
   params->SetValue(kProgressScore, Variant(0));
-  if (params->GetParam(Variant(kProgressPlayMode))) params->Delete(Variant(kProgressPlayMode));
+  if (params->Find(kProgressPlayMode)) params->Delete(Variant(kProgressPlayMode));
   int32_t level = board->GetLevel();
   if (level > kLastLevel) level = 1;
   params->SetValue(kProgressLevel, Variant(level));
@@ -288,11 +286,11 @@ void TVellichordGameScreen::OnChildScreenClosed(const std::string& name, IParamC
     return;
   }
   if (name == kScreenReplay) {
-    Ref<IParam> button = result ? result->GetParam(Variant("Button")) : nullptr;
+    Ref<IParam> button = result ? result->Find("Button") : nullptr;
     if (!button) return;
     const std::string pressed = button->GetValue().AsStringDef("");
     if (pressed == kButtonStart) {
-      Ref<IParam> level = result->GetParam(Variant("Level"));
+      Ref<IParam> level = result->Find("Level");
       if (!level) return;
       ReplayLevelNumber = level->GetValue().AsIntDef(1);
       if (board && !ReplayMode() && board->GetMoves() > kFreeMoves) {

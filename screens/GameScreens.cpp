@@ -29,7 +29,7 @@ namespace {
 
 Ref<IWidget> ChildOf(const Ref<IWidget>& widget, const char* name) {
   Ref<IWidgetCollection> children = widget ? widget->GetChildren() : nullptr;
-  return children ? children->FindWidget(Variant(name)) : nullptr;
+  return children ? children->Find(name) : nullptr;
 }
 
 void ShowAndRun(const Ref<IWidget>& widget, bool on) {
@@ -64,7 +64,7 @@ void TVellichordHighScoresGameScreen::OnShow(IParamCollection* params) {
     }
   }
   Ref<IRecordTableCollection> tables = scores->GetRecordTables();
-  Ref<IRecordTable> table = tables ? tables->FindRecordTable(Variant(kHighScoreTable)) : nullptr;
+  Ref<IRecordTable> table = tables ? tables->Find(kHighScoreTable) : nullptr;
   if (Grid) Grid->SetProperty("recordtable", Variant(Ref<IUnknown>(table)));
 }
 
@@ -99,7 +99,7 @@ void TVellichordGame::TellSaveFailure() {
   const TSaveFailures failures = SaveFailuresSoFar();
   const int shown = ShownScreens ? ShownScreens->GetCount() : 0;
   if (failures.Count == SaveFailuresSeen || shown == 0) return;
-  Ref<IGameScreenSlave> top = ShownScreens->FindGameScreen(Variant(shown - 1));
+  Ref<IGameScreenSlave> top = ShownScreens->At(shown - 1);
   if (!top || top->GetName() == SplashScreenName || top->GetName() == CloseQueryScreenName) return;
   SaveFailureTold = true;
   Ref<TParamCollection> params = Create<TParamCollection>();

@@ -18,8 +18,7 @@ void ShowIf(const Ref<IWidget>& widget, bool visible) {
 void TVellichordHowToPlayGameScreen::OnShow(IParamCollection* params) {
   bool first = params != nullptr;
   if (params)
-    if (Ref<IParam> p = params->GetParam(Variant("first_run")))
-      first = p->GetValue().AsStringDef("") == "yes";
+    if (Ref<IParam> p = params->Find("first_run")) first = p->GetValue().AsStringDef("") == "yes";
   SetFirstRun(first);
 }
 

@@ -59,7 +59,7 @@ Ref<IWidget> TGameMainLevelManager::FindWindowWidget(const std::string& name) co
   IWidgetOwner* board = OwnerAsWidgetOwner();
   IWindow* window = board ? board->GetWindow() : nullptr;
   Ref<IWidgetCollection> widgets = window ? window->GetWidgets() : nullptr;
-  return widgets ? widgets->FindWidget(Variant(name)) : nullptr;
+  return widgets ? widgets->Find(name) : nullptr;
 }
 
 namespace {
@@ -244,7 +244,7 @@ Ref<IWidget> TGameMainLevelManager::FindBallAt(double radius, int32_t x, int32_t
     Ref<IBallWidget> ball = hole ? Owner->GetBallOfHole(hole) : nullptr;
     if (!ball || !ball->GetVisible()) continue;
     Ref<IWidgetCollection> parts = ball->GetChildren();
-    if (!parts || !parts->FindWidget(Variant("widgetball"))) continue;
+    if (!parts || !parts->Find("widgetball")) continue;
     const TBoardPoint middle = BallMiddle(hole);
     const double d = std::hypot(px - middle.X, py - middle.Y);
     if (d < bestDistance) {
@@ -344,7 +344,7 @@ void TGameMainLevelManager::RestartBallAnimation(IWidget* hole, const std::strin
   Ref<IBallWidget> ball = Owner ? Owner->GetBallOfHole(hole) : nullptr;
   if (!ball || !ball->GetVisible()) return;
   Ref<IWidgetCollection> parts = ball->GetChildren();
-  Ref<IWidget> picture = parts ? parts->FindWidget(Variant("widgetball")) : nullptr;
+  Ref<IWidget> picture = parts ? parts->Find("widgetball") : nullptr;
   if (!picture) return;
   picture->SetPaused(false);
   picture->SetProperty("resourcename", Variant(resource));
@@ -388,7 +388,7 @@ void TGameMainLevelManager::HoverBall() {
 void TGameMainLevelManager::StopHint() {
   if (!Owner) return;
   Ref<IWidgetCollection> children = Owner->GetChildren();
-  if (Ref<IWidget> hint = children ? children->FindWidget(Variant(kScenarioHintLink)) : nullptr)
+  if (Ref<IWidget> hint = children ? children->Find(kScenarioHintLink) : nullptr)
     hint->SetDead(true);
 }
 
@@ -438,8 +438,8 @@ void TGameMainLevelManager::BeginTurn() {
     Tip1Pending = false;
     Ref<IWidgetCollection> holes = Owner->GetHolesGroup();
     if (hintsOn && HintLink && holes) {
-      Ref<IWidget> a = holes->FindWidget(Variant(HintLink->GetHole1Name()));
-      Ref<IWidget> b = holes->FindWidget(Variant(HintLink->GetHole2Name()));
+      Ref<IWidget> a = holes->Find(HintLink->GetHole1Name());
+      Ref<IWidget> b = holes->Find(HintLink->GetHole2Name());
       if (a && b) {
         // Between the two balls of the hinted swap.
         const TBoardPoint pa = BallMiddle(a.get()), pb = BallMiddle(b.get());
@@ -498,7 +498,7 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
   Ref<IWidget> letters;
   bool lettersLooked = false;
   for (const std::string& name : parts) {
-    Ref<IWidget> hole = holes->FindWidget(Variant(name));
+    Ref<IWidget> hole = holes->Find(name);
     Ref<IBallWidget> ball = hole ? Owner->GetBallOfHole(hole.get()) : nullptr;
     if (!ball) continue;
     ++balls;
@@ -541,7 +541,7 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
         break;
       }
       case bkLetter: {
-        const Ref<IParam> numberParam = bonus->GetParams().GetParam(Variant("NumLetter"));
+        const Ref<IParam> numberParam = bonus->GetParams().Find("NumLetter");
         const int32_t number = numberParam ? numberParam->GetValue().AsIntDef(-1) : -1;
         if (!lettersLooked) {
           letters = FindWindowWidget("letters_group");
@@ -550,15 +550,13 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
         // Without the word's letter group the letter has nowhere to fly; the chain still
         // scores.
         Ref<IWidgetCollection> places = letters ? letters->GetChildren() : nullptr;
-        Ref<IWidget> target =
-            places ? places->FindWidget(Variant(std::to_string(number))) : nullptr;
+        Ref<IWidget> target = places ? places->Find(std::to_string(number)) : nullptr;
         if (!target) break;
-        const Ref<IParam> letterParam = bonus->GetParams().GetParam(Variant("Letter"));
+        const Ref<IParam> letterParam = bonus->GetParams().Find("Letter");
         const std::string text = letterParam ? letterParam->GetValue().AsStringDef("") : "";
         if (text.empty()) break;
         if (Ref<IWidgetCollection> ballParts = ball->GetChildren())
-          if (Ref<IWidget> image = ballParts->FindWidget(Variant("image_bonus")))
-            image->SetVisible(false);
+          if (Ref<IWidget> image = ballParts->Find("image_bonus")) image->SetVisible(false);
         Ref<TParamCollection> params = MakeParams();
         params->SetValue("name", Variant(XmlEscape("LetterShow" + name + std::to_string(number))));
         params->SetValue("x1", Variant(RoundToInt32(hole->GetLeft())));
@@ -589,7 +587,7 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
   const int32_t shown = ClampToInt32(score);
 
   Ref<IWidgetCollection> children = Owner->GetChildren();
-  Ref<IWidget> flyout = children ? children->FindWidget(Variant("widget_flyoutscore")) : nullptr;
+  Ref<IWidget> flyout = children ? children->Find("widget_flyoutscore") : nullptr;
   if (!flyout) return;
   flyout->SetProperty("text", Variant(std::to_string(shown)));
   const Ref<ISurface> picture = flyout->RenderToSurface();

@@ -12,7 +12,7 @@ namespace vc {
 namespace {
 
 int32_t IntParam(IParamCollection* params, const char* name, int32_t def) {
-  Ref<IParam> param = params ? params->GetParam(Variant(name)) : nullptr;
+  Ref<IParam> param = params ? params->Find(name) : nullptr;
   return param ? param->GetValue().AsIntDef(def) : def;
 }
 
@@ -31,7 +31,7 @@ const TPropertyTable& TVellichordMapControl::ClassProperties() {
 
 Ref<IWidget> TVellichordMapControl::Child(const std::string& name) const {
   Ref<IWidgetCollection> children = const_cast<TVellichordMapControl*>(this)->GetChildren();
-  return children ? children->FindWidget(Variant(name)) : nullptr;
+  return children ? children->Find(name) : nullptr;
 }
 
 Ref<IWidget> TVellichordMapControl::FindLevelItem(int32_t n) const {
@@ -122,7 +122,7 @@ Ref<IWidget> TVellichordMapControl::FadeIn(const std::string& name, const Ref<IW
   fade->SetParent(this);
   children->AddWidget(fade);
   Ref<IWidgetCollection> parts = item ? item->GetChildren() : nullptr;
-  if (Ref<IWidget> picture = parts ? parts->FindWidget(Variant("image_normal")) : nullptr)
+  if (Ref<IWidget> picture = parts ? parts->Find("image_normal") : nullptr)
     fade->SetProperty("widget", Variant(Ref<IUnknown>(picture)));
   return fade;
 }
@@ -140,7 +140,7 @@ void TVellichordMapControl::AnimateLevel(int32_t n) {
       Particles->SetLeft(place->GetLeft());
       Particles->SetTop(place->GetTop());
       Ref<IWidgetCollection> parts = place->GetChildren();
-      if (Ref<IWidget> picture = parts ? parts->FindWidget(Variant("image_normal")) : nullptr)
+      if (Ref<IWidget> picture = parts ? parts->Find("image_normal") : nullptr)
         Particles->SetProperty("widget", Variant(Ref<IUnknown>(picture)));
     }
     if (place) FadeIn("appearing_loc_item" + std::to_string(location), place);
@@ -208,7 +208,7 @@ void TVellichordMapGameScreen::OnShow(IParamCollection* params) {
     Ref<IWidget> map = FindWidget("map");
     if (!map) return;
     map->SetProperty("level", Variant(IntParam(params, "level", 0)));
-    if (Ref<IParam> animate = params->GetParam(Variant("animate_level")))
+    if (Ref<IParam> animate = params->Find("animate_level"))
       map->SetProperty("animate_level", animate->GetValue());
   } catch (const std::exception& e) {
     ReportSwallowed(GetEngine(), "showing of screen " + GetName(), e);

@@ -107,8 +107,8 @@ void THowToPlayGameBoardControl::SetParent(IWidgetOwner* owner) {
     std::swap(ColorMap[size_t(i)], ColorMap[size_t(engine->Random(BallColorCount))]);
   for (int i = 0; i < Links.Count(); ++i) {
     Ref<ILink> link = Links.GetItem(i);
-    link->SetHole1(Holes ? Holes->FindWidget(Variant(link->GetHole1Name())) : nullptr);
-    link->SetHole2(Holes ? Holes->FindWidget(Variant(link->GetHole2Name())) : nullptr);
+    link->SetHole1(Holes ? Holes->Find(link->GetHole1Name()) : nullptr);
+    link->SetHole2(Holes ? Holes->Find(link->GetHole2Name()) : nullptr);
   }
 }
 
@@ -141,7 +141,7 @@ Ref<IWidget> THowToPlayGameBoardControl::GetHole(int32_t ring, int32_t spoke) {
   auto matches = [&](IWidget* w) {
     return w && IntProperty(w, "level", -1) == ring && IntProperty(w, "angle", -1) == spoke;
   };
-  Ref<IWidget> named = Holes->FindWidget(Variant(HoleName(ring, spoke)));
+  Ref<IWidget> named = Holes->Find(HoleName(ring, spoke));
   if (named && matches(named.get())) return named;
   for (int i = 0; i < Holes->GetCount(); ++i)
     if (matches(Holes->WidgetAt(i))) return Ref<IWidget>(Holes->WidgetAt(i));
@@ -190,11 +190,7 @@ Ref<IWidget> THowToPlayGameBoardControl::GetScenarioGroup() {
 }
 
 TBonusType* THowToPlayGameBoardControl::FindBonusType(int32_t kind) const {
-  for (int i = 0; i < BonusTypes->GetCount(); ++i) {
-    Ref<TBonusType> type = BonusTypes->FindByName(Variant(i));
-    if (type && type->GetType() == kind) return type.get();
-  }
-  return nullptr;
+  return BonusTypes->FindKind(kind).get();
 }
 
 void THowToPlayGameBoardControl::ShowPhrase(const std::u16string& phrase) {
@@ -662,8 +658,8 @@ void THowToPlayLettersScenario::ExplodeChain() {
   Ref<IWidget> letters = WindowWidget(board->GetParent(), "letters_group");
   for (const TFlight& f : flights) {
     IParamCollection& values = f.ball->GetBonus()->GetParams();
-    Ref<IParam> numParam = values.GetParam(Variant("NumLetter"));
-    Ref<IParam> letterParam = values.GetParam(Variant("Letter"));
+    Ref<IParam> numParam = values.Find("NumLetter");
+    Ref<IParam> letterParam = values.Find("Letter");
     const int32_t n = numParam ? numParam->GetValue().AsIntDef(-1) : -1;
     const std::string letter = letterParam ? letterParam->GetValue().AsStringDef("") : "";
     Ref<IWidget> place = ChildWidget(letters.get(), std::to_string(n));

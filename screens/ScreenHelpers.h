@@ -12,7 +12,7 @@ inline bool SenderIs(IWidget* sender, const char* name) {
 }
 
 inline Ref<IParam> FindParam(IParamCollection* params, const char* name) {
-  return params ? params->GetParam(Variant(name)) : nullptr;
+  return params ? params->Find(name) : nullptr;
 }
 
 }  // namespace vc::screens

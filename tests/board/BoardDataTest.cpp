@@ -195,6 +195,26 @@ TEST(BonusTypes, LoadSkipsUnknownTypesAndMakesBonuses) {
   EXPECT_EQ(bonus->GetParams().GetParam(Variant("BonusColor"))->GetValue(), Variant("5"));
 }
 
+TEST(BonusTypes, TypedLookupsByPositionNameAndKind) {
+  RegisterBonusTypeClasses();
+  Ref<TBonusTypeCollection> c = Create<TBonusTypeCollection>();
+  c->LoadFromStorage(
+      *Xml("<bonustypes><bonustype name=\"bomb\" type=\"vellichord_bonustype\" bonustype=\"3\"/>"
+           "<bonustype name=\"big\" type=\"vellichord_bonustype\" bonustype=\"3\"/>"
+           "<bonustype name=\"Letter\" type=\"vellichord_letter_bonustype\" bonustype=\"20\"/>"
+           "</bonustypes>"));
+  ASSERT_EQ(c->GetCount(), 3);
+  EXPECT_EQ(c->At(2)->GetName(), "Letter");
+  EXPECT_FALSE(c->At(-1));
+  EXPECT_FALSE(c->At(3));
+  EXPECT_EQ(c->Find("LETTER").get(), c->At(2).get());
+  EXPECT_FALSE(c->Find("none"));
+  // Two types of one kind: the first in the list answers.
+  EXPECT_EQ(c->FindKind(bkBomb)->GetName(), "bomb");
+  EXPECT_EQ(c->FindKind(bkLetter)->GetTypeString(), "vellichord_letter_bonustype");
+  EXPECT_FALSE(c->FindKind(bkHive));
+}
+
 TEST(Levels, AttributesDefaultsAndClamps) {
   Ref<TXMLStorage> xml = Xml(
       "<levels>"

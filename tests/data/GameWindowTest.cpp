@@ -244,7 +244,7 @@ TEST_F(GameWindowTest, BonusTypesMakeTheirPictures) {
   types->LoadFromStorage(*board->GetSection("bonustypes", 0));
   std::map<int, Ref<TBonusType>> byKind;
   for (int i = 0; i < types->GetCount(); ++i) {
-    Ref<TBonusType> t = types->FindByName(Variant(i));
+    Ref<TBonusType> t = types->At(i);
     EXPECT_TRUE(byKind.emplace(t->GetType(), t).second) << "kind " << t->GetType() << " twice";
   }
   std::set<int> kinds;
