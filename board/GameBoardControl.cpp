@@ -13,6 +13,7 @@
 #include "engine/MultiLanguages.h"
 #include "engine/TextCase.h"
 #include "engine/UserProfile.h"
+#include "foundation/Errors.h"
 #include "foundation/SimpleXML.h"
 #include "foundation/Utf8.h"
 #include "widgets/ButtonNames.h"
@@ -366,8 +367,9 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
 }
 
 void TGameBoardControl::MissingLevel(int32_t level) {
-  if (IEngine* engine = GetEngine())
-    engine->ReportError("level " + std::to_string(level), "no definition; back to the main menu");
+  // A broken data set is told in every run, not only to a developer; once a level.
+  const std::string name = "level " + std::to_string(level);
+  ReportProblemOnce("missing " + name, name + " has no definition; back to the main menu");
   ClearBoard();
   if (Ref<ILevelManager> old = std::move(LevelManager)) old->DetachOwner();
   LevelManager = nullptr;

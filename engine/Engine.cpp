@@ -22,6 +22,7 @@
 #include "foundation/Cipher.h"
 #include "foundation/ElHashList.h"
 #include "foundation/EngineGeneralClasses.h"
+#include "foundation/Errors.h"
 #include "foundation/NumberText.h"
 #include "foundation/XMLStorage.h"
 
@@ -178,11 +179,18 @@ Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio) {
 
 bool TEngine::Initialize(const std::string& configFileName) {
   startError_.clear();
+  startMessage_.clear();
   std::string dir = GetResourceDir();
   // Every path of the resources is relative to their folder.
   struct stat st;
   if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     startError_ = "the resources folder \"" + dir + "\" cannot be opened";
+    Finalize();
+    return false;
+  }
+  // Two copies would throw away each other's saves: the second ends before it reads any, and
+  // before it shows anything.
+  if (!LockUserData()) {
     Finalize();
     return false;
   }
@@ -193,13 +201,40 @@ bool TEngine::Initialize(const std::string& configFileName) {
   randomSeed_ = host_->GetRandomSeed();
   random_.Seed(randomSeed_);
   SetDefaultSettings();
-  // The description is read before the sound starts, so that a start without one says only
-  // what is missing.
+  // The description is read, and the display reached, before the sound starts, so that a
+  // start without either says only what is missing.
   Ref<IHierStorage> description = ReadGameDescription(configFileName);
+  if (description && !video_->Connect()) {
+    startError_ = "cannot open the display: " + video_->GetLastError();
+    description = nullptr;
+  }
   if (description) LoadAudioLibrary();
   bool ok = description && CreateGame(description);
   if (!ok) Finalize();
   return ok;
+}
+
+bool TEngine::LockUserData() {
+  const std::string folder = GetUserDataDir();
+  std::string reason;
+  switch (host_->LockFile(folder + DataLockFile, reason)) {
+    case TDataLock::Held:
+      return true;
+    case TDataLock::Busy:
+      startError_ = "the game is already running (player data in " + folder + ")";
+      startMessage_ = "The game is already running.";
+      return false;
+    case TDataLock::Unavailable:
+      break;
+  }
+  // A folder that takes no lock may still take the saves.
+  ReportProblemOnce("data lock", "the player data folder " + folder + " cannot be locked (" +
+                                     reason + "); a second copy started would not be stopped");
+  return true;
+}
+
+void TEngine::ShowStartMessage() {
+  if (!startMessage_.empty() && video_) video_->ShowMessage("Vellichord", startMessage_);
 }
 
 Ref<IHierStorage> TEngine::ReadGameDescription(const std::string& configFileName) {
@@ -281,6 +316,7 @@ int RunEngine(TEngine& engine, const std::string& configFileName, std::ostream& 
     engine.Finalize();
     if (!ok) {
       err << "vellichord: " << engine.StartError() << std::endl;
+      engine.ShowStartMessage();
       return 1;
     }
     return 0;

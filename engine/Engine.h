@@ -175,6 +175,9 @@ class TEngine : public TAbstractObject,
 
   // Why IApp::Initialize answered false, in one line; empty otherwise.
   const std::string& StartError() const { return startError_; }
+  // Tells a person who started the game without a terminal why it ended at once, in a message
+  // box where a display can show one; nothing for a start error that needs none.
+  void ShowStartMessage();
   const Ref<IGame>& Game() const { return game_; }
   const Ref<TSurface>& BackBuffer() const { return backBuffer_; }
   uint32_t RandomSeed() const { return randomSeed_; }
@@ -201,6 +204,9 @@ class TEngine : public TAbstractObject,
   // The parsed description; null, with the reason in the start error, when there is none.
   Ref<IHierStorage> ReadGameDescription(const std::string& configFileName);
   bool CreateGame(const Ref<IHierStorage>& storage);
+  // Makes this the one running copy on the player's data; false, with the start error, when
+  // another copy is.
+  bool LockUserData();
   void LoadAudioLibrary();
   void UnloadAudioLibrary();
   void RestoreDisplay();
@@ -250,6 +256,7 @@ class TEngine : public TAbstractObject,
   uint32_t randomSeed_ = 0;
   TRandomGenerator random_;
   std::string startError_;
+  std::string startMessage_;  // the start error as a message box says it
   std::vector<TInputEvent> pending_;
   // The picture last presented, so that an unchanged one is not sent again; after a few
   // unchanged renders the still scene is rendered only every few ticks until input or a change.

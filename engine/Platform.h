@@ -67,6 +67,14 @@ struct TInputEvent {
   bool Repeat = false;
 };
 
+// What became of a request for the lock that makes a process the one running copy on the
+// player's data.
+enum class TDataLock {
+  Held,         // this process holds it (again)
+  Busy,         // another running process holds it
+  Unavailable,  // the lock file cannot be opened or locked here
+};
+
 class IHost {
  public:
   virtual ~IHost() = default;
@@ -80,6 +88,9 @@ class IHost {
   virtual std::string GetDataHome() = 0;
   // Opens an address IsOpenableUrl accepts in the user's program for it; false when refused.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // Locks the file at `path` (made when missing) for as long as the host lives; the system
+  // drops the lock when the process ends however it ends. `reason` tells why it is not held.
+  virtual TDataLock LockFile(const std::string& path, std::string& reason) = 0;
 };
 
 // An http, https or mailto address with something after the scheme, and without control
@@ -105,6 +116,9 @@ class IVideo {
   // Rebuilds the display as a window of the given size, or as the whole screen showing that
   // size scaled and letterboxed. False when nothing could be opened.
   virtual bool Open(int width, int height, bool fullScreen) = 0;
+  // Reaches the display without opening a window; false, the reason in GetLastError, when
+  // there is none to reach.
+  virtual bool Connect() = 0;
   // Restores the display: closes the window or leaves full screen. Safe to call repeatedly.
   virtual void Close() = 0;
   virtual void SetCaption(const std::string& caption) = 0;
@@ -130,6 +144,9 @@ class IVideo {
   virtual void ShowPointer(bool visible) = 0;
   // Why the last Open failed, in one line.
   virtual std::string GetLastError() = 0;
+  // Shows a message in a box of its own until the person closes it; nothing where no display
+  // can show one.
+  virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
 };
 
 class IAudio {

@@ -30,6 +30,9 @@ inline const std::string HighScoresDefinition =
 
 inline const std::string LevelRecordsFile = "records.dat";
 
+// Locked in the user data folder by the running copy; the file itself stays and means nothing.
+inline const std::string DataLockFile = "running.lock";
+
 inline const std::string OptionsName = "options";
 inline const std::string OptionsKey = "Op4tN7sQ2vKx9Lm";
 // Game parameters that follow the options store.

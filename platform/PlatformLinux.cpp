@@ -1,6 +1,8 @@
 #include "platform/PlatformLinux.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "foundation/NumberText.h"
@@ -52,6 +55,10 @@ std::string XdgDir(const char* variable, const char* fallback) {
 }
 
 }  // namespace
+
+TLinuxHost::~TLinuxHost() {
+  if (lockFd_ >= 0) close(lockFd_);
+}
 
 uint32_t TLinuxHost::GetTickMs() {
   auto us = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -97,6 +104,31 @@ bool TLinuxHost::OpenUrl(const std::string& url) {
     }
   }).detach();
   return true;
+}
+
+TDataLock TLinuxHost::LockFile(const std::string& path, std::string& reason) {
+  reason.clear();
+  if (lockFd_ >= 0 && path == lockPath_) return TDataLock::Held;
+  // Close-on-exec: an opened address's program must not keep the lock after the game ends.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return TDataLock::Unavailable;
+  }
+  int rc;
+  while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (rc != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return TDataLock::Busy;
+    reason = std::strerror(error);
+    return TDataLock::Unavailable;
+  }
+  if (lockFd_ >= 0) close(lockFd_);
+  lockFd_ = fd;
+  lockPath_ = path;
+  return TDataLock::Held;
 }
 
 }  // namespace vc

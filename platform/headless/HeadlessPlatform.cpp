@@ -12,6 +12,12 @@ bool THeadlessHost::OpenUrl(const std::string& url) {
   return true;
 }
 
+TDataLock THeadlessHost::LockFile(const std::string& path, std::string& reason) {
+  LockedFiles.push_back(path);
+  reason = LockAnswer == TDataLock::Unavailable ? "refused (headless)" : "";
+  return LockAnswer;
+}
+
 bool THeadlessVideo::Open(int width, int height, bool fullScreen) {
   Close();
   if (FailOpen) {

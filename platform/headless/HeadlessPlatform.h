@@ -18,6 +18,8 @@ class THeadlessHost : public IHost {
   std::string GetResourcesDir() override { return ResourcesDir; }
   std::string GetDataHome() override { return DataHome; }
   bool OpenUrl(const std::string& url) override;
+  // Takes no lock of the system: tests run many engines side by side. Answers LockAnswer.
+  TDataLock LockFile(const std::string& path, std::string& reason) override;
 
   void Advance(uint32_t ms) { Now += ms; }
 
@@ -26,6 +28,8 @@ class THeadlessHost : public IHost {
   std::string ResourcesDir;
   std::string DataHome;
   std::vector<std::string> OpenedUrls;
+  TDataLock LockAnswer = TDataLock::Held;
+  std::vector<std::string> LockedFiles;  // every path asked for, in order
 };
 
 class THeadlessVideo : public IVideo {
@@ -34,6 +38,7 @@ class THeadlessVideo : public IVideo {
   explicit THeadlessVideo(THeadlessHost& host) : host_(host) {}
 
   bool Open(int width, int height, bool fullScreen) override;
+  bool Connect() override { return !NoDisplay; }
   void Close() override;
   void SetCaption(const std::string& caption) override { Caption = caption; }
   using IVideo::Present;
@@ -48,6 +53,9 @@ class THeadlessVideo : public IVideo {
   void GetMousePosition(int& x, int& y) override;
   void ShowPointer(bool visible) override;
   std::string GetLastError() override { return "no display (headless)"; }
+  void ShowMessage(const std::string& title, const std::string& text) override {
+    Messages.push_back(title + ": " + text);
+  }
 
   // Queues an event that becomes pending once the clock reaches `atMs`.
   void Script(uint32_t atMs, const TInputEvent& event);
@@ -60,7 +68,9 @@ class THeadlessVideo : public IVideo {
   int Width = 0, Height = 0;
   bool FullScreen = false;
   int Opens = 0, Closes = 0;
-  bool FailOpen = false;  // makes the next Open fail
+  bool FailOpen = false;              // makes the next Open fail
+  bool NoDisplay = false;             // makes Connect fail
+  std::vector<std::string> Messages;  // "title: text" of every message box
   std::string Caption;
   // The last presented frame (A, R, G, B bytes, overlay included) and its size; Screen is the
   // same without the overlay.

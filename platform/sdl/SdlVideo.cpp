@@ -89,6 +89,11 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+// A driver that draws off screen, which SDL falls back on when no display answers.
+bool DriverShowsNothing(const std::string& name) {
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
 }  // namespace
 
 uint8_t SdlKeyCharCode(SDL_Keycode key, uint16_t mod) {
@@ -172,7 +177,7 @@ uint32_t SdlButtons(uint32_t state) {
 std::string DisplayDriverProblem(const char* driver, const char* requested) {
   if (requested && *requested) return {};
   const std::string name = driver ? driver : "";
-  if (name != "offscreen" && name != "dummy" && name != "evdev") return {};
+  if (!DriverShowsNothing(name)) return {};
   return "no display (the video driver \"" + name +
          "\" shows nothing; is DISPLAY or WAYLAND_DISPLAY set?)";
 }
@@ -191,7 +196,7 @@ TSdlVideo::TSdlVideo() {
 }
 
 bool TSdlVideo::EnsureVideo() {
-  // Started with the first window, so that a program that ends before it touches no display.
+  // Started only when asked for, so that a program that ends before it touches no display.
   if (!videoInit_ && !videoFailed_) {
     videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     videoFailed_ = !videoInit_;
@@ -214,6 +219,19 @@ TSdlVideo::~TSdlVideo() {
   Close();
   if (!videoInit_) return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool TSdlVideo::Connect() {
+  return EnsureVideo();
+}
+
+void TSdlVideo::ShowMessage(const std::string& title, const std::string& text) {
+  // SDL would look for a display of its own beside a driver asked to show nothing.
+  if (!EnsureVideo()) return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (DriverShowsNothing(driver ? driver : "")) return;
+  // No box is no harm: the same words went to stderr.
+  (void)SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
 }
 
 bool TSdlVideo::Open(int width, int height, bool fullScreen) {

@@ -27,6 +27,8 @@ class TSdlVideo : public IVideo {
   ~TSdlVideo() override;
 
   bool Open(int width, int height, bool fullScreen) override;
+  // Starts SDL's video, which connects to the display.
+  bool Connect() override;
   void Close() override;
   void SetCaption(const std::string& caption) override;
   using IVideo::Present;
@@ -39,6 +41,7 @@ class TSdlVideo : public IVideo {
   void GetMousePosition(int& x, int& y) override;
   void ShowPointer(bool visible) override;
   std::string GetLastError() override { return lastError_; }
+  void ShowMessage(const std::string& title, const std::string& text) override;
 
   // Turns a batch of SDL events into input events; public for the tests.
   void Translate(const std::vector<SDL_Event>& batch, std::vector<TInputEvent>& events);

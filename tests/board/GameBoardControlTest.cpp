@@ -16,6 +16,7 @@
 #include "engine/ImageEncoders.h"
 #include "engine/MultiLanguages.h"
 #include "engine/UserProfile.h"
+#include "foundation/Errors.h"
 #include "tests/controls/ControlFixtures.h"
 #include "tests/support/FakeEngine.h"
 #include "tests/support/FakeGame.h"
@@ -380,13 +381,20 @@ TEST_F(BoardTest, LevelNumbersOutsideTheGame) {
 }
 
 TEST_F(BoardTest, ALevelWithoutDefinitionReturnsToTheMainMenuOnce) {
+  // Told on stderr in every run, as a damaged data set is, not only to a developer.
   engine_->Trace = Log;
+  SetProblemSink([](const std::string& line) { Log("problem " + line); });
   Profile()->SetValue("Level", Variant("3"));
   board_->StartGame(3, "levels", 0);
   for (int i = 0; i < 20; ++i) board_->Update(10);
   board_->MouseDown(1, 1, 0, mbLeftButton);
-  EXPECT_EQ(Matching("error in "), Lines{"error in level 3: no definition; back to the main menu"});
-  EXPECT_EQ(Matching("main screen").size(), 1u);
+  // The same level again, as a second try of the player would start it: no second line.
+  board_->StartGame(3, "levels", 0);
+  SetProblemSink(nullptr);
+  EXPECT_EQ(Matching("problem "),
+            Lines{"problem level 3 has no definition; back to the main menu"});
+  EXPECT_EQ(Matching("error in ").size(), 0u);
+  EXPECT_EQ(Matching("main screen").size(), 2u);
   EXPECT_EQ(Matching("manager").size(), 0u);
   EXPECT_EQ(board_->GetLives(), 3);
   EXPECT_EQ(board_->CountBallsOfColor(0) + board_->CountBallsOfColor(1), 0);

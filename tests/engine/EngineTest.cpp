@@ -20,6 +20,7 @@
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
+#include "foundation/Errors.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/TempFolder.h"
@@ -195,8 +196,10 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
     const char* name;
     std::function<void(EngineTest&)> prepare;
     const char* message;
-    bool soundStarted = true;  // only a description that reads starts the sound
+    bool soundStarted = true;   // only a description that reads starts the sound
+    const char* box = nullptr;  // what a message box shows besides
   };
+  const char* const game = "<game name=\"g\" type=\"EngineTestGame\"/>";
   const Case cases[] = {
       {"missing", [](EngineTest&) {}, "not found", false},
       {"plain text where a cipher is expected",
@@ -211,6 +214,20 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
        "unknown game type \"NoSuchGameClass\""},
       {"not a game", [](EngineTest& t) { t.WriteDescription("<game type=\"EngineTestPlain\"/>"); },
        "not a game"},
+      // Told before the sound starts, which may have its own complaints.
+      {"no display",
+       [game](EngineTest& t) {
+         t.WriteDescription(game);
+         t.video_.NoDisplay = true;
+       },
+       "cannot open the display: no display (headless)", false},
+      // Nothing read, shown or heard: the other copy owns the player's data.
+      {"another copy running",
+       [game](EngineTest& t) {
+         t.WriteDescription(game);
+         t.host_.LockAnswer = TDataLock::Busy;
+       },
+       "the game is already running", false, "Vellichord: The game is already running."},
       // Last: it takes the place of the description's folder.
       {"in a damaged archive",
        [](EngineTest& t) {
@@ -222,6 +239,9 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(dir_ + "/data/ini/vellichord.ini");
+    video_.NoDisplay = false;
+    video_.Messages.clear();
+    host_.LockAnswer = TDataLock::Held;
     c.prepare(*this);
     audio_.Calls.clear();
     Ref<TEngine> engine = CreateEngine(host_, video_, audio_);
@@ -235,8 +255,35 @@ TEST_F(EngineTest, FailedStartsSayWhyAndOpenNothing) {
     EXPECT_EQ(video_.Opens, 0);
     const std::vector<std::string> started{"Start", "SampleVolume 70", "MusicVolume 30", "Stop"};
     EXPECT_EQ(audio_.Calls, c.soundStarted ? started : std::vector<std::string>{});
+    EXPECT_EQ(video_.Messages,
+              c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
     EXPECT_TRUE(log_.empty());
   }
+}
+
+TEST_F(EngineTest, TheRunningCopyLocksThePlayersData) {
+  WriteDescription("<game name=\"main\" type=\"EngineTestGame\" maings=\"GS_Main\"/>");
+  host_.DataHome = dir_ + "/home";
+  fs::create_directories(host_.DataHome);
+  const std::string folder = host_.DataHome + "/" + MakerFolder + "/" + ProductFolder + "/";
+  std::vector<std::string> told;
+  SetProblemSink([&](const std::string& line) { told.push_back(line); });
+  // A folder that takes no lock still takes the game, which says what it cannot promise.
+  host_.LockAnswer = TDataLock::Unavailable;
+  EXPECT_TRUE(engine_->Initialize(kDescription));
+  SetProblemSink(nullptr);
+  EXPECT_EQ(host_.LockedFiles, std::vector<std::string>{folder + DataLockFile});
+  EXPECT_EQ(told, std::vector<std::string>{"the player data folder " + folder +
+                                           " cannot be locked (refused (headless)); a second "
+                                           "copy started would not be stopped"});
+  EXPECT_EQ(log_, (std::vector<std::string>{"Load GS_Main", "Initialize main"}));
+
+  // The copy the message names: the player data folder, in the line a terminal shows.
+  host_.LockAnswer = TDataLock::Busy;
+  Ref<TEngine> second = CreateEngine(host_, video_, audio_);
+  std::ostringstream err;
+  EXPECT_EQ(RunEngine(*second, kDescription, err), 1);
+  EXPECT_EQ(err.str(), "vellichord: the game is already running (player data in " + folder + ")\n");
 }
 
 TEST_F(EngineTest, EventsOfATickAreHandledBeforeItsFrame) {

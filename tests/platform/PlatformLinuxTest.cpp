@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -128,6 +129,29 @@ TEST_F(LinuxHostTest, AFixedSeedComesFromTheEnvironmentWhenItIsANumber) {
     for (int i = 0; i < 50 && !varies; ++i) varies = host.GetRandomSeed() != a;
     EXPECT_TRUE(varies) << "\"" << bad << "\"";
   }
+}
+
+TEST(LinuxHostLock, OneHostAtATimeHoldsTheFile) {
+  test::TempFolder temp("vc-lock");
+  const std::string path = temp.String() + "/" + DataLockFile;
+  std::string reason;
+  auto first = std::make_unique<TLinuxHost>();
+  EXPECT_EQ(first->LockFile(path, reason), TDataLock::Held);
+  EXPECT_EQ(first->LockFile(path, reason), TDataLock::Held);  // asked again
+  {
+    TLinuxHost second;
+    EXPECT_EQ(second.LockFile(path, reason), TDataLock::Busy);
+    EXPECT_EQ(reason, "");
+  }
+  first.reset();
+  TLinuxHost third;
+  EXPECT_EQ(third.LockFile(path, reason), TDataLock::Held);
+  // Another file lets the first go.
+  EXPECT_EQ(third.LockFile(temp.String() + "/other.lock", reason), TDataLock::Held);
+  EXPECT_EQ(TLinuxHost().LockFile(path, reason), TDataLock::Held);
+  EXPECT_EQ(TLinuxHost().LockFile(temp.String() + "/missing/" + DataLockFile, reason),
+            TDataLock::Unavailable);
+  EXPECT_NE(reason, "");
 }
 
 }  // namespace

@@ -10,8 +10,9 @@ if [ "${1:-}" = "--inside" ]; then
   smoke="$2"; work="$3"; idle="$4"
   # Leaks are checked by the other tests; here the GL driver that SDL loads and unloads leaves
   # allocations a sanitizer cannot attribute.
+  # A data folder of its own: a game the player runs holds the usual one.
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$smoke" "$work/res" >"$work/out" 2>&1 &
+    XDG_DATA_HOME="$work/data" "$smoke" "$work/res" >"$work/out" 2>&1 &
   pid=$!
   # Polled: a search can fail while SDL creates and drops helper windows.
   wid=""
