@@ -187,7 +187,7 @@ users_text() {
 continue_at=(80 540 220 540) quit_at=(132 528) exit_at=(400 298) options_at=(132 340)
 player_at=(132 254) first_row_at=(246 184) intro_again_at=(136 424) intro_begin_at=(570 424) hints_at=(196 159) close_options_at=(520 463)
 delete_at=(576 268) yes_at=(400 296) chooser_ok_at=(576 192)
-play_at=(132 168) mode_start_at=(400 403) howto_again_at=(96 520) howto_start_at=(600 516)
+play_at=(132 168) mode_start_at=(280 403) howto_again_at=(96 520) howto_start_at=(600 516)
 
 # Starts the program and waits for its main menu.
 launch() {

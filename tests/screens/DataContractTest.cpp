@@ -101,10 +101,11 @@ class DataContractTest : public DataSetFixture, public ::testing::WithParamInter
   }
 
   // Text widgets whose text the controls or dialogs put in: row and cell templates, the edit
-  // box's text, the name of the player to delete, why saving failed.
+  // box's text, the name of the player to delete, why saving failed, the menu's greeting.
   static bool FilledByCode(const std::string& at) {
-    for (const char* end : {"listbox_profiles/text", "edit_name/text", "/label_user_profile_name",
-                            "grid/cell_player", "grid/cell_score", "/text_phrase", "/label_reason"})
+    for (const char* end :
+         {"listbox_profiles/text", "edit_name/text", "/label_user_profile_name", "grid/cell_player",
+          "grid/cell_score", "/text_phrase", "/label_reason", "GS_MainMenu/welcome_message"})
       if (at.size() >= std::strlen(end) &&
           at.compare(at.size() - std::strlen(end), std::string::npos, end) == 0)
         return true;
