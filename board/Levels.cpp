@@ -6,6 +6,7 @@
 
 #include "foundation/NumberText.h"
 #include "foundation/Utf8.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -146,6 +147,8 @@ void TVCLevel::LoadFromStorage(IHierStorage& section) {
   if (!HasNumber) Level = 0;
   WebLevels = ClampWebLevels(LenientInt(section, "web_levels", kMaxWebLevels));
   Resources = section.GetSection("resources", 0);
+  // Loaded when the level starts, and checked then.
+  TAttributeReadLog::Defer(Resources.get());
   BrokenLinks.reset();
   if (const Ref<IHierStorage> links = section.GetSection("broken_links", 0)) {
     BrokenLinks = std::make_unique<TVCBrokenLinks>();

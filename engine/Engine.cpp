@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -158,6 +159,9 @@ void TEngine::InstallFileReaders() {
   SetPropertyWriteReport([this](const std::string& place, const std::string& message) {
     ReportError(place, message);
   });
+  // So is an attribute of the data that no loader reads; finding them costs a walk over every
+  // file loaded, so only while someone hears the report.
+  TAttributeReadLog::SetChecking(errors_.Err != nullptr || errors_.Sink != nullptr);
   readersInstalled_ = true;
 }
 
@@ -167,6 +171,7 @@ void TEngine::UninstallFileReaders() {
   SetStorageFileReader(nullptr);
   SetLanguageFileReader(nullptr);
   SetPropertyWriteReport(nullptr);
+  TAttributeReadLog::SetChecking(false);
 }
 
 Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio) {
@@ -203,13 +208,17 @@ bool TEngine::Initialize(const std::string& configFileName) {
   SetDefaultSettings();
   // The description is read, and the display reached, before the sound starts, so that a
   // start without either says only what is missing.
+  std::optional<TAttributeReadLog> unread;
+  if (TAttributeReadLog::Checking()) unread.emplace();
   Ref<IHierStorage> description = ReadGameDescription(configFileName);
   if (description && !video_->Connect()) {
     startError_ = "cannot open the display: " + video_->GetLastError();
     description = nullptr;
   }
   if (description) LoadAudioLibrary();
+  if (unread && description) unread->Watch(description.get(), configFileName);
   bool ok = description && CreateGame(description);
+  if (unread) unread->Report();
   if (!ok) Finalize();
   return ok;
 }
@@ -766,15 +775,27 @@ std::string TEngine::LoadTextFile(const std::string& fileName, const std::string
 
 void TEngine::LoadResources(IHierStorage* storage, const std::string& resourceFileName,
                             TLoadMode mode) {
+  // A section read after its file loaded (a level's resources) is checked now.
+  std::optional<TAttributeReadLog> unread;
+  if (TAttributeReadLog::Checking()) unread.emplace();
+  if (unread) {
+    const std::string file = StorageFileName(storage);
+    unread->WatchSection(storage, file.empty() ? "resources \"" + resourceFileName + "\"" : file);
+  }
   ::vc::LoadResources(storage, resourceFileName, mode, resourceOwner_.get(), resources_.get(),
                       [this] { ProcessFrame(); });
+  if (unread) unread->Report();
 }
 
 void TEngine::LoadResourceFile(const std::string& fileName, const std::string& resourceFileName,
                                TLoadMode mode) {
   const std::string text = LoadTextFile(fileName, ConfigurationKey);
   if (Ref<IHierStorage> storage = text.empty() ? nullptr : LoadStorageFromString(text)) {
+    std::optional<TAttributeReadLog> unread;
+    if (TAttributeReadLog::Checking()) unread.emplace();
+    if (unread) unread->Watch(storage.get(), fileName);
     LoadResources(storage.get(), resourceFileName, mode);
+    if (unread) unread->Report();
     return;
   }
   // A file that is there but gives nothing is named by its path: the description's name for it

@@ -84,6 +84,16 @@ void SetPropertyWriteReport(TPropertyWriteReport report) {
   WriteReport() = std::move(report);
 }
 
+void ReportDataNotTaken(const std::string& place, const std::string& message) {
+  if (const TPropertyWriteReport& report = WriteReport()) {
+    try {
+      report(place, message);
+    } catch (const std::exception&) {
+      // Telling of the data must not break the load that found it.
+    }
+  }
+}
+
 std::string_view TPropertyTable::FindOtherCase(std::string_view name) const noexcept {
   for (const TSlot& slot : Slots)
     if (EqualsNoCase(slot.Name, name)) return slot.Name;

@@ -36,6 +36,9 @@ enum class TPropertyWrite {
 using TPropertyWriteReport =
     std::function<void(const std::string& place, const std::string& message)>;
 void SetPropertyWriteReport(TPropertyWriteReport report);
+// Tells the same report of a value in the data that does not take without a write: an attribute
+// that no loader reads.
+void ReportDataNotTaken(const std::string& place, const std::string& message);
 
 class TPropertyObject;
 

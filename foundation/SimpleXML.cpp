@@ -528,6 +528,11 @@ void TXmlNode::RemoveAttrByID(int32_t nameID) {
   for (size_t i = 0; i < attrs_.size(); ++i)
     if (attrs_[i].NameID == nameID) {
       attrs_.erase(attrs_.begin() + std::ptrdiff_t(i));
+      // The marks of the later attributes move down with them.
+      if (i < std::size_t(kReadMarks)) {
+        const uint32_t below = (uint32_t{1} << i) - 1u;
+        readAttrs_ = (readAttrs_ & below) | (readAttrs_ >> 1 & ~below);
+      }
       return;
     }
 }

@@ -14,6 +14,7 @@
 // through a plain pointer that the list sets and clears.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
@@ -491,6 +492,16 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
   // The child list, made on first use (an element first moves its own value into a text child).
   virtual TXmlNodeList* GetChilds();
   bool HasChildren() const { return childs_ && childs_->Count() > 0; }
+  // Which attributes a reader of the data asked for, by position: the storage service marks them
+  // while an attribute read log is open, so that one nothing reads (a misspelt name) is found.
+  // Positions past the first 32 are not kept and count as read.
+  void MarkAttrRead(const TXmlAttrData* attr) const noexcept {
+    const std::ptrdiff_t at = attr - attrs_.data();
+    if (at >= 0 && at < kReadMarks) readAttrs_ |= uint32_t{1} << at;
+  }
+  bool WasAttrRead(std::size_t index) const noexcept {
+    return index >= std::size_t(kReadMarks) || (readAttrs_ >> index & 1u) != 0;
+  }
   virtual void SetNodeNameID(int32_t id) { (void)id; }
   // Appends the XML text of the node.
   virtual void AppendXml(std::string& out) const = 0;
@@ -532,7 +543,10 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
   int32_t GetAttrCount() const override { return int32_t(attrs_.size()); }
   int32_t GetAttrNameID(int32_t index) const override;
   void RemoveAttrByID(int32_t nameID) override;
-  void RemoveAllAttrs() override { attrs_.clear(); }
+  void RemoveAllAttrs() override {
+    attrs_.clear();
+    readAttrs_ = 0;
+  }
   const TXmlAttrData* FindAttrByID(int32_t nameID) const override;
   void SetVarAttrByID(int32_t nameID, const Variant& value) override;
   Ref<IXmlElement> AsElement() override { return nullptr; }
@@ -556,6 +570,9 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
   TXmlNode* parent_ = nullptr;
   Ref<TXmlNameTable> nameTable_;
   TXmlNodeType type_;
+  // In the room the layout leaves after the type.
+  static constexpr int kReadMarks = 32;
+  mutable uint32_t readAttrs_ = 0;
   TXmlAttrs attrs_;
   Ref<TXmlNodeList> childs_;
 };

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "foundation/ElHashList.h"
+#include "foundation/EngineGeneralClasses.h"
 #include "foundation/Errors.h"
 #include "foundation/Params.h"
 
@@ -24,6 +25,23 @@ std::optional<std::string> ReadPlainFile(const std::string& fileName) {
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return data;
+}
+
+TAttributeReadLog*& CurrentLog() {
+  static TAttributeReadLog* log = nullptr;
+  return log;
+}
+
+bool& CheckingData() {
+  static bool on = false;
+  return on;
+}
+
+// Marks the attribute read when a log is open; the node lookup is paid only then.
+inline void NoteRead(IXmlNode* element, const TXmlAttrData* attr) {
+  if (!CurrentLog()) [[likely]]
+    return;
+  if (TXmlNode* node = TXmlNode::FromInterface(element)) node->MarkAttrRead(attr);
 }
 
 TStorageFileReader& FileReader() {
@@ -135,6 +153,9 @@ Ref<IHierStorage> OpenStorageFileInChain(const std::string& fileName, bool outer
   try {
     Ref<IXmlDocument> document = LoadXmlFile(fileName);
     if (!document) return nullptr;
+    // Player data (read without borrowing) is not the data set's to check.
+    if (TAttributeReadLog* log = CurrentLog(); log && outerStorage)
+      log->WatchDocument(document, fileName);
     return StorageOnDocument(document, outerStorage, std::move(chain));
   } catch (const EXmlError& error) {
     // The file is there but does not parse: a damaged install, not an absent option.
@@ -178,7 +199,10 @@ Variant TXMLStorage::ReadValue(const std::string& name, const Variant& def) {
   const std::string defText = def.AsStringDef("");
   if (element_ && !name.empty()) {
     const int32_t id = element_->GetNameTable()->FindID(name);
-    if (id >= 0 && element_->FindAttrByID(id)) return Variant(element_->GetAttrByID(id));
+    if (const TXmlAttrData* attr = id >= 0 ? element_->FindAttrByID(id) : nullptr) {
+      NoteRead(element_.get(), attr);
+      return Variant(element_->GetAttrByID(id));
+    }
   }
   if (outerStorage_) return outerStorage_->ReadValue(name, Variant(defText));
   return Variant(defText);
@@ -202,6 +226,7 @@ std::string_view TXMLStorage::ReadValueView(std::string_view name, std::string_v
   if (element_ && !name.empty()) {
     const int32_t id = element_->GetNameTable()->FindID(name);
     if (const TXmlAttrData* attr = id >= 0 ? element_->FindAttrByID(id) : nullptr) {
+      NoteRead(element_.get(), attr);
       if (attr->IsText()) return attr->Text();
       scratch = attr->XmlText();
       return scratch;
@@ -319,7 +344,9 @@ void TXMLStorage::ReadOuterStorage() {
   outerStorage_ = nullptr;
   if (!outerEnabled_ || !element_) return;
   const int32_t id = element_->GetNameTable()->FindID("_outstorage");
-  if (id < 0 || !element_->FindAttrByID(id)) return;
+  const TXmlAttrData* attr = id >= 0 ? element_->FindAttrByID(id) : nullptr;
+  if (!attr) return;
+  NoteRead(element_.get(), attr);
   std::string file;
   if (!GetParamValue(element_->GetAttrByID(id), "file", file) || file.empty()) return;
   const std::string key = NormaliseStoragePath(file);
@@ -454,6 +481,126 @@ Ref<IHierStorageRoot> CreateStorage(const std::string& rootName) {
   Ref<TXMLStorage> storage = Create<TXMLStorage>();
   if (!storage->CreateNew(rootName)) return nullptr;
   return storage;
+}
+
+TAttributeReadLog::TAttributeReadLog() : outer_(CurrentLog()) {
+  CurrentLog() = this;
+}
+
+TAttributeReadLog::~TAttributeReadLog() {
+  CurrentLog() = outer_;
+}
+
+TAttributeReadLog* TAttributeReadLog::Current() {
+  return CurrentLog();
+}
+
+void TAttributeReadLog::SetChecking(bool on) {
+  CheckingData() = on;
+}
+
+bool TAttributeReadLog::Checking() {
+  return CheckingData();
+}
+
+void TAttributeReadLog::Watch(IHierStorage* storage, const std::string& file) {
+  Ref<IXmlNode> node = storage ? storage->GetNode() : nullptr;
+  if (node) WatchDocument(node->GetOwnerDocument(), file);
+}
+
+void TAttributeReadLog::WatchDocument(const Ref<IXmlDocument>& document, const std::string& file) {
+  if (!document) return;
+  for (const auto& watched : documents_)
+    if (watched.second.get() == document.get()) return;
+  documents_.emplace_back(file, document);
+}
+
+void TAttributeReadLog::WatchSection(IHierStorage* section, const std::string& file) {
+  Ref<IXmlNode> node = section ? section->GetNode() : nullptr;
+  if (!node) return;
+  for (const TAttributeReadLog* log = this; log; log = log->outer_)
+    if (log->WatchesDocumentOf(node.get())) return;
+  sections_.emplace_back(file, node);
+}
+
+bool TAttributeReadLog::WatchesDocumentOf(IXmlNode* node) const {
+  Ref<IXmlDocument> document = node->GetOwnerDocument();
+  for (const auto& watched : documents_)
+    if (watched.second.get() == document.get()) return true;
+  return false;
+}
+
+void TAttributeReadLog::Defer(IHierStorage* section) {
+  Ref<IXmlNode> node = section ? section->GetNode() : nullptr;
+  if (TAttributeReadLog* log = CurrentLog(); log && node) log->deferred_.push_back(node);
+}
+
+std::string StorageFileName(IHierStorage* section) {
+  const auto* storage = dynamic_cast<const TXMLStorage*>(section);
+  return storage && !storage->FileChain().empty() ? storage->FileChain().back() : std::string();
+}
+
+namespace {
+
+// An element as the reports name it: by its "name", else its tag.
+std::string NameOf(const TXmlNode& node) {
+  const int32_t nameId = node.NameTable()->FindID("name");
+  const TXmlAttrData* nameAttr = nameId >= 0 ? node.FindAttrByID(nameId) : nullptr;
+  return nameAttr ? nameAttr->GetValue().AsStringDef("") : std::string();
+}
+
+std::string PathAbove(const TXmlNode& node) {
+  std::string path;
+  for (const TXmlNode* up = node.Parent(); up && up->Type() == xnt_Element; up = up->Parent()) {
+    const std::string name = NameOf(*up);
+    path.insert(0, (name.empty() ? up->GetNodeName() : name) + (path.empty() ? "" : "/"));
+  }
+  return path;
+}
+
+void CollectUnread(const TXmlNode& node, const std::string& file, const std::string& parentPath,
+                   const std::vector<Ref<IXmlNode>>& deferred, std::vector<TUnreadAttribute>& out) {
+  if (node.Type() != xnt_Element) return;
+  for (const Ref<IXmlNode>& skip : deferred)
+    if (TXmlNode::FromInterface(skip.get()) == &node) return;
+  const TXmlNameTable* names = node.NameTable();
+  const std::string tag = node.GetNodeName();
+  const std::string name = NameOf(node);
+  const std::string step = name.empty() ? tag : name;
+  const std::string path = parentPath.empty() ? step : parentPath + "/" + step;
+  const TXmlAttrs& attrs = node.Attrs();
+  for (std::size_t i = 0; i < attrs.size(); ++i) {
+    if (node.WasAttrRead(i)) continue;
+    out.push_back({file, name.empty() ? tag : tag + " \"" + name + "\"", path,
+                   names->GetName(attrs[i].NameID)});
+  }
+  if (const TXmlNodeList* childs = node.ChildsIfAny())
+    for (const Ref<TXmlNode>& child : childs->Items())
+      CollectUnread(*child, file, path, deferred, out);
+}
+
+}  // namespace
+
+std::vector<TUnreadAttribute> TAttributeReadLog::Unread() const {
+  std::vector<TUnreadAttribute> out;
+  for (const auto& [file, document] : documents_) {
+    Ref<IXmlElement> root = document->GetDocumentElement();
+    if (const TXmlNode* node = TXmlNode::FromInterface(root.get()))
+      CollectUnread(*node, file, "", deferred_, out);
+  }
+  for (const auto& [file, section] : sections_) {
+    if (const TXmlNode* node = TXmlNode::FromInterface(section.get()))
+      CollectUnread(*node, file, PathAbove(*node), deferred_, out);
+  }
+  return out;
+}
+
+void TAttributeReadLog::Report() const {
+  for (const TUnreadAttribute& unread : Unread()) {
+    ReportDataNotTaken("attribute \"" + unread.Attribute + "\" of " + unread.Element + " (" +
+                           unread.Path + ") in " + DisplayPath(unread.File),
+                       "no loader reads it");
+  }
 }
 
 std::u16string AnsiToWide(const std::string& text) {

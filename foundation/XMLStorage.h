@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/GeneralClasses.h"
@@ -138,6 +139,7 @@ class TXMLStorage : public TAbstractObject,
   std::string SaveToString() override;
   void SetOuterStorageEnabled(bool enabled) override { outerEnabled_ = enabled; }
 
+  const std::vector<std::string>& FileChain() const { return fileChain_; }
   // The file name taken from "_outstorage", empty when none is followed.
   const std::string& OuterFileName() const { return outerFileName_; }
   Ref<IHierStorage> OuterStorage() const { return outerStorage_; }
@@ -158,6 +160,60 @@ class TXMLStorage : public TAbstractObject,
   // Normalised names of the files this document was reached through, outermost first.
   std::vector<std::string> fileChain_;
 };
+
+// Attributes of the data that nothing reads (a misspelt name is read by no loader and so changes
+// nothing). While a log is open, every read through a storage marks the attribute it finds; the
+// documents the log watches (those given to Watch, and every file opened by name meanwhile, such
+// as one borrowed through "_outstorage") are then walked for attributes never asked for. Logs
+// nest: the innermost open one watches the files opened. While none is open, reads mark nothing.
+struct TUnreadAttribute {
+  std::string File;     // as the data or the caller names it
+  std::string Element;  // the element's tag and its "name": widget "label"
+  std::string Path;     // from the document element down to it, each by its "name" or tag
+  std::string Attribute;
+};
+
+class TAttributeReadLog {
+ public:
+  TAttributeReadLog();
+  ~TAttributeReadLog();
+  TAttributeReadLog(const TAttributeReadLog&) = delete;
+  TAttributeReadLog& operator=(const TAttributeReadLog&) = delete;
+
+  // Watches the document the storage stands in, named as the file it was read from.
+  void Watch(IHierStorage* storage, const std::string& file);
+  void WatchDocument(const Ref<IXmlDocument>& document, const std::string& file);
+  // Watches the section's element and what is under it, unless an open log watches its whole
+  // document: for a part of a file read after the file's own load (a level's resources).
+  void WatchSection(IHierStorage* section, const std::string& file);
+  // The section is read later, outside this load, by a loader that watches it then: the innermost
+  // open log leaves it out.
+  static void Defer(IHierStorage* section);
+  // The attributes of the watched documents that no read asked for, in document order.
+  std::vector<TUnreadAttribute> Unread() const;
+  // Tells each to the property write report (ReportDataNotTaken), which names file, element and
+  // attribute.
+  void Report() const;
+
+  // Whether the program checks its data as it loads: the engine turns it on while its error
+  // report is heard, since the walk costs time at every start.
+  static void SetChecking(bool on);
+  static bool Checking();
+  // The innermost open log, or null.
+  static TAttributeReadLog* Current();
+
+ private:
+  bool WatchesDocumentOf(IXmlNode* node) const;
+
+  TAttributeReadLog* outer_;
+  std::vector<std::pair<std::string, Ref<IXmlDocument>>> documents_;
+  std::vector<std::pair<std::string, Ref<IXmlNode>>> sections_;
+  std::vector<Ref<IXmlNode>> deferred_;
+};
+
+// The file a section of this implementation was read from (folders by "/", lower case); empty
+// when its document came from text.
+std::string StorageFileName(IHierStorage* section);
 
 // Reads a whole file for the service; none when it cannot be opened. The default reads plain
 // files; the engine installs its packed-resource search.

@@ -64,6 +64,7 @@ class TGroupWidget : public TVisualWidget, public virtual IWidgetOwner {
   void Prepare() override;
   void Update(int32_t dt) override;
   Ref<IWidgetCollection> GetChildren() override { return Children; }
+  Ref<IWidgetFactoryCollection> GetFactories() const { return Factories; }
   void LoadFromStorage(IHierStorage* storage) override;
   void SaveToStorage(IHierStorage* storage) override;
 

@@ -703,6 +703,18 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // Factories run inside frames (an explosion, a caption): a template that breaks gives no
   // widget rather than an error.
   try {
+    // A template's attributes are read only when a widget is made from it: the first one made
+    // while the data is checked takes the plain way, in a log of its own.
+    if (!Checked && TAttributeReadLog::Checking()) {
+      Checked = true;
+      TAttributeReadLog unread;
+      Ref<IHierStorage> element = LoadStorageFromString(SubstituteParams(WidgetString, params));
+      if (!element) return nullptr;
+      unread.Watch(element.get(), "template \"" + GetName() + "\"");
+      Ref<IWidget> widget = CreateWidgetFromStorage(element.get());
+      unread.Report();
+      return widget;
+    }
     TFillingRef filling(Fillings().Take());
     // Kept between calls for its strings; not used once loading starts, when a nested creation
     // may fill it again.

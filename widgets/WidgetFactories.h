@@ -35,6 +35,8 @@ class TWidgetFactory : public TNamedObject,
  private:
   // The template parsed once for the parameter names last used with it.
   std::shared_ptr<const TPreparedTemplate> Prepared;
+  // Whether a widget was made from it while the data was checked.
+  bool Checked = false;
 };
 
 class TWidgetFactoryCollection : public TKeyedCollection<IWidgetFactory>,

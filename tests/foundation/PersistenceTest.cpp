@@ -248,6 +248,74 @@ TEST_F(PersistenceFiles, OuterStorageLendsMissingValuesAndSections) {
   EXPECT_FALSE(root->OuterStorage());
 }
 
+// A log names each attribute of its documents that no read asked for: every kind of read marks
+// what it finds, a borrowed file is watched with its own name, a deferred part is left to the log
+// that loads it later, and nothing outside an open log is marked.
+TEST_F(PersistenceFiles, AttributeReadLogNamesWhatNothingRead) {
+  Write("data/base.xml", "<base color=\"red\" colour=\"blue\"><part name=\"p\" x=\"1\"/></base>");
+  const auto places = [](const TAttributeReadLog& log) {
+    std::vector<std::string> out;
+    for (const TUnreadAttribute& u : log.Unread())
+      out.push_back(u.File + ": " + u.Element + " (" + u.Path + ") " + u.Attribute);
+    return out;
+  };
+  Ref<IHierStorage> late;
+  {
+    TAttributeReadLog log;
+    Ref<IHierStorage> s = LoadStorageFromString(
+        "<w name=\"top\" a=\"1\" b=\"2\" c=\"3\" d=\"4\" _outstorage=\"file=data/base.xml\">"
+        "<list><item name=\"i1\" v=\"1\" vv=\"2\"/></list><later name=\"l\" z=\"1\"/></w>");
+    ASSERT_TRUE(s);
+    log.Watch(s.get(), "data/top.xml");
+    s->ReadValue("a", "");
+    std::string scratch;
+    s->ReadValueView("b", "", scratch);
+    static constexpr TAttrRead kList[] = {{"c", {}}, {"color", {}}};
+    std::string_view values[2];
+    std::string scratches[2];
+    s->ReadValueViews(kList, 2, values, scratches);
+    EXPECT_EQ(values[1], "red");
+    s->GetSection("list", 0)->GetSection("item", 0)->ReadValue("v", "");
+    late = s->GetSection("later", 0);
+    TAttributeReadLog::Defer(late.get());
+    // The borrowed file was opened, and so watched, first.
+    EXPECT_EQ(places(log), (std::vector<std::string>{
+                               "data/base.xml: base (base) colour",
+                               "data/base.xml: part \"p\" (base/p) name",
+                               "data/base.xml: part \"p\" (base/p) x",
+                               "data/top.xml: w \"top\" (top) name",
+                               "data/top.xml: w \"top\" (top) d",
+                               "data/top.xml: item \"i1\" (top/list/i1) name",
+                               "data/top.xml: item \"i1\" (top/list/i1) vv",
+                           }));
+  }
+  // Read with no log open: nothing is marked, and the part's own log names it by its place.
+  late->ReadValue("z", "");
+  {
+    TAttributeReadLog log;
+    log.WatchSection(late.get(), "data/top.xml");
+    EXPECT_EQ(places(log), (std::vector<std::string>{"data/top.xml: later \"l\" (top/l) name",
+                                                     "data/top.xml: later \"l\" (top/l) z"}));
+    late->ReadValue("z", "");
+    late->ReadValue("name", "");
+    EXPECT_TRUE(log.Unread().empty());
+  }
+  EXPECT_EQ(TAttributeReadLog::Current(), nullptr);
+
+  // Marks move with the attributes when one is removed.
+  TAttributeReadLog log;
+  Ref<IHierStorage> s = LoadStorageFromString("<w a=\"1\" b=\"2\" c=\"3\"/>");
+  log.Watch(s.get(), "w.xml");
+  s->ReadValue("c", "");
+  s->GetNode()->RemoveAttr("a");
+  s->ReadValue("b", "");
+  EXPECT_TRUE(log.Unread().empty());
+  // Player data is not watched.
+  Ref<IHierStorage> off =
+      LoadStorageFromString("<w _outstorage=\"file=data/base.xml\"/>", /*outerStorage=*/false);
+  EXPECT_EQ(log.Unread().size(), 0u);
+}
+
 TEST_F(PersistenceFiles, OuterStorageMissingOutsideOrCyclicIsNotFollowed) {
   fs::create_directories("data/sub");
   Write("outside.xml", "<o color=\"leak\"/>");

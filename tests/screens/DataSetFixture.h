@@ -50,6 +50,8 @@ class DataSetFixture : public ::testing::Test {
     // A name the code writes that the data's widget does not have (or the code misspells) is
     // found here, whatever the test looked at.
     for (const std::string& line : PropertyWriteReports()) ADD_FAILURE() << line;
+    // So is an attribute of the data that no loader reads (a misspelt one).
+    for (const std::string& line : UnreadAttributeReports()) ADD_FAILURE() << line;
     fs::current_path(oldCwd_);
     SetGlobalOptionsFile(DefaultOptionsFilePath());
   }
@@ -84,6 +86,13 @@ class DataSetFixture : public ::testing::Test {
   }
   static bool IsPropertyWriteReport(const std::string& line) {
     return line.rfind("error in property ", 0) == 0;
+  }
+  // The engine's reports of attributes of the data that nothing read as it loaded.
+  std::vector<std::string> UnreadAttributeReports() const {
+    std::vector<std::string> out;
+    for (const std::string& line : errors_)
+      if (line.rfind("error in attribute ", 0) == 0) out.push_back(line);
+    return out;
   }
 
   // One tick of the main loop after `ms` milliseconds.

@@ -83,11 +83,9 @@ std::string Shard(int colour, int piece) {
 const char* const kFlashColours[7] = {"$FFFF9A8A", "$FFFFD08A", "$FFFFF1A0", "$FFB8F0A8",
                                       "$FFA8D4FF", "$FFDCB8FF", "$FFA8F4F0"};
 std::string BallParts(int colour) {
-  const std::string size = Num(w::kBallSize + 24);
   std::string out =
       "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%x1%\" "
-      "anchor_top=\"%y1%\" width=\"" +
-      size + "\" height=\"" + size + "\" timetolive=\"650\" z=\"6\" visible=\"yes\"><widgets>";
+      "anchor_top=\"%y1%\" timetolive=\"650\" z=\"6\" visible=\"yes\"><widgets>";
   // Emission falls from 900 a second to none in 300 ms.
   out +=
       "<widget name=\"flash\" type=\"stochastic_particle_system\" z=\"0\" visible=\"yes\" "
@@ -178,8 +176,7 @@ std::string Panel(const std::string& name, const std::string& text) {
   const int left = w::kBoardWidth / 2 - kEndPanelWidth / 2;
   const int top = w::kBoardHeight / 2 - kEndPanelHeight / 2;
   return "<widget name=\"" + name + "\" type=\"group_widget\" anchor_left=\"" + Num(left) +
-         "\" anchor_top=\"" + Num(top) + "\" width=\"" + Num(kEndPanelWidth) + "\" height=\"" +
-         Num(kEndPanelHeight) + "\" z=\"30\" visible=\"no\">\n<widgets>\n" +
+         "\" anchor_top=\"" + Num(top) + "\" z=\"30\" visible=\"no\">\n<widgets>\n" +
          Image("panel", "img_panel_level_end", w::Rect{0, 0, kEndPanelWidth, kEndPanelHeight}) +
          Text("caption", "font_banner", 10, 8, kEndPanelWidth - 20, kEndPanelHeight - 24, text,
               "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
@@ -228,8 +225,7 @@ std::string ScenarioTemplates() {
   for (const char* kind : {"scenario_bomba_single", "scenario_color_bomba_single",
                            "scenario_hive_single", "scenario_repaint_single"})
     out += Factory(kind, Scenario(kind, "shot_%name%", {"hole1", "hole2", "BonusColor"}));
-  // A shot's flight starts turned towards its target.
-  out += Factory("color_bomba", Flight("move_widget", "7", "startangle=\"%startangle%\" "));
+  out += Factory("color_bomba", Flight("move_widget", "7"));
 
   // A level's start: the outer links drawn in, then the balls falling into place.
   out += Factory("scenario_start_level", Scenario("scenario_start_level", "scenario_start_level"));
@@ -265,8 +261,7 @@ std::string ScenarioBoardWidgets() {
   const int left = w::kBoardWidth / 2 - kBonusPanelWidth / 2;
   const int top = w::kBoardHeight / 2 - kBonusPanelHeight / 2;
   out += "<widget name=\"widget_bonusscore\" type=\"group_widget\" anchor_left=\"" + Num(left) +
-         "\" anchor_top=\"" + Num(top) + "\" width=\"" + Num(kBonusPanelWidth) + "\" height=\"" +
-         Num(kBonusPanelHeight) + "\" z=\"30\" visible=\"no\">\n<widgets>\n" +
+         "\" anchor_top=\"" + Num(top) + "\" z=\"30\" visible=\"no\">\n<widgets>\n" +
          Image("panel", "img_panel_bonus", w::Rect{0, 0, kBonusPanelWidth, kBonusPanelHeight}) +
          Text("caption", "font_button", 16, 12, 156, 28, "%LevelTimeBonus%",
               "z=\"1\" visible=\"yes\" textalign=\"left\" drawmode=\"fillcolor\" "

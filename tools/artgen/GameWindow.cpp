@@ -124,15 +124,13 @@ std::string Sounds() {
 }
 
 std::string Holes() {
-  std::string out = "<widget name=\"holes\" type=\"group_widget\" width=\"" + Num(w::kBoardWidth) +
-                    "\" height=\"" + Num(w::kBoardHeight) +
-                    "\" z=\"2\" visible=\"yes\">\n<widgets>\n";
+  std::string out =
+      "<widget name=\"holes\" type=\"group_widget\" z=\"2\" visible=\"yes\">\n<widgets>\n";
   for (const w::Hole& h : w::Holes())
     out += "<widget name=\"" + w::HoleName(h.ring, h.spoke) + "\" type=\"widget_hole\" level=\"" +
            Num(h.ring) + "\" angle=\"" + Num(h.spoke) + "\" anchor_left=\"" +
            Num(w::HoleLeft(h.ring, h.spoke)) + "\" anchor_top=\"" +
-           Num(w::HoleTop(h.ring, h.spoke)) + "\" width=\"" + Num(w::kBallSize) + "\" height=\"" +
-           Num(w::kBallSize) + "\" visible=\"yes\"/>\n";
+           Num(w::HoleTop(h.ring, h.spoke)) + "\" visible=\"yes\"/>\n";
   return out + "</widgets>\n</widget>\n";
 }
 
@@ -181,14 +179,13 @@ std::string Templates() {
   const std::string s = Num(w::kBallSize);
   // The board places an empty hole by the hole's place on the board; the web's pictures lie on
   // the screen, so the picture goes into a group at the board's corner.
-  out += Factory("empty_hole",
-                 "<widget name=\"empty_%name%\" type=\"group_widget\" anchor_left=\"" +
-                     Num(w::kBoardLeft) + "\" anchor_top=\"" + Num(w::kBoardTop) + "\" width=\"" +
-                     Num(w::kBoardWidth) + "\" height=\"" + Num(w::kBoardHeight) +
-                     "\" visible=\"yes\"><widgets><widget name=\"picture\" "
-                     "type=\"image_widget\" resourcename=\"img_empty_hole\" "
-                     "anchor_left=\"%x%\" anchor_top=\"%y%\" width=\"" +
-                     s + "\" height=\"" + s + "\" visible=\"yes\"/></widgets></widget>");
+  out +=
+      Factory("empty_hole", "<widget name=\"empty_%name%\" type=\"group_widget\" anchor_left=\"" +
+                                Num(w::kBoardLeft) + "\" anchor_top=\"" + Num(w::kBoardTop) +
+                                "\" visible=\"yes\"><widgets><widget name=\"picture\" "
+                                "type=\"image_widget\" resourcename=\"img_empty_hole\" "
+                                "anchor_left=\"%x%\" anchor_top=\"%y%\" width=\"" +
+                                s + "\" height=\"" + s + "\" visible=\"yes\"/></widgets></widget>");
   // The board's fading copy of a picture: a surface flown from (x1, y1) to (x2, y2).
   out += Factory("move_web",
                  "<widget name=\"%name%\" type=\"move_widget\" startposx=\"%x1%\" "
@@ -219,8 +216,8 @@ std::string Board() {
          Num(w::kBoardWidth) + "\" height=\"" + Num(w::kBoardHeight) +
          "\" z=\"10\" visible=\"yes\" mousestop=\"yes\" " + "webangles=\"" + Num(w::kSpokes) +
          "\" weblevels=\"" + Num(w::kRings) + "\">\n" + Sounds() + "<widgets>\n" + Holes() +
-         "<widget name=\"scenario_group\" type=\"group_widget\" width=\"" + Num(w::kBoardWidth) +
-         "\" height=\"" + Num(w::kBoardHeight) + "\" z=\"4\" visible=\"yes\"/>\n" + SelectedHole() +
+         "<widget name=\"scenario_group\" type=\"group_widget\" z=\"4\" visible=\"yes\"/>\n" +
+         SelectedHole() +
          // The board's lower left corner lies outside the web: the time left over the count of
          // moves, on one plate.
          Image("hud_plate", "img_hud_plate",
@@ -254,32 +251,26 @@ std::string Background() {
   }
   for (const w::Link& l : w::Links()) web += Image(l.Name(), w::LinkImage(l), w::LinkRect(l));
   for (int s = 0; s < w::kSpokes; ++s) web += Image(w::RimName(s), w::RimImage(s), w::RimRect(s));
-  const std::string size =
-      "width=\"" + Num(w::kScreenWidth) + "\" height=\"" + Num(w::kScreenHeight) + "\"";
-  return "<widget name=\"backgroundgroup\" type=\"group_widget\" " + size +
-         " z=\"0\" visible=\"yes\">\n<widgets>\n"
-         "<widget name=\"mainbackground\" type=\"group_widget\" " +
-         size +
-         " visible=\"yes\">\n<widgets>\n"
-         "<widget name=\"level_parts\" type=\"surface_widget\" " +
-         size +
-         " visible=\"yes\"/>\n"
-         "<widget name=\"level_parts_declaration\" type=\"group_widget\" " +
-         size + " z=\"1\">\n<widgets>\n" + parts + "</widgets>\n</widget>\n" +
+  // Groups take their size from their children, surfaces from their pictures.
+  return "<widget name=\"backgroundgroup\" type=\"group_widget\" z=\"0\" visible=\"yes\">\n"
+         "<widgets>\n"
+         "<widget name=\"mainbackground\" type=\"group_widget\" visible=\"yes\">\n<widgets>\n"
+         "<widget name=\"level_parts\" type=\"surface_widget\" visible=\"yes\"/>\n"
+         "<widget name=\"level_parts_declaration\" type=\"group_widget\" z=\"1\">\n<widgets>\n" +
+         parts + "</widgets>\n</widget>\n" +
          Image("frog", "img_frog", w::Rect{kFrogLeft, kFrogTop, 120, 100}, "z=\"2\"") +
          LevelPartsEmitter() +
          "</widgets>\n</widget>\n"
-         "<widget name=\"web_declaration\" type=\"group_widget\" " +
-         size + " z=\"1\" visible=\"yes\">\n<widgets>\n" + web + "</widgets>\n</widget>\n" +
-         "<widget name=\"web\" type=\"surface_widget\" " + size + " z=\"1\"/>\n" +
-         "</widgets>\n</widget>\n";
+         "<widget name=\"web_declaration\" type=\"group_widget\" z=\"1\" visible=\"yes\">\n"
+         "<widgets>\n" +
+         web + "</widgets>\n</widget>\n" +
+         "<widget name=\"web\" type=\"surface_widget\" z=\"1\"/>\n" + "</widgets>\n</widget>\n";
 }
 
 // The ring links' glows, painted in the colour of the two matching balls they join.
 std::string LinkTints() {
-  std::string out = "<widget name=\"web\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
-                    "\" height=\"" + Num(w::kScreenHeight) +
-                    "\" z=\"5\" visible=\"yes\">\n<widgets>\n";
+  std::string out =
+      "<widget name=\"web\" type=\"group_widget\" z=\"5\" visible=\"yes\">\n<widgets>\n";
   for (const w::Link& l : w::Links())
     if (l.ring)
       out += Image(l.Name(), w::GlowImage(l), w::LinkRect(l),
@@ -393,11 +384,9 @@ std::string SelectedHoleSparks() {
 std::string LetterTemplates() {
   return Factory("letter",
                  "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%anchor_left%\" "
-                 "anchor_top=\"%anchor_top%\" width=\"" +
-                     Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
-                     "\" z=\"1\">"
-                     "<widgets><widget name=\"tile\" type=\"image_widget\" "
-                     "resourcename=\"img_uncover_letter\" width=\"" +
+                 "anchor_top=\"%anchor_top%\" z=\"1\">"
+                 "<widgets><widget name=\"tile\" type=\"image_widget\" "
+                 "resourcename=\"img_uncover_letter\" width=\"" +
                      Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
                      "\" visible=\"yes\"/>"
                      "<widget name=\"face\" type=\"text_widget\" resourcename=\"font_text\" "
@@ -428,8 +417,7 @@ std::string GameWindow() {
          "<sounds>\n<sound name=\"sound_show_window\" resourcename=\"snd_show_window\"/>\n"
          "</sounds>\n<widgets>\n" +
          Background() + LinkTints() + Board() +
-         "<widget name=\"letters_group\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
-         "\" height=\"160\" z=\"15\" visible=\"yes\"/>\n" +
+         "<widget name=\"letters_group\" type=\"group_widget\" z=\"15\" visible=\"yes\"/>\n" +
          // Measures the word: one fixed cell per letter, a tile's width apart.
          Text("text_phrase", "font_text", kPhraseLeft, 25, w::kScreenWidth - kPhraseLeft, 30, "",
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +

@@ -51,8 +51,7 @@ int HubX(const DemoBoard& b) {
 std::string Hole(int ring, int spoke, int x, int y) {
   return "<widget name=\"" + w::HoleName(ring, spoke) + "\" type=\"widget_hole\" level=\"" +
          Num(ring) + "\" angle=\"" + Num(spoke) + "\" anchor_left=\"" + Num(x) +
-         "\" anchor_top=\"" + Num(y) + "\" width=\"" + Num(kBall) + "\" height=\"" + Num(kBall) +
-         "\" visible=\"yes\"/>\n";
+         "\" anchor_top=\"" + Num(y) + "\" visible=\"yes\"/>\n";
 }
 
 // The board's backdrop: a sunken pane with the links drawn between the holes' centres.
@@ -127,8 +126,7 @@ Canvas ClickCursor() {
 // above and left of the hole's corner.
 std::string CursorWidget(const std::string& name, const std::string& resource) {
   const int tip = 10 + kBall / 2 - 3;
-  return "<widget name=\"" + name + "\" type=\"group_widget\" width=\"" + Num(tip + 32) +
-         "\" height=\"" + Num(tip + 32) + "\" z=\"9\" visible=\"no\"><widgets>" +
+  return "<widget name=\"" + name + "\" type=\"group_widget\" z=\"9\" visible=\"no\"><widgets>" +
          "<widget name=\"arrow\" type=\"image_widget\" resourcename=\"" + resource +
          "\" anchor_left=\"" + Num(tip) + "\" anchor_top=\"" + Num(tip) +
          "\" width=\"32\" height=\"32\" visible=\"yes\"/></widgets></widget>\n";
@@ -160,11 +158,9 @@ std::string Burst(int colour) {
   char tint[16];
   std::snprintf(tint, sizeof tint, "$FF%02X%02X%02X", int(std::lround(c.r * 255)),
                 int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
-  const std::string size = Num(kBall + 24), centre = Num(12 + kBall / 2 - 7);
+  const std::string centre = Num(12 + kBall / 2 - 7);
   return "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%x1%\" "
-         "anchor_top=\"%y1%\" width=\"" +
-         size + "\" height=\"" + size +
-         "\" timetolive=\"600\" z=\"6\" visible=\"yes\"><widgets>"
+         "anchor_top=\"%y1%\" timetolive=\"600\" z=\"6\" visible=\"yes\"><widgets>"
          "<widget name=\"flash\" type=\"stochastic_particle_system\" visible=\"yes\" "
          "emission_x=\"" +
          centre + "\" emission_y=\"" + centre +
@@ -234,10 +230,10 @@ std::string Board(const DemoBoard& b) {
          Num(b.rings) + "\">\n" + BoardSounds() + "<widgets>\n" +
          Image("backdrop", std::string("img_howto_") + b.name, w::Rect{0, 0, W, H},
                "visible=\"yes\"") +
-         sockets + "<widget name=\"holes\" type=\"group_widget\" " + size +
-         " z=\"2\" visible=\"yes\">\n<widgets>\n" + holes + "</widgets>\n</widget>\n" +
-         "<widget name=\"scenario_group\" type=\"group_widget\" " + size +
-         " z=\"4\" visible=\"yes\"/>\n" + SelectedHoleSparks() +
+         sockets + "<widget name=\"holes\" type=\"group_widget\" z=\"2\" visible=\"yes\">\n" +
+         "<widgets>\n" + holes + "</widgets>\n</widget>\n" +
+         "<widget name=\"scenario_group\" type=\"group_widget\" z=\"4\" visible=\"yes\"/>\n" +
+         SelectedHoleSparks() +
          Image("fog", std::string("img_howto_fog_") + b.name, w::Rect{0, 0, W, H},
                "z=\"8\" visible=\"yes\"") +
          CursorWidget("cursor", "img_cursor_arrow") +
@@ -313,11 +309,10 @@ std::string HowToPlayWindow() {
               "z=\"5\" visible=\"yes\" drawmode=\"fillcolor\" fillcolor=\"$FF1F5C4A\" "
               "textalign=\"center\"") +
          Board(kBoards[0]) + Board(kBoards[1]) +
-         "<widget name=\"letters_group\" type=\"group_widget\" width=\"" + Num(w::kScreenWidth) +
-         "\" height=\"" + Num(w::kScreenHeight) + "\" z=\"15\" visible=\"yes\"/>\n" +
+         "<widget name=\"letters_group\" type=\"group_widget\" z=\"15\" visible=\"yes\"/>\n" +
          Text("text_phrase", "font_text", phraseLeft, l.top - 44, 3 * kLetterTileWidth + 8, 30, "",
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
-         "<widget name=\"location_items\" type=\"group_widget\" width=\"10\" height=\"10\"/>\n" +
+         "<widget name=\"location_items\" type=\"group_widget\"/>\n" +
          Text("text_swap", "font_text", px + 30, py + 350, 320, 112, "%HowToSwap%", text) +
          Text("text_letters", "font_text", px + 370, py + 350, 320, 112, "%HowToLetters%", text) +
          CheckBox() +
