@@ -569,8 +569,11 @@ void Meadow(Canvas& c, int part) {
       Rock(c, 150, 596, 70, 34, Hex(0x9A958C), 16);
       break;
     case 2:
-      Tree(c, 735, 590, 300, leaf, Hex(0x6B4126), RGBA{}, 21, -0.05f);
-      Grass(c, 600, 800, 594, 40, green, 50, 22);
+      // Between the web's rim, the items and the button.
+      Tree(c, 640, 538, 140, leaf, Hex(0x6B4126), RGBA{}, 21, -0.05f);
+      Grass(c, 580, 800, 538, 30, green, 50, 22);
+      for (int i = 0; i < 4; ++i)
+        Flower(c, 720 + 20 * float(i), 506 + 14 * Rand(24, i), 6, Hex(0xF7D038), 25 + i);
       break;
     case 3:
       Cloud(c, 90, 60, 1.1f);
@@ -578,12 +581,13 @@ void Meadow(Canvas& c, int part) {
         Bird(c, 60 + 26 * float(i), 130 + 14 * float(i % 2) - 4 * float(i), 1.0f, Hex(0x4A3A5E));
       break;
     case 4:
-      Bough(c, 806, 40, 640, 120, Hex(0x6CC05A), 41);
-      Butterfly(c, 700, 190, 1.1f, Hex(0xF59B23));
+      // Hangs from above, clear of the score and the items.
+      Bough(c, 540, -6, 664, 128, Hex(0x6CC05A), 41);
+      Butterfly(c, 610, 176, 1.1f, Hex(0xF59B23));
       break;
     default:
       Butterfly(c, 60, 330, 1.0f, Hex(0x3B8FE0));
-      Butterfly(c, 748, 360, 0.9f, Hex(0xF06EAA));
+      Butterfly(c, 676, 478, 0.9f, Hex(0xF06EAA));
       Grass(c, 230, 600, 598, 22, green, 60, 51);
       for (int i = 0; i < 5; ++i) Flower(c, 250 + 80 * float(i), 580, 5, Hex(0xFFFFFF), 52 + i);
       break;
