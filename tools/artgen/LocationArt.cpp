@@ -631,9 +631,10 @@ void River(Canvas& c, int part) {
       Rock(c, 170, 600, 80, 40, Hex(0x8A8C86), 19);
       break;
     case 2:
-      Tree(c, 730, 600, 320, Hex(0x58A848), Hex(0x5A3A22), RGBA{}, 23, -0.04f);
-      Rock(c, 620, 600, 70, 30, Hex(0x8A8C86), 24);
-      Grass(c, 600, 800, 598, 36, Hex(0x4FAE4E), 40, 25);
+      // Between the web's rim, the items and the button.
+      Tree(c, 642, 538, 144, Hex(0x58A848), Hex(0x5A3A22), RGBA{}, 23, -0.04f);
+      Rock(c, 740, 540, 60, 26, Hex(0x8A8C86), 24);
+      Grass(c, 580, 800, 538, 30, Hex(0x4FAE4E), 40, 25);
       break;
     case 3:
       Bough(c, -6, 30, 160, 110, Hex(0x5CB04A), 31);
@@ -645,8 +646,9 @@ void River(Canvas& c, int part) {
       break;
     default:
       for (int i = 0; i < 4; ++i) {
-        float x = 30 + 760 * float(i % 2) + (i / 2) * 26 * (i % 2 ? -1 : 1),
-              y = 440 + 30 * float(i / 2);
+        // Two beside the frog, two on the right below the items.
+        float x = i % 2 ? 700 + 50 * float(i / 2) : 146 + 30 * float(i / 2),
+              y = i % 2 ? 470 + 24 * float(i / 2) : 470 + 30 * float(i / 2);
         c.Paint(
             Around(x, y, 22),
             [=](float px, float py) {
@@ -657,7 +659,7 @@ void River(Canvas& c, int part) {
               return Mix(Hex(0x7CC45A), Hex(0x3C8A3E), Clamp01((py - y + 8) / 16 + (px - x) / 80));
             });
       }
-      Flower(c, 40, 430, 5, Hex(0xFFD6E8), 61);
+      Flower(c, 150, 468, 5, Hex(0xFFD6E8), 61);
       break;
   }
 }
