@@ -2,13 +2,15 @@
 // (type "FontResource") that describes its glyph rectangles.
 //
 //   fontgen --font FILE.ttf --size PX [--bold] [--outline N] [--color RRGGBB[,RRGGBB]]
-//           [--chars RANGES] [--file PATH] --png OUT.png --xml OUT.xml NAME
+//           [--cell PX] [--chars RANGES] [--file PATH] --png OUT.png --xml OUT.xml NAME
 //
 // The glyphs are white unless a colour is given; two colours run from the top of the cell to
 // its bottom.
 //
 // Text is laid out without a baseline or kerning: every glyph is a cell of one common height,
-// as wide as its advance, with the glyph drawn at its place inside the cell.
+// as wide as its advance, with the glyph drawn at its place inside the cell. --cell widens every
+// narrower cell to PX, the glyph in its middle: a text measured in such a font has each glyph's
+// rectangle on its whole fixed-width cell.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -45,6 +47,7 @@ struct Options {
   int size = 0;
   bool bold = false;
   int outline = 0;
+  int cell = 0;  // the least cell width: a narrower glyph is centred in it
   uint32_t top = 0xFFFFFF, bottom = 0xFFFFFF;  // glyph colours at the cell's top and bottom
   std::string chars = "32-126,160-255";
   std::string file;  // path of the PNG as the resource names it; default: the PNG's file name
@@ -127,6 +130,8 @@ Options ParseOptions(int argc, char** argv) {
       o.bold = true;
     } else if (arg == "--outline") {
       o.outline = ParseInt(value(), "--outline");
+    } else if (arg == "--cell") {
+      o.cell = ParseInt(value(), "--cell");
     } else if (arg == "--color") {
       const std::string text = value();
       const size_t comma = text.find(',');
@@ -153,6 +158,7 @@ Options ParseOptions(int argc, char** argv) {
     Fail("--size must be " + std::to_string(kMinSize) + "-" + std::to_string(kMaxSize));
   if (o.outline < 0 || o.outline > kMaxOutline)
     Fail("--outline must be 0-" + std::to_string(kMaxOutline));
+  if (o.cell < 0 || o.cell > kMaxSize * 4) Fail("--cell must be 0-" + std::to_string(kMaxSize * 4));
   if (o.file.empty()) o.file = std::filesystem::path(o.pngPath).filename().string();
   return o;
 }
@@ -215,7 +221,8 @@ class FontBaker {
     for (const Rendered& r : rendered) {
       Glyph g;
       g.code = r.code;
-      g.width = r.advance + 2 * n;
+      g.width = std::max(r.advance + 2 * n, o_.cell);
+      const int pad = (g.width - r.advance - 2 * n) / 2;
       g.cover.assign(static_cast<size_t>(g.width) * cellHeight, 0);
       // Keep ink that pokes out of the advance (a 'j' hanging left) inside the cell; only ink
       // wider than the advance itself is cut.
@@ -225,7 +232,7 @@ class FontBaker {
         for (int x = 0; x < r.width; ++x) {
           int cx = x0 + x, cy = y0 + y;
           if (cx < 0 || cx >= r.advance || cy < 0 || cy >= ascent + descent) continue;
-          g.cover[static_cast<size_t>(cy + n) * g.width + cx + n] = r.pixels[y * r.width + x];
+          g.cover[static_cast<size_t>(cy + n) * g.width + cx + n + pad] = r.pixels[y * r.width + x];
         }
       }
       glyphs.push_back(std::move(g));
@@ -439,12 +446,13 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   const vc::tool::TToolSpec spec{
       "fontgen",
-      "fontgen --font FILE.ttf --size PX [--bold] [--outline N] [--chars RANGES] [--file PATH]\n"
-      "               --png OUT.png --xml OUT.xml NAME\n",
+      "fontgen --font FILE.ttf --size PX [--bold] [--outline N] [--cell PX] [--chars RANGES]\n"
+      "               [--file PATH] --png OUT.png --xml OUT.xml NAME\n",
       {{"--font", true},
        {"--size", true},
        {"--bold"},
        {"--outline", true},
+       {"--cell", true},
        {"--color", true},
        {"--chars", true},
        {"--file", true},

@@ -444,8 +444,9 @@ TEST_F(GameWindowTest, EveryLevelWordHasItsGlyphs) {
   // The phrase and its letter faces, and the letter balls.
   Ref<IHierStorage> window = WindowXml();
   const std::string phraseFont = ReadText(Child(window.get(), "text_phrase").get(), "resourcename");
-  EXPECT_EQ(phraseFont, "font_text");
-  for (const std::string& font : {phraseFont, std::string("font_button")}) {
+  EXPECT_EQ(phraseFont, "font_phrase");
+  for (const std::string& font :
+       {phraseFont, std::string("font_text"), std::string("font_button")}) {
     Ref<IFontResource> f = QueryInterface<IFontResource>(engine_->GetResource(font));
     ASSERT_TRUE(f) << font;
     for (int n = 1; n <= 60; ++n) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -385,6 +388,46 @@ TEST_F(ScreenLooksTest, LevelPartsLieClearOfTheCorners) {
         EXPECT_LE(under[i] * 100, covers[i].percent * ink)
             << covers[i].name << " hides " << under[i] * 100 / ink << "%";
     }
+  }
+}
+
+// The level word's tiles stand a tile apart whatever the letters' widths, and each letter,
+// covered or shown, sits in the middle of its tile.
+TEST_F(ScreenLooksTest, LetterTilesStandEvenlyWithTheirLettersCentred) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  for (const auto& [level, word] : {std::pair{5, std::string("OWL")}, {60, "CONSTELLATION"}}) {
+    SCOPED_TRACE(word);
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(level));
+    for (int n = 1; n <= int(word.size()); n += 2) board_->UncoverLetter(n);
+    Run(500);
+    TGameScreen* screen = Screen("GS_Game");
+    Ref<IWidget> letters = screen->FindWidget("letters_group");
+    ASSERT_TRUE(letters && letters->GetChildren());
+    Ref<IWidgetCollection> children = letters->GetChildren();
+    std::optional<int32_t> previous;
+    for (int n = 1; n <= int(word.size()); ++n) {
+      SCOPED_TRACE("letter " + std::to_string(n));
+      Ref<IWidget> tile = children->FindWidget(Variant(std::to_string(n)));
+      Ref<IWidget> cover = children->FindWidget(Variant("uncover_" + std::to_string(n)));
+      ASSERT_TRUE(tile && cover && tile->GetChildren());
+      const TRect t = OnWindow(screen, tile.get()), c = OnWindow(screen, cover.get());
+      EXPECT_EQ(c, t) << "the cover lies on the tile";
+      if (previous) {
+        EXPECT_EQ(t.Left - *previous, t.Right - t.Left);
+      }
+      previous = t.Left;
+      auto* face =
+          dynamic_cast<TTextWidget*>(tile->GetChildren()->FindWidget(Variant("face")).get());
+      ASSERT_TRUE(face);
+      TRect glyph;
+      ASSERT_TRUE(face->GetSymbolPosition(1, glyph));
+      // The glyph's place within its tile.
+      const int32_t left = glyph.Left - int32_t(std::lround(face->GetGlobalLeft())) +
+                           int32_t(std::lround(face->GetLeft()));
+      EXPECT_LE(std::abs(2 * left + (glyph.Right - glyph.Left) - (t.Right - t.Left)), 1);
+      EXPECT_EQ(tile->GetVisible(), n % 2 == 1);
+    }
+    Keep("level" + std::to_string(level) + "_letters");
   }
 }
 

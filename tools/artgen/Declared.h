@@ -39,10 +39,12 @@ std::string HowToPlayWindow();
 void AddHowToPlayPictures(std::vector<Picture>& list);
 
 // The level word: a tile per letter where the phrase widget puts the letter, the letters a
-// tile's width apart from kPhraseLeft; the letter is drawn kLetterTileLeft, kLetterTileTop
-// inside its tile.
+// tile's width apart from kPhraseLeft. The phrase is measured in a font whose every glyph fills a
+// tile's width, so a letter's rectangle is its whole tile; the letter is drawn centred in it,
+// kLetterTileTop down.
+inline const char* const kPhraseFont = "font_phrase";
 constexpr int kLetterTileWidth = 24, kLetterTileHeight = 30;
-constexpr int kLetterTileLeft = 5, kLetterTileTop = 4;
+constexpr int kLetterTileTop = 4;
 constexpr int kPhraseLeft = 8;
 // The frog sits on the left, clear of the web and of the time left beside it.
 constexpr int kFrogLeft = 0, kFrogTop = 396;

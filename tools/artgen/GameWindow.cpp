@@ -390,9 +390,9 @@ std::string LetterTemplates() {
                      Num(kLetterTileWidth) + "\" height=\"" + Num(kLetterTileHeight) +
                      "\" visible=\"yes\"/>"
                      "<widget name=\"face\" type=\"text_widget\" resourcename=\"font_text\" "
-                     "anchor_left=\"" +
-                     Num(kLetterTileLeft) + "\" anchor_top=\"" + Num(kLetterTileTop) +
-                     "\" width=\"%width%\" height=\"%height%\" z=\"1\" visible=\"yes\" "
+                     "anchor_top=\"" +
+                     Num(kLetterTileTop) + "\" width=\"" + Num(kLetterTileWidth) +
+                     "\" height=\"%height%\" textalign=\"center\" z=\"1\" visible=\"yes\" "
                      "drawmode=\"fillcolor\" fillcolor=\"$FF4A2A5E\" text=\"%text%\"/>"
                      "</widgets></widget>") +
          Factory("uncover_letter",
@@ -419,7 +419,7 @@ std::string GameWindow() {
          Background() + LinkTints() + Board() +
          "<widget name=\"letters_group\" type=\"group_widget\" z=\"15\" visible=\"yes\"/>\n" +
          // Measures the word: one fixed cell per letter, a tile's width apart.
-         Text("text_phrase", "font_text", kPhraseLeft, 25, w::kScreenWidth - kPhraseLeft, 30, "",
+         Text("text_phrase", kPhraseFont, kPhraseLeft, 25, w::kScreenWidth - kPhraseLeft, 30, "",
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
          LocationItems() + Hint() + ScenarioSceneWidgets() +
          Image("level_plate", "img_level_plate",

@@ -310,7 +310,7 @@ std::string HowToPlayWindow() {
               "textalign=\"center\"") +
          Board(kBoards[0]) + Board(kBoards[1]) +
          "<widget name=\"letters_group\" type=\"group_widget\" z=\"15\" visible=\"yes\"/>\n" +
-         Text("text_phrase", "font_text", phraseLeft, l.top - 44, 3 * kLetterTileWidth + 8, 30, "",
+         Text("text_phrase", kPhraseFont, phraseLeft, l.top - 44, 3 * kLetterTileWidth + 8, 30, "",
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
          "<widget name=\"location_items\" type=\"group_widget\"/>\n" +
          Text("text_swap", "font_text", px + 30, py + 350, 320, 112, "%HowToSwap%", text) +

@@ -569,8 +569,11 @@ void Meadow(Canvas& c, int part) {
       Rock(c, 150, 596, 70, 34, Hex(0x9A958C), 16);
       break;
     case 2:
-      Tree(c, 735, 590, 300, leaf, Hex(0x6B4126), RGBA{}, 21, -0.05f);
-      Grass(c, 600, 800, 594, 40, green, 50, 22);
+      // Between the web's rim, the items and the button.
+      Tree(c, 640, 538, 140, leaf, Hex(0x6B4126), RGBA{}, 21, -0.05f);
+      Grass(c, 580, 800, 538, 30, green, 50, 22);
+      for (int i = 0; i < 4; ++i)
+        Flower(c, 720 + 20 * float(i), 506 + 14 * Rand(24, i), 6, Hex(0xF7D038), 25 + i);
       break;
     case 3:
       Cloud(c, 90, 60, 1.1f);
@@ -578,12 +581,13 @@ void Meadow(Canvas& c, int part) {
         Bird(c, 60 + 26 * float(i), 130 + 14 * float(i % 2) - 4 * float(i), 1.0f, Hex(0x4A3A5E));
       break;
     case 4:
-      Bough(c, 806, 40, 640, 120, Hex(0x6CC05A), 41);
-      Butterfly(c, 700, 190, 1.1f, Hex(0xF59B23));
+      // Hangs from above, clear of the score and the items.
+      Bough(c, 540, -6, 664, 128, Hex(0x6CC05A), 41);
+      Butterfly(c, 610, 176, 1.1f, Hex(0xF59B23));
       break;
     default:
       Butterfly(c, 60, 330, 1.0f, Hex(0x3B8FE0));
-      Butterfly(c, 748, 360, 0.9f, Hex(0xF06EAA));
+      Butterfly(c, 676, 478, 0.9f, Hex(0xF06EAA));
       Grass(c, 230, 600, 598, 22, green, 60, 51);
       for (int i = 0; i < 5; ++i) Flower(c, 250 + 80 * float(i), 580, 5, Hex(0xFFFFFF), 52 + i);
       break;
@@ -627,9 +631,10 @@ void River(Canvas& c, int part) {
       Rock(c, 170, 600, 80, 40, Hex(0x8A8C86), 19);
       break;
     case 2:
-      Tree(c, 730, 600, 320, Hex(0x58A848), Hex(0x5A3A22), RGBA{}, 23, -0.04f);
-      Rock(c, 620, 600, 70, 30, Hex(0x8A8C86), 24);
-      Grass(c, 600, 800, 598, 36, Hex(0x4FAE4E), 40, 25);
+      // Between the web's rim, the items and the button.
+      Tree(c, 642, 538, 144, Hex(0x58A848), Hex(0x5A3A22), RGBA{}, 23, -0.04f);
+      Rock(c, 740, 540, 60, 26, Hex(0x8A8C86), 24);
+      Grass(c, 580, 800, 538, 30, Hex(0x4FAE4E), 40, 25);
       break;
     case 3:
       Bough(c, -6, 30, 160, 110, Hex(0x5CB04A), 31);
@@ -641,8 +646,9 @@ void River(Canvas& c, int part) {
       break;
     default:
       for (int i = 0; i < 4; ++i) {
-        float x = 30 + 760 * float(i % 2) + (i / 2) * 26 * (i % 2 ? -1 : 1),
-              y = 440 + 30 * float(i / 2);
+        // Two beside the frog, two on the right below the items.
+        float x = i % 2 ? 700 + 50 * float(i / 2) : 146 + 30 * float(i / 2),
+              y = i % 2 ? 470 + 24 * float(i / 2) : 470 + 30 * float(i / 2);
         c.Paint(
             Around(x, y, 22),
             [=](float px, float py) {
@@ -653,7 +659,7 @@ void River(Canvas& c, int part) {
               return Mix(Hex(0x7CC45A), Hex(0x3C8A3E), Clamp01((py - y + 8) / 16 + (px - x) / 80));
             });
       }
-      Flower(c, 40, 430, 5, Hex(0xFFD6E8), 61);
+      Flower(c, 150, 468, 5, Hex(0xFFD6E8), 61);
       break;
   }
 }
