@@ -690,13 +690,16 @@ TEST_F(BoardTest, TipsArePlacedAboveOrBelowThePoint) {
   EXPECT_FALSE(In(hint, "text_hint1")->GetVisible());
   EXPECT_FALSE(board_->GetMouseStop());
   // Board at (10.6, 5.4), panel 100 x 40.
-  EXPECT_EQ(hint->GetLeft(), 10 - 50 + 11);
-  EXPECT_EQ(hint->GetTop(), 280 + 20 - 5);
+  EXPECT_EQ(hint->GetLeft(), 10 - 50 + 11)
+      << "the panel's left: the point's x less half the panel, plus the board's rounded left";
+  EXPECT_EQ(hint->GetTop(), 280 + 20 - 5)
+      << "the panel's top, below a point in the upper half: 20 under it, less the board's top";
   board_->ShowTip(1, 10, 400, true);
-  EXPECT_EQ(hint->GetTop(), 400 - 80 + 20 - 5);
+  EXPECT_EQ(hint->GetTop(), 400 - 80 + 20 - 5)
+      << "the panel's top, above a point in the lower half: the panel and 40 more over it";
   board_->ShowTip(2, 7, 9, false);
-  EXPECT_EQ(hint->GetLeft(), 7);
-  EXPECT_EQ(hint->GetTop(), 9);
+  EXPECT_EQ(hint->GetLeft(), 7) << "a corner given as it is: (7, 9)";
+  EXPECT_EQ(hint->GetTop(), 9) << "a corner given as it is: (7, 9)";
 }
 
 TEST_F(BoardTest, SpinningLetterBallsSparesTheExcept) {

@@ -8,11 +8,10 @@
 set -euo pipefail
 . "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
+  # The chameleon's picture: its middle is the green of its body.
+  places+=(unpause GS_MiniMenu/button_unpause
+    chameleon GS_Game/chameleon_control.animation_chameleon)
   settle "$@"
-
-  unpause_at=(280 213)
-  # The chameleon's picture in the lower left corner (the control at 0, 516; the figure 16 below).
-  chameleon_at=(45 571)
 
   # SIGTERM: the program ends promptly, and its player's file still reads. The time is printed;
   # the limit leaves room for a machine loaded several times over.

@@ -56,6 +56,7 @@ settle() {
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   speak_on_failure
+  find_places
 }
 
 # A step that fails says so: a command that fails outside a test (set -e would end the script
@@ -181,13 +182,57 @@ users_text() {
   "$datapack" decipher --key "$(keyof UsersKey)" \
     "$work/data/PloftGames/vavavedazarer/users.dat" "$work/users.xml" && cat "$work/users.xml"
 }
-# Points on the widgets, as data/res/data/screens/*.xml place them in the 800x600 window.
-# Repeated clicks alternate between two points far apart, so that none counts as a further
-# click of a double click (which buttons ignore).
-continue_at=(80 540 220 540) quit_at=(132 528) exit_at=(400 298) options_at=(132 340)
-player_at=(132 254) first_row_at=(246 184) intro_again_at=(136 424) intro_begin_at=(570 424) hints_at=(196 159) close_options_at=(520 463)
-delete_at=(576 268) yes_at=(400 296) chooser_ok_at=(576 192)
-play_at=(132 168) mode_start_at=(280 403) howto_again_at=(96 520) howto_start_at=(600 516)
+# The widgets the roads click, as NAME SCREEN/WIDGET[.CHILD][#ROW] pairs; a script adds its
+# own before settle. find_places asks the places tool where the screens the program runs on draw
+# them, so that a widget moved in its screen's data is clicked where it now stands.
+places=(
+  continue GS_Splash/button_continue
+  quit GS_MainMenu/button_exit
+  exit GS_Quit/button_exit
+  options GS_MainMenu/button_options
+  player GS_MainMenu/button_player
+  play GS_MainMenu/button_start
+  first_row 'GS_UserProfiles/listbox_profiles#0'
+  delete GS_UserProfiles/button_delete
+  chooser_ok GS_UserProfiles/button_ok
+  yes GS_QueryDeleteProfile/button_yes
+  intro_again GS_Intro/checkbox_showagain
+  intro_begin GS_Intro/button_start
+  hints GS_Options/checkbox_showhints
+  close_options GS_Options/button_close
+  mode_start GS_ChoisePlayMode/button_start
+  howto_again GS_HowToPlay/checkbox_showagain
+  howto_start GS_HowToPlay/button_start
+)
+# Sets NAME_at=(X Y), the widget's middle in the 800x600 window, and NAME_box=(LEFT TOP RIGHT
+# BOTTOM), right and bottom just past it, for every place; one load of the data set for all.
+# The resources are the program's: $VELLICHORD_RESOURCES, else the folder beside it, else the
+# installed one.
+find_places() {
+  local resources="${VELLICHORD_RESOURCES:-}" dir i name where cx cy l t r b
+  if [ -z "$resources" ]; then
+    dir=$(dirname "$game")
+    resources="$dir/resources"
+    [ -d "$resources" ] || resources="$dir/../share/vellichord"
+  fi
+  local -a asked=()
+  for ((i = 1; i < ${#places[@]}; i += 2)); do asked+=("${places[i]}"); done
+  "${VC_PLACES:?}" "$resources" "${asked[@]}" >"$work/places" 2>"$work/places.err" ||
+    fail "the places tool failed: $(cat "$work/places.err")"
+  for ((i = 0; i < ${#places[@]}; i += 2)); do
+    name=${places[i]}
+    read -r where cx cy l t r b < <(sed -n "$((i / 2 + 1))p" "$work/places")
+    [ "$where" = "${places[i + 1]}" ] || fail "the places tool answered $where for ${places[i + 1]}"
+    declare -g -a "${name}_at=($cx $cy)" "${name}_box=($l $t $r $b)"
+  done
+}
+# A point of a box from its left by $2 of $3 parts of its width, at its middle height: repeated
+# clicks alternate between two points far apart, so that none counts as a further click of a
+# double click (which buttons ignore).
+along() {
+  local -n box=$1
+  echo $((box[0] + (box[2] - box[0]) * $2 / $3)) $(((box[1] + box[3]) / 2))
+}
 
 # Starts the program and waits for its main menu.
 launch() {
@@ -204,7 +249,8 @@ launch() {
   done
   # "Continue" does nothing until loading is done; clicked until the menu shows.
   for try in $(seq 300); do
-    if [ $((try % 2)) = 1 ]; then click "${continue_at[@]:0:2}"; else click "${continue_at[@]:2:2}"; fi
+    # shellcheck disable=SC2046
+    click $(along continue_box $((try % 2 ? 1 : 3)) 4)
     sleep 0.03
     if shot probe && light probe; then break; fi
     [ "$try" = 300 ] && fail "the main menu did not show"

@@ -10,18 +10,21 @@
 set -euo pipefail
 . "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
+  places+=(menu GS_Game/button_menu score GS_Game/text_score)
   settle "$@"
   export VELLICHORD_SEED=4242
 
   # A first start as a player makes it: the options as they come.
   newcomer=1 first_start Ada
   # The level's opening: the balls fall in, then the first tip shows with its button. The
-  # pointer is moved off the board so that no button shows its hover face.
+  # pointer is moved to the window's corner, which no button nor the board reaches, so that no
+  # button shows its hover face.
   on_window xdotool mousemove --window "$wid" 5 5
-  menu_at=(668 567)
+  # The first button face found outside the level's own "Menu".
   tip_button() {
     "$xwd" find "$work/$1.xwd" "${VC_BUTTON_PICTURE:?}" |
-      awk -v menu="${menu_at[0]} ${menu_at[1]}" '$0 != menu { print; exit }'
+      awk -v l="${menu_box[0]}" -v t="${menu_box[1]}" -v r="${menu_box[2]}" -v b="${menu_box[3]}" \
+        '!($1 >= l && $1 < r && $2 >= t && $2 < b) { print; exit }'
   }
   for try in $(seq 100); do
     sleep 0.1
@@ -44,8 +47,12 @@ if [ "${1:-}" = "--inside" ]; then
   keep tip_closed
   echo "the tip's button at $tx,$ty closed the tip"
   sleep 1
-  # The score's row in the top right corner, read pixel by pixel.
-  score() { for x in $(seq 700 4 796); do "$xwd" pixel "$work/$1.xwd" "$x" 22; done | tr '\n' ' '; }
+  # The score's middle row, read pixel by pixel.
+  score() {
+    for x in $(seq "${score_box[0]}" 4 $((score_box[2] - 1))); do
+      "$xwd" pixel "$work/$1.xwd" "$x" "${score_at[1]}"
+    done | tr '\n' ' '
+  }
   # The level's opening: the balls fall in, then the board waits for the player; it is read once
   # it has come to rest. A board read while balls still fly in (a loaded machine draws the
   # opening late) can hold no swap or name one that makes nothing: it is read again.

@@ -11,6 +11,8 @@
 set -euo pipefail
 . "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
+  places+=(volume GS_Options/trackbar_soundvolume
+    thumb GS_Options/trackbar_soundvolume.image_slider.image_slidernormal)
   settle "$@"
 
   # "ë" goes on the grave key, as on a European layout. Without it xdotool binds a spare key for
@@ -26,10 +28,14 @@ if [ "${1:-}" = "--inside" ]; then
   # A first start into the game: the intro (not to come again), the first player named with a
   # letter beyond ASCII, "show hints" off and the sound volume dragged to the start, the play
   # mode, and the how-to-play page once, ticked not to come again.
+  # From the thumb, where the stored volume puts it, over the track's middle to a thumb's width
+  # before the track's start.
   drag_volume() {
+    local y=${volume_at[1]}
     steady before_drag
-    on_window xdotool mousemove --window "$wid" 483 285 mousedown 1 \
-      mousemove --window "$wid" 300 285 mousemove --window "$wid" 150 285 mouseup 1
+    on_window xdotool mousemove --window "$wid" "${thumb_at[@]}" mousedown 1 \
+      mousemove --window "$wid" "${volume_at[0]}" "$y" \
+      mousemove --window "$wid" $((volume_box[0] - (thumb_box[2] - thumb_box[0]))) "$y" mouseup 1
     altered before_drag options_changed 20 || fail "the dragged volume does not show"
     keep options_changed
     ! cmp -s "$work/options.xwd" "$work/options_changed.xwd" || fail "the options look the same"

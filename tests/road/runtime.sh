@@ -13,6 +13,7 @@ if [ "${1:-}" = "--inside" ]; then
   export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
     XDG_DATA_HOME="$work/data" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   speak_on_failure
+  find_places
   window_manager
   "$game" >"$work/out" 2>&1 &
   pid=$!
@@ -59,11 +60,12 @@ if [ "${1:-}" = "--inside" ]; then
   for try in $(seq 100); do
     x xdotool windowfocus --sync "$root"
     sleep 0.05
-    on_window xdotool mousemove --window "$wid" $((try % 2 ? 80 : 220)) 540 windowfocus "$wid" \
-      click 1
+    # shellcheck disable=SC2046
+    on_window xdotool mousemove --window "$wid" $(along continue_box $((try % 2 ? 1 : 3)) 4) \
+      windowfocus "$wid" click 1
     sleep 0.15
     shot probe || continue
-    if "$xwd" pixel "$work/probe.xwd" 20 20 | awk '{ exit !($1 + $2 + $3 > 450) }'; then
+    if light probe; then
       menu=yes
       break
     fi
@@ -74,16 +76,17 @@ if [ "${1:-}" = "--inside" ]; then
   framed=$(frame)
   [ "$framed" != "$first" ] || fail "the window manager put no frame around the window"
   alone "before full screen"
+  # The key goes to the window under the pointer: its middle, whatever is drawn there.
   toggle() { find_window && on_window xdotool mousemove --window "$wid" 400 300 sleep 0.2 key ctrl+m; }
   toggle
   expect "0,0 1024x768" "full screen does not cover the screen"
   # The pointer lands where the game draws it: a first start shows the intro over the menu, and
-  # its "Begin" at (570, 424) of 800x600 is shown scaled by 1.28 on the 1024x768 screen;
-  # clicking it there closes the intro.
+  # its "Begin" of the 800x600 picture is shown scaled to the 1024x768 screen; clicking it there
+  # closes the intro.
   find_window
   steady full
   x xwd -silent -root -out "$work/full.xwd"
-  x xdotool mousemove 730 543 click 1
+  x xdotool mousemove $((intro_begin_at[0] * 1024 / 800)) $((intro_begin_at[1] * 768 / 600)) click 1
   asked=""
   for try in $(seq 30); do
     sleep 0.1

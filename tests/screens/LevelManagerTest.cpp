@@ -471,7 +471,10 @@ class HintTest : public TurnTest {
 TEST_F(HintTest, TipOneOnLevelOneShortensTheHintWait) {
   const Lines log = FirstTurn(1, "yes");
   // hole22 at (180, 120), hole32 at (180, 180).
-  EXPECT_TRUE(Has(log, "tip 1 180,150 place")) << testing::PrintToString(log);
+  EXPECT_TRUE(Has(log, "tip 1 180,150 place"))
+      << "tip 1 points at (180, 150), midway between the hinted swap's balls, for the board to "
+         "place the panel by: "
+      << testing::PrintToString(log);
   EXPECT_TRUE(Has(log, "scenario_hint_link hole1=hole22 hole2=hole32 startdelaytime=2000"));
   EXPECT_FALSE(Has(NextTurnAtMove(0), "tip 1"));  // offered once
 }
@@ -486,10 +489,14 @@ TEST_F(HintTest, TipsPointAtTheMiddleOfTheBalls) {
   board_->Finish(*manager);
   // Between hole22's middle (205, 150) and hole32's (205, 210).
   const Lines tip1 = board_->TakeLog();
-  EXPECT_TRUE(Has(tip1, "tip 1 205,180 place")) << testing::PrintToString(tip1);
+  EXPECT_TRUE(Has(tip1, "tip 1 205,180 place"))
+      << "tip 1 points at (205, 180), midway between the drawn balls' middles: "
+      << testing::PrintToString(tip1);
   // On the letter ball of hole16, whose middle is (445, 90).
   const Lines tip2 = NextTurnAtMove(2);
-  EXPECT_TRUE(Has(tip2, "tip 2 445,90 place")) << testing::PrintToString(tip2);
+  EXPECT_TRUE(Has(tip2, "tip 2 445,90 place"))
+      << "tip 2 points at (445, 90), the letter ball's drawn middle: "
+      << testing::PrintToString(tip2);
 }
 
 TEST_F(HintTest, HintsOffShowNoTipButUseItUp) {
@@ -510,7 +517,8 @@ TEST_F(HintTest, UnreadableOptionSwitchesTipsOff) {
 TEST_F(HintTest, TipThreeOnlyOnATimedLevelOneAfterTheFourthMove) {
   FirstTurn(1, "yes", 60000);
   EXPECT_FALSE(Has(NextTurnAtMove(3), "tip 3"));
-  EXPECT_TRUE(Has(NextTurnAtMove(4), "tip 3 10,280"));
+  EXPECT_TRUE(Has(NextTurnAtMove(4), "tip 3 10,280"))
+      << "tip 3's top-left corner, as the level manager places it: (10, 280)";
   EXPECT_FALSE(Has(NextTurnAtMove(4), "tip 3"));
 
   FirstTurn(1, "yes", 0);
@@ -518,7 +526,8 @@ TEST_F(HintTest, TipThreeOnlyOnATimedLevelOneAfterTheFourthMove) {
 }
 
 TEST_F(HintTest, TipFiveOnTheFirstTurnOfLevelThree) {
-  EXPECT_TRUE(Has(FirstTurn(3, "yes"), "tip 5 200,170"));
+  EXPECT_TRUE(Has(FirstTurn(3, "yes"), "tip 5 200,170"))
+      << "tip 5's top-left corner, as the level manager places it: (200, 170)";
   EXPECT_FALSE(Has(FirstTurn(2, "yes"), "tip "));
 }
 
@@ -644,14 +653,17 @@ TEST_F(TurnTest, QuestLetterRemindersAndTips) {
   board_->Moves = 2;
   m->BeginTurn();
   const Lines tip2 = board_->TakeLog();
-  EXPECT_TRUE(Has(tip2, "tip 2 420,60 place")) << testing::PrintToString(tip2);
+  EXPECT_TRUE(Has(tip2, "tip 2 420,60 place"))
+      << "tip 2 points at (420, 60), hole16's ball, for the board to place the panel by: "
+      << testing::PrintToString(tip2);
   EXPECT_TRUE(Has(tip2, "spin letters loop"));
 
   // One letter left after move 2: tip 4, once.
   board_->SetBonus(1, 6, 0);
   board_->Moves = 4;
   m->BeginTurn();
-  EXPECT_TRUE(Has(board_->TakeLog(), "tip 4 360,60 place"));
+  EXPECT_TRUE(Has(board_->TakeLog(), "tip 4 360,60 place"))
+      << "tip 4 points at (360, 60), the last letter ball left";
   board_->Moves = 5;
   m->BeginTurn();
   EXPECT_FALSE(Has(board_->TakeLog(), "tip 4"));
@@ -672,7 +684,9 @@ TEST_F(TurnTest, QuestLettersSpinAtTheirRhythm) {
 TEST_F(HintTest, QuestLevelElevenShowsTipSixOnce) {
   const Lines log = FirstTurn(11, "yes");
   EXPECT_TRUE(Has(log, "spin color 6"));
-  EXPECT_TRUE(Has(log, "tip 6 200,170")) << testing::PrintToString(log);
+  EXPECT_TRUE(Has(log, "tip 6 200,170"))
+      << "tip 6's top-left corner, as the quest level manager places it: (200, 170): "
+      << testing::PrintToString(log);
   EXPECT_FALSE(Has(NextTurnAtMove(1), "tip 6"));
   EXPECT_FALSE(Has(FirstTurn(11, "no"), "tip 6"));
   EXPECT_FALSE(Has(FirstTurn(10, "yes"), "tip 6"));
