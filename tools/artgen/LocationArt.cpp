@@ -693,18 +693,22 @@ void Orchard(Canvas& c, int part) {
       break;
     }
     case 2:
-      Tree(c, 720, 600, 330, Hex(0x58A848), Hex(0x6B4126), red, 34, -0.05f);
-      DrawBall(c, 620, 590, 10, red);
+      // Between the web's rim, the items and the button.
+      Tree(c, 640, 538, 140, Hex(0x58A848), Hex(0x6B4126), red, 34, -0.05f);
+      DrawBall(c, 548, 590, 10, red);
+      Grass(c, 580, 800, 530, 24, Hex(0x58B947), 40, 40);
+      Rock(c, 778, 534, 50, 20, Hex(0x9A958C), 41);
       break;
     case 3:
       Bough(c, -6, 60, 170, 20, Hex(0x6CC05A), 35, plum);
       break;
     case 4:
-      Bough(c, 806, 90, 640, 30, Hex(0x5CB04A), 36, Hex(0xF59B23));
+      // Hangs from above, clear of the score and the items.
+      Bough(c, 540, -6, 664, 128, Hex(0x5CB04A), 36, Hex(0xF59B23));
       break;
     default:
       for (int i = 0; i < 8; ++i) {
-        float x = i < 4 ? 20 + 18 * float(i) : 700 + 20 * float(i - 4),
+        float x = i < 4 ? 20 + 18 * float(i) : 600 + 22 * float(i - 4),
               y = 250 + 40 * Rand(37, i) + 30 * float(i % 4);
         Leaf(c, x, y, 18, 6.28f * Rand(38, i), Hex(0xF5B13C));
       }
