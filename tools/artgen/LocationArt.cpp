@@ -754,10 +754,13 @@ void Marsh(Canvas& c, int part) {
       break;
     case 2: {
       // A bare old tree with moss.
-      DrawBranch(c, 760, 600, 720, 330, 14);
-      DrawBranch(c, 724, 380, 640, 300, 7);
-      DrawBranch(c, 722, 350, 790, 270, 6);
-      Hang(c, 640, 740, 320, 90, Hex(0x8AA060), 14, 43, 2.5f);
+      // Between the web's rim, the items and the button.
+      DrawBranch(c, 650, 540, 640, 400, 10);
+      DrawBranch(c, 642, 440, 586, 388, 5);
+      DrawBranch(c, 641, 420, 696, 376, 4);
+      Hang(c, 586, 690, 390, 60, Hex(0x8AA060), 12, 43, 2.2f);
+      Grass(c, 590, 800, 530, 30, reed, 40, 48);
+      Rock(c, 778, 534, 50, 20, Hex(0x6E7A66), 49);
       break;
     }
     case 3:
@@ -767,12 +770,14 @@ void Marsh(Canvas& c, int part) {
         Bird(c, 70 + 40 * float(i), 90 + 12 * float(i), 1.4f, Hex(0xF4F4F0));
       break;
     case 4:
-      Hang(c, 600, 800, -4, 200, Hex(0x7E9A50), 30, 44, 3.0f);
+      // Clear of the score and the items.
+      Hang(c, 470, 636, -4, 200, Hex(0x7E9A50), 26, 44, 3.0f);
       break;
     default:
       for (int i = 0; i < 14; ++i) {
-        float x = i % 2 ? 700 + 90 * Rand(45, i) : 10 + 90 * Rand(45, i),
-              y = 140 + 240 * Rand(46, i);
+        // Half on the left, half over the water below the items.
+        float x = i % 2 ? 600 + 190 * Rand(45, i) : 10 + 90 * Rand(45, i),
+              y = i % 2 ? 462 + 70 * Rand(46, i) : 140 + 240 * Rand(46, i);
         Glow(c, x, y, 12, RGBA{0.95f, 1.0f, 0.55f, 0.6f});
         Glow(c, x, y, 3, RGBA{1, 1, 0.8f, 1});
       }
