@@ -819,10 +819,13 @@ void Bamboo(Canvas& c, int part) {
         Leaf(c, 214 + 12 * float(i % 2), 300 + 36 * float(i), 46, 3.6f - 0.25f * float(i), leaf);
       break;
     case 2:
+      // Between the web's rim and the button.
       for (int i = 0; i < 4; ++i)
-        Stalk(c, 780 - 40 * float(i), 620, 280 + 30 * float(i), 10, cane, 75, -6);
+        Stalk(c, 672 - 24 * float(i), 536, 300 + 30 * float(i), 9, cane, 75, -6);
       for (int i = 0; i < 6; ++i)
-        Leaf(c, 760 - 22 * float(i), 320 + 24 * float(i), 48, 2.6f - 0.25f * float(i), leaf);
+        Leaf(c, 596 - 6 * float(i % 2), 330 + 28 * float(i), 48, 2.55f - 0.2f * float(i), leaf);
+      Grass(c, 580, 800, 530, 24, Hex(0x6AAE4E), 40, 59);
+      Rock(c, 778, 534, 50, 20, Hex(0xA8A69A), 60);
       break;
     case 3:
       for (int i = 0; i < 9; ++i)
@@ -830,8 +833,9 @@ void Bamboo(Canvas& c, int part) {
              Mix(leaf, Hex(0x3E8E3A), Rand(55, i)));
       break;
     case 4:
+      // Hanging from above, clear of the score and the items.
       for (int i = 0; i < 9; ++i)
-        Leaf(c, 804, 8 + 18 * float(i), 70 + 10 * Rand(56, i), 3.05f - 0.12f * float(i),
+        Leaf(c, 520 + 14 * float(i), -4, 70 + 10 * Rand(56, i), 1.25f + 0.1f * float(i),
              Mix(leaf, Hex(0x3E8E3A), Rand(57, i)));
       break;
     default: {
@@ -849,7 +853,7 @@ void Bamboo(Canvas& c, int part) {
           Box{200, 528, 232, 552},
           [](float x, float y) { return SdRoundRect(x, y, 204, 530, 228, 550, 3); }, Hex(0xFFE08A));
       for (int i = 0; i < 6; ++i)
-        Leaf(c, i < 3 ? 40 + 20 * float(i) : 700 + 25 * float(i - 3), 200 + 60 * float(i % 3), 16,
+        Leaf(c, i < 3 ? 40 + 20 * float(i) : 610 + 25 * float(i - 3), 200 + 60 * float(i % 3), 16,
              6.28f * Rand(58, i), Hex(0x9ACB5E));
       break;
     }
