@@ -879,8 +879,10 @@ void Canyon(Canvas& c, int part) {
       Rock(c, 20, 600, 50, 24, Darker(rock, 0.1f), 65);
       break;
     case 2:
-      Mesa(c, 720, 600, 180, 300, rock);
-      Cactus(c, 620, 596, 60, Hex(0x5E9E4E));
+      // Between the web's rim, the items and the button.
+      Mesa(c, 680, 530, 150, 84, rock);
+      Rock(c, 778, 534, 50, 20, Darker(rock, 0.1f), 67);
+      Cactus(c, 530, 596, 60, Hex(0x5E9E4E));
       break;
     case 3:
       for (int i = 0; i < 3; ++i)
@@ -888,12 +890,14 @@ void Canyon(Canvas& c, int part) {
       Cloud(c, 150, 150, 0.8f, Hex(0xFFE0C8), 0.7f);
       break;
     case 4: {
-      std::vector<float> p = {800, 0, 800, 240, 760, 210, 700, 150, 640, 120, 610, 60, 600, 0};
+      // An overhang from above, clear of the score and the items.
+      std::vector<float> p = {500, 0,   640, 0,   640, 84,  690, 110,
+                              664, 150, 610, 168, 560, 120, 526, 50};
       auto sd = [&](float x, float y) { return SdPolygon(x, y, p); };
-      SoftShadow(c, Box{600, 0, 800, 240}, sd, -6, 6, 5);
-      c.Paint(Box{598, 0, 800, 242}, sd, [=](float x, float y) {
+      SoftShadow(c, Box{500, 0, 690, 170}, sd, -6, 6, 5);
+      c.Paint(Box{498, 0, 692, 172}, sd, [=](float x, float y) {
         float band = std::fmod(y + x * 0.2f, 24.0f) < 5 ? 0.12f : 0;
-        return Darker(Mix(Lighter(rock, 0.15f), Darker(rock, 0.2f), Clamp01((x - 600) / 200)),
+        return Darker(Mix(Lighter(rock, 0.15f), Darker(rock, 0.2f), Clamp01((x - 500) / 190)),
                       band);
       });
       break;
@@ -901,9 +905,9 @@ void Canyon(Canvas& c, int part) {
     default:
       for (int i = 0; i < 3; ++i) Cactus(c, 250 + 150 * float(i), 598, 34, Hex(0x6AAE4E));
       for (int i = 0; i < 4; ++i)
-        Rock(c, i < 2 ? 210 + 40 * float(i) : 560 + 40 * float(i - 2), 598, 30, 16, rock, 66 + i);
+        Rock(c, i < 2 ? 210 + 40 * float(i) : 510 + 40 * float(i - 2), 598, 30, 16, rock, 66 + i);
       for (int i = 0; i < 3; ++i)
-        Bird(c, i < 2 ? 40 + 24 * float(i) : 740, 250 + 30 * float(i), 0.9f, Hex(0x4A2A2A));
+        Bird(c, i < 2 ? 40 + 24 * float(i) : 650, 250 + 30 * float(i), 0.9f, Hex(0x4A2A2A));
       break;
   }
 }
