@@ -932,9 +932,10 @@ void Reef(Canvas& c, int part) {
       Coral(c, 190, 600, 110, Hex(0xF59B23), 82);
       break;
     case 2:
-      Coral(c, 720, 600, 200, Hex(0x9B5BD6), 83);
+      // Between the web's rim, the items and the button.
+      Coral(c, 660, 538, 110, Hex(0x9B5BD6), 83);
       for (int i = 0; i < 5; ++i)
-        Stalk(c, 610 + 20 * float(i), 610, 430 + 20 * Rand(84, i), 4, Hex(0x3CA86A), 0, 14);
+        Stalk(c, 488 + 18 * float(i), 610, 450 + 20 * Rand(84, i), 4, Hex(0x3CA86A), 0, 14);
       break;
     case 3:
       for (int i = 0; i < 7; ++i)
@@ -942,12 +943,12 @@ void Reef(Canvas& c, int part) {
              60 + 26 * float(i / 4) + 10 * float(i % 2), 0.8f, Hex(0xF7D038), false);
       break;
     case 4:
-      Fish(c, 700, 120, 1.6f, Hex(0xF59B23), true);
-      Fish(c, 650, 190, 1.1f, Hex(0x3CC8C4), true);
+      Fish(c, 630, 120, 1.6f, Hex(0xF59B23), true);
+      Fish(c, 600, 190, 1.1f, Hex(0x3CC8C4), true);
       break;
     default:
       for (int i = 0; i < 12; ++i)
-        Bubble(c, i % 2 ? 740 + 30 * Rand(85, i) : 30 + 40 * Rand(85, i), 150 + 320 * Rand(86, i),
+        Bubble(c, i % 2 ? 610 + 40 * Rand(85, i) : 30 + 40 * Rand(85, i), 150 + 320 * Rand(86, i),
                3 + 5 * Rand(87, i));
       // A starfish on the sand.
       {
