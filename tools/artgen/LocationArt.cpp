@@ -1004,8 +1004,10 @@ void Mangrove(Canvas& c, int part) {
       Tree(c, 90, 520, 140, leaf, bark, RGBA{}, 93);
       break;
     case 2:
-      roots(710, 600, 90, 94);
-      Tree(c, 710, 520, 220, leaf, bark, RGBA{}, 95);
+      // Between the web's rim, the items and the button.
+      roots(620, 536, 50, 94);
+      Tree(c, 620, 468, 124, leaf, bark, RGBA{}, 95);
+      Rock(c, 778, 534, 50, 20, Hex(0x5A4A3A), 98);
       break;
     case 3:
       Cloud(c, 110, 160, 1.2f, Hex(0xFFE8D0), 0.8f);
@@ -1015,8 +1017,9 @@ void Mangrove(Canvas& c, int part) {
       }
       break;
     case 4:
-      Bough(c, 806, 20, 620, 80, leaf, 96);
-      Bough(c, 806, 150, 680, 200, leaf, 97);
+      // Hanging from above, clear of the score and the items.
+      Bough(c, 540, -6, 664, 128, leaf, 96);
+      Bough(c, 460, -6, 580, 76, leaf, 97);
       break;
     default: {
       // A small red crab on the mud.
@@ -1034,7 +1037,7 @@ void Mangrove(Canvas& c, int part) {
       Lit(c, Box{266, 560, 334, 600}, crab, Hex(0xE8413C), 300, 582, 20);
       for (float ex : {294.0f, 306.0f}) DrawBall(c, ex, 576, 2.2f, Hex(0xFFFFFF));
       for (int i = 0; i < 5; ++i)
-        Bird(c, i < 3 ? 40 + 20 * float(i) : 720 + 30 * float(i - 3), 280 + 30 * float(i), 0.8f,
+        Bird(c, i < 3 ? 40 + 20 * float(i) : 620 + 30 * float(i - 3), 280 + 30 * float(i), 0.8f,
              Hex(0x2E3A4A));
       break;
     }
