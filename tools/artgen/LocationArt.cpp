@@ -1123,10 +1123,11 @@ void Volcano(Canvas& c, int part) {
         Cloud(c, 60 + 60 * float(i), 50 + 30 * float(i % 2), 1.0f, Hex(0x5A4A5A), 0.85f);
       break;
     case 4:
-      Cloud(c, 720, 70, 1.3f, Hex(0x4A3A4A), 0.85f);
-      Cloud(c, 660, 150, 0.9f, Hex(0x5A4450), 0.8f);
+      // Clear of the score and the items.
+      Cloud(c, 570, 60, 1.3f, Hex(0x4A3A4A), 0.85f);
+      Cloud(c, 630, 150, 0.9f, Hex(0x5A4450), 0.8f);
       for (int i = 0; i < 24; ++i) {
-        float x = 600 + 200 * Rand(106, i), y = 10 + 200 * Rand(107, i);
+        float x = 480 + 210 * Rand(106, i), y = 90 + 170 * Rand(107, i);
         Glow(c, x, y, 6, RGBA{1, 0.6f, 0.2f, 0.8f});
         Glow(c, x, y, 2, RGBA{1, 0.95f, 0.6f, 1});
       }
@@ -1140,8 +1141,9 @@ void Volcano(Canvas& c, int part) {
                        Clamp01((y - 575) / 25 + 0.3f * std::sin(x * 0.1f)));
           });
       for (int i = 0; i < 6; ++i)
-        Flower(c, i < 3 ? 30 + 24 * float(i) : 720 + 24 * float(i - 3), 330 + 20 * float(i % 3), 6,
-               Hex(0xFF6A3A), 108 + i);
+        Flower(c, i < 3 ? 30 + 24 * float(i) : 720 + 24 * float(i - 3),
+               i < 3 ? 330 + 20 * float(i % 3) : 476 + 20 * float(i % 3), 6, Hex(0xFF6A3A),
+               108 + i);
       break;
   }
 }
