@@ -1167,9 +1167,11 @@ void Glacier(Canvas& c, int part) {
               ice);
       break;
     case 2:
+      // Between the web's rim, the items and the button.
       for (int i = 0; i < 4; ++i)
-        Pine(c, 640 + 45 * float(i), 600 - 10 * float(i % 2), 180 + 40 * Rand(115, i),
-             Hex(0x3E7A5A), true);
+        Pine(c, i ? 576 + 36 * float(i) : 540, i ? 538 - 6 * float(i % 2) : 596,
+             (i ? 86 : 110) + 30 * Rand(115, i), Hex(0x3E7A5A), true);
+      Rock(c, 778, 534, 50, 20, Hex(0xE8F2FA), 116);
       break;
     case 3:
       Cloud(c, 100, 60, 1.2f, Hex(0xF4F8FF));
@@ -1177,10 +1179,11 @@ void Glacier(Canvas& c, int part) {
         Twinkle(c, 20 + 200 * Rand(116, i), 100 + 120 * Rand(117, i), 4, RGBA{1, 1, 1, 0.9f});
       break;
     case 4: {
-      auto ledge = [](float x, float y) { return SdRoundRect(x, y, 600, -20, 820, 40, 18); };
-      Lit(c, Box{598, 0, 800, 42}, ledge, Hex(0xE8F4FC), 700, 10, 100);
+      // Clear of the score and the items.
+      auto ledge = [](float x, float y) { return SdRoundRect(x, y, 460, -20, 640, 40, 18); };
+      Lit(c, Box{458, 0, 642, 42}, ledge, Hex(0xE8F4FC), 550, 10, 100);
       for (int i = 0; i < 12; ++i) {
-        float x = 612 + 16 * float(i), l = 30 + 60 * Rand(118, i);
+        float x = 474 + 14 * float(i), l = 30 + 60 * Rand(118, i);
         std::vector<float> tri = {x - 5, 36, x + 5, 36, x + 0.5f, 36 + l};
         c.Paint(
             Bounds(x - 6, 36, x + 6, 36 + l),
@@ -1191,7 +1194,7 @@ void Glacier(Canvas& c, int part) {
     }
     default:
       for (int i = 0; i < 30; ++i) {
-        float x = i % 2 ? 705 + 90 * Rand(119, i) : 5 + 90 * Rand(119, i);
+        float x = i % 2 ? 600 + 96 * Rand(119, i) : 5 + 90 * Rand(119, i);
         Twinkle(c, x, 180 + 300 * Rand(120, i), 3 + 3 * Rand(121, i), RGBA{1, 1, 1, 0.85f});
       }
       Ridge(c, 585, 6, 122, Hex(0xFFFFFF), Hex(0xD8E8F4), 0.5f, 200, 600);
