@@ -1232,8 +1232,11 @@ void CloudForest(Canvas& c, int part) {
                   -kPi / 2 - 0.7f + 0.35f * float(i), 151 + i);
       break;
     case 2:
-      Tree(c, 730, 600, 330, Hex(0x3E8E52), Hex(0x5A4A3A), Hex(0xF06EAA), 152, -0.05f);
-      Hang(c, 640, 790, 400, 60, Hex(0x9AB870), 12, 153, 2.5f);
+      // Between the web's rim, the items and the button.
+      Tree(c, 640, 538, 140, Hex(0x3E8E52), Hex(0x5A4A3A), Hex(0xF06EAA), 152, -0.05f);
+      Hang(c, 590, 690, 470, 40, Hex(0x9AB870), 10, 153, 2.2f);
+      Grass(c, 580, 800, 530, 24, fern, 40, 159);
+      Rock(c, 778, 534, 50, 20, Hex(0x7A8A7A), 160);
       break;
     case 3:
       Hang(c, 0, 200, -4, 220, Hex(0x6A9A50), 26, 154, 2.5f);
@@ -1241,12 +1244,13 @@ void CloudForest(Canvas& c, int part) {
         Leaf(c, 20 + 40 * float(i), 80 + 60 * Rand(155, i), 22, 1.2f + Rand(156, i), Hex(0x9ACB5E));
       break;
     case 4:
-      Cloud(c, 700, 60, 1.4f, Hex(0xF4F8F4), 0.75f);
-      Bough(c, 806, 140, 650, 60, Hex(0x3E8E52), 157, Hex(0xF59B23));
+      // Clear of the score and the items.
+      Cloud(c, 560, 170, 1.4f, Hex(0xF4F8F4), 0.75f);
+      Bough(c, 540, -6, 664, 128, Hex(0x3E8E52), 157, Hex(0xF59B23));
       break;
     default:
       for (int i = 0; i < 6; ++i) {
-        float x = i < 3 ? 220 + 26 * float(i) : 530 + 26 * float(i - 3);
+        float x = i < 3 ? 220 + 26 * float(i) : 490 + 26 * float(i - 3);
         auto cap = [=](float px, float py) {
           return std::max(SdEllipse(px, py, x, 580, 13, 11), py - 582);
         };
@@ -1258,8 +1262,8 @@ void CloudForest(Canvas& c, int part) {
         DrawBall(c, x - 4, 574, 1.8f, Hex(0xFFFFFF));
       }
       for (int i = 0; i < 4; ++i)
-        Flower(c, i < 2 ? 40 + 30 * float(i) : 730 + 30 * float(i - 2), 300 + 40 * float(i), 7,
-               Hex(0xF06EAA), 158 + i);
+        Flower(c, i < 2 ? 40 + 30 * float(i) : 730 + 30 * float(i - 2),
+               i < 2 ? 300 + 40 * float(i) : 410 + 40 * float(i), 7, Hex(0xF06EAA), 158 + i);
       break;
   }
 }
