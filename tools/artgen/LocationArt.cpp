@@ -1333,18 +1333,20 @@ void Summit(Canvas& c, int part) {
     case 4:
       // A ribbon of aurora.
       c.Paint(
-          Box{560, 0, kPictureW, 260},
+          // Fading out before the score and the items.
+          Box{400, 0, 700, 260},
           [](float x, float y) { return std::fabs(y - 120 - 50 * std::sin(x * 0.02f)) - 40; },
           [](float x, float y) {
             float t = Clamp01(std::fabs(y - 120 - 50 * std::sin(x * 0.02f)) / 40);
-            return RGBA{0.4f, 1.0f, 0.7f, 0.35f * (1 - t) * Smooth(560, 640, x)};
+            return RGBA{0.4f, 1.0f, 0.7f,
+                        0.35f * (1 - t) * Smooth(400, 480, x) * (1 - Smooth(600, 660, x))};
           });
       for (int i = 0; i < 6; ++i)
-        Twinkle(c, 620 + 170 * Rand(167, i), 20 + 180 * Rand(168, i), 6, RGBA{1, 1, 1, 0.9f});
+        Twinkle(c, 440 + 190 * Rand(167, i), 90 + 130 * Rand(168, i), 6, RGBA{1, 1, 1, 0.9f});
       break;
     default:
       for (int i = 0; i < 4; ++i) {
-        float x = i < 2 ? 40 + 30 * float(i) : 730 + 30 * float(i - 2), y = 330 + 40 * float(i % 2);
+        float x = i < 2 ? 40 + 30 * float(i) : 620 + 40 * float(i - 2), y = 330 + 40 * float(i % 2);
         Glow(c, x, y, 26, RGBA{1, 0.8f, 0.4f, 0.5f});
         c.Paint(
             Bounds(x - 8, y - 12, x + 8, y + 12),
