@@ -19,6 +19,7 @@
 #include "board/BoardRules.h"
 #include "board/BonusTypes.h"
 #include "board/GameBoardControl.h"
+#include "controls/ButtonControl.h"
 #include "controls/TextWidget.h"
 #include "engine/ImageDecoders.h"
 #include "engine/UserProfile.h"
@@ -304,7 +305,7 @@ TEST_F(ScreenLooksTest, LevelCompleteShowsTheItemsAndTheWonPart) {
   SetGlobalOption("ShowHints", "no");
   ASSERT_NO_FATAL_FAILURE(Open());
   TGameScreen* screen = nullptr;
-  for (int level : {1, 5, 23, 60}) {
+  for (int level : {1, 3, 4, 5, 8, 23, 60}) {
     SCOPED_TRACE("level " + std::to_string(level));
     ASSERT_NO_FATAL_FAILURE(PlayLevel(level));
     screen = Screen("GS_Game");
@@ -332,8 +333,8 @@ TEST_F(ScreenLooksTest, LevelCompleteShowsTheItemsAndTheWonPart) {
 }
 
 // Each level part of every location shows where the screen lays nothing over it: almost none of
-// it under the plates, the frog, the clock and the chameleon, little under its tongue and the
-// corner button.
+// it under the plates, the frog, the clock, the chameleon, the items column and the buttons,
+// little under the chameleon's tongue.
 TEST_F(ScreenLooksTest, LevelPartsLieClearOfTheCorners) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 100));
@@ -356,14 +357,23 @@ TEST_F(ScreenLooksTest, LevelPartsLieClearOfTheCorners) {
     int percent;  // the most of a part's picture it may hide
   };
   const Ref<IWidget> chameleon = screen->FindWidget("chameleon_control");
-  const std::vector<Cover> covers = {
+  std::vector<Cover> covers = {
       {"level plate", rect(screen->FindWidget("level_plate")), 3},
       {"score plate", rect(screen->FindWidget("score_plate")), 3},
       {"frog", rect(child(screen->FindWidget("backgroundgroup"), {"mainbackground", "frog"})), 3},
       {"clock plate", OnBoard("hud_plate"), 3},
       {"chameleon", onTimer(chameleon, "image_chameleon"), 3},
       {"tongue", onTimer(chameleon, "image_tongue"), 20},
-      {"corner button", rect(screen->FindWidget("button_menu")), 30}};
+      {"items column", rect(screen->FindWidget("location_items")), 3}};
+  // Every button of the window: the level's end shows its next button where the menu was.
+  const Ref<IWidgetCollection> widgets = screen->GetWindow()->GetWidgets();
+  int buttons = 0;
+  for (int i = 0; i < widgets->GetCount(); ++i)
+    if (const Ref<IWidget> w = widgets->At(i); dynamic_cast<TButtonControl*>(w.get())) {
+      covers.push_back({"button", rect(w), 3});
+      ++buttons;
+    }
+  EXPECT_GE(buttons, 2);
   for (int location = 1; location <= 12; ++location) {
     ASSERT_NO_FATAL_FAILURE(PlayLevel(location * 5 - 4, 100));
     for (int n = 1; n <= 5; ++n) {

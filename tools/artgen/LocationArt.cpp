@@ -693,18 +693,22 @@ void Orchard(Canvas& c, int part) {
       break;
     }
     case 2:
-      Tree(c, 720, 600, 330, Hex(0x58A848), Hex(0x6B4126), red, 34, -0.05f);
-      DrawBall(c, 620, 590, 10, red);
+      // Between the web's rim, the items and the button.
+      Tree(c, 640, 538, 140, Hex(0x58A848), Hex(0x6B4126), red, 34, -0.05f);
+      DrawBall(c, 548, 590, 10, red);
+      Grass(c, 580, 800, 530, 24, Hex(0x58B947), 40, 40);
+      Rock(c, 778, 534, 50, 20, Hex(0x9A958C), 41);
       break;
     case 3:
       Bough(c, -6, 60, 170, 20, Hex(0x6CC05A), 35, plum);
       break;
     case 4:
-      Bough(c, 806, 90, 640, 30, Hex(0x5CB04A), 36, Hex(0xF59B23));
+      // Hangs from above, clear of the score and the items.
+      Bough(c, 540, -6, 664, 128, Hex(0x5CB04A), 36, Hex(0xF59B23));
       break;
     default:
       for (int i = 0; i < 8; ++i) {
-        float x = i < 4 ? 20 + 18 * float(i) : 700 + 20 * float(i - 4),
+        float x = i < 4 ? 20 + 18 * float(i) : 600 + 22 * float(i - 4),
               y = 250 + 40 * Rand(37, i) + 30 * float(i % 4);
         Leaf(c, x, y, 18, 6.28f * Rand(38, i), Hex(0xF5B13C));
       }
@@ -750,10 +754,13 @@ void Marsh(Canvas& c, int part) {
       break;
     case 2: {
       // A bare old tree with moss.
-      DrawBranch(c, 760, 600, 720, 330, 14);
-      DrawBranch(c, 724, 380, 640, 300, 7);
-      DrawBranch(c, 722, 350, 790, 270, 6);
-      Hang(c, 640, 740, 320, 90, Hex(0x8AA060), 14, 43, 2.5f);
+      // Between the web's rim, the items and the button.
+      DrawBranch(c, 650, 540, 640, 400, 10);
+      DrawBranch(c, 642, 440, 586, 388, 5);
+      DrawBranch(c, 641, 420, 696, 376, 4);
+      Hang(c, 586, 690, 390, 60, Hex(0x8AA060), 12, 43, 2.2f);
+      Grass(c, 590, 800, 530, 30, reed, 40, 48);
+      Rock(c, 778, 534, 50, 20, Hex(0x6E7A66), 49);
       break;
     }
     case 3:
@@ -763,12 +770,14 @@ void Marsh(Canvas& c, int part) {
         Bird(c, 70 + 40 * float(i), 90 + 12 * float(i), 1.4f, Hex(0xF4F4F0));
       break;
     case 4:
-      Hang(c, 600, 800, -4, 200, Hex(0x7E9A50), 30, 44, 3.0f);
+      // Clear of the score and the items.
+      Hang(c, 470, 636, -4, 200, Hex(0x7E9A50), 26, 44, 3.0f);
       break;
     default:
       for (int i = 0; i < 14; ++i) {
-        float x = i % 2 ? 700 + 90 * Rand(45, i) : 10 + 90 * Rand(45, i),
-              y = 140 + 240 * Rand(46, i);
+        // Half on the left, half over the water below the items.
+        float x = i % 2 ? 600 + 190 * Rand(45, i) : 10 + 90 * Rand(45, i),
+              y = i % 2 ? 462 + 70 * Rand(46, i) : 140 + 240 * Rand(46, i);
         Glow(c, x, y, 12, RGBA{0.95f, 1.0f, 0.55f, 0.6f});
         Glow(c, x, y, 3, RGBA{1, 1, 0.8f, 1});
       }
@@ -810,10 +819,13 @@ void Bamboo(Canvas& c, int part) {
         Leaf(c, 214 + 12 * float(i % 2), 300 + 36 * float(i), 46, 3.6f - 0.25f * float(i), leaf);
       break;
     case 2:
+      // Between the web's rim and the button.
       for (int i = 0; i < 4; ++i)
-        Stalk(c, 780 - 40 * float(i), 620, 280 + 30 * float(i), 10, cane, 75, -6);
+        Stalk(c, 672 - 24 * float(i), 536, 300 + 30 * float(i), 9, cane, 75, -6);
       for (int i = 0; i < 6; ++i)
-        Leaf(c, 760 - 22 * float(i), 320 + 24 * float(i), 48, 2.6f - 0.25f * float(i), leaf);
+        Leaf(c, 596 - 6 * float(i % 2), 330 + 28 * float(i), 48, 2.55f - 0.2f * float(i), leaf);
+      Grass(c, 580, 800, 530, 24, Hex(0x6AAE4E), 40, 59);
+      Rock(c, 778, 534, 50, 20, Hex(0xA8A69A), 60);
       break;
     case 3:
       for (int i = 0; i < 9; ++i)
@@ -821,8 +833,9 @@ void Bamboo(Canvas& c, int part) {
              Mix(leaf, Hex(0x3E8E3A), Rand(55, i)));
       break;
     case 4:
+      // Hanging from above, clear of the score and the items.
       for (int i = 0; i < 9; ++i)
-        Leaf(c, 804, 8 + 18 * float(i), 70 + 10 * Rand(56, i), 3.05f - 0.12f * float(i),
+        Leaf(c, 520 + 14 * float(i), -4, 70 + 10 * Rand(56, i), 1.25f + 0.1f * float(i),
              Mix(leaf, Hex(0x3E8E3A), Rand(57, i)));
       break;
     default: {
@@ -840,7 +853,7 @@ void Bamboo(Canvas& c, int part) {
           Box{200, 528, 232, 552},
           [](float x, float y) { return SdRoundRect(x, y, 204, 530, 228, 550, 3); }, Hex(0xFFE08A));
       for (int i = 0; i < 6; ++i)
-        Leaf(c, i < 3 ? 40 + 20 * float(i) : 700 + 25 * float(i - 3), 200 + 60 * float(i % 3), 16,
+        Leaf(c, i < 3 ? 40 + 20 * float(i) : 610 + 25 * float(i - 3), 200 + 60 * float(i % 3), 16,
              6.28f * Rand(58, i), Hex(0x9ACB5E));
       break;
     }
@@ -866,8 +879,10 @@ void Canyon(Canvas& c, int part) {
       Rock(c, 20, 600, 50, 24, Darker(rock, 0.1f), 65);
       break;
     case 2:
-      Mesa(c, 720, 600, 180, 300, rock);
-      Cactus(c, 620, 596, 60, Hex(0x5E9E4E));
+      // Between the web's rim, the items and the button.
+      Mesa(c, 680, 530, 150, 84, rock);
+      Rock(c, 778, 534, 50, 20, Darker(rock, 0.1f), 67);
+      Cactus(c, 530, 596, 60, Hex(0x5E9E4E));
       break;
     case 3:
       for (int i = 0; i < 3; ++i)
@@ -875,12 +890,14 @@ void Canyon(Canvas& c, int part) {
       Cloud(c, 150, 150, 0.8f, Hex(0xFFE0C8), 0.7f);
       break;
     case 4: {
-      std::vector<float> p = {800, 0, 800, 240, 760, 210, 700, 150, 640, 120, 610, 60, 600, 0};
+      // An overhang from above, clear of the score and the items.
+      std::vector<float> p = {500, 0,   640, 0,   640, 84,  690, 110,
+                              664, 150, 610, 168, 560, 120, 526, 50};
       auto sd = [&](float x, float y) { return SdPolygon(x, y, p); };
-      SoftShadow(c, Box{600, 0, 800, 240}, sd, -6, 6, 5);
-      c.Paint(Box{598, 0, 800, 242}, sd, [=](float x, float y) {
+      SoftShadow(c, Box{500, 0, 690, 170}, sd, -6, 6, 5);
+      c.Paint(Box{498, 0, 692, 172}, sd, [=](float x, float y) {
         float band = std::fmod(y + x * 0.2f, 24.0f) < 5 ? 0.12f : 0;
-        return Darker(Mix(Lighter(rock, 0.15f), Darker(rock, 0.2f), Clamp01((x - 600) / 200)),
+        return Darker(Mix(Lighter(rock, 0.15f), Darker(rock, 0.2f), Clamp01((x - 500) / 190)),
                       band);
       });
       break;
@@ -888,9 +905,9 @@ void Canyon(Canvas& c, int part) {
     default:
       for (int i = 0; i < 3; ++i) Cactus(c, 250 + 150 * float(i), 598, 34, Hex(0x6AAE4E));
       for (int i = 0; i < 4; ++i)
-        Rock(c, i < 2 ? 210 + 40 * float(i) : 560 + 40 * float(i - 2), 598, 30, 16, rock, 66 + i);
+        Rock(c, i < 2 ? 210 + 40 * float(i) : 510 + 40 * float(i - 2), 598, 30, 16, rock, 66 + i);
       for (int i = 0; i < 3; ++i)
-        Bird(c, i < 2 ? 40 + 24 * float(i) : 740, 250 + 30 * float(i), 0.9f, Hex(0x4A2A2A));
+        Bird(c, i < 2 ? 40 + 24 * float(i) : 650, 250 + 30 * float(i), 0.9f, Hex(0x4A2A2A));
       break;
   }
 }
@@ -915,9 +932,10 @@ void Reef(Canvas& c, int part) {
       Coral(c, 190, 600, 110, Hex(0xF59B23), 82);
       break;
     case 2:
-      Coral(c, 720, 600, 200, Hex(0x9B5BD6), 83);
+      // Between the web's rim, the items and the button.
+      Coral(c, 660, 538, 110, Hex(0x9B5BD6), 83);
       for (int i = 0; i < 5; ++i)
-        Stalk(c, 610 + 20 * float(i), 610, 430 + 20 * Rand(84, i), 4, Hex(0x3CA86A), 0, 14);
+        Stalk(c, 488 + 18 * float(i), 610, 450 + 20 * Rand(84, i), 4, Hex(0x3CA86A), 0, 14);
       break;
     case 3:
       for (int i = 0; i < 7; ++i)
@@ -925,12 +943,12 @@ void Reef(Canvas& c, int part) {
              60 + 26 * float(i / 4) + 10 * float(i % 2), 0.8f, Hex(0xF7D038), false);
       break;
     case 4:
-      Fish(c, 700, 120, 1.6f, Hex(0xF59B23), true);
-      Fish(c, 650, 190, 1.1f, Hex(0x3CC8C4), true);
+      Fish(c, 630, 120, 1.6f, Hex(0xF59B23), true);
+      Fish(c, 600, 190, 1.1f, Hex(0x3CC8C4), true);
       break;
     default:
       for (int i = 0; i < 12; ++i)
-        Bubble(c, i % 2 ? 740 + 30 * Rand(85, i) : 30 + 40 * Rand(85, i), 150 + 320 * Rand(86, i),
+        Bubble(c, i % 2 ? 610 + 40 * Rand(85, i) : 30 + 40 * Rand(85, i), 150 + 320 * Rand(86, i),
                3 + 5 * Rand(87, i));
       // A starfish on the sand.
       {
@@ -986,8 +1004,10 @@ void Mangrove(Canvas& c, int part) {
       Tree(c, 90, 520, 140, leaf, bark, RGBA{}, 93);
       break;
     case 2:
-      roots(710, 600, 90, 94);
-      Tree(c, 710, 520, 220, leaf, bark, RGBA{}, 95);
+      // Between the web's rim, the items and the button.
+      roots(620, 536, 50, 94);
+      Tree(c, 620, 468, 124, leaf, bark, RGBA{}, 95);
+      Rock(c, 778, 534, 50, 20, Hex(0x5A4A3A), 98);
       break;
     case 3:
       Cloud(c, 110, 160, 1.2f, Hex(0xFFE8D0), 0.8f);
@@ -997,8 +1017,9 @@ void Mangrove(Canvas& c, int part) {
       }
       break;
     case 4:
-      Bough(c, 806, 20, 620, 80, leaf, 96);
-      Bough(c, 806, 150, 680, 200, leaf, 97);
+      // Hanging from above, clear of the score and the items.
+      Bough(c, 540, -6, 664, 128, leaf, 96);
+      Bough(c, 460, -6, 580, 76, leaf, 97);
       break;
     default: {
       // A small red crab on the mud.
@@ -1016,7 +1037,7 @@ void Mangrove(Canvas& c, int part) {
       Lit(c, Box{266, 560, 334, 600}, crab, Hex(0xE8413C), 300, 582, 20);
       for (float ex : {294.0f, 306.0f}) DrawBall(c, ex, 576, 2.2f, Hex(0xFFFFFF));
       for (int i = 0; i < 5; ++i)
-        Bird(c, i < 3 ? 40 + 20 * float(i) : 720 + 30 * float(i - 3), 280 + 30 * float(i), 0.8f,
+        Bird(c, i < 3 ? 40 + 20 * float(i) : 620 + 30 * float(i - 3), 280 + 30 * float(i), 0.8f,
              Hex(0x2E3A4A));
       break;
     }
@@ -1102,10 +1123,11 @@ void Volcano(Canvas& c, int part) {
         Cloud(c, 60 + 60 * float(i), 50 + 30 * float(i % 2), 1.0f, Hex(0x5A4A5A), 0.85f);
       break;
     case 4:
-      Cloud(c, 720, 70, 1.3f, Hex(0x4A3A4A), 0.85f);
-      Cloud(c, 660, 150, 0.9f, Hex(0x5A4450), 0.8f);
+      // Clear of the score and the items.
+      Cloud(c, 570, 60, 1.3f, Hex(0x4A3A4A), 0.85f);
+      Cloud(c, 630, 150, 0.9f, Hex(0x5A4450), 0.8f);
       for (int i = 0; i < 24; ++i) {
-        float x = 600 + 200 * Rand(106, i), y = 10 + 200 * Rand(107, i);
+        float x = 480 + 210 * Rand(106, i), y = 90 + 170 * Rand(107, i);
         Glow(c, x, y, 6, RGBA{1, 0.6f, 0.2f, 0.8f});
         Glow(c, x, y, 2, RGBA{1, 0.95f, 0.6f, 1});
       }
@@ -1119,8 +1141,9 @@ void Volcano(Canvas& c, int part) {
                        Clamp01((y - 575) / 25 + 0.3f * std::sin(x * 0.1f)));
           });
       for (int i = 0; i < 6; ++i)
-        Flower(c, i < 3 ? 30 + 24 * float(i) : 720 + 24 * float(i - 3), 330 + 20 * float(i % 3), 6,
-               Hex(0xFF6A3A), 108 + i);
+        Flower(c, i < 3 ? 30 + 24 * float(i) : 720 + 24 * float(i - 3),
+               i < 3 ? 330 + 20 * float(i % 3) : 476 + 20 * float(i % 3), 6, Hex(0xFF6A3A),
+               108 + i);
       break;
   }
 }
@@ -1144,9 +1167,11 @@ void Glacier(Canvas& c, int part) {
               ice);
       break;
     case 2:
+      // Between the web's rim, the items and the button.
       for (int i = 0; i < 4; ++i)
-        Pine(c, 640 + 45 * float(i), 600 - 10 * float(i % 2), 180 + 40 * Rand(115, i),
-             Hex(0x3E7A5A), true);
+        Pine(c, i ? 576 + 36 * float(i) : 540, i ? 538 - 6 * float(i % 2) : 596,
+             (i ? 86 : 110) + 30 * Rand(115, i), Hex(0x3E7A5A), true);
+      Rock(c, 778, 534, 50, 20, Hex(0xE8F2FA), 116);
       break;
     case 3:
       Cloud(c, 100, 60, 1.2f, Hex(0xF4F8FF));
@@ -1154,10 +1179,11 @@ void Glacier(Canvas& c, int part) {
         Twinkle(c, 20 + 200 * Rand(116, i), 100 + 120 * Rand(117, i), 4, RGBA{1, 1, 1, 0.9f});
       break;
     case 4: {
-      auto ledge = [](float x, float y) { return SdRoundRect(x, y, 600, -20, 820, 40, 18); };
-      Lit(c, Box{598, 0, 800, 42}, ledge, Hex(0xE8F4FC), 700, 10, 100);
+      // Clear of the score and the items.
+      auto ledge = [](float x, float y) { return SdRoundRect(x, y, 460, -20, 640, 40, 18); };
+      Lit(c, Box{458, 0, 642, 42}, ledge, Hex(0xE8F4FC), 550, 10, 100);
       for (int i = 0; i < 12; ++i) {
-        float x = 612 + 16 * float(i), l = 30 + 60 * Rand(118, i);
+        float x = 474 + 14 * float(i), l = 30 + 60 * Rand(118, i);
         std::vector<float> tri = {x - 5, 36, x + 5, 36, x + 0.5f, 36 + l};
         c.Paint(
             Bounds(x - 6, 36, x + 6, 36 + l),
@@ -1168,7 +1194,7 @@ void Glacier(Canvas& c, int part) {
     }
     default:
       for (int i = 0; i < 30; ++i) {
-        float x = i % 2 ? 705 + 90 * Rand(119, i) : 5 + 90 * Rand(119, i);
+        float x = i % 2 ? 600 + 96 * Rand(119, i) : 5 + 90 * Rand(119, i);
         Twinkle(c, x, 180 + 300 * Rand(120, i), 3 + 3 * Rand(121, i), RGBA{1, 1, 1, 0.85f});
       }
       Ridge(c, 585, 6, 122, Hex(0xFFFFFF), Hex(0xD8E8F4), 0.5f, 200, 600);
@@ -1206,8 +1232,11 @@ void CloudForest(Canvas& c, int part) {
                   -kPi / 2 - 0.7f + 0.35f * float(i), 151 + i);
       break;
     case 2:
-      Tree(c, 730, 600, 330, Hex(0x3E8E52), Hex(0x5A4A3A), Hex(0xF06EAA), 152, -0.05f);
-      Hang(c, 640, 790, 400, 60, Hex(0x9AB870), 12, 153, 2.5f);
+      // Between the web's rim, the items and the button.
+      Tree(c, 640, 538, 140, Hex(0x3E8E52), Hex(0x5A4A3A), Hex(0xF06EAA), 152, -0.05f);
+      Hang(c, 590, 690, 470, 40, Hex(0x9AB870), 10, 153, 2.2f);
+      Grass(c, 580, 800, 530, 24, fern, 40, 159);
+      Rock(c, 778, 534, 50, 20, Hex(0x7A8A7A), 160);
       break;
     case 3:
       Hang(c, 0, 200, -4, 220, Hex(0x6A9A50), 26, 154, 2.5f);
@@ -1215,12 +1244,13 @@ void CloudForest(Canvas& c, int part) {
         Leaf(c, 20 + 40 * float(i), 80 + 60 * Rand(155, i), 22, 1.2f + Rand(156, i), Hex(0x9ACB5E));
       break;
     case 4:
-      Cloud(c, 700, 60, 1.4f, Hex(0xF4F8F4), 0.75f);
-      Bough(c, 806, 140, 650, 60, Hex(0x3E8E52), 157, Hex(0xF59B23));
+      // Clear of the score and the items.
+      Cloud(c, 560, 170, 1.4f, Hex(0xF4F8F4), 0.75f);
+      Bough(c, 540, -6, 664, 128, Hex(0x3E8E52), 157, Hex(0xF59B23));
       break;
     default:
       for (int i = 0; i < 6; ++i) {
-        float x = i < 3 ? 220 + 26 * float(i) : 530 + 26 * float(i - 3);
+        float x = i < 3 ? 220 + 26 * float(i) : 490 + 26 * float(i - 3);
         auto cap = [=](float px, float py) {
           return std::max(SdEllipse(px, py, x, 580, 13, 11), py - 582);
         };
@@ -1232,8 +1262,8 @@ void CloudForest(Canvas& c, int part) {
         DrawBall(c, x - 4, 574, 1.8f, Hex(0xFFFFFF));
       }
       for (int i = 0; i < 4; ++i)
-        Flower(c, i < 2 ? 40 + 30 * float(i) : 730 + 30 * float(i - 2), 300 + 40 * float(i), 7,
-               Hex(0xF06EAA), 158 + i);
+        Flower(c, i < 2 ? 40 + 30 * float(i) : 730 + 30 * float(i - 2),
+               i < 2 ? 300 + 40 * float(i) : 410 + 40 * float(i), 7, Hex(0xF06EAA), 158 + i);
       break;
   }
 }
@@ -1303,18 +1333,20 @@ void Summit(Canvas& c, int part) {
     case 4:
       // A ribbon of aurora.
       c.Paint(
-          Box{560, 0, kPictureW, 260},
+          // Fading out before the score and the items.
+          Box{400, 0, 700, 260},
           [](float x, float y) { return std::fabs(y - 120 - 50 * std::sin(x * 0.02f)) - 40; },
           [](float x, float y) {
             float t = Clamp01(std::fabs(y - 120 - 50 * std::sin(x * 0.02f)) / 40);
-            return RGBA{0.4f, 1.0f, 0.7f, 0.35f * (1 - t) * Smooth(560, 640, x)};
+            return RGBA{0.4f, 1.0f, 0.7f,
+                        0.35f * (1 - t) * Smooth(400, 480, x) * (1 - Smooth(600, 660, x))};
           });
       for (int i = 0; i < 6; ++i)
-        Twinkle(c, 620 + 170 * Rand(167, i), 20 + 180 * Rand(168, i), 6, RGBA{1, 1, 1, 0.9f});
+        Twinkle(c, 440 + 190 * Rand(167, i), 90 + 130 * Rand(168, i), 6, RGBA{1, 1, 1, 0.9f});
       break;
     default:
       for (int i = 0; i < 4; ++i) {
-        float x = i < 2 ? 40 + 30 * float(i) : 730 + 30 * float(i - 2), y = 330 + 40 * float(i % 2);
+        float x = i < 2 ? 40 + 30 * float(i) : 620 + 40 * float(i - 2), y = 330 + 40 * float(i % 2);
         Glow(c, x, y, 26, RGBA{1, 0.8f, 0.4f, 0.5f});
         c.Paint(
             Bounds(x - 8, y - 12, x + 8, y + 12),
