@@ -8,10 +8,12 @@
 // anywhere in the screen's widget tree (the top level first), each dotted one among the children
 // of the one before. "#ROW" asks for a row of a list box: its content box's width by the band of
 // points a click selects that row at. Fails with a message naming every place not found.
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/ListControls.h"
@@ -20,6 +22,7 @@
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/UserProfile.h"
+#include "foundation/NumberText.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "screens/ScreenRegistry.h"
 #include "tests/support/ScreenPlace.h"
@@ -44,10 +47,10 @@ std::optional<Asked> Parse(const std::string& text) {
   a.Screen = text.substr(0, slash);
   a.Path = text.substr(slash + 1);
   if (const size_t hash = a.Path.find('#'); hash != std::string::npos) {
-    const std::string row = a.Path.substr(hash + 1);
-    if (row.empty() || row.find_first_not_of("0123456789") != std::string::npos)
+    int32_t row = 0;
+    if (!TryParseInt32(std::string_view(a.Path).substr(hash + 1), row) || row < 0)
       return std::nullopt;
-    a.Row = std::stoi(row);
+    a.Row = row;
     a.Path.resize(hash);
   }
   return a;
