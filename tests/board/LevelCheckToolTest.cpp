@@ -99,10 +99,10 @@ TEST_F(LevelCheckTool, BuiltDataPasses) {
 }
 
 // The game plays the language file's word on the game screen's letter row: each fault of a copy
-// of the built data is told for the level it spoils. The row holds 33 tiles of 24 pixels.
+// of the built data is told for the level it spoils. The row holds 26 tiles of 24 pixels.
 TEST_F(LevelCheckTool, BuiltDataFaultsAreReported) {
-  const std::string fits = "CONSTELLATIONCONSTELLATIONCONSTEL";
-  const std::string wide = fits + "L";
+  const std::string fits = "CONSTELLATIONCONSTELLATION";
+  const std::string wide = fits + "S";
   struct Fault {
     std::string file, from, to, expected;
     int exit = 1;
@@ -112,13 +112,13 @@ TEST_F(LevelCheckTool, BuiltDataFaultsAreReported) {
        "level 5: word \"MOTH\" of levels.xml is not \"OWL\", the language file's that the game "
        "plays"},
       {"ini/default.lng", ">OWL<", ">" + wide + "<",
-       "level 5: word \"" + wide + "\" is wider than the letter row (816 of 792 pixels)"},
+       "level 5: word \"" + wide + "\" is wider than the letter row (648 of 636 pixels)"},
       // The row's room and a tile's width are the game screen's.
-      {"screens/game.xml", "anchor_top=\"25\" width=\"792\"", "anchor_top=\"25\" width=\"300\"",
+      {"screens/game.xml", "anchor_top=\"25\" width=\"636\"", "anchor_top=\"25\" width=\"300\"",
        "level 60: word \"CONSTELLATION\" is wider than the letter row (312 of 300 pixels)"},
       {"screens/game.xml", "resourcename=&quot;img_uncover_letter&quot; width=&quot;24&quot;",
        "resourcename=&quot;img_uncover_letter&quot; width=&quot;520&quot;",
-       "level 60: word \"CONSTELLATION\" is wider than the letter row (808 of 792 pixels)"},
+       "level 60: word \"CONSTELLATION\" is wider than the letter row (808 of 636 pixels)"},
       {"ini/default.lng", "", "",
        "levelcheck: " + (dir_ / "resources/data/ini/default.lng").string() +
            ":0: the language file, which holds the level words, cannot be read",
