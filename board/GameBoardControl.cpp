@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "board/Levels.h"
 #include "board/ProgressKeys.h"
 #include "engine/Engine.h"
 #include "engine/ErrorReport.h"
@@ -345,8 +346,7 @@ void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, in
   if (ChameleonControl)
     ChameleonControl->SetProperty("ChameleonLevelTime", Variant(LevelTimeLimit));
   LevelGoal = 0;
-  const std::u16string word =
-      Utf8DecodeStr(TranslateString("%level" + std::to_string(Level) + "%"));
+  const std::u16string word = Utf8DecodeStr(TranslateString("%" + LevelWordKey(Level) + "%"));
   CurrentLevel->SetWord(word);
   ShowPhrase(word);
   BuildColorMap();

@@ -25,6 +25,12 @@ enum TLevelManagerState : int32_t {
 // Event codes the board posts to its screen.
 constexpr int32_t kEventGameOver = 32776;
 
+// The level word's row on the game screen: the text widget that gives each letter its place, and
+// the templates of a letter's tile and of its cover laid there.
+inline constexpr const char* kPhraseText = "text_phrase";
+inline constexpr const char* kLetterTemplate = "letter";
+inline constexpr const char* kLetterCoverTemplate = "uncover_letter";
+
 class IGameBoardControl : public virtual IWidget {
  public:
   // Values of the running game; the setters show what they change.

@@ -5,6 +5,7 @@
 
 #include "board/BoardHelpers.h"
 #include "board/GameBoardControl.h"
+#include "board/GameBoardInterfaces.h"
 #include "board/ProgressKeys.h"
 #include "controls/TextWidget.h"
 #include "engine/ErrorReport.h"
@@ -178,7 +179,7 @@ void TGameBoardControl::ShowPhrase(const std::u16string& word) {
     for (int i = 0; i < children->GetCount(); ++i) children->WidgetAt(i)->SetDead(true);
     children->RemoveDead();
   }
-  Ref<ITextWidget> text = QueryInterface<ITextWidget>(WindowWidget("text_phrase"));
+  Ref<ITextWidget> text = QueryInterface<ITextWidget>(WindowWidget(kPhraseText));
   if (!text || !letters) return;
   const int32_t length = static_cast<int32_t>(word.size());
   text->SetProperty("text", Variant(word));
@@ -199,8 +200,8 @@ void TGameBoardControl::ShowPhrase(const std::u16string& word) {
     params->SetValue("width", Variant(std::to_string(int64_t{r.Right} - r.Left)));
     params->SetValue("height", Variant(std::to_string(int64_t{r.Bottom} - r.Top)));
     SetText(*params, "text", Utf8EncodeStr(word.substr(size_t(i) - 1, 1)));
-    AddTo(letters, CreateWidgetFromFactory("letter", params.get()));
-    Ref<IWidget> uncovered = CreateWidgetFromFactory("uncover_letter", params.get());
+    AddTo(letters, CreateWidgetFromFactory(kLetterTemplate, params.get()));
+    Ref<IWidget> uncovered = CreateWidgetFromFactory(kLetterCoverTemplate, params.get());
     if (!uncovered) continue;
     params->SetValue("name", Variant("appear_letter" + std::to_string(i)));
     params->SetValue("start_trans_level", Variant("105"));

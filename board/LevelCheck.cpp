@@ -8,8 +8,14 @@
 #include <utility>
 
 #include "board/BoardDeal.h"
+#include "board/GameBoardInterfaces.h"
 #include "engine/RandomGenerator.h"
 #include "foundation/NumberText.h"
+#include "foundation/Params.h"
+#include "foundation/SimpleXML.h"
+#include "foundation/Utf8.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WidgetFactories.h"
 
 namespace vc {
 
@@ -37,7 +43,165 @@ std::string Letters(const std::u16string& word) {
   return out;
 }
 
+// The symbols of the font resource `fontName` in a resource description text, as the engine
+// reads a symbol's code and size; none when the text has no such font.
+std::optional<std::map<char32_t, TLetterRow::TGlyph>> FontSymbols(const std::string& text,
+                                                                  const std::string& fontName) {
+  const std::string key = "name=\"" + fontName + "\"";
+  size_t at = text.find(key);
+  while (at != std::string::npos) {
+    const size_t open = text.rfind('<', at);
+    if (open != std::string::npos && text.compare(open, 9, "<resource") == 0) break;
+    at = text.find(key, at + key.size());
+  }
+  if (at == std::string::npos) return std::nullopt;
+  const size_t end = std::min(text.find("</resource>", at), text.size());
+  // An attribute of the symbol element that starts at `symbol`; 0 when it is not a number.
+  auto value = [&](size_t symbol, const std::string& name) {
+    const size_t close = std::min(text.find('>', symbol), end);
+    const std::string attr = " " + name + "=\"";
+    const size_t p = text.find(attr, symbol);
+    int32_t n = 0;
+    if (p >= close) return n;
+    const size_t first = p + attr.size();
+    const size_t last = std::min(text.find('"', first), text.size());
+    if (!TryParseInt32(std::string_view(text).substr(first, last - first), n)) n = 0;
+    return n;
+  };
+  std::map<char32_t, TLetterRow::TGlyph> symbols;
+  const std::string tag = "<symbol ";
+  for (size_t p = text.find(tag, at); p < end; p = text.find(tag, p + 1)) {
+    const size_t close = std::min(text.find('>', p), end);
+    const std::string attr = "scancode=\"";
+    const size_t a = text.find(attr, p);
+    if (a >= close) continue;
+    const size_t first = a + attr.size();
+    const size_t last = std::min(text.find('"', first), text.size());
+    int32_t code = 0;
+    if (TryParseInt32(std::string_view(text).substr(first, last - first), code) && code >= 0)
+      symbols.emplace(char32_t(code), TLetterRow::TGlyph{value(p, "width"), value(p, "height")});
+  }
+  return symbols;
+}
+
+// Each widget section of the tree under `section` (through its "widgets" lists), itself first,
+// until `visit` answers true.
+bool FindWidget(IHierStorage& section, const std::function<bool(IHierStorage&)>& visit) {
+  if (visit(section)) return true;
+  const Ref<IHierStorage> list = section.GetSection("widgets", 0);
+  const int count = list ? list->GetSectionCount("widget") : 0;
+  for (int i = 0; i < count; ++i)
+    if (const Ref<IHierStorage> child = list->GetSection("widget", i))
+      if (FindWidget(*child, visit)) return true;
+  return false;
+}
+
+// The widget string of the factory of that name in the section's own "widgetfactories" list.
+std::optional<std::string> FactoryString(IHierStorage& section, const std::string& name) {
+  const Ref<IHierStorage> list = section.GetSection("widgetfactories", 0);
+  const int count = list ? list->GetSectionCount("widgetfactory") : 0;
+  for (int i = 0; i < count; ++i)
+    if (const Ref<IHierStorage> item = list->GetSection("widgetfactory", i))
+      if (ReadText(item.get(), "name") == name) return item->ReadSectionText("widgetstring");
+  return std::nullopt;
+}
+
+// How far right a widget and its children reach from `left`.
+int64_t WidgetReach(IHierStorage& widget, int64_t left) {
+  const int64_t x = left + ReadInt(&widget, "anchor_left", 0);
+  int64_t reach = x + ReadInt(&widget, "width", 0);
+  const Ref<IHierStorage> list = widget.GetSection("widgets", 0);
+  const int count = list ? list->GetSectionCount("widget") : 0;
+  for (int i = 0; i < count; ++i)
+    if (const Ref<IHierStorage> child = list->GetSection("widget", i))
+      reach = std::max(reach, WidgetReach(*child, x));
+  return reach;
+}
+
 }  // namespace
+
+std::optional<TLetterRow> ReadLetterRow(IHierStorage& window, const std::string& descriptions,
+                                        std::string& missing) {
+  TLetterRow row;
+  Ref<IHierStorage> phrase;
+  std::map<std::string, std::string> templates;
+  FindWidget(window, [&](IHierStorage& widget) {
+    if (!phrase && ReadText(&widget, "name") == kPhraseText) phrase = &widget;
+    for (const char* name : {kLetterTemplate, kLetterCoverTemplate})
+      if (!templates.count(name))
+        if (auto text = FactoryString(widget, name)) templates[name] = *text;
+    return phrase && templates.size() == 2;
+  });
+  if (!phrase) {
+    missing = std::string("no widget \"") + kPhraseText + "\"";
+    return std::nullopt;
+  }
+  for (const char* name : {kLetterTemplate, kLetterCoverTemplate}) {
+    if (!templates.count(name)) {
+      missing = std::string("no template \"") + name + "\"";
+      return std::nullopt;
+    }
+    row.Templates.push_back(templates[name]);
+  }
+  // Read as the text widget reads them.
+  row.Room = ReadInt(phrase.get(), "width", 0);
+  int32_t fixed = 0;
+  if (ReadYes(phrase.get(), "usefixedwidth") &&
+      TryParseInt32(ReadText(phrase.get(), "fixedwidth"), fixed, TNumberSyntax::nsLenient,
+                    TIntegerBase::ibDecimalOrHex))
+    row.FixedWidth = fixed;
+  const std::string font = ReadText(phrase.get(), "resourcename");
+  auto glyphs = FontSymbols(descriptions, font);
+  if (!glyphs) {
+    missing = "no font \"" + font + "\" for \"" + kPhraseText + "\"";
+    return std::nullopt;
+  }
+  row.Glyphs = std::move(*glyphs);
+  return row;
+}
+
+int64_t WordReach(const TLetterRow& row, const std::u16string& word) {
+  int64_t x = 0, reach = 0;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const auto glyph = row.Glyphs.find(char32_t(word[i]));
+    // The widget gives a letter its font lacks no cell, and the game lays no tile for it.
+    if (glyph == row.Glyphs.end()) continue;
+    const TLetterRow::TGlyph& g = glyph->second;
+    const int64_t advance = row.FixedWidth ? *row.FixedWidth : g.Width;
+    reach = std::max(reach, x + advance);
+    // The tiles stand where the glyph is drawn, as the game lays them (ShowPhrase).
+    const int64_t left = x + (row.FixedWidth ? (int64_t{*row.FixedWidth} - g.Width) / 2 : 0);
+    const Ref<TParamCollection> params = Create<TParamCollection>();
+    params->SetValue("name", Variant(std::to_string(i + 1)));
+    params->SetValue("anchor_left", Variant("0"));
+    params->SetValue("anchor_top", Variant("0"));
+    params->SetValue("width", Variant(std::to_string(g.Width)));
+    params->SetValue("height", Variant(std::to_string(g.Height)));
+    params->SetValue("text", Variant(XmlEscape(Utf8EncodeStr(word.substr(i, 1)))));
+    for (const std::string& text : row.Templates)
+      if (const Ref<IHierStorage> tile =
+              LoadStorageFromString(SubstituteParams(text, params.get()), false))
+        reach = std::max(reach, WidgetReach(*tile, left));
+    x += advance;
+  }
+  return reach;
+}
+
+std::vector<std::string> TakePlayedWords(TVCLevelCollection& levels,
+                                         const std::function<std::u16string(int32_t)>& played) {
+  std::vector<std::string> problems;
+  for (int i = 0; i < levels.GetCount(); ++i) {
+    TVCLevel& level = *levels.FindLevel(i);
+    if (!level.HasNumber) continue;
+    const std::u16string word = played(level.Level);
+    if (!word.empty() && word != level.Word)
+      problems.push_back("level " + std::to_string(level.Level) + ": word \"" +
+                         Utf8EncodeStr(level.Word) + "\" of levels.xml is not \"" +
+                         Utf8EncodeStr(word) + "\", the language file's that the game plays");
+    level.SetWord(word);
+  }
+  return problems;
+}
 
 std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
                                        const TRandomSource& random) {
@@ -103,6 +267,12 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
     }
 
     if (level.Word.empty()) problem("no word");
+    if (options.Row) {
+      const int64_t reach = WordReach(*options.Row, level.Word);
+      if (reach > options.Row->Room)
+        problem("word \"" + Utf8EncodeStr(level.Word) + "\" is wider than the letter row (" +
+                std::to_string(reach) + " of " + std::to_string(options.Row->Room) + " pixels)");
+    }
     if (options.Glyphs) {
       for (char16_t c : level.Word) {
         if (!options.Glyphs->count(char32_t(c))) {
@@ -224,25 +394,10 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
 }
 
 std::optional<std::set<char32_t>> FontGlyphs(const std::string& text, const std::string& fontName) {
-  const std::string key = "name=\"" + fontName + "\"";
-  size_t at = text.find(key);
-  while (at != std::string::npos) {
-    const size_t open = text.rfind('<', at);
-    if (open != std::string::npos && text.compare(open, 9, "<resource") == 0) break;
-    at = text.find(key, at + key.size());
-  }
-  if (at == std::string::npos) return std::nullopt;
-  const size_t end = std::min(text.find("</resource>", at), text.size());
+  const auto symbols = FontSymbols(text, fontName);
+  if (!symbols) return std::nullopt;
   std::set<char32_t> glyphs;
-  const std::string attr = "scancode=\"";
-  for (size_t p = text.find(attr, at); p < end; p = text.find(attr, p + 1)) {
-    const size_t first = p + attr.size();
-    const size_t close = std::min(text.find('"', first), text.size());
-    // Read as the engine reads a symbol's code.
-    int32_t code = 0;
-    if (TryParseInt32(std::string_view(text).substr(first, close - first), code) && code >= 0)
-      glyphs.insert(char32_t(code));
-  }
+  for (const auto& [code, glyph] : *symbols) glyphs.insert(code);
   return glyphs;
 }
 

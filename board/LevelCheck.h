@@ -2,6 +2,9 @@
 // level as the checks set it up.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "board/BonusTypes.h"
 #include "board/Levels.h"
+#include "foundation/XMLStorage.h"
 
 namespace vc {
 
@@ -23,12 +27,43 @@ std::optional<TMatrix> SetUpFirstBoard(const TVCLevel& level, const TWeb& web,
 // Whether some swap along a link of the web makes an explodable chain; black balls do not move.
 bool HasChainMakingSwap(const TMatrix& m, const TWeb& web);
 
+// The game screen's letter row as the game lays a word out: the phrase text widget gives each
+// letter a cell, and on the cell's glyph stand the letter's tile and its cover, made from their
+// templates.
+struct TLetterRow {
+  struct TGlyph {
+    int32_t Width = 0, Height = 0;
+  };
+  int32_t Room = 0;  // the phrase widget's width
+  // Each cell's width when the widget sets one; else a cell is its glyph's width.
+  std::optional<int32_t> FixedWidth;
+  std::map<char32_t, TGlyph> Glyphs;   // the phrase widget's font
+  std::vector<std::string> Templates;  // the tile's and the cover's widget strings
+};
+
+// The letter row of a game screen's window section, its font's glyphs read from the resource
+// descriptions; none, with what is missing told in `missing`, when a part cannot be found.
+std::optional<TLetterRow> ReadLetterRow(IHierStorage& window, const std::string& descriptions,
+                                        std::string& missing);
+
+// How far the row's letters and tiles reach for the word, from the row's left: the letters the
+// widget has no room for are not shown at all, and a tile must end within the row.
+int64_t WordReach(const TLetterRow& row, const std::u16string& word);
+
 struct TLevelCheckOptions {
   int Angles = 8;
   int Seeds = 64;
   // Codes the phrase font draws; none: letters are not checked.
   std::optional<std::set<char32_t>> Glyphs;
+  // None: the word's width is not checked.
+  std::optional<TLetterRow> Row;
 };
+
+// Gives each level the word the game plays, `played` of its number (the game takes it from the
+// language file over the XML's), and answers a line for each level whose XML word differs from
+// a word played; an empty one CheckLevels tells.
+std::vector<std::string> TakePlayedWords(TVCLevelCollection& levels,
+                                         const std::function<std::u16string(int32_t)>& played);
 
 // One line per problem, "level N: ...", for the whole set (numbers 1..60 once each) and for
 // every level.

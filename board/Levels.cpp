@@ -30,6 +30,10 @@ char FirstChar(const std::string& text) {
 
 }  // namespace
 
+std::string LevelWordKey(int level) {
+  return "level" + std::to_string(level);
+}
+
 std::vector<int> ParseBallColors(const std::string& text) {
   std::vector<int> colors;
   size_t start = 0;

@@ -19,6 +19,10 @@ constexpr size_t kMaxLevelColors = 8;
 // 0..6 counts as colour 0; at most kMaxLevelColors entries are kept.
 std::vector<int> ParseBallColors(const std::string& text);
 
+// The key of the language text that holds a level's word: the game plays that text, not the
+// level's "word".
+std::string LevelWordKey(int level);
+
 class TVCBrokenLinks {
  public:
   struct TLink {

@@ -1,23 +1,34 @@
 // levelcheck: checks the level definitions, or prints what the rules say of one board.
 //
-//   levelcheck [--font FONTXML] LEVELFILE   the plain level XML
+//   levelcheck [--font FONTXML] LEVELFILE   the plain level XML, the language file beside it
 //   levelcheck RESOURCES                    the built resources folder (packed or loose)
 //   levelcheck --board FILE                 a board written as text
 //
-// Level problems are printed one a line ("level N: ...") with exit 1; malformed input exits 2.
+// Each level is checked with the word the game plays, the language file's. Level problems are
+// printed one a line ("level N: ...") with exit 1; malformed input, or no language file, exits 2.
 
+#include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/BoardText.h"
 #include "board/LevelCheck.h"
+#include "board/Levels.h"
+#include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
 #include "foundation/Cipher.h"
+#include "foundation/GeneralClasses.h"
+#include "foundation/Utf8.h"
+#include "foundation/XMLStorage.h"
+#include "widgets/ScreenNames.h"
 
 namespace {
 
@@ -25,7 +36,11 @@ constexpr const char* kUsage =
     "usage: levelcheck [--font FONTXML] LEVELFILE|RESOURCES\n"
     "       levelcheck --board FILE\n"
     "Checks every level definition (one line per problem, exit 1 when any), or prints what the\n"
-    "chain rule says of a board written as text.\n";
+    "chain rule says of a board written as text.\n"
+    "Each level is checked with the word the game plays: the language file's text \"levelN\"\n"
+    "(data/ini/default.lng of RESOURCES, or default.lng beside LEVELFILE), which the level's\n"
+    "\"word\" must equal. In RESOURCES the word must also fit the game screen's letter row.\n"
+    "Without a readable language file nothing is checked (exit 2).\n";
 
 // The phrase font when the data set has one, else the font for large text.
 const std::vector<std::string> kPhraseFonts = {"font_phrase", "font_title"};
@@ -71,29 +86,56 @@ std::string Plain(const std::string& bytes) {
   }
 }
 
+std::string Slashed(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+// The window of the game screen the game description names, its window file read as the game
+// reads it; null when there is none.
+vc::Ref<vc::IHierStorage> GameWindow(vc::TResourceSearch& search) {
+  const auto bytes = search.ReadBytes(vc::GameDescriptionFile);
+  const vc::Ref<vc::IHierStorage> game = bytes ? vc::LoadStorageFromString(Plain(*bytes)) : nullptr;
+  const vc::Ref<vc::IHierStorage> screens = game ? game->GetSection("gamescreens", 0) : nullptr;
+  const int count = screens ? screens->GetSectionCount("gamescreen") : 0;
+  for (int i = 0; i < count; ++i) {
+    const vc::Ref<vc::IHierStorage> screen = screens->GetSection("gamescreen", i);
+    if (screen && screen->ReadValue("name", vc::Variant("")).AsStringDef("") == vc::kScreenGame)
+      return screen->GetSection("window", 0);
+  }
+  return nullptr;
+}
+
 int Check(const std::string& path, const std::string& fontFile) {
   std::string levelText;
   vc::TLevelCheckOptions options;
   std::vector<std::string> extra;
+  // The texts as the game loads them at its start: the default language.
+  vc::TMultiLanguages texts;
+  std::string languageFile;
+  bool language = false;
   if (std::filesystem::is_directory(path)) {
     vc::TResourceSearch search(path, vc::PackedResourceExtension);
     const auto levels = search.ReadBytes("data/ini/levels.xml");
     if (!levels) return Malformed(path, 0, "no data/ini/levels.xml");
     levelText = Plain(*levels);
+    texts.FileReader = [&search](const std::string& file) { return search.ReadBytes(file); };
+    texts.DefaultFile = vc::DefaultLanguageFile;
+    languageFile = (std::filesystem::path(path) / Slashed(vc::DefaultLanguageFile)).string();
+    language = texts.SetLanguage("");
     std::string descriptions;
     for (const char* f : {"data/ini/asynch.xml", "data/ini/synch.xml"})
       if (const auto bytes = search.ReadBytes(f)) descriptions += Plain(*bytes);
     for (const std::string& font : kPhraseFonts)
       if (!options.Glyphs) options.Glyphs = vc::FontGlyphs(descriptions, font);
     if (!options.Glyphs) extra.push_back("levels: the data set has no font for the level words");
-    // The words and replay names come from the language file.
-    const auto lng = search.ReadBytes("data/ini/default.lng");
-    for (int n = 1; n <= vc::kLevelCount; ++n)
-      for (const std::string& key :
-           {"level" + std::to_string(n), "level" + std::to_string(n) + "_"})
-        if (!lng || lng->find("name=\"" + key + "\"") == std::string::npos)
-          extra.push_back("level " + std::to_string(n) + ": no text \"" + key +
-                          "\" in default.lng");
+    // The game screen's window borrows from its own file, read through the same search.
+    vc::SetStorageFileReader([&search](const std::string& file) { return search.ReadBytes(file); });
+    std::string missing = std::string("no game screen ") + vc::kScreenGame;
+    if (const vc::Ref<vc::IHierStorage> window = GameWindow(search))
+      options.Row = vc::ReadLetterRow(*window, descriptions, missing);
+    vc::SetStorageFileReader(nullptr);
+    if (!options.Row) extra.push_back("levels: the letter row cannot be measured: " + missing);
   } else {
     if (!ReadFile(path, levelText)) return Malformed(path, 0, "cannot read the file");
     if (!fontFile.empty()) {
@@ -103,12 +145,35 @@ int Check(const std::string& path, const std::string& fontFile) {
         if (!options.Glyphs) options.Glyphs = vc::FontGlyphs(Plain(fontText), font);
       if (!options.Glyphs) return Malformed(fontFile, 0, "no phrase font in the file");
     }
+    texts.FileReader = [](const std::string& file) -> std::optional<std::string> {
+      std::string text;
+      if (!ReadFile(file, text)) return std::nullopt;
+      return text;
+    };
+    languageFile = (std::filesystem::path(path).parent_path() /
+                    std::filesystem::path(Slashed(vc::DefaultLanguageFile)).filename())
+                       .string();
+    texts.DefaultFile = languageFile;
+    language = texts.SetLanguage("");
   }
+  if (!language)
+    return Malformed(languageFile, 0,
+                     "the language file, which holds the level words, cannot be read");
+  // The words and replay names come from the language file.
+  for (int n = 1; n <= vc::kLevelCount; ++n)
+    for (const std::string& key : {vc::LevelWordKey(n), vc::LevelWordKey(n) + "_"})
+      if (!texts.HasText(key))
+        extra.push_back("level " + std::to_string(n) + ": no text \"" + key + "\" in " +
+                        std::filesystem::path(languageFile).filename().string());
   const vc::Ref<vc::TXMLStorage> storage = vc::Create<vc::TXMLStorage>();
   if (!storage->LoadFromString(levelText)) return Malformed(path, 0, "not an XML document");
   vc::TVCLevelCollection levels;
   levels.LoadFromStorage(*storage);
-  std::vector<std::string> problems = vc::CheckLevels(levels, options);
+  std::vector<std::string> problems = vc::TakePlayedWords(levels, [&texts](int32_t n) {
+    return vc::Utf8DecodeStr(texts.TranslateString("%" + vc::LevelWordKey(n) + "%"));
+  });
+  const std::vector<std::string> checked = vc::CheckLevels(levels, options);
+  problems.insert(problems.end(), checked.begin(), checked.end());
   problems.insert(problems.end(), extra.begin(), extra.end());
   for (const std::string& p : problems) std::cout << p << "\n";
   return problems.empty() ? 0 : 1;

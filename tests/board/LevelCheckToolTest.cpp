@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 const std::string kTool = VC_BINARY_DIR "/tools/levelcheck";
 const fs::path kLevels = fs::path(VC_SOURCE_DIR) / "data/res/data/ini/levels.xml";
+const fs::path kLanguage = fs::path(VC_SOURCE_DIR) / "data/res/data/ini/default.lng";
 
 class LevelCheckTool : public ::testing::Test {
  protected:
@@ -31,6 +32,28 @@ class LevelCheckTool : public ::testing::Test {
     return test::RunTool(kTool, std::move(args), (dir_ / "err").string(), (dir_ / "out").string());
   }
   std::string Out() const { return test::ReadFile(dir_ / "out"); }
+  // The built resources' descriptions, screens and texts, loose, with `file` (relative to the
+  // copy's "data" folder) changed from `from` to `to`, or removed when `from` is empty.
+  std::string BuiltCopy(const std::string& file, const std::string& from, const std::string& to) {
+    const fs::path root = dir_ / "resources";
+    fs::remove_all(root);
+    for (const char* folder : {"data/ini", "data/screens"}) {
+      fs::create_directories(root / folder);
+      fs::copy(fs::path(VC_BINARY_DIR "/app/resources-loose") / folder, root / folder,
+               fs::copy_options::recursive);
+    }
+    const fs::path changed = root / "data" / file;
+    if (from.empty()) {
+      fs::remove(changed);
+    } else {
+      std::string text = test::ReadFile(changed);
+      const size_t at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+      std::ofstream(changed, std::ios::binary) << text;
+    }
+    return root.string();
+  }
   fs::path dir_;
 };
 
@@ -72,6 +95,42 @@ TEST_F(LevelCheckTool, BuiltDataPasses) {
   EXPECT_EQ(Out(), "");
   ASSERT_EQ(Run({VC_BINARY_DIR "/app/resources-loose"}), 0) << Out();
   ASSERT_EQ(Run({kLevels.string()}), 0) << Out();
+  ASSERT_EQ(Run({BuiltCopy("ini/levels.xml", "word=\"OWL\"", "word=\"OWL\"")}), 0) << Out();
+}
+
+// The game plays the language file's word on the game screen's letter row: each fault of a copy
+// of the built data is told for the level it spoils. The row holds 26 tiles of 24 pixels.
+TEST_F(LevelCheckTool, BuiltDataFaultsAreReported) {
+  const std::string fits = "CONSTELLATIONCONSTELLATION";
+  const std::string wide = fits + "S";
+  struct Fault {
+    std::string file, from, to, expected;
+    int exit = 1;
+  };
+  const std::vector<Fault> cases = {
+      {"ini/levels.xml", "word=\"OWL\"", "word=\"MOTH\"",
+       "level 5: word \"MOTH\" of levels.xml is not \"OWL\", the language file's that the game "
+       "plays"},
+      {"ini/default.lng", ">OWL<", ">" + wide + "<",
+       "level 5: word \"" + wide + "\" is wider than the letter row (648 of 636 pixels)"},
+      // The row's room and a tile's width are the game screen's.
+      {"screens/game.xml", "anchor_top=\"25\" width=\"636\"", "anchor_top=\"25\" width=\"300\"",
+       "level 60: word \"CONSTELLATION\" is wider than the letter row (312 of 300 pixels)"},
+      {"screens/game.xml", "resourcename=&quot;img_uncover_letter&quot; width=&quot;24&quot;",
+       "resourcename=&quot;img_uncover_letter&quot; width=&quot;520&quot;",
+       "level 60: word \"CONSTELLATION\" is wider than the letter row (808 of 636 pixels)"},
+      {"ini/default.lng", "", "",
+       "levelcheck: " + (dir_ / "resources/data/ini/default.lng").string() +
+           ":0: the language file, which holds the level words, cannot be read",
+       2},
+  };
+  for (const Fault& f : cases) {
+    SCOPED_TRACE(f.expected);
+    EXPECT_EQ(Run({BuiltCopy(f.file, f.from, f.to)}), f.exit);
+    EXPECT_NE(Out().find(f.expected + "\n"), std::string::npos) << Out();
+  }
+  EXPECT_EQ(Run({BuiltCopy("ini/default.lng", ">OWL<", ">" + fits + "<")}), 1);
+  EXPECT_EQ(Out().find("wider"), std::string::npos) << Out();
 }
 
 // Each damage breaks one rule of the shipped level file.
@@ -83,15 +142,23 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
       if (c != 'J') f += "<symbol scancode=\"" + std::to_string(int(c)) + "\"/>";
     return f + "</symbols></resource></resources>";
   }());
+  // Beside the level file, as in the data.
+  const std::string language = test::ReadFile(kLanguage);
   struct Damage {
     std::string from, to, expected;
+    bool inLanguage = false;
   };
   const std::vector<Damage> cases = {
       {"level=\"7\"", "level=\"8\"", "level 8: number used twice"},
       {"level=\"7\"", "level=\"8\"", "level 7: missing"},
       {"level=\"12\"", "level=\"61\"", "level 61: number outside 1 to 60"},
-      {"word=\"BEE\"", "word=\"\"", "level 2: no word"},
-      {"word=\"BEE\"", "word=\"JAY\"", "level 2: letter U+74 of \"JAY\" is not in the phrase font"},
+      // The game plays the language file's word.
+      {">BEE<", "><", "level 2: no word", true},
+      {"\"level2\"", "\"levelII\"", "level 2: no word", true},
+      {"\"level2\"", "\"levelII\"", "level 2: no text \"level2\" in default.lng", true},
+      {">BEE<", ">JAY<", "level 2: letter U+74 of \"JAY\" is not in the phrase font", true},
+      {"word=\"BEE\"", "word=\"\"",
+       "level 2: word \"\" of levels.xml is not \"BEE\", the language file's that the game plays"},
       {"ballcolors=\"0,1,2,3\" time=\"300\"", "ballcolors=\"0,1,2\" time=\"300\"",
        "level 4: ballcolors needs 4 to 7 colours, has 3"},
       {"ballcolors=\"0,1,2,3\" time=\"300\"", "ballcolors=\"0,1,2,9\" time=\"300\"",
@@ -119,14 +186,16 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.expected);
-    const size_t at = original.find(d.from);
+    std::string damaged = d.inLanguage ? language : original;
+    const size_t at = damaged.find(d.from);
     ASSERT_NE(at, std::string::npos);
-    std::string damaged = original;
     damaged.replace(at, d.from.size(), d.to);
-    const std::string file = Write("levels.xml", damaged);
+    Write("default.lng", d.inLanguage ? damaged : language);
+    const std::string file = Write("levels.xml", d.inLanguage ? original : damaged);
     EXPECT_EQ(Run({"--font", font, file}), 1);
     EXPECT_NE(Out().find(d.expected + "\n"), std::string::npos) << Out();
   }
+  Write("default.lng", language);
   EXPECT_EQ(Run({"--font", font, Write("levels.xml", original)}), 0) << Out();
 }
 

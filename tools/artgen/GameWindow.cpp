@@ -418,8 +418,9 @@ std::string GameWindow() {
          "</sounds>\n<widgets>\n" +
          Background() + LinkTints() + Board() +
          "<widget name=\"letters_group\" type=\"group_widget\" z=\"15\" visible=\"yes\"/>\n" +
-         // Measures the word: one fixed cell per letter, a tile's width apart.
-         Text("text_phrase", kPhraseFont, kPhraseLeft, 25, w::kScreenWidth - kPhraseLeft, 30, "",
+         // Measures the word: one fixed cell per letter, a tile's width apart. The row ends where
+         // the score plate begins, which is drawn over the letters' tiles.
+         Text("text_phrase", kPhraseFont, kPhraseLeft, 25, kScorePlateLeft - kPhraseLeft, 30, "",
               "usefixedwidth=\"yes\" fixedwidth=\"" + Num(kLetterTileWidth) + "\"") +
          LocationItems() + Hint() + ScenarioSceneWidgets() +
          Image("level_plate", "img_level_plate",
