@@ -252,8 +252,8 @@ std::string ScenarioTemplates() {
 
 std::string ScenarioBoardWidgets() {
   std::string out;
-  // Renders the combo captions; never shown itself.
-  out += Text("info_text", "font_combo1", 0, 0, 360, 44, "",
+  // Renders the combo captions; never shown itself. As tall as the largest captions' font.
+  out += Text("info_text", "font_combo1", 0, 0, 360, 46, "",
               "z=\"1\" textalign=\"center\" textvertalign=\"middle\"");
   out += Panel("widget_level_complete", "%LevelComplete%");
   out += Panel("widget_time_out", "%LevelTimeOut%");

@@ -222,8 +222,9 @@ std::string Board() {
          // moves, on one plate.
          Image("hud_plate", "img_hud_plate",
                w::Rect{kHudPlateLeft, kHudPlateTop, kHudPlateWidth, kHudPlateHeight}) +
-         Text("text_timeleft", "font_title", kHudPlateLeft + 4, kHudPlateTop + 2,
-              kHudPlateWidth - 8, 32, "0",
+         // As tall as the font, so that the time's digits stay in their box.
+         Text("text_timeleft", "font_title", kHudPlateLeft + 4, kHudPlateTop + 1,
+              kHudPlateWidth - 8, 33, "0",
               "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
          Text("text_changes", "font_text", kHudPlateLeft + 4, kHudPlateTop + 34, kHudPlateWidth - 8,
               22, "0", "z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"") +
@@ -297,8 +298,10 @@ std::string Hint() {
       Num(m) + "\" width=\"" + Num(kTipPlateWidth) + "\" height=\"" + Num(kTipPlateHeight) +
       "\" visible=\"yes\"/>\n";
   for (int i = 1; i <= 6; ++i)
+    // Three lines a pixel closer than the font's height stay above the button.
     out += Text("text_hint" + Num(i), "font_text", 10, m + 4, kTipPlateWidth - 20, 64,
-                "%tip" + Num(i) + "%", "z=\"1\" multiline=\"yes\" textalign=\"center\"");
+                "%tip" + Num(i) + "%",
+                "z=\"1\" multiline=\"yes\" textlineheight=\"21\" textalign=\"center\"");
   // Closes the tip; the screen hears its click through the window.
   out += Button("button_go", 40, m + kTipButtonTop, "%GameGo%", true);
   return out + "</widgets>\n</widget>\n";
