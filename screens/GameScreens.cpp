@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "board/GameBoardControl.h"
+#include "board/Levels.h"
 #include "board/ProgressKeys.h"
 #include "engine/Engine.h"
 #include "engine/ErrorReport.h"
@@ -277,9 +278,9 @@ void TVellichordReplayGameScreen::SelectLevel(int32_t n) {
   if (engine) engine->ReleaseResources("ResourcePreviewGroupName");
   n = std::clamp(n, 1, kMapLevels);
   Level = n;
-  const std::string number = std::to_string(n);
-  std::string name = TranslateString("%level" + number + "_%");
-  if (name.empty()) name = TranslateString("%level" + number + "%");
+  // The level's title, or its word where it has none.
+  std::string name = TranslateString("%" + LevelWordKey(n) + "_%");
+  if (name.empty()) name = TranslateString("%" + LevelWordKey(n) + "%");
   if (Ref<IWidget> text = FindWidget("text"))
     text->SetProperty(
         "text", Variant(TGameBoardControl::FormatLevelNumber(n) + u". " + Utf8DecodeStr(name)));
@@ -301,8 +302,8 @@ void TVellichordReplayGameScreen::SelectLevel(int32_t n) {
   resource->WriteValue("name", Variant("img_Preview"));
   resource->WriteValue("type", Variant("ImageResource"));
   resource->WriteValue("format", Variant("jpeg"));
-  resource->WriteValue("file",
-                       Variant(engine->GetUserDataDir() + "preview/prweb" + number + ".jpg"));
+  resource->WriteValue(
+      "file", Variant(engine->GetUserDataDir() + "preview/prweb" + std::to_string(n) + ".jpg"));
   engine->LoadResources(storage.get(), "ResourcePreviewGroupName", lm_Synchronous);
 }
 
