@@ -10,8 +10,8 @@
 # The player's folders start empty, as a newcomer's. The first start goes through the options
 # screen to switch hints off, as the road tests do, so that no tip covers the board.
 # Usage: scripts/cpu.sh [BUILD_DIR [PROGRAM]] (default build-tests and its app/vellichord);
-# VC_XWD and VC_DATAPACK may name the road tests' screen-dump tool and the datapack tool, and
-# VC_CPU_SHOTS a folder to keep the screens of the walk in (X window dumps).
+# VC_XWD, VC_DATAPACK and VC_PLACES may name the road tests' screen-dump tool, the datapack tool
+# and the tool that finds where widgets are drawn, and VC_CPU_SHOTS a folder to keep the screens of the walk in (X window dumps).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 kit="$here/tests/road/kit.sh"
@@ -105,7 +105,8 @@ build="$(cd "$build" && pwd)"
 game="${2:-$build/app/vellichord}"
 xwd_tool="${VC_XWD:-$build/tests/road/vellichord_xwd}"
 export VC_DATAPACK="${VC_DATAPACK:-$build/tools/datapack}"
-for f in "$game" "$xwd_tool" "$VC_DATAPACK"; do
+export VC_PLACES="${VC_PLACES:-$build/tests/road/vellichord_places}"
+for f in "$game" "$xwd_tool" "$VC_DATAPACK" "$VC_PLACES"; do
   [ -x "$f" ] || { echo "missing: $f (build the game, its tools and the road tests first)"; exit 1; }
 done
 work=$(mktemp -d)
