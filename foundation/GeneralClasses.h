@@ -6,8 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -86,44 +84,14 @@ class Ref {
   T* p_ = nullptr;
 };
 
-namespace detail {
-// A dynamic_cast reads everything it answers from the virtual table of the object it starts
-// from (the offset to the whole object and the whole object's bases), so its answer for one
-// table is a fixed offset, remembered for the tables last seen. Casts across the interfaces
-// of deep classes cost a walk of the class tree, and widgets are made by the thousand.
-template <class I, class T>
-I* InterfaceCast(T* obj) noexcept {
-  static_assert(std::is_polymorphic_v<T>, "the first word of the object must be its table");
-  if (!obj) return nullptr;
-  struct TSeen {
-    const void* table;
-    std::ptrdiff_t offset;
-  };
-  constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-  constexpr unsigned kSlots = 8;
-  static thread_local TSeen seen[kSlots] = {};
-  static thread_local unsigned next = 0;
-  const void* table;
-  std::memcpy(&table, static_cast<const void*>(obj), sizeof table);
-  char* const at = reinterpret_cast<char*>(obj);
-  for (const TSeen& slot : seen) {
-    if (slot.table == table)
-      return slot.offset == kNone ? nullptr : reinterpret_cast<I*>(at + slot.offset);
-  }
-  I* result = dynamic_cast<I*>(obj);
-  seen[next++ % kSlots] = {table, result ? reinterpret_cast<char*>(result) - at : kNone};
-  return result;
-}
-}  // namespace detail
-
 // Answers the interface I of obj, or null when obj does not implement it.
 template <class I, class T>
 Ref<I> QueryInterface(T* obj) noexcept {
-  return Ref<I>(detail::InterfaceCast<I>(obj));
+  return Ref<I>(dynamic_cast<I*>(obj));
 }
 template <class I, class T>
 Ref<I> QueryInterface(const Ref<T>& obj) noexcept {
-  return Ref<I>(detail::InterfaceCast<I>(obj.get()));
+  return Ref<I>(dynamic_cast<I*>(obj.get()));
 }
 
 // Number of TAbstractObject instances alive; tests use it to prove nothing leaks.

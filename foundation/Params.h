@@ -80,7 +80,7 @@ class TParamCollection : public TKeyedCollection<IParam>,
   // often; null outside the list.
   IParam* ParamAt(int index) const {
     const Ref<IUnknown>* slot = Items.GetList().GetData(index);
-    return slot ? detail::InterfaceCast<IParam>(slot->get()) : nullptr;
+    return slot ? dynamic_cast<IParam*>(slot->get()) : nullptr;
   }
   void AddParam(const Ref<IParam>& param) override { AddItem(param); }
   void SetValue(const std::string& name, const Variant& value) override;

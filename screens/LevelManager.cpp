@@ -52,7 +52,7 @@ TPoint PictureCorner(const TBoardPoint& middle, const Ref<ISurface>& picture) {
 // Links to the board and the game
 
 IWidgetOwner* TGameMainLevelManager::OwnerAsWidgetOwner() const {
-  return Owner ? detail::InterfaceCast<IWidgetOwner>(static_cast<IWidget*>(Owner)) : nullptr;
+  return Owner ? dynamic_cast<IWidgetOwner*>(static_cast<IWidget*>(Owner)) : nullptr;
 }
 
 Ref<IWidget> TGameMainLevelManager::FindWindowWidget(const std::string& name) const {

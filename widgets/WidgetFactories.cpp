@@ -93,10 +93,10 @@ void TakeParams(IParamCollection* params, const std::vector<std::string>* known,
     const int count = params->GetCount();
     values.reserve(std::size_t(count));
     // Factories are called per frame with the engine's own lists: those are read in place.
-    if (const TParamCollection* list = detail::InterfaceCast<TParamCollection>(params)) {
+    if (const TParamCollection* list = dynamic_cast<const TParamCollection*>(params)) {
       for (int i = 0; i < count; ++i) {
         IParam* param = list->ParamAt(i);
-        const TParam* plain = detail::InterfaceCast<TParam>(param);
+        const TParam* plain = dynamic_cast<const TParam*>(param);
         if (plain && typeid(*plain) == typeid(TParam)) {
           takeName(plain->Name);
           AddPlainValueText(plain->Value, values);
