@@ -84,9 +84,7 @@ class BoardLevelsTest : public DataSetFixture {
   void Open() {
     ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
     Tick();
-    Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
-    ASSERT_TRUE(profiles && profiles->AddProfile("Tester"));
-    profiles->SelectProfile("Tester");
+    ASSERT_NO_FATAL_FAILURE(AddPlayer());
     ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
     Tick();
     screen_ =

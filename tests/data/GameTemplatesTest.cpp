@@ -371,9 +371,7 @@ TEST_F(GameTemplatesTest, CaptionsHaveTheirTextsFontsAndGlyphs) {
 }
 
 TEST_F(GameTemplatesTest, ARealTurnSwapsBurstsScoresAndRefillsTheWeb) {
-  Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
-  ASSERT_TRUE(profiles && profiles->AddProfile("Tester"));
-  profiles->SelectProfile("Tester");
+  ASSERT_NO_FATAL_FAILURE(AddPlayer());
   board_->StartGame(1, "levels", 0);
   auto* manager = dynamic_cast<TAbstractLevelManager*>(board_->GetLevelManager().get());
   ASSERT_TRUE(manager);

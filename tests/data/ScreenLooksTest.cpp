@@ -65,21 +65,14 @@ class ScreenLooksTest : public DataSetFixture {
     DataSetFixture::TearDown();
   }
 
-  TGameScreen* Screen(const std::string& name) {
-    return dynamic_cast<TGameScreen*>(game_->GameScreens->FindGameScreen(Variant(name)).get());
-  }
   // A returning player without the intro: the splash, then the main menu.
   void Open() {
     SetGlobalOption("show_intro", "no");
     ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
-    Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
-    ASSERT_TRUE(profiles && profiles->AddProfile("Tester"));
-    profiles->SelectProfile("Tester");
-    profiles->GetCurrentProfile()->GetParams()->SetValue("PlayMode", Variant("quest"));
+    ASSERT_NO_FATAL_FAILURE(AddPlayer());
+    game_->GetUserProfiles()->GetCurrentProfile()->GetParams()->SetValue("PlayMode",
+                                                                         Variant("quest"));
     Tick();
-  }
-  void Run(int ms, int dt = 20) {
-    for (int t = 0; t < ms; t += dt) Tick(uint32_t(dt));
   }
   TFrame Shot() {
     Tick(1);

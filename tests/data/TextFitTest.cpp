@@ -88,13 +88,8 @@ class TextFitTest : public DataSetFixture {
   void Open() {
     SetGlobalOption("show_intro", "no");
     ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
-    Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
-    ASSERT_TRUE(profiles && profiles->AddProfile("Tester"));
-    profiles->SelectProfile("Tester");
+    ASSERT_NO_FATAL_FAILURE(AddPlayer());
     Tick();
-  }
-  void Run(int ms, int dt = 20) {
-    for (int t = 0; t < ms; t += dt) Tick(uint32_t(dt));
   }
   // Closes the screen where it shows and shows it again with `params`.
   void ShowAgain(const std::string& name, IParamCollection* params = nullptr) {

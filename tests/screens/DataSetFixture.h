@@ -17,6 +17,7 @@
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
+#include "engine/UserProfile.h"
 #include "foundation/XMLStorage.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "screens/ScreenRegistry.h"
@@ -99,6 +100,17 @@ class DataSetFixture : public ::testing::Test {
   void Tick(uint32_t ms = 10) {
     host_.Advance(ms);
     engine_->ProcessFrame();
+  }
+
+  // Ticks of `dt` milliseconds for `ms` milliseconds.
+  void Run(int ms, int dt = 20) {
+    for (int t = 0; t < ms; t += dt) Tick(uint32_t(dt));
+  }
+  // A player of that name, made and chosen, as the new-player dialog leaves it.
+  void AddPlayer(const std::string& name = "Tester") {
+    Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
+    ASSERT_TRUE(profiles && profiles->AddProfile(name));
+    profiles->SelectProfile(name);
   }
 
   // The screens shown, the lowest first.

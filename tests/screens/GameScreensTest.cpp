@@ -73,9 +73,6 @@ class GameScreensTest : public DataSetFixture {
     return map->GetChildren()->FindWidget(Variant(name));
   }
   // Runs the game for `ms` in frames of 20 ms.
-  void Run(int ms) {
-    for (int t = 0; t < ms; t += 20) Tick(20);
-  }
   // Saves the frame (as a plain PPM in the build folder) where a person can look at it.
   void Snapshot(const std::string& name) {
     Tick();

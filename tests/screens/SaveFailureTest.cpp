@@ -128,9 +128,6 @@ class SaveNoticeTest : public SaveFailureTest {
     return dynamic_cast<TGameScreen*>(
         game_->GameScreens->FindGameScreen(Variant(kScreenSaveFailed)).get());
   }
-  void Run(int ms) {
-    for (int t = 0; t < ms; t += 20) Tick(20);
-  }
   // Every store of the player's data fails to save once.
   void FailEverySave() {
     const Ref<IUserProfileCollection> profiles = game_->GetUserProfiles();
