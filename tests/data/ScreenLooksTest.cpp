@@ -29,6 +29,7 @@
 #include "screens/LevelManager.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/ScreenPlace.h"
 #include "widgets/GameCursors.h"
 #include "widgets/GameScreen.h"
 
@@ -259,16 +260,13 @@ TEST_F(ScreenLooksTest, TimeAndMovesSitApartOnTheirPlate) {
     EXPECT_TRUE(w);
     return w ? OnWindow(screen, w.get()) : TRect{};
   };
-  auto inside = [](const TRect& a, const TRect& b) {
-    return a.Left >= b.Left && a.Top >= b.Top && a.Right <= b.Right && a.Bottom <= b.Bottom;
-  };
   auto apart = [](const TRect& a, const TRect& b) {
     return a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
   };
   const TRect plate = OnBoard("hud_plate"), clock = OnBoard("text_timeleft"),
               moves = OnBoard("text_changes");
-  EXPECT_TRUE(inside(clock, plate));
-  EXPECT_TRUE(inside(moves, plate));
+  EXPECT_TRUE(test::RectInside(clock, plate));
+  EXPECT_TRUE(test::RectInside(moves, plate));
   EXPECT_TRUE(apart(clock, moves));
   EXPECT_GE(plate.Left, 0);
   EXPECT_LE(plate.Bottom, 600);
@@ -284,7 +282,8 @@ TEST_F(ScreenLooksTest, TimeAndMovesSitApartOnTheirPlate) {
   for (const auto& [text, on] :
        {std::pair{"text_level", "level_plate"}, std::pair{"text_score", "score_plate"},
         std::pair{"label_lives", "score_plate"}, std::pair{"text_lives", "score_plate"}})
-    EXPECT_TRUE(inside(rect(screen->FindWidget(text)), rect(screen->FindWidget(on)))) << text;
+    EXPECT_TRUE(test::RectInside(rect(screen->FindWidget(text)), rect(screen->FindWidget(on))))
+        << text;
   // On a plain sky the plate darkens what lies behind it.
   const TFrame frame = Shot();
   const uint32_t c = frame.At((plate.Left + plate.Right) / 2, plate.Bottom - 4);

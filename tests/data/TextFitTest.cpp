@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/GameBoardControl.h"
+#include "board/Levels.h"
 #include "controls/TextWidget.h"
 #include "engine/EngineSurface.h"
 #include "engine/MultiLanguages.h"
@@ -33,10 +34,6 @@ namespace {
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 // The longest name the new-player box takes: twenty of the font's widest letter.
 const std::string kLongestName(20, 'W');
-
-bool Inside(const TRect& a, const TRect& b) {
-  return a.Left >= b.Left && a.Top >= b.Top && a.Right <= b.Right && a.Bottom <= b.Bottom;
-}
 
 std::string Show(const TRect& r) {
   return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + ")-(" +
@@ -71,13 +68,15 @@ std::string Misfit(TTextWidget& text, size_t cutFrom = std::u16string::npos) {
     }
     const TRect glyph{box.Left + s.Rect.Left, box.Top + s.Rect.Top, box.Left + s.Rect.Right,
                       box.Top + s.Rect.Bottom};
-    if (!Inside(glyph, box)) return at + " at " + Show(glyph) + " is outside the box " + Show(box);
+    if (!test::RectInside(glyph, box))
+      return at + " at " + Show(glyph) + " is outside the box " + Show(box);
     for (auto* up = dynamic_cast<IWidget*>(text.GetParent()); up;
          up = dynamic_cast<IWidget*>(up->GetParent()))
-      if (up->GetWidth() > 0 && up->GetHeight() > 0 && !Inside(glyph, test::ScreenRect(*up)))
+      if (up->GetWidth() > 0 && up->GetHeight() > 0 &&
+          !test::RectInside(glyph, test::ScreenRect(*up)))
         return at + " at " + Show(glyph) + " is outside " + up->GetName() + " " +
                Show(test::ScreenRect(*up));
-    if (!Inside(glyph, TRect{0, 0, kScreenWidth, kScreenHeight}))
+    if (!test::RectInside(glyph, TRect{0, 0, kScreenWidth, kScreenHeight}))
       return at + " at " + Show(glyph) + " is off the screen";
   }
   return {};
@@ -179,7 +178,7 @@ TEST_F(TextFitTest, TextsSetInPlayFitTheirBox) {
     return b;
   };
   auto word = [](int level) {
-    return Utf8DecodeStr(TranslateString("%level" + std::to_string(level) + "%"));
+    return Utf8DecodeStr(TranslateString("%" + LevelWordKey(level) + "%"));
   };
   std::vector<TComboCaption> captions;
   for (int chains = 2; chains <= 7; ++chains)

@@ -21,6 +21,11 @@ inline TRect ScreenRect(IWidget& widget) {
   return TRect{b.Left - origin.X, b.Top - origin.Y, b.Right - origin.X, b.Bottom - origin.Y};
 }
 
+// Whether rectangle `a` lies wholly within `b`.
+inline bool RectInside(const TRect& a, const TRect& b) {
+  return a.Left >= b.Left && a.Top >= b.Top && a.Right <= b.Right && a.Bottom <= b.Bottom;
+}
+
 inline TPoint ScreenCentre(IWidget& widget) {
   const TRect r = ScreenRect(widget);
   return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
