@@ -56,30 +56,26 @@ std::optional<std::map<char32_t, TLetterRow::TGlyph>> FontSymbols(const std::str
   }
   if (at == std::string::npos) return std::nullopt;
   const size_t end = std::min(text.find("</resource>", at), text.size());
-  // An attribute of the symbol element that starts at `symbol`; 0 when it is not a number.
-  auto value = [&](size_t symbol, const std::string& name) {
+  // A number attribute of the symbol element that starts at `symbol`, read as the engine reads
+  // it; none when the element lacks it or it is not a number.
+  auto number = [&](size_t symbol, const std::string& name) -> std::optional<int32_t> {
     const size_t close = std::min(text.find('>', symbol), end);
     const std::string attr = " " + name + "=\"";
     const size_t p = text.find(attr, symbol);
-    int32_t n = 0;
-    if (p >= close) return n;
+    if (p >= close) return std::nullopt;
     const size_t first = p + attr.size();
     const size_t last = std::min(text.find('"', first), text.size());
-    if (!TryParseInt32(std::string_view(text).substr(first, last - first), n)) n = 0;
+    int32_t n = 0;
+    if (!TryParseInt32(std::string_view(text).substr(first, last - first), n)) return std::nullopt;
     return n;
   };
   std::map<char32_t, TLetterRow::TGlyph> symbols;
   const std::string tag = "<symbol ";
   for (size_t p = text.find(tag, at); p < end; p = text.find(tag, p + 1)) {
-    const size_t close = std::min(text.find('>', p), end);
-    const std::string attr = "scancode=\"";
-    const size_t a = text.find(attr, p);
-    if (a >= close) continue;
-    const size_t first = a + attr.size();
-    const size_t last = std::min(text.find('"', first), text.size());
-    int32_t code = 0;
-    if (TryParseInt32(std::string_view(text).substr(first, last - first), code) && code >= 0)
-      symbols.emplace(char32_t(code), TLetterRow::TGlyph{value(p, "width"), value(p, "height")});
+    const std::optional<int32_t> code = number(p, "scancode");
+    if (code && *code >= 0)
+      symbols.emplace(char32_t(*code), TLetterRow::TGlyph{number(p, "width").value_or(0),
+                                                          number(p, "height").value_or(0)});
   }
   return symbols;
 }
