@@ -282,7 +282,7 @@ class TEngine : public TAbstractObject,
 
 // Where GetMousePos puts the pointer while it is outside the window: the game's own pointer,
 // drawn there, is out of sight.
-constexpr TPoint kPointerAway{-100000, -100000};
+constexpr TPoint kPointerAway{kPointerAwayCoordinate, kPointerAwayCoordinate};
 
 // The longest time one frame is handed: after a stall the game goes on where it was rather
 // than jumping ahead.

@@ -110,6 +110,9 @@ struct TPresentRect {
   bool operator==(const TPresentRect&) const = default;
 };
 
+// A pointer position far outside any picture: whatever is drawn there is out of sight.
+constexpr int kPointerAwayCoordinate = -100000;
+
 class IVideo {
  public:
   virtual ~IVideo() = default;
@@ -138,7 +141,8 @@ class IVideo {
   virtual void PollEvents(std::vector<TInputEvent>& events) = 0;
   // Sleeps until input arrives or timeoutMs passes; true when input is waiting.
   virtual bool WaitEvents(uint32_t timeoutMs) = 0;
-  // The pointer's position in back-buffer pixels.
+  // The pointer's position in back-buffer pixels; both kPointerAwayCoordinate while the pointer
+  // has not yet been over the window, whose position the system does not know.
   virtual void GetMousePosition(int& x, int& y) = 0;
   // The system pointer over the window.
   virtual void ShowPointer(bool visible) = 0;

@@ -1,10 +1,16 @@
 #include "platform/sdl/SdlVideo.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "engine/FrameChanges.h"
 #include "platform/PlatformOverlay.h"
@@ -225,13 +231,66 @@ bool TSdlVideo::Connect() {
   return EnsureVideo();
 }
 
-void TSdlVideo::ShowMessage(const std::string& title, const std::string& text) {
+void TSdlVideo::ShowMessageHere(const std::string& title, const std::string& text) {
   // SDL would look for a display of its own beside a driver asked to show nothing.
   if (!EnsureVideo()) return;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (DriverShowsNothing(driver ? driver : "")) return;
   // No box is no harm: the same words went to stderr.
   (void)SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+}
+
+namespace {
+
+// The process group that shows the box, for the handler below; 0 while there is none.
+volatile sig_atomic_t boxGroup = 0;
+
+void EndBox(int) {
+  if (boxGroup > 0) kill(-pid_t(boxGroup), SIGKILL);
+}
+
+}  // namespace
+
+void TSdlVideo::ShowMessage(const std::string& title, const std::string& text) {
+  // The box blocks until it is closed, and SDL shows it from a process of its own that hears no
+  // signal: a request to end (SIGTERM, Ctrl+C, a logout) would wait for a click. So the box is
+  // shown from a child in a process group of its own, which such a request takes down at once.
+  // Only before the display is open: a child must not share this process's connection to it.
+  if (videoInit_) {
+    ShowMessageHere(title, text);
+    return;
+  }
+  constexpr int kEndings[] = {SIGTERM, SIGINT, SIGHUP};
+  sigset_t endings, before;
+  sigemptyset(&endings);
+  for (int s : kEndings) sigaddset(&endings, s);
+  // Held back until the handler knows the child: one that came in between would leave the box.
+  sigprocmask(SIG_BLOCK, &endings, &before);
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    ShowMessageHere(title, text);
+    _exit(0);
+  }
+  if (child < 0) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    ShowMessageHere(title, text);
+    return;
+  }
+  // Set on both sides, so that the group exists whichever runs first.
+  setpgid(child, child);
+  boxGroup = child;
+  struct sigaction ending = {}, kept[std::size(kEndings)] = {};
+  ending.sa_handler = EndBox;
+  sigemptyset(&ending.sa_mask);
+  for (std::size_t i = 0; i < std::size(kEndings); ++i) sigaction(kEndings[i], &ending, &kept[i]);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  for (std::size_t i = 0; i < std::size(kEndings); ++i) sigaction(kEndings[i], &kept[i], nullptr);
+  boxGroup = 0;
 }
 
 bool TSdlVideo::Open(int width, int height, bool fullScreen) {
@@ -500,8 +559,16 @@ void TSdlVideo::LogicalPoint(int wx, int wy, int& x, int& y) {
 }
 
 void TSdlVideo::GetMousePosition(int& x, int& y) {
+  // SDL answers (0, 0) for a pointer it has never seen over the window, one left outside at
+  // the start: the game's own pointer would stand in the picture's corner. The pointer's
+  // entering and moving tell that it has been over it, as does SDL's focus before they come.
+  if (!pointerSeen_) pointerSeen_ = videoInit_ && window_ && SDL_GetMouseFocus() == window_;
+  if (!pointerSeen_) {
+    x = y = kPointerAwayCoordinate;
+    return;
+  }
   int wx = 0, wy = 0;
-  if (videoInit_) SDL_GetMouseState(&wx, &wy);
+  SDL_GetMouseState(&wx, &wy);
   LogicalPoint(wx, wy, x, y);
 }
 
@@ -534,6 +601,7 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
     TInputEvent ev;
     switch (e.type) {
       case SDL_MOUSEMOTION:
+        pointerSeen_ = true;
         ev.Kind = TInputKind::MouseMove;
         ev.X = e.motion.x;
         ev.Y = e.motion.y;
@@ -627,6 +695,7 @@ void TSdlVideo::Translate(const std::vector<SDL_Event>& batch, std::vector<TInpu
             }
             break;
           case SDL_WINDOWEVENT_ENTER:
+            pointerSeen_ = true;
             ev.Kind = TInputKind::PointerEnter;
             events.push_back(ev);
             break;

@@ -61,6 +61,8 @@ class TSdlVideo : public IVideo {
 
  private:
   bool EnsureVideo();
+  // The message box in this process, blocking until it is closed.
+  void ShowMessageHere(const std::string& title, const std::string& text);
   bool OpenRenderer(bool software);
   bool OpenSurface();
   // Sends the rectangles of the picture last received, with the overlay, to the window.
@@ -87,12 +89,10 @@ class TSdlVideo : public IVideo {
   std::string caption_;
   bool pointerWanted_ = true;
   bool active_ = true;
-  bool dirty_ = true;  // the window needs the picture again even when it has not changed
+  bool pointerSeen_ = false;  // the pointer has been over a window of the game
+  bool dirty_ = true;         // the window needs the picture again even when it has not changed
   // The picture last received, and the same with the overlay while there is one.
   std::vector<uint8_t> shown_, staging_;
-  // Parts of it whose upload failed: sent again with the next picture or event poll, so a
-  // failure never leaves an old picture standing.
-  std::vector<TPresentRect> unsent_;
   std::vector<SDL_Rect> sdlRects_;
   std::string shownOverlay_;
   int presented_ = 0;

@@ -192,6 +192,20 @@ TEST_F(SdlVideoTest, PointerCrossingTheWindowEdgeIsReported) {
   EXPECT_EQ(events[1].Kind, TInputKind::PointerEnter);
 }
 
+// A window that opens beside the pointer has no position for it: the game's own pointer stays out
+// of sight until the pointer comes over the window, not in the picture's corner.
+TEST_F(SdlVideoTest, ThePointerIsAwayUntilItHasBeenOverTheWindow) {
+  int x = 0, y = 0;
+  video_->GetMousePosition(x, y);
+  EXPECT_EQ(x, kPointerAwayCoordinate);
+  EXPECT_EQ(y, kPointerAwayCoordinate);
+  SDL_WarpMouseInWindow(video_->Window(), 30, 40);
+  Deliver({Window(SDL_WINDOWEVENT_ENTER)});
+  video_->GetMousePosition(x, y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+}
+
 TEST(SdlDisplayDriverTest, OnlyADriverThatShowsSomethingStartsUnlessOneWasAsked) {
   const struct {
     const char* driver;

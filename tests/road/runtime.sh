@@ -2,8 +2,10 @@
 # The running program in a virtual X display under a window manager: the click that gives the
 # window the focus is not lost (it passes the splash); Ctrl+M twice goes to full screen over the
 # whole screen and back to the window it left, its frame where it stood, three times over, with
-# one window of the program throughout; SIGTERM ends it promptly with status 0 (stores saved, no
-# question); without any display the start ends at once with one line and a non-zero status.
+# one window of the program throughout; a second start shows its box and ends at once with
+# status 1 on SIGTERM, the first going on; SIGTERM ends the first promptly with status 0 (stores
+# saved, no question); without any display the start ends at once with one line and a non-zero
+# status.
 # Usage: runtime.sh PROGRAM XWD_TOOL. Exit 77 (skipped) without xvfb-run, xwininfo, xprop, xwd,
 # xdotool or openbox.
 set -euo pipefail
@@ -53,6 +55,16 @@ if [ "${1:-}" = "--inside" ]; then
   }
   find_window || fail "no window of the program appeared"
   root=$(xwininfo -root | awk '/Window id/{print $4}')
+  read -r screen_w screen_h < <(xwininfo -root | awk '/Width/{w=$2} /Height/{h=$2} END{print w, h}')
+  whole="0,0 ${screen_w}x${screen_h}"
+  # Where full screen shows a point of the 800x600 picture: the picture scaled as large as the
+  # screen takes it with its shape kept, in the middle, bars on two sides.
+  full_at() {
+    local w=$screen_w h=$screen_h
+    if [ $((screen_w * 600)) -le $((screen_h * 800)) ]; then h=$((screen_w * 600 / 800)); else
+      w=$((screen_h * 800 / 600)); fi
+    echo $(((screen_w - w) / 2 + $1 * w / 800)) $(((screen_h - h) / 2 + $2 * h / 600))
+  }
   # Each round takes the focus away, then gives it back with a click on "Continue", as a window
   # manager does when the player clicks a window behind another; until loading is done the
   # button does nothing, so the rounds go on until the light main menu shows.
@@ -79,14 +91,15 @@ if [ "${1:-}" = "--inside" ]; then
   # The key goes to the window under the pointer: its middle, whatever is drawn there.
   toggle() { find_window && on_window xdotool mousemove --window "$wid" 400 300 sleep 0.2 key ctrl+m; }
   toggle
-  expect "0,0 1024x768" "full screen does not cover the screen"
+  expect "$whole" "full screen does not cover the screen"
   # The pointer lands where the game draws it: a first start shows the intro over the menu, and
-  # its "Begin" of the 800x600 picture is shown scaled to the 1024x768 screen; clicking it there
+  # its "Begin" of the 800x600 picture is shown scaled to the screen; clicking it there
   # closes the intro.
   find_window
   steady full
   x xwd -silent -root -out "$work/full.xwd"
-  x xdotool mousemove $((intro_begin_at[0] * 1024 / 800)) $((intro_begin_at[1] * 768 / 600)) click 1
+  # shellcheck disable=SC2046
+  x xdotool mousemove $(full_at "${intro_begin_at[0]}" "${intro_begin_at[1]}") click 1
   asked=""
   for try in $(seq 30); do
     sleep 0.1
@@ -104,12 +117,34 @@ if [ "${1:-}" = "--inside" ]; then
   returned 1
   for round in 2 3; do
     toggle
-    expect "0,0 1024x768" "full screen $round does not cover the screen"
+    expect "$whole" "full screen $round does not cover the screen"
     alone "in full screen $round"
     toggle
     expect "$first" "return $round does not come back to the window"
     returned "$round"
   done
+
+  # A second start on the same player data while this one runs shows "The game is already
+  # running." in a box; a request to end takes the box and that copy down at once, with status
+  # 1, and this one goes on.
+  # The box's window has a name but no class, which xdotool's search does not find.
+  named() { xwininfo -root -tree | grep -c '"Vellichord": ' || true; }
+  before=$(named)
+  "$game" >"$work/second" 2>&1 &
+  second=$!
+  for try in $(seq 100); do [ "$(named)" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(named)" -gt "$before" ] || fail "the second copy showed no box"
+  kill -TERM "$second"
+  for try in $(seq 30); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$second" 2>/dev/null && fail "SIGTERM did not end the second copy within 3 s"
+  status=0
+  wait "$second" || status=$?
+  [ "$status" -eq 1 ] || fail "the second copy ended with status $status after SIGTERM"
+  for try in $(seq 30); do [ "$(named)" -le "$before" ] && break; sleep 0.1; done
+  [ "$(named)" -le "$before" ] || fail "the second copy's box stayed after SIGTERM"
+  kill -0 "$pid" 2>/dev/null || fail "the first copy ended with the second"
+  alone "after the second copy"
+  echo "second copy: $(head -n 1 "$work/second")"
 
   start=$(date +%s%N)
   kill -TERM "$pid"
