@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The machine player's whole sweep: all 60 levels, classic and relax, three seeds; first in a
 # Release build (build-release), then under ASan and UBSan (build-asan). Each mode and seed plays
-# in a process of its own, VC_PLAYER_JOBS (default: the cores) at a time; their logs and
-# summaries go to <build>/player-sweep/, all summaries together to <build>/player-summary.txt.
+# in a process of its own, VC_PLAYER_JOBS (default: VC_JOBS, else the cores) at a time; their
+# logs and summaries go to <build>/player-sweep/, all summaries together to
+# <build>/player-summary.txt.
 # A level given up in one seed is reported; the sweep fails on a level that no seed of a mode
 # won, a hang, a sanitizer report or a run that failed otherwise.
 # Usage: scripts/playall.sh [--release-only | --sanitize-only]
@@ -14,7 +15,7 @@ scripts/deps.sh test
 export VC_PLAYER_LEVELS=${VC_PLAYER_LEVELS:-60} VC_PLAYER_SEEDS=${VC_PLAYER_SEEDS:-1,2,3}
 export VC_PLAYER_MODES=${VC_PLAYER_MODES:-classic,relax}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-jobs=${VC_PLAYER_JOBS:-$(nproc)}
+jobs=${VC_PLAYER_JOBS:-${VC_JOBS:-$(nproc)}}
 
 sweep() {
   local dir=$1; shift
