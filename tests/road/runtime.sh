@@ -124,6 +124,15 @@ if [ "${1:-}" = "--inside" ]; then
     returned "$round"
   done
 
+  # Sends SIGTERM to process $1, which must end within 3 s with status $2; $3 names it.
+  terminate() {
+    local status=0
+    kill -TERM "$1"
+    for try in $(seq 30); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$1" 2>/dev/null && fail "SIGTERM did not end $3 within 3 s"
+    wait "$1" || status=$?
+    [ "$status" -eq "$2" ] || fail "$3 ended with status $status after SIGTERM"
+  }
   # A second start on the same player data while this one runs shows "The game is already
   # running." in a box; a request to end takes the box and that copy down at once, with status
   # 1, and this one goes on.
@@ -134,12 +143,7 @@ if [ "${1:-}" = "--inside" ]; then
   second=$!
   for try in $(seq 100); do [ "$(named)" -gt "$before" ] && break; sleep 0.1; done
   [ "$(named)" -gt "$before" ] || fail "the second copy showed no box"
-  kill -TERM "$second"
-  for try in $(seq 30); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$second" 2>/dev/null && fail "SIGTERM did not end the second copy within 3 s"
-  status=0
-  wait "$second" || status=$?
-  [ "$status" -eq 1 ] || fail "the second copy ended with status $status after SIGTERM"
+  terminate "$second" 1 "the second copy"
   for try in $(seq 30); do [ "$(named)" -le "$before" ] && break; sleep 0.1; done
   [ "$(named)" -le "$before" ] || fail "the second copy's box stayed after SIGTERM"
   kill -0 "$pid" 2>/dev/null || fail "the first copy ended with the second"
@@ -147,12 +151,7 @@ if [ "${1:-}" = "--inside" ]; then
   echo "second copy: $(head -n 1 "$work/second")"
 
   start=$(date +%s%N)
-  kill -TERM "$pid"
-  for try in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the program within 3 s"
-  status=0
-  wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with status $status after SIGTERM"
+  terminate "$pid" 0 "the program"
   echo "SIGTERM to exit: $(( ($(date +%s%N) - start) / 1000000 )) ms"
   [ -n "$(ls -A "$work/config" 2>/dev/null)" ] || fail "no options were stored"
   exit 0
