@@ -4,11 +4,16 @@
 #include <cctype>
 #include <cstdint>
 #include <functional>
+#include <istream>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "board/BoardDeal.h"
 #include "board/GameBoardInterfaces.h"
+#include "engine/Engine.h"
+#include "engine/EngineFonts.h"
+#include "engine/EngineResources.h"
 #include "engine/RandomGenerator.h"
 #include "foundation/NumberText.h"
 #include "foundation/Params.h"
@@ -43,40 +48,42 @@ std::string Letters(const std::u16string& word) {
   return out;
 }
 
-// The symbols of the font resource `fontName` in a resource description text, as the engine
-// reads a symbol's code and size; none when the text has no such font.
-std::optional<std::map<char32_t, TLetterRow::TGlyph>> FontSymbols(const std::string& text,
-                                                                  const std::string& fontName) {
-  const std::string key = "name=\"" + fontName + "\"";
-  size_t at = text.find(key);
-  while (at != std::string::npos) {
-    const size_t open = text.rfind('<', at);
-    if (open != std::string::npos && text.compare(open, 9, "<resource") == 0) break;
-    at = text.find(key, at + key.size());
+// The declaration of the resource `name` in the description files, the first as the engine
+// loads them (the "resource" elements of a file's "content"), or a file that is that one
+// "resource" element, as fontgen writes a font's; null when none declares it.
+Ref<IHierStorage> FindDeclaration(const std::vector<Ref<IHierStorage>>& descriptions,
+                                  const std::string& name) {
+  for (const Ref<IHierStorage>& file : descriptions) {
+    if (!file) continue;
+    if (file->GetName() == "resource") {
+      if (ReadText(file.get(), "name") == name) return file;
+      continue;
+    }
+    const Ref<IHierStorage> content = file->GetSection("content", 0);
+    const int count = content ? content->GetSectionCount("resource") : 0;
+    for (int i = 0; i < count; ++i)
+      if (Ref<IHierStorage> declared = content->GetSection("resource", i))
+        if (ReadText(declared.get(), "name") == name) return declared;
   }
-  if (at == std::string::npos) return std::nullopt;
-  const size_t end = std::min(text.find("</resource>", at), text.size());
-  // A number attribute of the symbol element that starts at `symbol`, read as the engine reads
-  // it; none when the element lacks it or it is not a number.
-  auto number = [&](size_t symbol, const std::string& name) -> std::optional<int32_t> {
-    const size_t close = std::min(text.find('>', symbol), end);
-    const std::string attr = " " + name + "=\"";
-    const size_t p = text.find(attr, symbol);
-    if (p >= close) return std::nullopt;
-    const size_t first = p + attr.size();
-    const size_t last = std::min(text.find('"', first), text.size());
-    int32_t n = 0;
-    if (!TryParseInt32(std::string_view(text).substr(first, last - first), n)) return std::nullopt;
-    return n;
-  };
+  return nullptr;
+}
+
+// The symbols of the font resource `fontName`, loaded as the engine loads the font; none when no
+// description declares a font of that name.
+std::optional<std::map<char32_t, TLetterRow::TGlyph>> FontSymbols(
+    const std::vector<Ref<IHierStorage>>& descriptions, const std::string& fontName) {
+  const Ref<IHierStorage> declared = FindDeclaration(descriptions, fontName);
+  if (!declared) return std::nullopt;
+  const Ref<IResourceSlave> resource =
+      CreateResourceByType(ReadText(declared.get(), "type"), fontName);
+  auto* font = dynamic_cast<TFontResource*>(resource.get());
+  if (!font) return std::nullopt;
+  font->LoadFromStorage(declared.get());
   std::map<char32_t, TLetterRow::TGlyph> symbols;
-  const std::string tag = "<symbol ";
-  for (size_t p = text.find(tag, at); p < end; p = text.find(tag, p + 1)) {
-    const std::optional<int32_t> code = number(p, "scancode");
-    if (code && *code >= 0)
-      symbols.emplace(char32_t(*code), TLetterRow::TGlyph{number(p, "width").value_or(0),
-                                                          number(p, "height").value_or(0)});
-  }
+  for (int i = 0; i < font->Symbols->GetCount(); ++i)
+    if (const Ref<ISymbol> symbol = font->Symbols->At(i); symbol && symbol->GetScanCode() >= 0)
+      symbols.emplace(char32_t(symbol->GetScanCode()),
+                      TLetterRow::TGlyph{symbol->GetWidth(), symbol->GetHeight()});
   return symbols;
 }
 
@@ -114,9 +121,63 @@ int64_t WidgetReach(IHierStorage& widget, int64_t left) {
   return reach;
 }
 
+// An owner that opens no file: the resources declared to it read their declarations, as the
+// engine loads them, and no data.
+class TDeclarationsOnly : public TAbstractObject, public virtual IResourceOwner {
+ public:
+  std::unique_ptr<std::istream> OpenStream(const std::string&) override { return nullptr; }
+  TEnginePixelFormat GetPixelFormat() override { return {}; }
+  uint32_t MapColor(uint32_t) override { return 0; }
+};
+
+// A line, after `id`, for each attribute the log found unread.
+void TellUnread(const TAttributeReadLog& log, const std::string& id,
+                std::vector<std::string>& problems) {
+  for (const TUnreadAttribute& unread : log.Unread())
+    problems.push_back(id + "attribute \"" + unread.Attribute + "\" of " + unread.Element +
+                       " is not read by the game");
+}
+
 }  // namespace
 
-std::optional<TLetterRow> ReadLetterRow(IHierStorage& window, const std::string& descriptions,
+std::vector<std::string> LoadLevels(IHierStorage& section, TVCLevelCollection& levels) {
+  std::vector<std::string> problems;
+  const Ref<TDeclarationsOnly> owner = Create<TDeclarationsOnly>();
+  const int count = section.GetSectionCount("level");
+  for (int i = 0; i < count; ++i) {
+    const Ref<IHierStorage> element = section.GetSection("level", i);
+    if (!element) continue;
+    Ref<TVCLevel> level = Create<TVCLevel>();
+    // Each level in a log of its own, so that what it leaves unread is told for it.
+    std::string id;
+    {
+      TAttributeReadLog log;
+      log.WatchSection(element.get(), "levels");
+      level->LoadFromStorage(*element);
+      id = "level " + std::to_string(level->HasNumber ? level->Level : i + 1) + ": ";
+      TellUnread(log, id, problems);
+    }
+    // The game loads the level's resources when the level starts (its loader leaves them then).
+    if (level->Resources) {
+      TAttributeReadLog log;
+      log.WatchSection(level->Resources.get(), "levels");
+      const Ref<TResourceCollection> loaded = Create<TResourceCollection>();
+      LoadResources(level->Resources.get(), "level", lm_Synchronous, owner.get(), loaded.get(), {});
+      loaded->RemoveResources("");  // detached while their owner lives
+      TellUnread(log, id, problems);
+    }
+    levels.AddLevel(level);
+  }
+  // Whatever else the file holds, outside its levels, the game reads nothing of.
+  TAttributeReadLog rest;
+  rest.Watch(&section, "levels");
+  for (int i = 0; i < count; ++i) TAttributeReadLog::Defer(section.GetSection("level", i).get());
+  TellUnread(rest, "levels: ", problems);
+  return problems;
+}
+
+std::optional<TLetterRow> ReadLetterRow(IHierStorage& window,
+                                        const std::vector<Ref<IHierStorage>>& descriptions,
                                         std::string& missing) {
   TLetterRow row;
   Ref<IHierStorage> phrase;
@@ -389,8 +450,9 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
   return problems;
 }
 
-std::optional<std::set<char32_t>> FontGlyphs(const std::string& text, const std::string& fontName) {
-  const auto symbols = FontSymbols(text, fontName);
+std::optional<std::set<char32_t>> FontGlyphs(const std::vector<Ref<IHierStorage>>& descriptions,
+                                             const std::string& fontName) {
+  const auto symbols = FontSymbols(descriptions, fontName);
   if (!symbols) return std::nullopt;
   std::set<char32_t> glyphs;
   for (const auto& [code, glyph] : *symbols) glyphs.insert(code);

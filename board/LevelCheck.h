@@ -42,8 +42,10 @@ struct TLetterRow {
 };
 
 // The letter row of a game screen's window section, its font's glyphs read from the resource
-// descriptions; none, with what is missing told in `missing`, when a part cannot be found.
-std::optional<TLetterRow> ReadLetterRow(IHierStorage& window, const std::string& descriptions,
+// description files (their root sections); none, with what is missing told in `missing`, when a
+// part cannot be found.
+std::optional<TLetterRow> ReadLetterRow(IHierStorage& window,
+                                        const std::vector<Ref<IHierStorage>>& descriptions,
                                         std::string& missing);
 
 // How far the row's letters and tiles reach for the word, from the row's left: the letters the
@@ -59,6 +61,13 @@ struct TLevelCheckOptions {
   std::optional<TLetterRow> Row;
 };
 
+// Loads each "level" of a "levels" section into `levels` with the game's loader, and answers a
+// line ("level N: ...") for each attribute of the level, or of its resources as the engine loads
+// them, that no loader reads: a misspelt name changes nothing in the game. Attributes of the
+// section's file outside its levels are told as "levels: ...". The engine's classes must be
+// registered.
+std::vector<std::string> LoadLevels(IHierStorage& section, TVCLevelCollection& levels);
+
 // Gives each level the word the game plays, `played` of its number (the game takes it from the
 // language file over the XML's), and answers a line for each level whose XML word differs from
 // a word played; an empty one CheckLevels tells.
@@ -70,8 +79,10 @@ std::vector<std::string> TakePlayedWords(TVCLevelCollection& levels,
 std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
                                      const TLevelCheckOptions& options);
 
-// The scancodes of the font resource `fontName` in a resource description text; none when the
-// text has no such font.
-std::optional<std::set<char32_t>> FontGlyphs(const std::string& text, const std::string& fontName);
+// The scancodes of the font resource `fontName` declared in the resource description files (or in
+// a file that is the font's one "resource" element), the glyphs the engine loads of it; none
+// when no file declares such a font. The engine's classes must be registered.
+std::optional<std::set<char32_t>> FontGlyphs(const std::vector<Ref<IHierStorage>>& descriptions,
+                                             const std::string& fontName);
 
 }  // namespace vc

@@ -4,7 +4,8 @@
 //   levelcheck RESOURCES                    the built resources folder (packed or loose)
 //   levelcheck --board FILE                 a board written as text
 //
-// Each level is checked with the word the game plays, the language file's. Level problems are
+// Each level is checked with the word the game plays, the language file's, and read with the
+// game's own loaders: an attribute that none of them reads is told too. Level problems are
 // printed one a line ("level N: ...") with exit 1; malformed input, or no language file, exits 2.
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "board/BoardText.h"
 #include "board/LevelCheck.h"
 #include "board/Levels.h"
+#include "engine/EngineRegistry.h"
 #include "engine/MultiLanguages.h"
 #include "engine/ProductConstants.h"
 #include "engine/ResourceReader.h"
@@ -40,6 +42,7 @@ constexpr const char* kUsage =
     "Each level is checked with the word the game plays: the language file's text \"levelN\"\n"
     "(data/ini/default.lng of RESOURCES, or default.lng beside LEVELFILE), which the level's\n"
     "\"word\" must equal. In RESOURCES the word must also fit the game screen's letter row.\n"
+    "Every attribute of a level, and of the resources it declares, must be one the game reads.\n"
     "Without a readable language file nothing is checked (exit 2).\n";
 
 // The phrase font when the data set has one, else the font for large text.
@@ -123,14 +126,17 @@ int Check(const std::string& path, const std::string& fontFile) {
     texts.DefaultFile = vc::DefaultLanguageFile;
     languageFile = (std::filesystem::path(path) / Slashed(vc::DefaultLanguageFile)).string();
     language = texts.SetLanguage("");
-    std::string descriptions;
+    // The descriptions, and the game screen's window that borrows from its own file, are read
+    // through the same search.
+    vc::SetStorageFileReader([&search](const std::string& file) { return search.ReadBytes(file); });
+    std::vector<vc::Ref<vc::IHierStorage>> descriptions;
     for (const char* f : {"data/ini/asynch.xml", "data/ini/synch.xml"})
-      if (const auto bytes = search.ReadBytes(f)) descriptions += Plain(*bytes);
+      if (const auto bytes = search.ReadBytes(f))
+        if (vc::Ref<vc::IHierStorage> file = vc::LoadStorageFromString(Plain(*bytes)))
+          descriptions.push_back(file);
     for (const std::string& font : kPhraseFonts)
       if (!options.Glyphs) options.Glyphs = vc::FontGlyphs(descriptions, font);
     if (!options.Glyphs) extra.push_back("levels: the data set has no font for the level words");
-    // The game screen's window borrows from its own file, read through the same search.
-    vc::SetStorageFileReader([&search](const std::string& file) { return search.ReadBytes(file); });
     std::string missing = std::string("no game screen ") + vc::kScreenGame;
     if (const vc::Ref<vc::IHierStorage> window = GameWindow(search))
       options.Row = vc::ReadLetterRow(*window, descriptions, missing);
@@ -141,8 +147,10 @@ int Check(const std::string& path, const std::string& fontFile) {
     if (!fontFile.empty()) {
       std::string fontText;
       if (!ReadFile(fontFile, fontText)) return Malformed(fontFile, 0, "cannot read the file");
+      const vc::Ref<vc::IHierStorage> fontXml = vc::LoadStorageFromString(Plain(fontText), false);
+      if (!fontXml) return Malformed(fontFile, 0, "not an XML document");
       for (const std::string& font : kPhraseFonts)
-        if (!options.Glyphs) options.Glyphs = vc::FontGlyphs(Plain(fontText), font);
+        if (!options.Glyphs) options.Glyphs = vc::FontGlyphs({fontXml}, font);
       if (!options.Glyphs) return Malformed(fontFile, 0, "no phrase font in the file");
     }
     texts.FileReader = [](const std::string& file) -> std::optional<std::string> {
@@ -168,10 +176,11 @@ int Check(const std::string& path, const std::string& fontFile) {
   const vc::Ref<vc::TXMLStorage> storage = vc::Create<vc::TXMLStorage>();
   if (!storage->LoadFromString(levelText)) return Malformed(path, 0, "not an XML document");
   vc::TVCLevelCollection levels;
-  levels.LoadFromStorage(*storage);
-  std::vector<std::string> problems = vc::TakePlayedWords(levels, [&texts](int32_t n) {
+  std::vector<std::string> problems = vc::LoadLevels(*storage, levels);
+  const std::vector<std::string> words = vc::TakePlayedWords(levels, [&texts](int32_t n) {
     return vc::Utf8DecodeStr(texts.TranslateString("%" + vc::LevelWordKey(n) + "%"));
   });
+  problems.insert(problems.end(), words.begin(), words.end());
   const std::vector<std::string> checked = vc::CheckLevels(levels, options);
   problems.insert(problems.end(), checked.begin(), checked.end());
   problems.insert(problems.end(), extra.begin(), extra.end());
@@ -184,6 +193,8 @@ int Check(const std::string& path, const std::string& fontFile) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
+    // The levels' resources and the phrase font are read by the engine's own classes.
+    vc::RegisterEngineClasses();
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
       std::cout << kUsage;
       return 0;

@@ -111,6 +111,14 @@ TEST_F(LevelCheckTool, BuiltDataFaultsAreReported) {
       {"ini/levels.xml", "word=\"OWL\"", "word=\"MOTH\"",
        "level 5: word \"MOTH\" of levels.xml is not \"OWL\", the language file's that the game "
        "plays"},
+      {"ini/levels.xml", "time=\"300\"", "tiem=\"300\"",
+       "level 4: attribute \"tiem\" of level \"level4\" is not read by the game"},
+      {"ini/levels.xml", "ballcolor=\"0\"", "ballcolour=\"0\"",
+       "level 3: attribute \"ballcolour\" of hole_def \"hole13\" is not read by the game"},
+      // The level's resources are read as the engine loads them when the level starts.
+      {"ini/levels.xml", "format=\"", "fromat=\"",
+       "level 1: attribute \"fromat\" of resource \"img_level_background\" is not read by the "
+       "game"},
       {"ini/default.lng", ">OWL<", ">" + wide + "<",
        "level 5: word \"" + wide + "\" is wider than the letter row (648 of 636 pixels)"},
       // The row's room and a tile's width are the game screen's.
@@ -137,10 +145,15 @@ TEST_F(LevelCheckTool, BuiltDataFaultsAreReported) {
 TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
   const std::string original = test::ReadFile(kLevels);
   const std::string font = Write("font.xml", [] {
-    std::string f = "<resources><resource name=\"font_title\" type=\"FontResource\"><symbols>";
+    std::string f =
+        "<resources><content><resource name=\"font_title\" type=\"FontResource\"><symbols>";
     for (char c = 'A'; c <= 'Z'; ++c)
-      if (c != 'J') f += "<symbol scancode=\"" + std::to_string(int(c)) + "\"/>";
-    return f + "</symbols></resource></resources>";
+      if (c != 'J' && c != 'X')
+        f += "<symbol scancode=\"" + std::to_string(int(c)) +
+             "\" left=\"0\" top=\"0\" width=\"20\" height=\"24\"/>";
+    // The engine drops a glyph without its place in the picture.
+    f += "<symbol scancode=\"" + std::to_string(int('X')) + "\" width=\"20\" height=\"24\"/>";
+    return f + "</symbols></resource></content></resources>";
   }());
   // Beside the level file, as in the data.
   const std::string language = test::ReadFile(kLanguage);
@@ -157,6 +170,7 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
       {"\"level2\"", "\"levelII\"", "level 2: no word", true},
       {"\"level2\"", "\"levelII\"", "level 2: no text \"level2\" in default.lng", true},
       {">BEE<", ">JAY<", "level 2: letter U+74 of \"JAY\" is not in the phrase font", true},
+      {">BEE<", ">AXE<", "level 2: letter U+88 of \"AXE\" is not in the phrase font", true},
       {"word=\"BEE\"", "word=\"\"",
        "level 2: word \"\" of levels.xml is not \"BEE\", the language file's that the game plays"},
       {"ballcolors=\"0,1,2,3\" time=\"300\"", "ballcolors=\"0,1,2\" time=\"300\"",
@@ -183,6 +197,14 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
        "level 38: black ball in hole27 can never reach the outer ring"},
       {"word=\"HAY\" ballcolors=\"0,1,2,3\"", "word=\"HAY\" ballcolors=\"0,0,0,0\"",
        "level 4: first board cannot be set up without a chain (64 of 64 seeds)"},
+      // A misspelt attribute changes nothing in the game: the level would run without a clock.
+      {"time=\"300\"", "tiem=\"300\"",
+       "level 4: attribute \"tiem\" of level \"level4\" is not read by the game"},
+      {"<hole_def name=\"hole13\" balltype=\"C\" ballcolor=\"0\"/>",
+       "<hole_def name=\"hole13\" balltype=\"C\" ballcolour=\"0\"/>",
+       "level 3: attribute \"ballcolour\" of hole_def \"hole13\" is not read by the game"},
+      {"<levels>", "<levels version=\"2\">",
+       "levels: attribute \"version\" of levels is not read by the game"},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.expected);
