@@ -88,7 +88,7 @@ void NoteDeclaredSounds(const ISoundCollection* sounds);
 // sound's name and `where`; a resource name already told in `told` is not told again.
 void ReportSoundsWithoutResource(IEngine& engine, const ISoundCollection* sounds,
                                  const std::string& where, std::set<std::string>& told);
-// The widget's place for a report: the screen and the names down to it ("GS_Game/GameBoard").
+// The widget's place for a report: the screen and the names down to it ("GS_Game/gameboard").
 std::string WidgetPlace(IWidget& widget);
 
 class TAbstractWidget : public TPropertyObject,
