@@ -527,12 +527,14 @@ int32_t TXmlNode::GetAttrNameID(int32_t index) const {
 void TXmlNode::RemoveAttrByID(int32_t nameID) {
   for (size_t i = 0; i < attrs_.size(); ++i)
     if (attrs_[i].NameID == nameID) {
-      attrs_.erase(attrs_.begin() + std::ptrdiff_t(i));
-      // The marks of the later attributes move down with them.
-      if (i < std::size_t(kReadMarks)) {
+      // The marks of the later attributes move down with them. One moving in from past the
+      // marks had none and counted as read: it keeps that rather than take an unread mark.
+      if (i < kReadMarks) {
         const uint32_t below = (uint32_t{1} << i) - 1u;
         readAttrs_ = (readAttrs_ & below) | (readAttrs_ >> 1 & ~below);
+        if (attrs_.size() > kReadMarks) readAttrs_ |= uint32_t{1} << (kReadMarks - 1);
       }
+      attrs_.erase(attrs_.begin() + std::ptrdiff_t(i));
       return;
     }
 }

@@ -494,14 +494,17 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
   bool HasChildren() const { return childs_ && childs_->Count() > 0; }
   // Which attributes a reader of the data asked for, by position: the storage service marks them
   // while an attribute read log is open, so that one nothing reads (a misspelt name) is found.
-  // Positions past the first 32 are not kept and count as read.
+  // Positions past the first kReadMarks are not kept: WasAttrRead answers true for them, and the
+  // log tells of the element instead (MarksEveryAttr).
+  static constexpr std::size_t kReadMarks = 32;
   void MarkAttrRead(const TXmlAttrData* attr) const noexcept {
     const std::ptrdiff_t at = attr - attrs_.data();
-    if (at >= 0 && at < kReadMarks) readAttrs_ |= uint32_t{1} << at;
+    if (at >= 0 && std::size_t(at) < kReadMarks) readAttrs_ |= uint32_t{1} << at;
   }
   bool WasAttrRead(std::size_t index) const noexcept {
-    return index >= std::size_t(kReadMarks) || (readAttrs_ >> index & 1u) != 0;
+    return index >= kReadMarks || (readAttrs_ >> index & 1u) != 0;
   }
+  bool MarksEveryAttr() const noexcept { return attrs_.size() <= kReadMarks; }
   virtual void SetNodeNameID(int32_t id) { (void)id; }
   // Appends the XML text of the node.
   virtual void AppendXml(std::string& out) const = 0;
@@ -570,8 +573,7 @@ class TXmlNode : public TXmlBase, public virtual IXmlNode {
   TXmlNode* parent_ = nullptr;
   Ref<TXmlNameTable> nameTable_;
   TXmlNodeType type_;
-  // In the room the layout leaves after the type.
-  static constexpr int kReadMarks = 32;
+  // In the room the layout leaves after the type: one bit for each of kReadMarks.
   mutable uint32_t readAttrs_ = 0;
   TXmlAttrs attrs_;
   Ref<TXmlNodeList> childs_;

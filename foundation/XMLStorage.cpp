@@ -569,11 +569,13 @@ void CollectUnread(const TXmlNode& node, const std::string& file, const std::str
   const std::string step = name.empty() ? tag : name;
   const std::string path = parentPath.empty() ? step : parentPath + "/" + step;
   const TXmlAttrs& attrs = node.Attrs();
+  const std::string element = name.empty() ? tag : tag + " \"" + name + "\"";
   for (std::size_t i = 0; i < attrs.size(); ++i) {
     if (node.WasAttrRead(i)) continue;
-    out.push_back({file, name.empty() ? tag : tag + " \"" + name + "\"", path,
-                   names->GetName(attrs[i].NameID)});
+    out.push_back({file, element, path, names->GetName(attrs[i].NameID)});
   }
+  if (!node.MarksEveryAttr())
+    out.push_back({file, element, path, names->GetName(attrs[TXmlNode::kReadMarks].NameID), true});
   if (const TXmlNodeList* childs = node.ChildsIfAny())
     for (const Ref<TXmlNode>& child : childs->Items())
       CollectUnread(*child, file, path, deferred, out);
@@ -599,7 +601,10 @@ void TAttributeReadLog::Report() const {
   for (const TUnreadAttribute& unread : Unread()) {
     ReportDataNotTaken("attribute \"" + unread.Attribute + "\" of " + unread.Element + " (" +
                            unread.Path + ") in " + DisplayPath(unread.File),
-                       "no loader reads it");
+                       unread.PastMarks ? "only the first " + std::to_string(TXmlNode::kReadMarks) +
+                                              " attributes of an element are checked; neither "
+                                              "this one nor any after it is"
+                                        : std::string("no loader reads it"));
   }
 }
 

@@ -171,6 +171,9 @@ struct TUnreadAttribute {
   std::string Element;  // the element's tag and its "name": widget "label"
   std::string Path;     // from the document element down to it, each by its "name" or tag
   std::string Attribute;
+  // The element has more attributes than reads can be marked on: Attribute is the first past
+  // them, and neither it nor any after it is checked.
+  bool PastMarks = false;
 };
 
 class TAttributeReadLog {
@@ -189,7 +192,8 @@ class TAttributeReadLog {
   // The section is read later, outside this load, by a loader that watches it then: the innermost
   // open log leaves it out.
   static void Defer(IHierStorage* section);
-  // The attributes of the watched documents that no read asked for, in document order.
+  // The attributes of the watched documents that no read asked for, in document order, and once
+  // for each element with attributes past the marks (PastMarks).
   std::vector<TUnreadAttribute> Unread() const;
   // Tells each to the property write report (ReportDataNotTaken), which names file, element and
   // attribute.

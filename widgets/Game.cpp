@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <exception>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/GlobalOptions.h"
 #include "engine/Platform.h"
 #include "engine/ProductConstants.h"
+#include "foundation/XMLStorage.h"
 #include "widgets/GameCursors.h"
 #include "widgets/WidgetClasses.h"
 
@@ -190,6 +192,7 @@ void TGame::LoadAsynchResources() {
     }
   }
   if (!Engine) return;
+  ReportSoundsWithoutResource();
   if (!SplashScreenName.empty() && IsShown(SplashScreenName)) {
     // A screen opened over the splash screen meanwhile (the close query) delays the message
     // until the splash screen is on top again.
@@ -198,6 +201,37 @@ void TGame::LoadAsynchResources() {
   } else {
     ShowMainScreen();
   }
+}
+
+namespace {
+
+// The widget's sounds and those of everything under it.
+void ReportTreeSoundsWithoutResource(IEngine& engine, IWidget* widget,
+                                     std::set<std::string>& told) {
+  if (!widget) return;
+  ReportSoundsWithoutResource(engine, widget->GetSounds().get(), WidgetPlace(*widget), told);
+  Ref<IWidgetCollection> children = widget->GetChildren();
+  for (int i = 0; children && i < children->GetCount(); ++i)
+    ReportTreeSoundsWithoutResource(engine, children->WidgetAt(i), told);
+}
+
+}  // namespace
+
+void TGame::ReportSoundsWithoutResource() {
+  if (!Engine || !TAttributeReadLog::Checking()) return;
+  std::set<std::string> told;
+  for (int i = 0; GameScreens && i < GameScreens->GetCount(); ++i) {
+    auto* screen = dynamic_cast<TGameScreen*>(GameScreens->At(i).get());
+    const Ref<IWindowSlave> window = screen ? screen->GetWindow() : nullptr;
+    if (!window) continue;
+    ::vc::ReportSoundsWithoutResource(*Engine, window->GetSounds().get(), screen->GetName(), told);
+    Ref<IWidgetCollection> widgets = window->GetWidgets();
+    for (int w = 0; widgets && w < widgets->GetCount(); ++w)
+      ReportTreeSoundsWithoutResource(*Engine, widgets->WidgetAt(w), told);
+  }
+  for (int i = 0; Cursors && i < Cursors->GetCount(); ++i)
+    if (Ref<ICursor> cursor = Cursors->At(i))
+      ReportTreeSoundsWithoutResource(*Engine, cursor->GetWidget().get(), told);
 }
 
 void TGame::DeliverLoadComplete() {

@@ -149,6 +149,9 @@ class TGame : public TNamedObject,
   // Re-shows the splash screen with "LoadComplete" once it is on top.
   void DeliverLoadComplete();
   void ReleaseAll();
+  // With every resource file loaded: tells each sound of the screens and cursors that names no
+  // sound resource, while the data is checked.
+  void ReportSoundsWithoutResource();
 
   // Loading finished while another screen stood over the splash screen.
   bool LoadCompletePending = false;

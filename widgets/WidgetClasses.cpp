@@ -1,6 +1,11 @@
 #include "widgets/WidgetClasses.h"
 
 #include <exception>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "foundation/ElHashList.h"
 
 namespace vc {
 
@@ -145,9 +150,66 @@ bool TAbstractWidget::ContainsPoint(int32_t x, int32_t y) {
   return left <= x && x <= left + GetWidth() && top <= y && y <= top + GetHeight();
 }
 
-Ref<ISound> TAbstractWidget::FindOwnSound(const std::string& name) const {
-  if (!Sounds) return nullptr;
-  return Sounds->Find(name);
+namespace {
+
+// A sound name without the number behind it, in lower case as the lists match names.
+std::string SoundFamily(std::string_view name) {
+  std::size_t end = name.size();
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+  return LowerCaseAscii(name.substr(0, end));
+}
+
+std::set<std::string>& DeclaredSoundFamilies() {
+  static std::set<std::string> families;
+  return families;
+}
+
+}  // namespace
+
+void NoteDeclaredSounds(const ISoundCollection* sounds) {
+  if (!sounds || !TAttributeReadLog::Checking()) return;
+  for (int i = 0; i < sounds->GetCount(); ++i)
+    if (Ref<ISound> sound = sounds->At(i))
+      DeclaredSoundFamilies().insert(SoundFamily(sound->GetName()));
+}
+
+void ReportSoundsWithoutResource(IEngine& engine, const ISoundCollection* sounds,
+                                 const std::string& where, std::set<std::string>& told) {
+  if (!sounds) return;
+  for (int i = 0; i < sounds->GetCount(); ++i) {
+    Ref<ISound> sound = sounds->At(i);
+    if (!sound) continue;
+    const std::string resource = sound->GetResourceName();
+    if (QueryInterface<ISoundResource>(engine.GetResource(resource))) continue;
+    if (!told.insert(LowerCaseAscii(resource)).second) continue;
+    ReportDataNotTaken(
+        "attribute \"resourcename\" of sound \"" + sound->GetName() + "\" (" + where + ")",
+        "no sound resource is named \"" + resource + "\"");
+  }
+}
+
+std::string WidgetPlace(IWidget& widget) {
+  std::string place = widget.GetName();
+  for (IWidgetOwner* owner = widget.GetParent(); owner;) {
+    if (auto* up = dynamic_cast<IWidget*>(owner)) {
+      place.insert(0, up->GetName() + "/");
+      owner = up->GetParent();
+      continue;
+    }
+    // The window: its screen names the tree.
+    if (auto* screen = dynamic_cast<INamedObject*>(owner->GetEventHandler()))
+      place.insert(0, screen->GetName() + "/");
+    break;
+  }
+  return place;
+}
+
+Ref<ISound> TAbstractWidget::FindOwnSound(const std::string& name) {
+  if (Ref<ISound> sound = Sounds ? Sounds->Find(name) : nullptr) return sound;
+  if (TAttributeReadLog::Checking() && !DeclaredSoundFamilies().contains(SoundFamily(name)))
+    ReportDataNotTaken("sound \"" + name + "\"",
+                       "asked of " + WidgetPlace(*this) + ", but no widget of the data has it");
+  return nullptr;
 }
 
 void TAbstractWidget::PlaySound(const std::string& name) {
@@ -174,8 +236,10 @@ void TAbstractWidget::LoadFromStorage(IHierStorage* storage) {
     TransparentLevel = static_cast<uint8_t>(values.Int(3, 255) & 0xFF);
   }
   if (Ref<TSoundCollection> sounds =
-          LoadNamedList(storage, "sounds", "sound", "Sound", &TSoundCollection::AddSound))
+          LoadNamedList(storage, "sounds", "sound", "Sound", &TSoundCollection::AddSound)) {
     Sounds = sounds;
+    NoteDeclaredSounds(sounds.get());
+  }
 }
 
 void TAbstractWidget::SaveToStorage(IHierStorage* storage) {

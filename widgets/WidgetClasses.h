@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,6 +75,21 @@ Ref<C> LoadNamedList(IHierStorage* storage, const char* listName, const char* it
 // A widget made from an element's "type" and "name" and loaded from it; null when the type is
 // not registered or not a widget.
 Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element);
+
+// Sound names the code plays that none of the data declares (a misspelling in the code) and
+// sounds whose resource the engine lacks (a misspelt "resourcename") play nothing; both are told
+// through ReportDataNotTaken while the data is checked (TAttributeReadLog::Checking). A widget
+// without the sound it is asked for is no fault in itself: a button may be silent.
+//
+// Notes the names of a loaded list. A name with a number behind it stands for its family, as the
+// code picks one of several variants ("sound_swap" and a number) of which a widget may hold some.
+void NoteDeclaredSounds(const ISoundCollection* sounds);
+// Tells each sound of the list whose resource is not a sound resource of the engine, by the
+// sound's name and `where`; a resource name already told in `told` is not told again.
+void ReportSoundsWithoutResource(IEngine& engine, const ISoundCollection* sounds,
+                                 const std::string& where, std::set<std::string>& told);
+// The widget's place for a report: the screen and the names down to it ("GS_Game/gameboard").
+std::string WidgetPlace(IWidget& widget);
 
 class TAbstractWidget : public TPropertyObject,
                         public virtual IWidget,
@@ -147,7 +163,8 @@ class TAbstractWidget : public TPropertyObject,
   void SetTimeToLive(int32_t time) { TimeToLive = time; }
 
  private:
-  Ref<ISound> FindOwnSound(const std::string& name) const;
+  // The own sound of that name; null, told when no data declares the name, when there is none.
+  Ref<ISound> FindOwnSound(const std::string& name);
 
   std::string_view TypeName;
   IWidgetOwner* Parent = nullptr;

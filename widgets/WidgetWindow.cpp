@@ -224,8 +224,10 @@ void TWindow::LoadFromStorage(IHierStorage* storage) {
           LoadNamedList(storage, "musics", "music", "Music", &TMusicCollection::AddMusic))
     Musics = musics;
   if (Ref<TSoundCollection> sounds =
-          LoadNamedList(storage, "sounds", "sound", "Sound", &TSoundCollection::AddSound))
+          LoadNamedList(storage, "sounds", "sound", "Sound", &TSoundCollection::AddSound)) {
     Sounds = sounds;
+    NoteDeclaredSounds(sounds.get());
+  }
 
   if (storage->GetSectionCount("widgets") > 0) {
     if (Ref<IHierStorage> list = storage->GetSection("widgets", 0)) {

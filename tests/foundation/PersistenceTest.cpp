@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "foundation/EngineGeneralClasses.h"
 #include "foundation/XMLStorage.h"
 #include "tests/support/TempFolder.h"
 
@@ -314,6 +317,61 @@ TEST_F(PersistenceFiles, AttributeReadLogNamesWhatNothingRead) {
   Ref<IHierStorage> off =
       LoadStorageFromString("<w _outstorage=\"file=data/base.xml\"/>", /*outerStorage=*/false);
   EXPECT_EQ(log.Unread().size(), 0u);
+}
+
+// A read mark stays on its attribute when an earlier one is removed, including one that moves in
+// from past the marks; an element with attributes past the marks is told once, by its first.
+TEST(Persistence, ReadMarksStayOnTheirAttributes) {
+  struct Case {
+    int Count, Unread, Removed;  // no removal when Removed is -1
+    std::vector<std::string> Told;
+  };
+  const Case cases[] = {
+      {4, 2, 1, {"a2"}},
+      {4, 2, 3, {"a2"}},
+      {4, 0, 2, {"a0"}},
+      {33, 5, -1, {"a5", "a32 and later"}},
+      {33, 31, 0, {"a31"}},
+      {34, 20, 3, {"a20", "a33 and later"}},
+      {40, 35, 0, {"a33 and later"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Count << " attributes, " << c.Unread << " unread, "
+                                      << c.Removed << " removed");
+    std::string xml = "<w";
+    for (int i = 0; i < c.Count; ++i) xml += " a" + std::to_string(i) + "=\"" + "\"";
+    Ref<IHierStorage> s = LoadStorageFromString(xml + "/>");
+    ASSERT_TRUE(s);
+    TAttributeReadLog log;
+    log.Watch(s.get(), "w.xml");
+    for (int i = 0; i < c.Count; ++i)
+      if (i != c.Unread) s->ReadValue("a" + std::to_string(i), "");
+    if (c.Removed >= 0) s->GetNode()->RemoveAttr("a" + std::to_string(c.Removed));
+    std::vector<std::string> told;
+    for (const TUnreadAttribute& u : log.Unread())
+      told.push_back(u.Attribute + (u.PastMarks ? " and later" : ""));
+    EXPECT_EQ(told, c.Told);
+  }
+
+  // Told in the report as one line for the element.
+  std::vector<std::string> lines;
+  SetPropertyWriteReport([&](const std::string& place, const std::string& message) {
+    lines.push_back(place + ": " + message);
+  });
+  std::string xml = "<w name=\"wide\"";
+  for (int i = 1; i < 40; ++i) xml += " a" + std::to_string(i) + "=\"\"";
+  Ref<IHierStorage> s = LoadStorageFromString(xml + "/>");
+  {
+    TAttributeReadLog log;
+    log.Watch(s.get(), "w.xml");
+    for (int i = 0; i < 40; ++i) s->ReadValue(i == 0 ? "name" : "a" + std::to_string(i), "");
+    log.Report();
+  }
+  SetPropertyWriteReport(nullptr);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "attribute \"a32\" of w \"wide\" (wide) in w.xml: only the first 32 "
+                "attributes of an element are checked; neither this one nor any after it is"}));
 }
 
 TEST_F(PersistenceFiles, OuterStorageMissingOutsideOrCyclicIsNotFollowed) {

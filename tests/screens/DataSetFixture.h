@@ -88,12 +88,16 @@ class DataSetFixture : public ::testing::Test {
   static bool IsPropertyWriteReport(const std::string& line) {
     return line.rfind("error in property ", 0) == 0;
   }
-  // The engine's reports of attributes of the data that nothing read as it loaded.
+  // The engine's reports of attributes of the data that nothing read as it loaded (or whose
+  // sound resource is missing), and of sound names the code asks for that no data has.
   std::vector<std::string> UnreadAttributeReports() const {
     std::vector<std::string> out;
     for (const std::string& line : errors_)
-      if (line.rfind("error in attribute ", 0) == 0) out.push_back(line);
+      if (IsUnreadAttributeReport(line)) out.push_back(line);
     return out;
+  }
+  static bool IsUnreadAttributeReport(const std::string& line) {
+    return line.rfind("error in attribute ", 0) == 0 || line.rfind("error in sound ", 0) == 0;
   }
 
   // One tick of the main loop after `ms` milliseconds.

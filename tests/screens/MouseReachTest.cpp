@@ -2,6 +2,9 @@
 // panel, group or covering widget keeps a real click from it while it and its panels show.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,27 +19,47 @@
 namespace vc::datatest {
 namespace {
 
-class MouseReachTest : public DataSetFixture {
- protected:
-  // Every widget below `widget` with its path from the window.
-  static void Walk(const std::string& path, const Ref<IWidget>& widget,
-                   std::vector<std::pair<std::string, Ref<IWidget>>>& out) {
-    if (!widget) return;
-    const std::string here = path + "/" + widget->GetName();
-    out.emplace_back(here, widget);
-    if (Ref<IWidgetCollection> children = widget->GetChildren())
-      for (int i = 0; i < children->GetCount(); ++i) Walk(here, children->WidgetAt(i), out);
-  }
+using MouseReachTest = DataSetFixture;
+
+// Every widget below `widget` with its path from the window.
+void Walk(const std::string& path, const Ref<IWidget>& widget,
+          std::vector<std::pair<std::string, Ref<IWidget>>>& out) {
+  if (!widget) return;
+  const std::string here = path + "/" + widget->GetName();
+  out.emplace_back(here, widget);
+  if (Ref<IWidgetCollection> children = widget->GetChildren())
+    for (int i = 0; i < children->GetCount(); ++i) Walk(here, children->WidgetAt(i), out);
+}
+
+// Controls that share one place and are shown one at a time by their screen: a replay from the
+// menu or from the game, the first start or a later look at the rules, the pages of the intro.
+const std::vector<std::pair<std::string, std::string>> kAlternatives = {
+    {"GS_Replay/button_close", "GS_Replay/button_main_menu"},
+    {"GS_HowToPlay/button_close", "GS_HowToPlay/button_start"},
+    {"GS_HowToPlay/button_prolog", "GS_HowToPlay/checkbox_showagain"},
+    {"GS_Intro/page1/text", "GS_Intro/page2/text"},
+    {"GS_Intro/page1/text", "GS_Intro/page3/text"},
+    {"GS_Intro/page1/text", "GS_Intro/page4/text"},
+};
+// Shown in some states over a part of the board where no ball lies: the next level's button in
+// the corner the web leaves clear, and a tip's button, whose plate keeps clear of the balls it
+// names.
+const std::vector<std::pair<std::string, std::string>> kOverTheBoard = {
+    {"GS_Game/gameboard", "GS_Game/button_next"},
+    {"GS_Game/gameboard", "GS_Game/hint/button_go"},
 };
 
-// Controls that share one place and are shown one at a time by their screen.
-const std::vector<std::pair<std::string, std::string>> kAlternatives = {
-    {"GS_Replay/button_close", "button_main_menu"},
-};
+bool Listed(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& a,
+            const std::string& b) {
+  for (const auto& [one, two] : pairs)
+    if ((a == one && b == two) || (a == two && b == one)) return true;
+  return false;
+}
 
 bool IsAlternative(const std::string& path, const Ref<IWidget>& hit) {
-  for (const auto& [shown, other] : kAlternatives)
-    if (path == shown && hit && hit->GetName() == other) return true;
+  for (const auto& [one, two] : kAlternatives)
+    for (const auto& [shown, other] : {std::pair(one, two), std::pair(two, one)})
+      if (path == shown && hit && other.ends_with("/" + hit->GetName())) return true;
   return false;
 }
 
@@ -82,6 +105,110 @@ TEST_F(MouseReachTest, EveryControlOfEveryScreenTakesAClickWhereItIsDrawn) {
   std::string list;
   for (const std::string& m : missed) list += "\n  " + m;
   EXPECT_TRUE(missed.empty()) << missed.size() << " controls a click cannot reach:" << list;
+}
+
+// Whether the widget and every panel that holds it show.
+bool Shown(IWidget& widget) {
+  if (!widget.GetVisible()) return false;
+  for (IWidget* panel : Panels(widget))
+    if (!panel->GetVisible()) return false;
+  return true;
+}
+
+// Whether the rectangles share pixels; touching edges do not.
+bool Overlap(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// Two controls that take clicks where both are drawn leave the player one of them only, the one
+// on top. Each screen in turn is shown as the game shows it, over the ones shown before; the
+// controls then shown are named in pairs that overlap, a control and what it holds apart. So is
+// each control hidden then, shown with its panels, against those shown, unless the two are
+// alternatives or it is laid over the board.
+std::vector<std::string> OverlappingControls(DataSetFixture& f, TGame& game, int& checked) {
+  std::vector<std::string> overlaps;
+  auto check = [&](const std::pair<std::string, Ref<IWidget>>& one,
+                   const std::pair<std::string, Ref<IWidget>>& two) {
+    if (test::IsWithin(one.second.get(), two.second.get()) ||
+        test::IsWithin(two.second.get(), one.second.get()))
+      return;
+    if (Overlap(test::ScreenRect(*one.second), test::ScreenRect(*two.second)))
+      overlaps.push_back(one.first + " and " + two.first);
+  };
+  for (int s = 0; s < game.GameScreens->GetCount(); ++s) {
+    const std::string name = game.GameScreens->At(s)->GetName();
+    const std::vector<std::string> below = f.Stack();
+    if (below.empty() || below.back() != name) game.ShowGameScreen(name, nullptr);
+    f.Tick();
+    auto* gs = f.Screen(name);
+    auto* window = gs ? dynamic_cast<TWindow*>(gs->GetWindow().get()) : nullptr;
+    std::vector<std::pair<std::string, Ref<IWidget>>> all, shown, hidden;
+    Ref<IWidgetCollection> top = window ? window->GetWidgets() : nullptr;
+    for (int i = 0; top && i < top->GetCount(); ++i) Walk(name, top->WidgetAt(i), all);
+    for (auto& entry : all)
+      if (entry.second->GetMouseStop() && entry.second->GetWidth() > 0 &&
+          entry.second->GetHeight() > 0)
+        (Shown(*entry.second) ? shown : hidden).push_back(entry);
+    checked += int(shown.size() + hidden.size());
+    for (std::size_t a = 0; a < shown.size(); ++a)
+      for (std::size_t b = a + 1; b < shown.size(); ++b) check(shown[a], shown[b]);
+    for (const auto& extra : hidden) {
+      std::vector<std::pair<IWidget*, bool>> states{
+          {extra.second.get(), extra.second->GetVisible()}};
+      for (IWidget* panel : Panels(*extra.second)) states.emplace_back(panel, panel->GetVisible());
+      for (auto& [w, visible] : states) w->SetVisible(true);
+      for (const auto& other : shown)
+        if (!Listed(kAlternatives, extra.first, other.first) &&
+            !Listed(kOverTheBoard, extra.first, other.first))
+          check(other, extra);
+      for (auto& [w, visible] : states) w->SetVisible(visible);
+    }
+    while (f.Stack().size() > below.size() &&
+           game.CloseGameScreen(f.Screen(f.Stack().back()), nullptr))
+      f.Tick();
+  }
+  return overlaps;
+}
+
+TEST_F(MouseReachTest, NoTwoControlsThatTakeClicksOverlap) {
+  SetGlobalOption("show_intro", "no");
+  Start(PackedResources());
+  if (HasFatalFailure()) return;
+  Run(500);
+  AddPlayer();
+  int checked = 0;
+  const std::vector<std::string> overlaps = OverlappingControls(*this, *game_, checked);
+  EXPECT_GT(checked, 50);
+  std::string list;
+  for (const std::string& o : overlaps) list += "\n  " + o;
+  EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " pairs of controls overlap:" << list;
+}
+
+// A button moved 26 px over "Play" on a copy of the set: a click on its middle still reaches
+// each, but the pair is named.
+TEST_F(MouseReachTest, AButtonOverPlayIsNamedWithIt) {
+  test::TempFolder copy("vc-overlap");
+  fs::copy(LooseResources(), copy.Path(), fs::copy_options::recursive);
+  const fs::path menu = copy / "data/screens/mainmenu.xml";
+  std::string text;
+  {
+    std::ifstream in(menu, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string right = "anchor_top=\"226\"";
+  const std::size_t at = text.find(right);
+  ASSERT_NE(at, std::string::npos) << "the second menu button moved";
+  text.replace(at, right.size(), "anchor_top=\"170\"");
+  std::ofstream(menu, std::ios::binary | std::ios::trunc) << text;
+
+  SetGlobalOption("show_intro", "no");
+  Start(copy.String());
+  if (HasFatalFailure()) return;
+  Run(500);
+  AddPlayer();
+  int checked = 0;
+  EXPECT_EQ(OverlappingControls(*this, *game_, checked),
+            std::vector<std::string>{"GS_MainMenu/button_start and GS_MainMenu/button_player"});
 }
 
 // The game hands the mouse to the screen on top only: a button of a screen covered by a dialog,

@@ -1,9 +1,11 @@
-// Every attribute of the shipped data is read by some loader. One that none reads (a misspelt
-// name) changes nothing on screen, so it is told, naming file, widget and attribute: to the data
-// tests through the engine's report, and on stderr under VELLICHORD_DEBUG=1.
+// Every attribute of the shipped data is read by some loader, and every sound names a resource.
+// One that none reads, or a sound resource misspelt, changes nothing on screen, so it is told,
+// naming file or screen, widget and attribute: to the data tests through the engine's report,
+// and on stderr under VELLICHORD_DEBUG=1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,11 +21,25 @@
 namespace vc::datatest {
 namespace {
 
-// The first options check box's label, misspelt as a hand might: the text stays at the top.
-constexpr const char* kScreenFile = "data/screens/options.xml";
-constexpr const char* kMisspeltPlace =
+// Misspellings as a hand might make them, each with the line that tells it. The first options
+// check box's label: the text stays at the top. The board's first swap sound: a swap plays
+// nothing.
+struct Misspelling {
+  const char* File;
+  const char* Right;
+  const char* Wrong;
+  const char* Told;
+};
+const Misspelling kLabel = {
+    "data/screens/options.xml", "textvertalign=\"middle\"", "textvertalgn=\"middle\"",
     "error in attribute \"textvertalgn\" of widget \"label\" "
-    "(gamescreen/window/widgets/checkbox_showhints/widgets/label) in data/screens/options.xml";
+    "(gamescreen/window/widgets/checkbox_showhints/widgets/label) in data/screens/options.xml: "
+    "no loader reads it"};
+const Misspelling kSwapSound = {
+    "data/screens/game.xml", "resourcename=\"snd_swap1\"", "resourcename=\"snd_swpa1\"",
+    "error in attribute \"resourcename\" of sound \"sound_swap1\" (GS_Game/gameboard): no sound "
+    "resource is named \"snd_swpa1\""};
+const Misspelling kMisspellings[] = {kLabel, kSwapSound};
 
 class UnreadAttributesTest : public DataSetFixture {
  public:
@@ -56,29 +72,29 @@ class UnreadAttributesTest : public DataSetFixture {
 
   std::vector<std::string> TakeUnread() {
     std::vector<std::string> out = UnreadAttributeReports();
-    std::erase_if(
-        errors_, [](const std::string& line) { return line.rfind("error in attribute ", 0) == 0; });
+    std::erase_if(errors_, IsUnreadAttributeReport);
     return out;
   }
 
-  // A copy of the loose set with one attribute of the options screen misspelt.
-  std::string MisspeltCopy() {
-    fs::copy(LooseResources(), copy_.Path(), fs::copy_options::recursive);
-    const fs::path path = copy_.Path() / kScreenFile;
+  // A copy of the loose set with the misspelling made, in a folder of its own.
+  std::string MisspeltCopy(const Misspelling& m) {
+    const fs::path folder = copy_.Path() / std::to_string(copies_++);
+    fs::copy(LooseResources(), folder, fs::copy_options::recursive);
+    const fs::path path = folder / m.File;
     std::string text;
     {
       std::ifstream in(path, std::ios::binary);
       text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::string right = "textvertalign=\"middle\"";
-    const size_t at = text.find(right);
-    EXPECT_NE(at, std::string::npos) << "the label no longer sets textvertalign";
-    if (at != std::string::npos) text.replace(at, right.size(), "textvertalgn=\"middle\"");
+    const size_t at = text.find(m.Right);
+    EXPECT_NE(at, std::string::npos) << m.File << " no longer has " << m.Right;
+    if (at != std::string::npos) text.replace(at, std::strlen(m.Right), m.Wrong);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    return copy_.String();
+    return folder.string();
   }
 
   int templates_ = 0;
+  int copies_ = 0;
   test::TempFolder copy_{"vc-unread"};
 };
 
@@ -99,28 +115,57 @@ TEST_F(UnreadAttributesTest, EveryShippedAttributeIsRead) {
   }
 }
 
+// Told once the resource files have loaded behind the splash screen, as the game starts.
 TEST_F(UnreadAttributesTest, MisspeltAttributeNamesFileWidgetAndAttribute) {
-  ASSERT_NO_FATAL_FAILURE(Start(MisspeltCopy()));
-  const std::vector<std::string> unread = TakeUnread();
-  ASSERT_EQ(unread.size(), 1u) << ::testing::PrintToString(unread);
-  EXPECT_EQ(unread[0], std::string(kMisspeltPlace) + ": no loader reads it");
+  for (const Misspelling& m : kMisspellings) {
+    SCOPED_TRACE(m.Wrong);
+    ASSERT_NO_FATAL_FAILURE(Start(MisspeltCopy(m)));
+    for (int frame = 0; frame < 5; ++frame) Tick(100);
+    EXPECT_EQ(TakeUnread(), std::vector<std::string>{m.Told});
+    engine_->Finalize();
+    engine_ = nullptr;
+    game_ = nullptr;
+  }
 }
 
-// The program under VELLICHORD_DEBUG=1 tells it on stderr as it loads, with nothing else
+// The program under VELLICHORD_DEBUG=1 tells it on stderr as it starts, with nothing else
 // listening.
-TEST_F(UnreadAttributesTest, DebugReportNamesItAtLoad) {
-  const std::string resources = MisspeltCopy();
-  ::setenv("VELLICHORD_DEBUG", "1", 1);
-  host_.ResourcesDir = resources + "/";
-  SetDefaultLanguageFileName(DefaultLanguageFile);
-  engine_ = CreateEngine(host_, video_, audio_);
-  ::unsetenv("VELLICHORD_DEBUG");
-  ASSERT_NE(engine_->Errors().Err, nullptr);
-  std::ostringstream err;
-  engine_->Errors().Err = &err;
-  ASSERT_TRUE(engine_->Initialize(GameDescriptionFile)) << engine_->StartError();
-  EXPECT_NE(err.str().find(std::string("vellichord: ") + kMisspeltPlace), std::string::npos)
-      << err.str();
+TEST_F(UnreadAttributesTest, DebugReportNamesItAtStart) {
+  for (const Misspelling& m : kMisspellings) {
+    SCOPED_TRACE(m.Wrong);
+    const std::string resources = MisspeltCopy(m);
+    ::setenv("VELLICHORD_DEBUG", "1", 1);
+    host_.ResourcesDir = resources + "/";
+    SetDefaultLanguageFileName(DefaultLanguageFile);
+    engine_ = CreateEngine(host_, video_, audio_);
+    ::unsetenv("VELLICHORD_DEBUG");
+    ASSERT_NE(engine_->Errors().Err, nullptr);
+    std::ostringstream err;
+    engine_->Errors().Err = &err;
+    ASSERT_TRUE(engine_->Initialize(GameDescriptionFile)) << engine_->StartError();
+    for (int frame = 0; frame < 5; ++frame) Tick(100);
+    EXPECT_NE(err.str().find("vellichord: " + std::string(m.Told)), std::string::npos) << err.str();
+    engine_->Finalize();
+    engine_ = nullptr;
+  }
+}
+
+// A sound name the code asks for that no widget of the data has is told once, naming the widget
+// asked; a widget without a sound that others have, or without one numbered variant of a family
+// others have, stays quiet, as a button without a click sound is silent.
+TEST_F(UnreadAttributesTest, SoundNameNoDataHasIsTold) {
+  ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
+  for (int frame = 0; frame < 5; ++frame) Tick(100);
+  Ref<IWidget> board = Widget("GS_Game", "gameboard");
+  Ref<IWidget> title = Widget("GS_MainMenu", "title");
+  ASSERT_TRUE(board && title);
+  board->PlaySound("sound_swpa1");
+  board->PlaySound("sound_swpa1");
+  board->StopSound("sound_swap4");
+  title->PlaySound("sound_buttonclick");
+  EXPECT_EQ(TakeUnread(), std::vector<std::string>{
+                              "error in sound \"sound_swpa1\": asked of GS_Game/gameboard, but no "
+                              "widget of the data has it"});
 }
 
 }  // namespace
