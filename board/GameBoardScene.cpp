@@ -207,6 +207,7 @@ void TGameBoardControl::ShowPhrase(const std::u16string& word) {
     params->SetValue("start_trans_level", Variant("105"));
     params->SetValue("end_trans_level", Variant("255"));
     params->SetValue("timetolive", Variant("200"));
+    params->SetValue("makeinvisible", Variant("no"));
     if (Ref<IWidget> fader = CreateWidgetFromFactory("transparent_widget", params.get())) {
       AddTo(letters, fader);
       fader->SetProperty("widget", Variant(Ref<IUnknown>(uncovered)));

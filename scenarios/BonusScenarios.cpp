@@ -66,6 +66,7 @@ void TBonusShotScenario::BeginScenario() {
   params->SetValue("y2", PixelParam(target->GetTop() + oy));
   const double ms = flight.Base + flight.PerPixel * d;
   params->SetValue("lifetime", Variant(std::to_string(MoveLifetime(ms, 1.0, -1))));
+  SetFlightLevels(params.get(), kOpaqueLevel, kOpaqueLevel);
   if (flight.StartAngle) {
     const double theta =
         std::atan2(target->GetTop() - source->GetTop(), target->GetLeft() - source->GetLeft()) *
@@ -133,6 +134,8 @@ void TScenarioBombaSingle::Hit(IWidget* hole, const Ref<IBallWidget>&) {
   Ref<TParamCollection> params = Create<TParamCollection>();
   SetTextParam(params.get(), "holenames", hole->GetName());
   SetTextParam(params.get(), "name", hole->GetName());
+  // A bomb's burst is the first of its cascade.
+  params->SetValue("explosion_num", Variant("1"));
   // Untracked: the shot dies now, and a dying scenario ends the children it tracks.
   CreateChild("scenario_combination_explosion", params.get(), false);
 }

@@ -152,6 +152,7 @@ void TScenarioExplosion::ShowComboTexts(int32_t x, int32_t y, int32_t cascade, i
   params->SetValue("x1", Variant(std::to_string(x0)));
   params->SetValue("x2", Variant(std::to_string(x0)));
   params->SetValue("lifetime", Variant(std::to_string(kCaptionLifetime)));
+  SetFlightLevels(params.get(), kOpaqueLevel, kOpaqueLevel);
   for (const TComboCaption& line : lines) {
     info->SetProperty("resourcename", Variant(line.Font));
     info->SetProperty("text", Variant(Utf8DecodeStr(line.Text)));

@@ -17,6 +17,7 @@ void FillFlight(IParamCollection* params, IWidget* from, IWidget* to, IWidget* b
   params->SetValue("x2", PixelParam(to->GetLeft() + ox));
   params->SetValue("y2", PixelParam(to->GetTop() + oy));
   params->SetValue("lifetime", Variant(std::to_string(lifetime)));
+  SetFlightLevels(params, kOpaqueLevel, kOpaqueLevel);
 }
 
 }  // namespace
@@ -55,6 +56,8 @@ void TScenarioFalls::StartExistsBallFall(IWidget* source, IWidget* target) {
   SetTextParam(params.get(), "hole1", source->GetName());
   SetTextParam(params.get(), "hole2", target->GetName());
   SetTextParam(params.get(), "name", source->GetName() + target->GetName());
+  // A turn's falls all start at once.
+  params->SetValue("delay", Variant("0"));
   if (CreateChild("scenario_exists_ball_fall", params.get(), true)) return;
   // Without its animation the ball still falls, so the board needs no further fall.
   if (TScenarioExistsBallFall::MoveBall(GetGameBoard(), source, target))

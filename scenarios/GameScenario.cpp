@@ -124,6 +124,11 @@ Variant PixelParam(double value) {
   return Variant(std::isfinite(value) ? double(RoundHalfUp(value)) : 0.0);
 }
 
+void SetFlightLevels(IParamCollection* params, int32_t start, int32_t end) {
+  params->SetValue("start_trans_level", Variant(std::to_string(start)));
+  params->SetValue("end_trans_level", Variant(std::to_string(end)));
+}
+
 void SetTextParam(IParamCollection* params, const std::string& name, const std::string& text) {
   params->SetValue(name, Variant(XmlEscape(text)));
 }

@@ -42,6 +42,11 @@ constexpr int64_t kSoundGapMs = 50;
 // a fraction would make them read no number at all.
 Variant PixelParam(double value);
 
+// Gives a flight template its transparency at the start and at the end: a picture that moves
+// without fading keeps the full level throughout.
+void SetFlightLevels(IParamCollection* params, int32_t start, int32_t end);
+constexpr int32_t kOpaqueLevel = 255;
+
 // Sets a text parameter for a template, escaped for XML: names and captions are data, never
 // markup of the template.
 void SetTextParam(IParamCollection* params, const std::string& name, const std::string& text);

@@ -431,7 +431,7 @@ void TScenarioLevelFailed::FadeMessage(const std::string& name, int32_t from, in
   params->SetValue("start_trans_level", Variant(std::to_string(from)));
   params->SetValue("end_trans_level", Variant(std::to_string(to)));
   params->SetValue("timetolive", Variant(std::to_string(ms)));
-  if (hide) params->SetValue("makeinvisible", Variant("yes"));
+  params->SetValue("makeinvisible", Variant(hide ? "yes" : "no"));
   if (Ref<IWidget> fade = CreateChild("transparent_widget", params.get(), true))
     fade->SetProperty("widget", Variant(Ref<IUnknown>(Message)));
 }

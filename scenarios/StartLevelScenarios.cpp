@@ -162,6 +162,7 @@ void TScenarioStartLevelBallFall::BeginScenario() {
   const int32_t lifetime =
       MoveLifetime(WidgetDistance(centre.get(), target.get()), kStartFlightMsPerPixel, -1);
   params->SetValue("lifetime", Variant(std::to_string(lifetime)));
+  SetFlightLevels(params.get(), kOpaqueLevel, kOpaqueLevel);
   if (Ref<IWidget> move = CreateChild("move_ball", params.get(), true))
     move->SetProperty("surface", Variant(Ref<IUnknown>(ball->RenderToSurface())));
   ball->SetVisible(false);

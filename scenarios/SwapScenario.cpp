@@ -53,6 +53,7 @@ void TScenarioExchangeBalls::BeginScenario() {
   const std::string path = MoveTemplateFor(holeA.get(), holeB.get());
 
   Ref<TParamCollection> params = Create<TParamCollection>();
+  SetFlightLevels(params.get(), kOpaqueLevel, kOpaqueLevel);
   auto fly = [&](const std::string& name, IWidget* from, IWidget* to, const Ref<IWidget>& ball) {
     if (!ball) return;
     SetTextParam(params.get(), "name", name);

@@ -8,6 +8,7 @@
 
 #include "engine/ErrorReport.h"
 #include "foundation/SimpleXML.h"
+#include "scenarios/GameScenario.h"
 #include "widgets/ButtonNames.h"
 #include "widgets/WidgetInterfaces.h"
 
@@ -536,6 +537,7 @@ void TGameMainLevelManager::HolesExploded(const std::string& names) {
         params->SetValue("x2", Variant(at.X));
         params->SetValue("y2", Variant(at.Y - 100));
         params->SetValue("lifetime", Variant("1000"));
+        SetFlightLevels(params.get(), kOpaqueLevel, kOpaqueLevel);
         Ref<IWidget> mover = Owner->StartScenario(kScenarioMoveBall, params.get(), false);
         if (mover && picture) mover->SetProperty("surface", Variant(Ref<IUnknown>(picture)));
         break;

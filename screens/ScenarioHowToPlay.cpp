@@ -231,6 +231,7 @@ void THowToPlayGameBoardControl::ShowPhrase(const std::u16string& phrase) {
       params->SetValue("start_trans_level", Variant("15"));
       params->SetValue("end_trans_level", Variant("255"));
       params->SetValue("timetolive", Variant("200"));
+      params->SetValue("makeinvisible", Variant("no"));
       fader = CreateWidgetFromFactory("transparent_widget", params.get());
     } catch (const std::exception& e) {
       ReportSwallowed(GetEngine(), "letter " + std::to_string(i) + " of the phrase", e);
@@ -675,7 +676,6 @@ void THowToPlayLettersScenario::ExplodeChain() {
     params->SetValue("NumLetter", Variant(std::to_string(n)));
     params->SetValue("Score", Variant("100"));
     Show(ChildWidget(f.ball.get(), "image_bonus"), false);
-    Show(ChildWidget(f.ball.get(), "bonus"), false);
     if (Ref<IWidget> flight = CreateChild("scenario_show_letter", params.get(), false))
       PendingLetterName = flight->GetName();
   }

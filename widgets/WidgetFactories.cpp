@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/ElHashList.h"
+#include "foundation/EngineGeneralClasses.h"
 #include "foundation/NumberText.h"
 #include "widgets/WidgetClasses.h"
 
@@ -42,6 +43,37 @@ std::string SubstituteValues(const std::string& text, const std::vector<std::str
     out.swap(filled);
   }
   return out;
+}
+
+// Tells each "%name%" the names leave in the template that `told` does not hold yet, and adds it
+// there: a caller that forgot a parameter gets the placeholder's own text as the value, which a
+// number reads as some default nobody chose.
+void TellLeftoverPlaceholders(const std::string& templateName, const std::string& text,
+                              const std::vector<std::string>& names,
+                              std::vector<std::string>& told) {
+  // The values stand in as a byte no name holds, so that text around them cannot join into a
+  // name.
+  const std::string filled =
+      SubstituteValues(text, names, std::vector<std::string>(names.size(), "\x01"));
+  const auto nameByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (std::size_t open = filled.find('%'); open != std::string::npos;) {
+    const std::size_t close = filled.find('%', open + 1);
+    if (close == std::string::npos) break;
+    const std::string_view name = std::string_view(filled).substr(open + 1, close - open - 1);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), nameByte)) {
+      open = close;  // a lone "%" (a percentage): the next one may open a placeholder
+      continue;
+    }
+    if (std::find(told.begin(), told.end(), name) == told.end()) {
+      told.emplace_back(name);
+      ReportDataNotTaken(
+          "placeholder \"%" + std::string(name) + "%\" of template \"" + templateName + "\"",
+          "no parameter fills it");
+    }
+    open = filled.find('%', close + 1);
+  }
 }
 
 // A plain parameter's value as text, appended: strings and integers, the usual values, without
@@ -703,28 +735,33 @@ Ref<IWidget> TWidgetFactory::CreateWidget(IParamCollection* params) {
   // Factories run inside frames (an explosion, a caption): a template that breaks gives no
   // widget rather than an error.
   try {
-    // A template's attributes are read only when a widget is made from it: the first one made
-    // while the data is checked takes the plain way, in a log of its own.
-    if (!Checked && TAttributeReadLog::Checking()) {
-      Checked = true;
-      TAttributeReadLog unread;
-      Ref<IHierStorage> element = LoadStorageFromString(SubstituteParams(WidgetString, params));
-      if (!element) return nullptr;
-      unread.Watch(element.get(), "template \"" + GetName() + "\"");
-      Ref<IWidget> widget = CreateWidgetFromStorage(element.get());
-      unread.Report();
-      return widget;
-    }
     TFillingRef filling(Fillings().Take());
     // Kept between calls for its strings; not used once loading starts, when a nested creation
     // may fill it again.
     static thread_local std::vector<std::string> taken;
     bool same = false;
     TakeParams(params, Prepared ? &Prepared->Names : nullptr, taken, filling->Values, same);
-    if (!same || Prepared->Source != WidgetString)
+    const bool checking = TAttributeReadLog::Checking();
+    if (!same || Prepared->Source != WidgetString) {
       Prepared = Prepare(WidgetString, same ? Prepared->Names : taken);
+      // The same names leave the same placeholders: told when the names change.
+      if (checking) TellLeftoverPlaceholders(GetName(), WidgetString, Prepared->Names, Told);
+    }
     const std::vector<std::string>& names = Prepared->Names;
     const std::vector<std::string>& values = filling->Values;
+    // A template's attributes are read only when a widget is made from it: the first one made
+    // while the data is checked takes the plain way, in a log of its own.
+    if (!Checked && checking) {
+      Checked = true;
+      TAttributeReadLog unread;
+      Ref<IHierStorage> element =
+          LoadStorageFromString(SubstituteValues(WidgetString, names, values));
+      if (!element) return nullptr;
+      unread.Watch(element.get(), "template \"" + GetName() + "\"");
+      Ref<IWidget> widget = CreateWidgetFromStorage(element.get());
+      unread.Report();
+      return widget;
+    }
     bool prepared = Prepared->Usable;
     // A value inside a later parameter's name could join text around it into that placeholder.
     for (std::size_t i = 0; prepared && i < values.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/XMLStorage.h"
 #include "widgets/WidgetInterfaces.h"
@@ -22,7 +23,8 @@ class TWidgetFactory : public TNamedObject,
                        public virtual IWidgetFactory,
                        public virtual IPersistObject {
  public:
-  // Null when the filled-in template is not well-formed XML or names no widget type.
+  // Null when the filled-in template is not well-formed XML or names no widget type. While the
+  // data is checked, each "%name%" that no parameter fills is told (ReportDataNotTaken).
   Ref<IWidget> CreateWidget(IParamCollection* params) override;
 
   // Name from "name", the template from the text of the first "widgetstring" child.
@@ -37,6 +39,8 @@ class TWidgetFactory : public TNamedObject,
   std::shared_ptr<const TPreparedTemplate> Prepared;
   // Whether a widget was made from it while the data was checked.
   bool Checked = false;
+  // The placeholders told as left unfilled, each once.
+  std::vector<std::string> Told;
 };
 
 class TWidgetFactoryCollection : public TKeyedCollection<IWidgetFactory>,

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -18,7 +19,9 @@
 #include "engine/EngineFonts.h"
 #include "foundation/Params.h"
 #include "foundation/Utf8.h"
+#include "scenarios/BonusScenarios.h"
 #include "scenarios/ExplosionScenarios.h"
+#include "scenarios/GameScenario.h"
 #include "screens/LevelManager.h"
 #include "tests/screens/DataSetFixture.h"
 
@@ -89,6 +92,63 @@ class GameTemplatesTest : public DataSetFixture {
     Ref<IWidgetCollection> children = parent ? parent->GetChildren() : nullptr;
     return children ? children->FindWidget(Variant(name)) : nullptr;
   }
+  // Level 1 started and its opening played, waiting for the player.
+  TAbstractLevelManager* StartLevelOne() {
+    AddPlayer();
+    board_->StartGame(1, "levels", 0);
+    auto* manager = dynamic_cast<TAbstractLevelManager*>(board_->GetLevelManager().get());
+    EXPECT_TRUE(manager);
+    if (manager) {
+      EXPECT_TRUE(WaitForPlayer(manager, 20000)) << "the level start never ends";
+    }
+    return manager;
+  }
+  // Runs the board until the player may move again, or `ms` ran out; each tick `watch` is told
+  // the names in the scenario group and on the board, where the level manager's flights go.
+  bool WaitForPlayer(TAbstractLevelManager* manager, int ms,
+                     const std::function<void(const std::string&)>& watch = {}) {
+    for (int t = 0; t < ms && manager->GetState() != gbs_UserWait; t += 20) {
+      board_->Update(20);
+      for (IWidget* parent :
+           {board_->GetScenarioGroup().get(), static_cast<IWidget*>(board_.get())})
+        for (int i = 0; watch && i < parent->GetChildren()->GetCount(); ++i)
+          watch(parent->GetChildren()->WidgetAt(i)->GetName());
+    }
+    return manager->GetState() == gbs_UserWait;
+  }
+  // A click on the middle of the hole's ball, where a player aims.
+  void ClickBall(IWidget* hole) {
+    Ref<IBallWidget> ball = board_->GetBallOfHole(hole);
+    ASSERT_TRUE(ball);
+    const int x =
+        int(RoundHalfUp(board_->GetGlobalLeft() + hole->GetLeft() + ball->GetWidth() / 2.0));
+    const int y =
+        int(RoundHalfUp(board_->GetGlobalTop() + hole->GetTop() + ball->GetHeight() / 2.0));
+    board_->MouseDown(x, y, 0, 1);
+    board_->MouseUp(x, y, 0, 1);
+  }
+  // Puts a new ball of that colour and bonus kind (0: none) into the hole; the bonus's
+  // parameters as given. Answers the ball.
+  Ref<IBallWidget> PlantBall(int ring, int spoke, int32_t color, int32_t kind = 0,
+                             const Params& bonusParams = {}) {
+    Ref<IWidget> hole = board_->GetHole(ring, spoke);
+    EXPECT_TRUE(hole);
+    if (!hole) return nullptr;
+    Ref<IBonus> bonus;
+    if (kind != 0) {
+      TBonusType* type = board_->FindBonusType(kind);
+      EXPECT_TRUE(type) << kind;
+      Ref<TParamCollection> params = Create<TParamCollection>();
+      for (const auto& [n, v] : bonusParams) params->SetValue(n, Variant(v));
+      if (type) bonus = type->CreateBonus(params.get());
+    }
+    Ref<IBallWidget> ball = board_->CreateBall(color, bonus, false);
+    TakeBallFromHole(hole.get());
+    EXPECT_TRUE(PutBallIntoHole(hole.get(), ball));
+    ball->SetVisible(true);
+    return ball;
+  }
+
   // Pixels of a picture that are not fully transparent.
   static int Inked(ISurface* s) {
     int n = 0;
@@ -102,9 +162,14 @@ class GameTemplatesTest : public DataSetFixture {
 };
 
 TEST_F(GameTemplatesTest, EveryTemplateTheCodeNamesMakesItsWidget) {
-  const Params flight = {
-      {"name", "hole11hole12"}, {"x1", "10"}, {"y1", "20"}, {"x2", "30"}, {"y2", "40"},
-      {"lifetime", "300"}};
+  const Params flight = {{"name", "hole11hole12"},
+                         {"x1", "10"},
+                         {"y1", "20"},
+                         {"x2", "30"},
+                         {"y2", "40"},
+                         {"lifetime", "300"},
+                         {"start_trans_level", "255"},
+                         {"end_trans_level", "100"}};
   Params circle = flight;
   circle.insert(circle.end(), {{"centerx", "278"}, {"centery", "278"}});
   Params shot = flight;
@@ -371,15 +436,8 @@ TEST_F(GameTemplatesTest, CaptionsHaveTheirTextsFontsAndGlyphs) {
 }
 
 TEST_F(GameTemplatesTest, ARealTurnSwapsBurstsScoresAndRefillsTheWeb) {
-  ASSERT_NO_FATAL_FAILURE(AddPlayer());
-  board_->StartGame(1, "levels", 0);
-  auto* manager = dynamic_cast<TAbstractLevelManager*>(board_->GetLevelManager().get());
-  ASSERT_TRUE(manager);
-  auto waitForPlayer = [&](int ms) {
-    for (int t = 0; t < ms && manager->GetState() != gbs_UserWait; t += 20) board_->Update(20);
-    return manager->GetState() == gbs_UserWait;
-  };
-  ASSERT_TRUE(waitForPlayer(20000)) << "the level start never ends";
+  TAbstractLevelManager* manager = StartLevelOne();
+  ASSERT_TRUE(manager && manager->GetState() == gbs_UserWait);
   EXPECT_TRUE(board_->GetScenarioName().empty());
 
   // A swap along a link that makes a chain.
@@ -403,30 +461,15 @@ TEST_F(GameTemplatesTest, ARealTurnSwapsBurstsScoresAndRefillsTheWeb) {
   ASSERT_TRUE(from && to) << "level 1 opens without a swap that makes a chain";
 
   const int score = board_->GetScore();
-  // On the middle of the ball, where a player aims.
-  auto click = [&](IWidget* hole) {
-    Ref<IBallWidget> ball = board_->GetBallOfHole(hole);
-    ASSERT_TRUE(ball);
-    const int x =
-        int(RoundHalfUp(board_->GetGlobalLeft() + hole->GetLeft() + ball->GetWidth() / 2.0));
-    const int y =
-        int(RoundHalfUp(board_->GetGlobalTop() + hole->GetTop() + ball->GetHeight() / 2.0));
-    board_->MouseDown(x, y, 0, 1);
-    board_->MouseUp(x, y, 0, 1);
-  };
-  click(from.get());
-  click(to.get());
+  ClickBall(from.get());
+  ClickBall(to.get());
   ASSERT_NE(manager->GetState(), gbs_UserWait) << "the swap did not start";
 
   // The burst shows its shards in the scenario group while the turn runs.
   bool shards = false;
-  Ref<IWidgetCollection> group = board_->GetScenarioGroup()->GetChildren();
-  for (int t = 0; t < 20000 && manager->GetState() != gbs_UserWait; t += 20) {
-    board_->Update(20);
-    for (int i = 0; i < group->GetCount(); ++i)
-      shards = shards || group->WidgetAt(i)->GetName().rfind("explosion_ball_", 0) == 0;
-  }
-  EXPECT_EQ(manager->GetState(), gbs_UserWait) << "the turn never ends";
+  EXPECT_TRUE(WaitForPlayer(manager, 20000, [&](const std::string& name) {
+    shards = shards || name.rfind("explosion_ball_", 0) == 0;
+  })) << "the turn never ends";
   EXPECT_TRUE(shards);
   EXPECT_GT(board_->GetScore(), score);
   for (int r = 1; r <= web.Levels; ++r)
@@ -436,6 +479,75 @@ TEST_F(GameTemplatesTest, ARealTurnSwapsBurstsScoresAndRefillsTheWeb) {
         EXPECT_TRUE(board_->GetBallOfHole(hole.get())) << hole->GetName() << " left empty";
       }
     }
+}
+
+// A turn of two chains, one holding a letter and a money bag: the letter leaves its ball as it
+// flies to the word, and every template the turn makes (the swap, the bursts, the money bag's
+// and the captions' flights, the letter, the falls) gets all its placeholders filled.
+TEST_F(GameTemplatesTest, ALetterChainHidesTheBallsLetterAndFillsEveryTemplate) {
+  TAbstractLevelManager* manager = StartLevelOne();
+  ASSERT_TRUE(manager && manager->GetState() == gbs_UserWait);
+  const TWeb& web = board_->GetWeb();
+  ASSERT_GE(web.Levels, 5);
+  ASSERT_GE(web.Angles, 8);
+  const int32_t color = board_->GetBallOfHole(board_->GetHole(1, 0).get())->GetColor();
+  const int32_t other = board_->GetBallOfHole(board_->GetHole(1, 4).get())->GetColor() == color
+                            ? board_->GetBallOfHole(board_->GetHole(1, 2).get())->GetColor()
+                            : board_->GetBallOfHole(board_->GetHole(1, 4).get())->GetColor();
+  // Two chains of three on opposite spokes; the first with the word's first letter and a money
+  // bag.
+  const std::string letter = Utf8EncodeStr(board_->GetCurrentLevel()->GetWord().substr(0, 1));
+  ASSERT_FALSE(letter.empty());
+  PlantBall(2, 0, color, bkMoneyBag);
+  Ref<IBallWidget> letterBall =
+      PlantBall(3, 0, color, bkLetter, {{"Letter", letter}, {"NumLetter", "1"}});
+  PlantBall(4, 0, color);
+  for (int ring = 2; ring <= 4; ++ring) PlantBall(ring, 4, other == color ? color : other);
+  Ref<IWidget> letterPicture = ChildOf(letterBall.get(), "image_bonus");
+  ASSERT_TRUE(letterPicture) << "the letter ball's letter is not its \"image_bonus\"";
+  EXPECT_TRUE(letterPicture->GetVisible());
+
+  // Any swap starts the turn, which finds the chains whatever the swap made.
+  ClickBall(board_->GetHole(5, 2).get());
+  ClickBall(board_->GetHole(4, 2).get());
+  ASSERT_NE(manager->GetState(), gbs_UserWait) << "the swap did not start";
+  std::set<std::string> captions;
+  for (int cascade = 1; cascade <= 3; ++cascade)
+    for (int chains = 1; chains <= 4; ++chains)
+      for (const TComboCaption& c : ComboCaptions(cascade, 5, chains, 2))
+        captions.insert(c.WidgetName);
+  bool letterFlew = false, moneyFlew = false, captionFlew = false;
+  EXPECT_TRUE(WaitForPlayer(manager, 20000, [&](const std::string& name) {
+    if (name == "letter1" && !letterFlew) {
+      letterFlew = true;
+      EXPECT_FALSE(letterPicture->GetVisible()) << "the letter shows on its ball as it flies";
+    }
+    moneyFlew = moneyFlew || name == "SuperScoreshole20";
+    captionFlew = captionFlew || captions.count(name) > 0;
+  })) << "the turn never ends";
+  EXPECT_TRUE(letterFlew);
+  EXPECT_TRUE(moneyFlew);
+  EXPECT_TRUE(captionFlew);
+  EXPECT_EQ(LeftoverPlaceholderReports(), std::vector<std::string>{});
+}
+
+// The bomb's shots at its four neighbours fly and burst with every placeholder filled.
+TEST_F(GameTemplatesTest, ABombsShotsFillEveryTemplate) {
+  TAbstractLevelManager* manager = StartLevelOne();
+  ASSERT_TRUE(manager && manager->GetState() == gbs_UserWait);
+  PlantBall(3, 0, kBonusBallColor, bkBomb);
+  Ref<TParamCollection> params = Create<TParamCollection>();
+  params->SetValue("hole1", Variant("hole30"));
+  ASSERT_TRUE(board_->StartScenario("scenario_bomba", params.get(), false));
+  std::set<std::string> seen;
+  Ref<IWidgetCollection> group = board_->GetScenarioGroup()->GetChildren();
+  for (int t = 0; t < 3000; t += 20) {
+    board_->Update(20);
+    for (int i = 0; i < group->GetCount(); ++i) seen.insert(group->WidgetAt(i)->GetName());
+  }
+  for (const char* name : {"hole30hole40", "bursthole40", "hole30hole31", "bursthole31"})
+    EXPECT_TRUE(seen.count(name)) << name;
+  EXPECT_EQ(LeftoverPlaceholderReports(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -374,7 +374,8 @@ TEST_F(GameWindowTest, TemplatesMakeWhatTheBoardAsksFor) {
       dynamic_cast<TTransparentScenario*>(make("transparent_widget", {{"name", "appear_letter3"},
                                                                       {"start_trans_level", "105"},
                                                                       {"end_trans_level", "255"},
-                                                                      {"timetolive", "200"}})
+                                                                      {"timetolive", "200"},
+                                                                      {"makeinvisible", "no"}})
                                               .get()));
   EXPECT_TRUE(dynamic_cast<THideBrokenLinkParticleSystem*>(
       make("hide_broken_links", {{"name", "hole35hole45"}}).get()));

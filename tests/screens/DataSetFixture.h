@@ -53,6 +53,8 @@ class DataSetFixture : public ::testing::Test {
     for (const std::string& line : PropertyWriteReports()) ADD_FAILURE() << line;
     // So is an attribute of the data that no loader reads (a misspelt one).
     for (const std::string& line : UnreadAttributeReports()) ADD_FAILURE() << line;
+    // And a template's "%name%" that the code making it fills with nothing.
+    for (const std::string& line : LeftoverPlaceholderReports()) ADD_FAILURE() << line;
     fs::current_path(oldCwd_);
     SetGlobalOptionsFile(DefaultOptionsFilePath());
   }
@@ -98,6 +100,13 @@ class DataSetFixture : public ::testing::Test {
   }
   static bool IsUnreadAttributeReport(const std::string& line) {
     return line.rfind("error in attribute ", 0) == 0 || line.rfind("error in sound ", 0) == 0;
+  }
+  // The engine's reports of placeholders left in the templates widgets were made from.
+  std::vector<std::string> LeftoverPlaceholderReports() const {
+    std::vector<std::string> out;
+    for (const std::string& line : errors_)
+      if (line.rfind("error in placeholder ", 0) == 0) out.push_back(line);
+    return out;
   }
 
   // One tick of the main loop after `ms` milliseconds.

@@ -377,7 +377,8 @@ TEST_F(ScoreTest, FlyOutsRiseFromTheChainAndTheMoneyBag) {
   manager->HolesExploded(";hole20;hole21;hole22");
   // Holes at x 60, 120, 180 on ring 2 (y 120): the chain's middle is (120, 120).
   EXPECT_EQ(board_->TakeLog(),
-            (Lines{"move_ball name=SuperScoreshole20 x1=60 y1=120 x2=60 y2=20 lifetime=1000",
+            (Lines{"move_ball name=SuperScoreshole20 x1=60 y1=120 x2=60 y2=20 lifetime=1000 "
+                   "start_trans_level=255 end_trans_level=255",
                    "move_score name=_hole20_hole21_hole22 x1=120 y1=120 x2=120 y2=20 "
                    "start_trans_level=255 end_trans_level=100 lifetime=1000"}));
   EXPECT_EQ(board_->Score, 140);
@@ -397,7 +398,8 @@ TEST_F(ScoreTest, FlightsRiseFromTheMiddleOfTheBallsWhereClicksFindThem) {
   manager->HolesExploded(";hole20;hole21;hole22");
   // Middles (85, 150), (145, 150), (205, 150); the 30 x 16 score figure is centred on theirs.
   EXPECT_EQ(board_->TakeLog(),
-            (Lines{"move_ball name=SuperScoreshole20 x1=85 y1=150 x2=85 y2=50 lifetime=1000",
+            (Lines{"move_ball name=SuperScoreshole20 x1=85 y1=150 x2=85 y2=50 lifetime=1000 "
+                   "start_trans_level=255 end_trans_level=255",
                    "move_score name=_hole20_hole21_hole22 x1=130 y1=142 x2=130 y2=42 "
                    "start_trans_level=255 end_trans_level=100 lifetime=1000"}));
   Click(*manager, 2, 0);

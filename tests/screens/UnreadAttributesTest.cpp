@@ -68,6 +68,11 @@ class UnreadAttributesTest : public DataSetFixture {
       ++templates_;
       if (Ref<IWidgetFactory> factory = factories->At(i)) factory->CreateWidget(nullptr);
     }
+    // Made without the parameters their callers give, so their placeholders are left as they
+    // are: the data tests that play the game check those.
+    std::erase_if(errors_, [](const std::string& line) {
+      return line.rfind("error in placeholder ", 0) == 0;
+    });
   }
 
   std::vector<std::string> TakeUnread() {

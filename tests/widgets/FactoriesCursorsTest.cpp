@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "foundation/EngineGeneralClasses.h"
+#include "foundation/XMLStorage.h"
 #include "tests/widgets/WidgetFixtures.h"
 #include "widgets/GameCursors.h"
 #include "widgets/WidgetFactories.h"
@@ -81,6 +86,52 @@ TEST_F(FactoriesTest, CreateWidgetAnswersNilWhenTheTemplateBreaks) {
   EXPECT_FALSE(g->CreateWidget(Params({{"t", Variant("Window")}}).get()));  // not a widget
   g->WidgetString.clear();
   EXPECT_FALSE(g->CreateWidget(nullptr));
+}
+
+// A "%name%" that no parameter fills reaches the widget as its own text: while the data is
+// checked it is told, naming template and placeholder, once each; percentages, text that only
+// looks like a placeholder and what a value brings along are not.
+TEST_F(FactoriesTest, PlaceholdersLeftUnfilledAreToldOnce) {
+  std::vector<std::string> told;
+  SetPropertyWriteReport([&](const std::string& place, const std::string& message) {
+    told.push_back(place + ": " + message);
+  });
+  Ref<TWidgetFactory> f = Create<TWidgetFactory>();
+  f->SetName("flight");
+  f->WidgetString =
+      "<widget name='%name%: 100% of %what is% %' type='rect_widget' width='%w%' height='%h%' "
+      "color='%fill%%tone%'/>";
+  const auto make = [&](const Ref<TParamCollection>& params) {
+    told.clear();
+    EXPECT_TRUE(f->CreateWidget(params.get()));
+    return told;
+  };
+  const auto place = [](const char* name) {
+    return "placeholder \"%" + std::string(name) +
+           "%\" of template \"flight\": no parameter fills it";
+  };
+  const auto all = [](const char* value) {
+    return Params({{"name", Variant("f")},
+                   {"w", Variant(value)},
+                   {"h", Variant(2)},
+                   {"fill", Variant("$FF")},
+                   {"tone", Variant("102030")}});
+  };
+
+  TAttributeReadLog::SetChecking(false);
+  EXPECT_EQ(make(Params({{"name", Variant("a")}})), std::vector<std::string>{})
+      << "told only while the data is checked";
+  TAttributeReadLog::SetChecking(true);
+  EXPECT_EQ(make(all("4")), std::vector<std::string>{});
+  EXPECT_EQ(make(all("%zz%")), std::vector<std::string>{}) << "a value is data, not template";
+  EXPECT_EQ(make(Params({{"name", Variant("b")}, {"w", Variant(3)}, {"fill", Variant("$FF")}})),
+            (std::vector<std::string>{place("h"), place("tone")}));
+  EXPECT_EQ(make(Params({{"name", Variant("c")}})),
+            (std::vector<std::string>{place("w"), place("fill")}))
+      << "h and tone were told already";
+  EXPECT_EQ(make(Params({{"name", Variant("d")}, {"w", Variant(3)}})), std::vector<std::string>{});
+  TAttributeReadLog::SetChecking(false);
+  SetPropertyWriteReport(nullptr);
 }
 
 // Every widget a factory makes must be the one its filled-in text describes, however the

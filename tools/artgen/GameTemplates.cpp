@@ -11,8 +11,8 @@ namespace {
 
 const std::string kBall = Num(w::kBallSize);
 
-// A picture flown from (x1, y1) to (x2, y2): the board hands it the surface afterwards. Levels
-// left out by a caller stay opaque, since a placeholder that is no number reads as 255.
+// A picture flown from (x1, y1) to (x2, y2): the board hands it the surface afterwards. Every
+// caller gives the transparency at the start and the end, also when the picture stays opaque.
 std::string Flight(const std::string& type, const std::string& z, const std::string& extra = "") {
   return "<widget name=\"%name%\" type=\"" + type +
          "\" startposx=\"%x1%\" startposy=\"%y1%\" endposx=\"%x2%\" endposy=\"%y2%\" " + extra +
@@ -222,8 +222,9 @@ std::string ScenarioTemplates() {
   for (const char* kind :
        {"scenario_bomba", "scenario_color_bomba", "scenario_hive", "scenario_repaint_bomba"})
     out += Factory(kind, Scenario(kind, kind, {"hole1"}));
-  for (const char* kind : {"scenario_bomba_single", "scenario_color_bomba_single",
-                           "scenario_hive_single", "scenario_repaint_single"})
+  for (const char* kind : {"scenario_bomba_single", "scenario_hive_single"})
+    out += Factory(kind, Scenario(kind, "shot_%name%", {"hole1", "hole2"}));
+  for (const char* kind : {"scenario_color_bomba_single", "scenario_repaint_single"})
     out += Factory(kind, Scenario(kind, "shot_%name%", {"hole1", "hole2", "BonusColor"}));
   out += Factory("color_bomba", Flight("move_widget", "7"));
 

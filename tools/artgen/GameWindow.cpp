@@ -33,8 +33,8 @@ std::string BallTemplate(int code) {
 
 std::string Overlay(const std::string& resource) {
   const std::string s = Num(w::kBallSize);
-  return "<widget name=\"bonus\" type=\"image_widget\" resourcename=\"" + resource + "\" width=\"" +
-         s + "\" height=\"" + s + "\" z=\"1\" visible=\"yes\"/>";
+  return "<widget name=\"image_bonus\" type=\"image_widget\" resourcename=\"" + resource +
+         "\" width=\"" + s + "\" height=\"" + s + "\" z=\"1\" visible=\"yes\"/>";
 }
 
 // A context parameter with one candidate per listed level and a default for the others.
@@ -92,12 +92,13 @@ std::string BonusTypes() {
            Weight("weight", k.weight, early) + "</content></context_params>\n<widgetfactories>\n";
     if (k.kind == 20) {
       const std::string s = Num(w::kBallSize);
-      out += Factory("widget_bonus",
-                     "<widget name=\"bonus\" type=\"text_widget\" resourcename=\"font_button\" "
-                     "width=\"" +
-                         s + "\" height=\"" + s +
-                         "\" z=\"1\" visible=\"yes\" textalign=\"center\" "
-                         "textvertalign=\"middle\"/>");
+      out +=
+          Factory("widget_bonus",
+                  "<widget name=\"image_bonus\" type=\"text_widget\" resourcename=\"font_button\" "
+                  "width=\"" +
+                      s + "\" height=\"" + s +
+                      "\" z=\"1\" visible=\"yes\" textalign=\"center\" "
+                      "textvertalign=\"middle\"/>");
     } else if (std::string(k.type) == "vellichord_bonustype") {
       for (int c = 0; c < 7; ++c)
         out += Factory("widget_bonus" + Num(c), Overlay(k.overlay + Num(c)));

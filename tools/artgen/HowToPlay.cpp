@@ -144,7 +144,7 @@ std::string LetterType() {
   return "<bonustypes>\n<bonustype name=\"letter\" type=\"vellichord_letter_bonustype\" "
          "bonustype=\"20\">\n<widgetfactories>\n" +
          Factory("widget_bonus",
-                 "<widget name=\"bonus\" type=\"text_widget\" resourcename=\"font_button\" "
+                 "<widget name=\"image_bonus\" type=\"text_widget\" resourcename=\"font_button\" "
                  "width=\"" +
                      Num(kBall) + "\" height=\"" + Num(kBall) +
                      "\" z=\"1\" visible=\"yes\" textalign=\"center\" textvertalign=\"middle\"/>") +
