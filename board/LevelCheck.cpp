@@ -134,8 +134,11 @@ class TDeclarationsOnly : public TAbstractObject, public virtual IResourceOwner 
 void TellUnread(const TAttributeReadLog& log, const std::string& id,
                 std::vector<std::string>& problems) {
   for (const TUnreadAttribute& unread : log.Unread())
-    problems.push_back(id + "attribute \"" + unread.Attribute + "\" of " + unread.Element +
-                       " is not read by the game");
+    problems.push_back(unread.PastMarks
+                           ? id + unread.Element + " has more attributes than are checked: \"" +
+                                 unread.Attribute + "\" and those after it are not"
+                           : id + "attribute \"" + unread.Attribute + "\" of " + unread.Element +
+                                 " is not read by the game");
 }
 
 }  // namespace

@@ -161,6 +161,11 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
     std::string from, to, expected;
     bool inLanguage = false;
   };
+  const auto extras = [](int n) {
+    std::string out;
+    for (int i = 1; i <= n; ++i) out += " x" + std::to_string(i) + "=\"1\"";
+    return out;
+  };
   const std::vector<Damage> cases = {
       {"level=\"7\"", "level=\"8\"", "level 8: number used twice"},
       {"level=\"7\"", "level=\"8\"", "level 7: missing"},
@@ -205,6 +210,11 @@ TEST_F(LevelCheckTool, DamagedLevelsAreReported) {
        "level 3: attribute \"ballcolour\" of hole_def \"hole13\" is not read by the game"},
       {"<levels>", "<levels version=\"2\">",
        "levels: attribute \"version\" of levels is not read by the game"},
+      // Reads are marked on the first 32 attributes of an element only: level 4 has 7 of its own,
+      // the 33rd is its last, "broken_holes".
+      {"time=\"300\"", "time=\"300\"" + extras(26),
+       "level 4: level \"level4\" has more attributes than are checked: \"broken_holes\" and those "
+       "after it are not"},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.expected);
