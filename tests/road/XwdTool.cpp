@@ -9,9 +9,17 @@
 //   vellichord_xwd find DUMP PICTURE.png prints "X Y", the middle of each place where the
 //                                       picture's top band shows (a button's face above its
 //                                       caption), one line each
+//   vellichord_xwd moved A B            prints "X Y CHANGE" for each ball of the web whose look
+//                                       differs between the dumps, the most changed first
+//   vellichord_xwd reach TIP PLAIN X Y  prints "NEAR COVERED" for the ball whose middle is at
+//                                       X Y: the distance from its round to the nearest pixel
+//                                       that differs between the dumps (what TIP shows over
+//                                       PLAIN), and how many such pixels lie on the ball
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +235,42 @@ bool FindSwap(const Picture& p, int out[4]) {
   return false;
 }
 
+// Holes whose ball looks different in the two dumps, the most changed first.
+std::vector<std::array<int, 3>> MovedBalls(const Picture& a, const Picture& b) {
+  std::vector<std::array<int, 3>> moved;
+  for (int r = 1; r <= vc::web::kRings; ++r)
+    for (int s = 0; s < vc::web::kSpokes; ++s) {
+      const std::array<int, 3> la = BallLook(a, r, s), lb = BallLook(b, r, s);
+      const int change =
+          std::abs(la[0] - lb[0]) + std::abs(la[1] - lb[1]) + std::abs(la[2] - lb[2]);
+      if (change < 9) continue;
+      const vc::web::Point c = vc::web::HoleCentreOnScreen(r, s);
+      moved.push_back({int(c.x), int(c.y), change});
+    }
+  std::stable_sort(moved.begin(), moved.end(),
+                   [](const auto& l, const auto& r) { return l[2] > r[2]; });
+  return moved;
+}
+
+// How near what `tip` adds to `plain` comes to the ball round (x, y), and how many of its pixels
+// lie on the ball. A pixel counts when it differs by more than a faint shading.
+std::pair<double, long> Reach(const Picture& tip, const Picture& plain, int x, int y) {
+  const double radius = vc::web::kBallSize / 2.0;
+  double nearest = 1e9;
+  long covered = 0;
+  for (uint32_t py = 0; py < tip.Height; ++py)
+    for (uint32_t px = 0; px < tip.Width; ++px) {
+      const uint8_t *a = tip.At(px, py), *b = plain.At(px, py);
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 24) continue;
+      const double d = std::hypot(px + 0.5 - x, py + 0.5 - y) - radius;
+      if (d < 0)
+        ++covered;
+      else
+        nearest = std::min(nearest, d);
+    }
+  return {nearest, covered};
+}
+
 int Fail(const std::string& message) {
   std::cerr << "vellichord_xwd: " << message << "\n";
   return 1;
@@ -289,7 +333,23 @@ int main(int argc, char** argv) {
     for (const auto& [x, y] : FindSprite(*p, *sprite)) std::cout << x << " " << y << "\n";
     return 0;
   }
+  if (command == "moved" && argc == 4) {
+    auto a = load(2), b = load(3);
+    if (!a || !b || a->Width != b->Width || a->Height != b->Height)
+      return Fail("cannot compare the dumps");
+    for (const auto& [x, y, change] : MovedBalls(*a, *b))
+      std::cout << x << " " << y << " " << change << "\n";
+    return 0;
+  }
+  if (command == "reach" && argc == 6) {
+    auto tip = load(2), plain = load(3);
+    if (!tip || !plain || tip->Width != plain->Width || tip->Height != plain->Height)
+      return Fail("cannot compare the dumps");
+    const auto [nearest, covered] = Reach(*tip, *plain, std::atoi(argv[4]), std::atoi(argv[5]));
+    std::cout << int(std::floor(nearest)) << " " << covered << "\n";
+    return 0;
+  }
   return Fail(
       "usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y | swap "
-      "DUMP | find DUMP PICTURE.png");
+      "DUMP | find DUMP PICTURE.png | moved A B | reach TIP PLAIN X Y");
 }
