@@ -9,8 +9,10 @@
 //   vellichord_xwd find DUMP PICTURE.png prints "X Y", the middle of each place where the
 //                                       picture's top band shows (a button's face above its
 //                                       caption), one line each
-//   vellichord_xwd moved A B            prints "X Y CHANGE" for each ball of the web whose look
-//                                       differs between the dumps, the most changed first
+//   vellichord_xwd moved A B            prints "X1 Y1 X2 Y2 CHANGE", two neighbouring unlike
+//                                       balls of the web whose looks in B have moved towards
+//                                       each other's in A (the two a hint's ghosts swap), the
+//                                       most changed such pair, and how much they changed
 //   vellichord_xwd reach TIP PLAIN X Y  prints "NEAR COVERED" for the ball whose middle is at
 //                                       X Y: the distance from its round to the nearest pixel
 //                                       that differs between the dumps (what TIP shows over
@@ -235,21 +237,36 @@ bool FindSwap(const Picture& p, int out[4]) {
   return false;
 }
 
-// Holes whose ball looks different in the two dumps, the most changed first.
-std::vector<std::array<int, 3>> MovedBalls(const Picture& a, const Picture& b) {
-  std::vector<std::array<int, 3>> moved;
-  for (int r = 1; r <= vc::web::kRings; ++r)
-    for (int s = 0; s < vc::web::kSpokes; ++s) {
-      const std::array<int, 3> la = BallLook(a, r, s), lb = BallLook(b, r, s);
-      const int change =
-          std::abs(la[0] - lb[0]) + std::abs(la[1] - lb[1]) + std::abs(la[2] - lb[2]);
-      if (change < 9) continue;
-      const vc::web::Point c = vc::web::HoleCentreOnScreen(r, s);
-      moved.push_back({int(c.x), int(c.y), change});
+// The two neighbouring holes of unlike balls in dump a whose looks in dump b have both moved
+// towards each other's, the most changed such pair: the two a hint's ghosts swap. Answers how
+// much they changed, 0 when no pair did. A sparkle over empty holes, alike in a, is no swap.
+int MovedPair(const Picture& a, const Picture& b, int out[4]) {
+  constexpr int kRings = vc::web::kRings, kSpokes = vc::web::kSpokes;
+  auto apart = [](const std::array<int, 3>& l, const std::array<int, 3>& m) {
+    return std::abs(l[0] - m[0]) + std::abs(l[1] - m[1]) + std::abs(l[2] - m[2]);
+  };
+  std::array<int, 3> before[kRings + 1][kSpokes], after[kRings + 1][kSpokes];
+  for (int r = 1; r <= kRings; ++r)
+    for (int s = 0; s < kSpokes; ++s) {
+      before[r][s] = BallLook(a, r, s);
+      after[r][s] = BallLook(b, r, s);
     }
-  std::stable_sort(moved.begin(), moved.end(),
-                   [](const auto& l, const auto& r) { return l[2] > r[2]; });
-  return moved;
+  int best = 0;
+  for (int r = 1; r <= kRings; ++r)
+    for (int s = 0; s < kSpokes; ++s)
+      for (auto [r2, s2] : {std::pair{r, (s + 1) % kSpokes}, std::pair{r + 1, s}}) {
+        if (r2 > kRings) continue;
+        const int unlike = apart(before[r][s], before[r2][s2]);
+        const int moved = apart(before[r][s], after[r][s]) + apart(before[r2][s2], after[r2][s2]);
+        if (unlike < 30 || apart(after[r][s], before[r2][s2]) >= unlike ||
+            apart(after[r2][s2], before[r][s]) >= unlike || moved < 18 || moved <= best)
+          continue;
+        best = moved;
+        const vc::web::Point p = vc::web::HoleCentreOnScreen(r, s);
+        const vc::web::Point q = vc::web::HoleCentreOnScreen(r2, s2);
+        out[0] = int(p.x), out[1] = int(p.y), out[2] = int(q.x), out[3] = int(q.y);
+      }
+  return best;
 }
 
 // How near what `tip` adds to `plain` comes to the ball round (x, y), and how many of its pixels
@@ -337,8 +354,10 @@ int main(int argc, char** argv) {
     auto a = load(2), b = load(3);
     if (!a || !b || a->Width != b->Width || a->Height != b->Height)
       return Fail("cannot compare the dumps");
-    for (const auto& [x, y, change] : MovedBalls(*a, *b))
-      std::cout << x << " " << y << " " << change << "\n";
+    int at[4] = {0, 0, 0, 0};
+    const int change = MovedPair(*a, *b, at);
+    if (!change) return Fail("no two neighbouring balls changed");
+    std::cout << at[0] << " " << at[1] << " " << at[2] << " " << at[3] << " " << change << "\n";
     return 0;
   }
   if (command == "reach" && argc == 6) {

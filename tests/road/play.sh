@@ -30,10 +30,10 @@ if [ "${1:-}" = "--inside" ]; then
       awk -v l="${menu_box[0]}" -v t="${menu_box[1]}" -v r="${menu_box[2]}" -v b="${menu_box[3]}" \
         '!($1 >= l && $1 < r && $2 >= t && $2 < b) { print; exit }'
   }
-  # Tip 1 of the deal now open, $1 its number: shot at rest before the hint starts; the balls
-  # whose looks the hint's ghosts change are the two it names; what the tip adds to the board
-  # with the tip closed must come within 24 pixels of each and lie on neither. Closes the tip by
-  # its button and keeps the board without it as plain$1.
+  # Tip 1 of the deal now open, $1 its number, shot at rest before the hint starts: the two
+  # neighbouring balls whose looks the hint's ghosts change are the two it names, and what the
+  # tip adds to the board with the tip closed must come within 24 pixels of each and lie on
+  # neither. Closes the tip by its button and keeps the board without it as plain$1.
   tip_names_the_hint() {
     local deal=$1 tx ty pair="" x y near covered
     for try in $(seq 100); do
@@ -45,17 +45,23 @@ if [ "${1:-}" = "--inside" ]; then
     steady "tip$deal" 20
     keep "tip$deal"
     read -r tx ty < <(tip_button "tip$deal") || fail "deal $deal: the tip went before it was clicked"
-    for try in $(seq 100); do
-      sleep 0.1
+    # The ghosts start two seconds after the tip and fly again after every pause; the pair
+    # that changes most over some six seconds is theirs (letter balls spinning under the plate
+    # or a sparkle change less).
+    local best=0 found
+    for try in $(seq 40); do
+      sleep 0.05
       shot ghost
-      "$xwd" moved "$work/tip$deal.xwd" "$work/ghost.xwd" >"$work/moved"
-      if [ "$(wc -l <"$work/moved")" -ge 2 ]; then
-        pair=$(head -n2 "$work/moved" | awk '{ printf "%s %s ", $1, $2 }')
-        break
+      found=$("$xwd" moved "$work/tip$deal.xwd" "$work/ghost.xwd" 2>/dev/null) || continue
+      set -- $found
+      if [ "$5" -gt "$best" ]; then
+        best=$5 pair="$1 $2 $3 $4"
+        cp "$work/ghost.xwd" "$work/ghost$deal.xwd"
       fi
     done
     [ -n "$pair" ] || { keep ghost; fail "deal $deal: no hint moved two balls under the tip"; }
-    keep ghost
+    echo "deal $deal: the hint swaps the balls at $pair (change $best)"
+    keep "ghost$deal"
     click "$tx" "$ty"
     on_window xdotool mousemove --window "$wid" 5 5
     for try in $(seq 50); do
@@ -136,7 +142,7 @@ if [ "${1:-}" = "--inside" ]; then
     kill -TERM "$pid"
     wait "$pid" || true
   done
-  echo "screens in $shots: tip1..3, ghost, plain1..3, before, burst, after"
+  echo "screens in $shots: tip1..3, ghost1..3, plain1..3, before, burst, after"
   exit 0
 fi
 
