@@ -62,7 +62,7 @@ void AddTo(const Ref<IWidget>& group, const Ref<IWidget>& widget) {
 // the thread whose middle it is. A mark rings them, and the plate stands against the mark below
 // them when the point lies in the upper half of the board, above them lower down.
 constexpr int32_t kTipSideLine = 300;
-// How far the plate's near edge stands beyond the named balls: against the mark's outer rim.
+// How far the plate's near edge stands beyond the named balls: just over the mark's outer rim.
 constexpr double kTipHug = 8;
 
 struct TTipBall {
@@ -126,14 +126,15 @@ void PointTipAt(const Ref<IWidget>& hint, const std::vector<TTipBall>& balls, in
     drawnBottom = std::max(drawnBottom, w->GetTop() + w->GetHeight());
   }
   if (drawnTop > drawnBottom) return;
-  double middleX = 0, middleY = 0, nearest = above ? 1e9 : -1e9;
+  // The balls' middle, and how far they reach towards the plate.
+  double middleX = 0, middleY = 0, reach = above ? 1e9 : -1e9;
   for (const TTipBall& b : balls) {
     middleX += b.X / double(balls.size());
     middleY += b.Y / double(balls.size());
-    nearest = above ? std::min(nearest, b.Y - b.Radius) : std::max(nearest, b.Y + b.Radius);
+    reach = above ? std::min(reach, b.Y - b.Radius) : std::max(reach, b.Y + b.Radius);
   }
   const double panelLeft = middleX - hint->GetWidth() / 2.0;
-  const double panelTop = above ? nearest - kTipHug - drawnBottom : nearest + kTipHug - drawnTop;
+  const double panelTop = above ? reach - kTipHug - drawnBottom : reach + kTipHug - drawnTop;
   hint->SetLeft(RoundToInt32(panelLeft + left));
   hint->SetTop(RoundToInt32(panelTop + top));
 
