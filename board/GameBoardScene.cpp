@@ -1,14 +1,22 @@
 // The board's level scene and presentation: background and level parts, the web with its broken
 // holes and links, the level word, tips, ball spins, the level preview and the saved progress.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "board/BoardHelpers.h"
 #include "board/GameBoardControl.h"
 #include "board/GameBoardInterfaces.h"
+#include "board/GameParts.h"
 #include "board/ProgressKeys.h"
+#include "controls/ResourceWidgets.h"
 #include "controls/TextWidget.h"
 #include "engine/ErrorReport.h"
+#include "engine/ImageDecoders.h"
 #include "engine/ImageEncoders.h"
 #include "engine/SaveFile.h"
 #include "engine/UserProfile.h"
@@ -48,6 +56,98 @@ void AddTo(const Ref<IWidget>& group, const Ref<IWidget>& widget) {
   if (!group || !widget || !group->GetChildren()) return;
   if (auto* owner = dynamic_cast<IWidgetOwner*>(group.get())) widget->SetParent(owner);
   group->GetChildren()->AddWidget(widget);
+}
+
+// A tip placed at a point on the board names the ball whose middle that is, or the two balls of
+// the thread whose middle it is. A mark rings them, and the plate stands against the mark below
+// them when the point lies in the upper half of the board, above them lower down.
+constexpr int32_t kTipSideLine = 300;
+// How far the plate's near edge stands beyond the named balls: just over the mark's outer rim.
+constexpr double kTipHug = 8;
+
+struct TTipBall {
+  IWidget* Hole = nullptr;
+  double X = 0, Y = 0, Radius = 0;
+};
+
+std::optional<TTipBall> BallAt(TGameBoardControl& board, IWidget* hole) {
+  Ref<IBallWidget> ball = hole ? board.GetBallOfHole(hole) : nullptr;
+  if (!ball) return std::nullopt;
+  return TTipBall{hole, hole->GetLeft() + ball->GetGlobalLeft() + ball->GetWidth() / 2.0,
+                  hole->GetTop() + ball->GetGlobalTop() + ball->GetHeight() / 2.0,
+                  std::min(ball->GetWidth(), ball->GetHeight()) / 2.0};
+}
+
+// The callers round the middles they give; a pixel either way is the same place.
+bool IsAt(double px, double py, int32_t x, int32_t y) {
+  return std::fabs(px - x) <= 1 && std::fabs(py - y) <= 1;
+}
+
+std::vector<TTipBall> TipBalls(TGameBoardControl& board, int32_t x, int32_t y) {
+  Ref<IWidgetCollection> holes = board.GetHolesGroup();
+  for (int i = 0; holes && i < holes->GetCount(); ++i) {
+    const std::optional<TTipBall> ball = BallAt(board, holes->WidgetAt(i));
+    if (ball && IsAt(ball->X, ball->Y, x, y)) return {*ball};
+  }
+  TLinkList& links = board.GetLinks();
+  for (int i = 0; i < links.Count(); ++i) {
+    Ref<ILink> link = links.GetItem(i);
+    const std::optional<TTipBall> a = BallAt(board, link->GetHole1().get());
+    const std::optional<TTipBall> b = BallAt(board, link->GetHole2().get());
+    if (a && b && IsAt((a->X + b->X) / 2, (a->Y + b->Y) / 2, x, y)) return {*a, *b};
+  }
+  return {};
+}
+
+// The mark's picture: one for a ball; for two, one for each way a thread can lie, the threads
+// of spoke q and q + 4 lying alike, and those of ring r between spokes q, q + 1 and q + 4, q + 5.
+std::string TipMarkName(const std::vector<TTipBall>& balls, int angles) {
+  THole* a = AsHole(balls.front().Hole);
+  THole* b = AsHole(balls.back().Hole);
+  if (balls.size() == 1 || !a || !b) return "img_tip_mark_ball";
+  if (a->GetAngle() == b->GetAngle())
+    return "img_tip_mark_spoke" + std::to_string(a->GetAngle() % 4);
+  const int first =
+      (b->GetAngle() - a->GetAngle() + angles) % angles == 1 ? a->GetAngle() : b->GetAngle();
+  return "img_tip_mark_ring" + std::to_string(a->GetLevel()) + "_" + std::to_string(first % 4);
+}
+
+// Lays the tip panel out at the named balls (above them when `above`), board coordinates turned
+// to the window's by the board's rounded corner (left, top).
+void PointTipAt(const Ref<IWidget>& hint, const std::vector<TTipBall>& balls, int angles,
+                bool above, int32_t left, int32_t top) {
+  // The plate, its text and button: the panel's visible children but the mark.
+  double drawnTop = 1e9, drawnBottom = -1e9;
+  Ref<IWidgetCollection> children = hint->GetChildren();
+  for (int i = 0; children && i < children->GetCount(); ++i) {
+    IWidget* w = children->WidgetAt(i);
+    if (!w || !w->GetVisible() || w->GetName() == "tip_mark") continue;
+    drawnTop = std::min(drawnTop, w->GetTop());
+    drawnBottom = std::max(drawnBottom, w->GetTop() + w->GetHeight());
+  }
+  if (drawnTop > drawnBottom) return;
+  // The balls' middle, and how far they reach towards the plate.
+  double middleX = 0, middleY = 0, reach = above ? 1e9 : -1e9;
+  for (const TTipBall& b : balls) {
+    middleX += b.X / double(balls.size());
+    middleY += b.Y / double(balls.size());
+    reach = above ? std::min(reach, b.Y - b.Radius) : std::max(reach, b.Y + b.Radius);
+  }
+  const double panelLeft = middleX - hint->GetWidth() / 2.0;
+  const double panelTop = above ? reach - kTipHug - drawnBottom : reach + kTipHug - drawnTop;
+  hint->SetLeft(RoundToInt32(panelLeft + left));
+  hint->SetTop(RoundToInt32(panelTop + top));
+
+  auto* mark = dynamic_cast<TImageWidget*>(Child(hint, "tip_mark").get());
+  if (!mark) return;
+  mark->SetProperty("resourcename", Variant(TipMarkName(balls, angles)));
+  Ref<IImageResource> picture = mark->FindImage();
+  if (!picture) return;
+  mark->SetProperty("width", Variant(picture->GetWidth()));
+  mark->SetProperty("height", Variant(picture->GetHeight()));
+  mark->SetLeft(RoundToInt32(middleX - picture->GetWidth() / 2.0 + left) - hint->GetLeft());
+  mark->SetTop(RoundToInt32(middleY - picture->GetHeight() / 2.0 + top) - hint->GetTop());
+  mark->SetVisible(true);
 }
 
 }  // namespace
@@ -230,10 +330,17 @@ void TGameBoardControl::ShowTip(int32_t tip, int32_t x, int32_t y, bool place) {
   Ref<IWidget> hint = WindowWidget("hint");
   if (!hint) return;
   for (int i = 1; i <= 6; ++i) Show(Child(hint, "text_hint" + std::to_string(i)), i == tip);
+  Show(Child(hint, "tip_mark"), false);
   hint->SetVisible(true);
   SetMouseStop(false);
+  const std::vector<TTipBall> named = place ? TipBalls(*this, x, y) : std::vector<TTipBall>{};
+  if (!named.empty()) {
+    PointTipAt(hint, named, std::max(1, Web.Angles), y > kTipSideLine, RoundToInt32(GetLeft()),
+               RoundToInt32(GetTop()));
+    return;
+  }
   if (place) {
-    const int32_t d = y > 300 ? -1 : 0;
+    const int32_t d = y > kTipSideLine ? -1 : 0;
     x = x - hint->GetWidth() / 2 + RoundToInt32(GetLeft());
     y = y + d * (hint->GetHeight() + 40) + 20 - RoundToInt32(GetTop());
   }

@@ -20,7 +20,9 @@
 #include "board/BonusTypes.h"
 #include "board/GameBoardControl.h"
 #include "controls/ButtonControl.h"
+#include "controls/ResourceWidgets.h"
 #include "controls/TextWidget.h"
+#include "engine/EngineSurface.h"
 #include "engine/ImageDecoders.h"
 #include "engine/UserProfile.h"
 #include "foundation/GeneralClasses.h"
@@ -115,21 +117,30 @@ class ScreenLooksTest : public DataSetFixture {
   }
 
   // What the tip panel draws (plate, text and button, not its clear margin), in window pixels.
-  TRect DrawnTip() {
+  // What the shown tip draws, each of its visible parts, in window pixels.
+  std::vector<TRect> TipParts() {
     TGameScreen* screen = Screen("GS_Game");
     Ref<IWidget> hint = screen->FindWidget("hint");
-    TRect out{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-    if (!hint) return out;
+    std::vector<TRect> parts;
+    if (!hint) return parts;
     const TRect panel = OnWindow(screen, hint.get());
     Ref<IWidgetCollection> children = hint->GetChildren();
     for (int i = 0; children && i < children->GetCount(); ++i) {
       IWidget* w = children->WidgetAt(i);
       if (!w || !w->GetVisible()) continue;
       const TRect r = w->GetBoundsRect();
-      out.Left = std::min(out.Left, panel.Left + r.Left);
-      out.Top = std::min(out.Top, panel.Top + r.Top);
-      out.Right = std::max(out.Right, panel.Left + r.Right);
-      out.Bottom = std::max(out.Bottom, panel.Top + r.Bottom);
+      parts.push_back(
+          {panel.Left + r.Left, panel.Top + r.Top, panel.Left + r.Right, panel.Top + r.Bottom});
+    }
+    return parts;
+  }
+  TRect DrawnTip() {
+    TRect out{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const TRect& r : TipParts()) {
+      out.Left = std::min(out.Left, r.Left);
+      out.Top = std::min(out.Top, r.Top);
+      out.Right = std::max(out.Right, r.Right);
+      out.Bottom = std::max(out.Bottom, r.Bottom);
     }
     return out;
   }
@@ -148,19 +159,53 @@ class ScreenLooksTest : public DataSetFixture {
     const TRect r = BallOf(hole), b = OnWindow(Screen("GS_Game"), board_.get());
     return {(r.Left + r.Right) / 2.0 - b.Left, (r.Top + r.Bottom) / 2.0 - b.Top};
   }
-  // The shown tip stands wholly above or below every named ball, a gap apart, on the screen.
-  void ExpectTipClearOf(const std::vector<IWidget*>& holes) {
-    constexpr int kGap = 8;
+  // The shown tip, in the window, marks every named ball: some of what it draws comes within
+  // kReach pixels of the ball's round, and none of it lies on the ball. The mark is measured by
+  // its picture's drawn pixels, the plate and its button by their rectangles.
+  void ExpectTipMarks(const std::vector<IWidget*>& holes) {
+    constexpr double kReach = 24;
     const TRect tip = DrawnTip();
     EXPECT_GE(tip.Left, 0);
     EXPECT_GE(tip.Top, 0);
     EXPECT_LE(tip.Right, 800);
     EXPECT_LE(tip.Bottom, 600);
+    TGameScreen* screen = Screen("GS_Game");
+    Ref<IWidget> hint = screen->FindWidget("hint");
+    ASSERT_TRUE(hint);
+    const TRect panel = OnWindow(screen, hint.get());
+    auto* mark =
+        dynamic_cast<TImageWidget*>(hint->GetChildren()->FindWidget(Variant("tip_mark")).get());
+    ASSERT_TRUE(mark && mark->GetVisible()) << "a placed tip marks its balls";
+    Ref<IImageResource> image = mark->FindImage();
+    Ref<ISurface> picture = image ? image->GetSurface() : nullptr;
+    ASSERT_TRUE(picture);
+    const int markLeft = panel.Left + RoundToInt32(mark->GetLeft());
+    const int markTop = panel.Top + RoundToInt32(mark->GetTop());
     for (IWidget* hole : holes) {
       const TRect ball = BallOf(hole);
-      EXPECT_TRUE(tip.Bottom + kGap <= ball.Top || tip.Top >= ball.Bottom + kGap)
-          << hole->GetName() << ": ball " << ball.Top << ".." << ball.Bottom << ", tip " << tip.Top
-          << ".." << tip.Bottom;
+      const double cx = (ball.Left + ball.Right) / 2.0, cy = (ball.Top + ball.Bottom) / 2.0;
+      const double radius = std::min(ball.Right - ball.Left, ball.Bottom - ball.Top) / 2.0;
+      double nearest = 1e9;
+      std::string nearestPart;
+      auto reach = [&](double d, const std::string& part) {
+        if (d < nearest) nearest = d, nearestPart = part;
+      };
+      Ref<IWidgetCollection> children = hint->GetChildren();
+      for (int i = 0; i < children->GetCount(); ++i) {
+        IWidget* w = children->WidgetAt(i);
+        if (!w || !w->GetVisible() || w == mark) continue;
+        const TRect r = w->GetBoundsRect();
+        const double dx = std::max({panel.Left + r.Left - cx, 0.0, cx - panel.Left - r.Right});
+        const double dy = std::max({panel.Top + r.Top - cy, 0.0, cy - panel.Top - r.Bottom});
+        reach(std::hypot(dx, dy) - radius, w->GetName());
+      }
+      for (int y = 0; y < mark->GetHeight() && y < picture->GetHeight(); ++y)
+        for (int x = 0; x < mark->GetWidth() && x < picture->GetWidth(); ++x)
+          if (picture->GetPixel(x, y).A > 32)
+            reach(std::hypot(markLeft + x + 0.5 - cx, markTop + y + 0.5 - cy) - radius, "mark");
+      EXPECT_GE(nearest, 0) << hole->GetName() << " lies under the tip's " << nearestPart;
+      EXPECT_LE(nearest, kReach) << hole->GetName() << ": the tip stands " << nearest
+                                 << " px from its ball";
     }
   }
 
@@ -480,7 +525,7 @@ TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheTipsFitTheirPlate) {
   auto* manager = dynamic_cast<TGameMainLevelManager*>(board_->GetLevelManager().get());
   ASSERT_TRUE(manager);
   ASSERT_TRUE(manager->GetHintLink());
-  ExpectTipClearOf(
+  ExpectTipMarks(
       {manager->GetHintLink()->GetHole1().get(), manager->GetHintLink()->GetHole2().get()});
   Keep("tip1");
 
@@ -500,7 +545,7 @@ TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheTipsFitTheirPlate) {
       letter = holes->WidgetAt(i);
   }
   ASSERT_TRUE(letter);
-  ExpectTipClearOf({letter.get()});
+  ExpectTipMarks({letter.get()});
   Keep("tip2");
   game->CloseTip();
 
@@ -516,7 +561,7 @@ TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheTipsFitTheirPlate) {
   board_->ShowTip(4, RoundToInt32(x), RoundToInt32(y), true);
   Run(100);
   tipShows(4);
-  ExpectTipClearOf({letter.get()});
+  ExpectTipMarks({letter.get()});
   Keep("tip4");
   game->CloseTip();
 
@@ -532,7 +577,7 @@ TEST_F(ScreenLooksTest, TheOpeningWaitsAndTheTipsFitTheirPlate) {
 
 // The tips placed at balls on level 1, the only level that places them: tip 1 between the two
 // balls of every chain-making swap of many deals, in both play modes, and tips 2 and 4 at a
-// letter ball in every hole in play, each wholly above or below those balls, in the window.
+// letter ball in every hole in play, each marking those balls from near by and covering none.
 TEST_F(ScreenLooksTest, PlacedTipsStandClearOfTheBallsTheyName) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 0));
@@ -561,7 +606,7 @@ TEST_F(ScreenLooksTest, PlacedTipsStandClearOfTheBallsTheyName) {
         const auto [ax, ay] = MiddleOf(a.get());
         const auto [bx, by] = MiddleOf(b.get());
         board_->ShowTip(1, RoundToInt32((ax + bx) / 2), RoundToInt32((ay + by) / 2), true);
-        ExpectTipClearOf({a.get(), b.get()});
+        ExpectTipMarks({a.get(), b.get()});
       }
     }
   }
@@ -578,7 +623,7 @@ TEST_F(ScreenLooksTest, PlacedTipsStandClearOfTheBallsTheyName) {
     for (int tip : {2, 4}) {
       SCOPED_TRACE(hole->GetName() + " tip " + std::to_string(tip));
       board_->ShowTip(tip, RoundToInt32(x), RoundToInt32(y), true);
-      ExpectTipClearOf({hole});
+      ExpectTipMarks({hole});
     }
   }
   EXPECT_EQ(letterPlaces, 40) << "five rings of eight";

@@ -9,9 +9,19 @@
 //   vellichord_xwd find DUMP PICTURE.png prints "X Y", the middle of each place where the
 //                                       picture's top band shows (a button's face above its
 //                                       caption), one line each
+//   vellichord_xwd moved A B            prints "X1 Y1 X2 Y2 CHANGE", two neighbouring unlike
+//                                       balls of the web whose looks in B have moved towards
+//                                       each other's in A (the two a hint's ghosts swap), the
+//                                       most changed such pair, and how much they changed
+//   vellichord_xwd reach TIP PLAIN X Y  prints "NEAR COVERED" for the ball whose middle is at
+//                                       X Y: the distance from its round to the nearest pixel
+//                                       that differs between the dumps (what TIP shows over
+//                                       PLAIN), and how many such pixels lie on the ball
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +237,57 @@ bool FindSwap(const Picture& p, int out[4]) {
   return false;
 }
 
+// The two neighbouring holes of unlike balls in dump a whose looks in dump b have both moved
+// towards each other's, the most changed such pair: the two a hint's ghosts swap. Answers how
+// much they changed, 0 when no pair did. A sparkle over empty holes, alike in a, is no swap.
+int MovedPair(const Picture& a, const Picture& b, int out[4]) {
+  constexpr int kRings = vc::web::kRings, kSpokes = vc::web::kSpokes;
+  auto apart = [](const std::array<int, 3>& l, const std::array<int, 3>& m) {
+    return std::abs(l[0] - m[0]) + std::abs(l[1] - m[1]) + std::abs(l[2] - m[2]);
+  };
+  std::array<int, 3> before[kRings + 1][kSpokes], after[kRings + 1][kSpokes];
+  for (int r = 1; r <= kRings; ++r)
+    for (int s = 0; s < kSpokes; ++s) {
+      before[r][s] = BallLook(a, r, s);
+      after[r][s] = BallLook(b, r, s);
+    }
+  int best = 0;
+  for (int r = 1; r <= kRings; ++r)
+    for (int s = 0; s < kSpokes; ++s)
+      for (auto [r2, s2] : {std::pair{r, (s + 1) % kSpokes}, std::pair{r + 1, s}}) {
+        if (r2 > kRings) continue;
+        const int unlike = apart(before[r][s], before[r2][s2]);
+        const int moved = apart(before[r][s], after[r][s]) + apart(before[r2][s2], after[r2][s2]);
+        if (unlike < 30 || apart(after[r][s], before[r2][s2]) >= unlike ||
+            apart(after[r2][s2], before[r][s]) >= unlike || moved < 18 || moved <= best)
+          continue;
+        best = moved;
+        const vc::web::Point p = vc::web::HoleCentreOnScreen(r, s);
+        const vc::web::Point q = vc::web::HoleCentreOnScreen(r2, s2);
+        out[0] = int(p.x), out[1] = int(p.y), out[2] = int(q.x), out[3] = int(q.y);
+      }
+  return best;
+}
+
+// How near what `tip` adds to `plain` comes to the ball round (x, y), and how many of its pixels
+// lie on the ball. A pixel counts when it differs by more than a faint shading.
+std::pair<double, long> Reach(const Picture& tip, const Picture& plain, int x, int y) {
+  const double radius = vc::web::kBallSize / 2.0;
+  double nearest = 1e9;
+  long covered = 0;
+  for (uint32_t py = 0; py < tip.Height; ++py)
+    for (uint32_t px = 0; px < tip.Width; ++px) {
+      const uint8_t *a = tip.At(px, py), *b = plain.At(px, py);
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 24) continue;
+      const double d = std::hypot(px + 0.5 - x, py + 0.5 - y) - radius;
+      if (d < 0)
+        ++covered;
+      else
+        nearest = std::min(nearest, d);
+    }
+  return {nearest, covered};
+}
+
 int Fail(const std::string& message) {
   std::cerr << "vellichord_xwd: " << message << "\n";
   return 1;
@@ -289,7 +350,25 @@ int main(int argc, char** argv) {
     for (const auto& [x, y] : FindSprite(*p, *sprite)) std::cout << x << " " << y << "\n";
     return 0;
   }
+  if (command == "moved" && argc == 4) {
+    auto a = load(2), b = load(3);
+    if (!a || !b || a->Width != b->Width || a->Height != b->Height)
+      return Fail("cannot compare the dumps");
+    int at[4] = {0, 0, 0, 0};
+    const int change = MovedPair(*a, *b, at);
+    if (!change) return Fail("no two neighbouring balls changed");
+    std::cout << at[0] << " " << at[1] << " " << at[2] << " " << at[3] << " " << change << "\n";
+    return 0;
+  }
+  if (command == "reach" && argc == 6) {
+    auto tip = load(2), plain = load(3);
+    if (!tip || !plain || tip->Width != plain->Width || tip->Height != plain->Height)
+      return Fail("cannot compare the dumps");
+    const auto [nearest, covered] = Reach(*tip, *plain, std::atoi(argv[4]), std::atoi(argv[5]));
+    std::cout << int(std::floor(nearest)) << " " << covered << "\n";
+    return 0;
+  }
   return Fail(
       "usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y | swap "
-      "DUMP | find DUMP PICTURE.png");
+      "DUMP | find DUMP PICTURE.png | moved A B | reach TIP PLAIN X Y");
 }

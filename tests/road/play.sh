@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Road test of a turn in a virtual X display, played as a newcomer plays it: a first player with
 # the options a first start has (hints on), "Play" opens level 1 and its first tip; the tip's
-# button, found on the screen dump where it is drawn, is clicked and the tip goes; then two clicks
-# on neighbouring balls whose swap makes a chain start the turn: the window during the burst
-# differs from the one before the swap, and the score changes. The chain is read off the screen
-# dump (the balls' looks at the web's hole centres). The seed is fixed so that a failure can be
-# replayed. VC_DATAPACK names the datapack tool, VC_BUTTON_PICTURE the buttons' face.
+# pointers reach the two balls its hint swaps and cover neither (the hint's ghost swap, which
+# starts two seconds after the tip, tells which two they are); the tip's button, found on the
+# screen dump where it is drawn, is clicked and the tip goes; then two clicks on neighbouring
+# balls whose swap makes a chain start the turn: the window during the burst differs from the
+# one before the swap, and the score changes. The chain is read off the screen dump (the balls'
+# looks at the web's hole centres). The program is then started twice more, each time on another
+# deal of level 1, and its first tip measured the same way. The seeds are fixed so that a
+# failure can be replayed. VC_DATAPACK names the datapack tool, VC_BUTTON_PICTURE the buttons'
+# face.
 # Usage: play.sh PROGRAM XWD_TOOL SHOTS. Exit 77 (skipped) without xvfb-run, xwd or xdotool.
 set -euo pipefail
 . "$(dirname "$0")/kit.sh"
@@ -26,26 +30,60 @@ if [ "${1:-}" = "--inside" ]; then
       awk -v l="${menu_box[0]}" -v t="${menu_box[1]}" -v r="${menu_box[2]}" -v b="${menu_box[3]}" \
         '!($1 >= l && $1 < r && $2 >= t && $2 < b) { print; exit }'
   }
-  for try in $(seq 100); do
-    sleep 0.1
-    shot tip
-    read -r tx ty < <(tip_button tip) && break
-    [ "$try" = 100 ] && { keep tip; fail "the first tip's button did not show"; }
-  done
-  sleep 0.5
-  shot tip
-  keep tip
-  read -r tx ty < <(tip_button tip) || fail "the first tip's button went before it was clicked"
-  click "$tx" "$ty"
-  on_window xdotool mousemove --window "$wid" 5 5
-  for try in $(seq 50); do
-    sleep 0.1
-    shot tip_closed
-    tip_button tip_closed | grep -q . || break
-    [ "$try" = 50 ] && { keep tip_closed; fail "a click on the tip's button at $tx,$ty left the tip"; }
-  done
-  keep tip_closed
-  echo "the tip's button at $tx,$ty closed the tip"
+  # Tip 1 of the deal now open, $1 its number, shot at rest before the hint starts: the two
+  # neighbouring balls whose looks the hint's ghosts change are the two it names, and what the
+  # tip adds to the board with the tip closed must come within 24 pixels of each and lie on
+  # neither. Closes the tip by its button and keeps the board without it as plain$1.
+  tip_names_the_hint() {
+    local deal=$1 tx ty pair="" x y near covered
+    for try in $(seq 100); do
+      sleep 0.1
+      shot "tip$deal"
+      read -r tx ty < <(tip_button "tip$deal") && break
+      [ "$try" = 100 ] && { keep "tip$deal"; fail "deal $deal: the first tip's button did not show"; }
+    done
+    steady "tip$deal" 20
+    keep "tip$deal"
+    read -r tx ty < <(tip_button "tip$deal") || fail "deal $deal: the tip went before it was clicked"
+    # The ghosts start two seconds after the tip and fly again after every pause; the pair
+    # that changes most over some six seconds is theirs (letter balls spinning under the plate
+    # or a sparkle change less).
+    local best=0 found
+    for try in $(seq 40); do
+      sleep 0.05
+      shot ghost
+      found=$("$xwd" moved "$work/tip$deal.xwd" "$work/ghost.xwd" 2>/dev/null) || continue
+      set -- $found
+      if [ "$5" -gt "$best" ]; then
+        best=$5 pair="$1 $2 $3 $4"
+        cp "$work/ghost.xwd" "$work/ghost$deal.xwd"
+      fi
+    done
+    [ -n "$pair" ] || { keep ghost; fail "deal $deal: no hint moved two balls under the tip"; }
+    echo "deal $deal: the hint swaps the balls at $pair (change $best)"
+    keep "ghost$deal"
+    click "$tx" "$ty"
+    on_window xdotool mousemove --window "$wid" 5 5
+    for try in $(seq 50); do
+      sleep 0.1
+      shot "plain$deal"
+      tip_button "plain$deal" | grep -q . || break
+      [ "$try" = 50 ] && { keep "plain$deal"; fail "deal $deal: a click on the tip's button at $tx,$ty left the tip"; }
+    done
+    steady "plain$deal" 200 100
+    keep "plain$deal"
+    echo "deal $deal: the tip's button at $tx,$ty closed the tip"
+    set -- $pair
+    while [ $# -ge 2 ]; do
+      x=$1 y=$2
+      shift 2
+      read -r near covered < <("$xwd" reach "$work/tip$deal.xwd" "$work/plain$deal.xwd" "$x" "$y")
+      echo "deal $deal: the tip stands $near px from the hinted ball at $x,$y and covers $covered of its pixels"
+      [ "$covered" -eq 0 ] || fail "deal $deal: the tip covers the hinted ball at $x,$y"
+      [ "$near" -le 24 ] || fail "deal $deal: the tip stands $near px from the hinted ball at $x,$y"
+    done
+  }
+  tip_names_the_hint 1
   sleep 1
   # The score's middle row, read pixel by pixel.
   score() {
@@ -92,7 +130,19 @@ if [ "${1:-}" = "--inside" ]; then
   done
   kill -TERM "$pid"
   wait "$pid" || true
-  echo "swapped $x1,$y1 with $x2,$y2; screens in $shots: tip, tip_closed, before, burst, after"
+  echo "swapped $x1,$y1 with $x2,$y2"
+  # Two more deals of level 1: the player and the options as they are, another seed each.
+  for deal in 2 3; do
+    export VELLICHORD_SEED=$((4242 + 1000 * deal))
+    launch
+    on_window xdotool mousemove --window "$wid" 5 5
+    click "${play_at[@]}"
+    on_window xdotool mousemove --window "$wid" 5 5
+    tip_names_the_hint "$deal"
+    kill -TERM "$pid"
+    wait "$pid" || true
+  done
+  echo "screens in $shots: tip1..3, ghost1..3, plain1..3, before, burst, after"
   exit 0
 fi
 

@@ -98,6 +98,33 @@ Canvas GlassPlate(int W, int H, float radius) {
   return c;
 }
 
+// The mark of a tip round the balls between a and b (one ball when they are the same point),
+// a and b given from the picture's middle: a light band with dark rims, so that it reads over
+// pale skies, the gold of the sockets and every ball colour alike.
+Canvas TipMark(float dx, float dy) {
+  const int w = int(std::ceil(std::fabs(dx) + 2 * (kTipMarkOuter + kTipMarkPad)));
+  const int h = int(std::ceil(std::fabs(dy) + 2 * (kTipMarkOuter + kTipMarkPad)));
+  const float cx = w / 2.0f, cy = h / 2.0f;
+  const float ax = cx - dx / 2, ay = cy - dy / 2, bx = cx + dx / 2, by = cy + dy / 2;
+  auto away = [=](float x, float y) {
+    return dx == 0 && dy == 0 ? Length(x - ax, y - ay) : SdSegment(x, y, ax, ay, bx, by);
+  };
+  const float middle = (kTipMarkInner + kTipMarkOuter) / 2,
+              half = (kTipMarkOuter - kTipMarkInner) / 2;
+  Canvas c(w, h);
+  c.Paint(
+      Box{0, 0, w, h}, [=](float x, float y) { return std::fabs(away(x, y) - middle) - half; },
+      Hex(0x141E2C, 0.9f));
+  c.Paint(
+      Box{0, 0, w, h},
+      [=](float x, float y) { return std::fabs(away(x, y) - middle) - (half - 1.6f); },
+      [=](float x, float y) {
+        return Mix(Hex(0xFFFFFF), Hex(0xFFE7A0),
+                   Clamp01((away(x, y) - kTipMarkInner) / (2 * half)));
+      });
+  return c;
+}
+
 }  // namespace
 
 void AddEffectPictures(std::vector<Picture>& list) {
@@ -119,6 +146,22 @@ void AddEffectPictures(std::vector<Picture>& list) {
           [] { return GlassPlate(kScorePlateWidth, kScorePlateHeight, 12).ToSurface(); });
   Declare(list, "img_tip_plate", "images/board/tip_plate.png",
           [] { return GlassPlate(kTipPlateWidth, kTipPlateHeight, 14).ToSurface(); });
+  // One mark for a ball, and one for each shape of thread between two balls: the threads of a
+  // spoke and those of a ring point four ways, a ring's threads growing with the ring.
+  Declare(list, "img_tip_mark_ball", "images/board/tip_mark_ball.png",
+          [] { return TipMark(0, 0).ToSurface(); });
+  for (int q = 0; q < 4; ++q) {
+    const web::Point a = web::HoleCentre(1, q), b = web::HoleCentre(2, q);
+    Declare(list, "img_tip_mark_spoke" + std::to_string(q),
+            "images/board/tip_mark_spoke" + std::to_string(q) + ".png",
+            [=] { return TipMark(b.x - a.x, b.y - a.y).ToSurface(); });
+    for (int r = 1; r <= web::kRings; ++r) {
+      const web::Point p = web::HoleCentre(r, q), n = web::HoleCentre(r, q + 1);
+      const std::string name = "ring" + std::to_string(r) + "_" + std::to_string(q);
+      Declare(list, "img_tip_mark_" + name, "images/board/tip_mark_" + name + ".png",
+              [=] { return TipMark(n.x - p.x, n.y - p.y).ToSurface(); });
+    }
+  }
 }
 
 }  // namespace vc::art

@@ -22,6 +22,11 @@ constexpr int kTipPlateWidth = 300, kTipPlateHeight = 100;
 // In the tip panel: the button's top on the plate, the height of plate and button together, and
 // the clear margin above and below them.
 constexpr int kTipButtonTop = 66, kTipDrawnHeight = kTipButtonTop + 56, kTipMargin = 90;
+// The mark a placed tip draws round the ball or the two neighbouring balls it names: a band
+// from kTipMarkInner to kTipMarkOuter pixels off their middles (clear of the balls, which are
+// kBallSize across), in a picture kTipMarkPad wider than that on every side.
+constexpr float kTipMarkInner = 24.5f, kTipMarkOuter = 31.5f;
+constexpr int kTipMarkPad = 2;
 // The plates under the level's number (upper left) and under the score and lives (upper right),
 // window coordinates; pale skies leave white text unreadable without them.
 constexpr int kLevelPlateLeft = 2, kLevelPlateTop = 4, kLevelPlateWidth = 84,

@@ -280,11 +280,11 @@ std::string LinkTints() {
   return out + "</widgets>\n</widget>\n";
 }
 
-// The tip panel. A tip placed at a ball stands its own height plus 20 pixels above or below the
-// ball's middle, and a tip between two balls on an outer ring can have one of them 80 pixels
-// away: the transparent margin above and below what is drawn keeps the plate and its button off
-// the balls it speaks of. The button lies over the plate's lower edge, so that a tip set by its
-// corner, the time's tip above the clock, stays short enough to leave the clock in view.
+// The tip panel. A tip placed at a ball or between two stands just beyond them (the board lays
+// it out) and marks them; a tip set by its corner keeps the transparent margin above its plate,
+// so the plate stands where it always did. The button lies over the plate's lower edge, so that
+// a tip set by its corner, the time's tip above the clock, stays short enough to leave the clock
+// in view.
 std::string Hint() {
   const int m = kTipMargin;
   std::string out =
@@ -293,7 +293,11 @@ std::string Hint() {
       "<widget name=\"hint\" type=\"Control\" anchor_left=\"250\" anchor_top=\"250\" "
       "width=\"" +
       Num(kTipPlateWidth) + "\" height=\"" + Num(kTipDrawnHeight + 2 * m) +
-      "\" z=\"30\" mousestop=\"no\">\n<widgets>\n"
+      "\" z=\"30\" mousestop=\"no\">\n<widgets>\n";
+  // The mark round the balls a placed tip names, chosen, sized and placed by the board; it
+  // comes first, so that the plate lies over its edge.
+  out += Image("tip_mark", "img_tip_mark_ball", w::Rect{0, 0, 0, 0}, "visible=\"no\"");
+  out +=
       "<widget name=\"panel\" type=\"image_widget\" resourcename=\"img_tip_plate\" "
       "anchor_top=\"" +
       Num(m) + "\" width=\"" + Num(kTipPlateWidth) + "\" height=\"" + Num(kTipPlateHeight) +
