@@ -274,16 +274,11 @@ TEST_F(ScreenLooksTest, BrokenLinksDissolveOnTheirLinks) {
     SCOPED_TRACE(dissolve->GetName());
     Ref<IWidget> link = web->GetChildren()->Find(dissolve->GetName().substr(5));
     ASSERT_TRUE(link);
-    // Both on the screen: a frame's point less the frame's own client point of the origin.
-    const TPoint linkFrame = link->ScreenToClient(0, 0), ownFrame = dissolve->ScreenToClient(0, 0);
-    const TRect b = link->GetBoundsRect();
-    const TRect onScreen{b.Left - linkFrame.X, b.Top - linkFrame.Y, b.Right - linkFrame.X,
-                         b.Bottom - linkFrame.Y};
+    const TRect onScreen = test::ScreenRect(*link), own = test::ScreenRect(*dissolve);
     ASSERT_FALSE(dissolve->Particles.empty());
     for (const auto& particle : dissolve->Particles) {
       const auto& q = static_cast<const TStochasticParticle&>(*particle);
-      const int x = q.StartX + RoundToInt32(dissolve->GetLeft()) - ownFrame.X;
-      const int y = q.StartY + RoundToInt32(dissolve->GetTop()) - ownFrame.Y;
+      const int x = own.Left + q.StartX, y = own.Top + q.StartY;
       EXPECT_TRUE(x >= onScreen.Left && x < onScreen.Right && y >= onScreen.Top &&
                   y < onScreen.Bottom)
           << x << "," << y << " off the link " << onScreen.Left << "," << onScreen.Top << ".."
