@@ -290,8 +290,8 @@ TEST_F(ScreenLooksTest, BrokenLinksDissolveOnTheirLinks) {
 
 // A colour bomb's shots in flight, written as colour_bomb_shots.png: each flies the bomb's
 // picture from the bomb turned by 270 degrees less its direction, to a ball of the bomb's colour
-// on its ring or its spoke.
-TEST_F(ScreenLooksTest, AColourBombsShotsFlyItsPictureTurned) {
+// on its ring or its spoke. A hive's shots fly the hive ball.
+TEST_F(ScreenLooksTest, BonusShotsFlyTheBallsPictureTurned) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_NO_FATAL_FAILURE(PlayLevel(16));
   Ref<IWidget> bombHole = board_->GetHole(3, 2);
@@ -303,6 +303,14 @@ TEST_F(ScreenLooksTest, AColourBombsShotsFlyItsPictureTurned) {
     ASSERT_TRUE(ball);
     if (Ref<IWidget> old = TakeBallFromHole(hole)) old->ReleaseLinks();
     ASSERT_TRUE(PutBallIntoHole(hole, ball));
+  };
+  // Whether a flight draws a picture covering a third of its square or more.
+  const auto drawsPicture = [](IWidget* flight) {
+    Ref<ISurface> drawn = flight->RenderToSurface();
+    int inked = 0;
+    for (int y = 0; drawn && y < drawn->GetHeight(); ++y)
+      for (int x = 0; x < drawn->GetWidth(); ++x) inked += drawn->GetPixel(x, y).A > 128;
+    return drawn && inked > drawn->GetWidth() * drawn->GetHeight() / 3;
   };
   std::vector<Ref<IWidget>> targets;
   for (auto [r, a] : {std::pair{1, 2}, {5, 2}, {3, 0}, {3, 3}, {3, 6}}) {
@@ -333,13 +341,26 @@ TEST_F(ScreenLooksTest, AColourBombsShotsFlyItsPictureTurned) {
         std::atan2(target->GetTop() - bombHole->GetTop(), target->GetLeft() - bombHole->GetLeft()) *
         180 / std::numbers::pi;
     EXPECT_EQ(flight->GetChild()->GetProperty("angle").AsDouble(), 270 - RoundHalfUp(direction));
-    Ref<ISurface> drawn = flight->RenderToSurface();
-    ASSERT_TRUE(drawn);
-    int inked = 0;
-    for (int y = 0; y < drawn->GetHeight(); ++y)
-      for (int x = 0; x < drawn->GetWidth(); ++x) inked += drawn->GetPixel(x, y).A > 128;
-    EXPECT_GT(inked, drawn->GetWidth() * drawn->GetHeight() / 3) << "the bomb's picture";
+    EXPECT_TRUE(drawsPicture(flight)) << "the bomb's picture";
   }
+
+  // A hive's shots fly its ball, made again from the ball's XML.
+  Ref<IWidget> hiveHole = board_->GetHole(4, 5);
+  TBonusType* hive = board_->FindBonusType(kBonusHive);
+  ASSERT_TRUE(hiveHole && hive);
+  replace(hiveHole.get(), board_->CreateBall(kBonusBallColor, hive->CreateBonus(nullptr), false));
+  start->SetValue("hole1", Variant(hiveHole->GetName()));
+  ASSERT_TRUE(board_->StartScenario("scenario_hive", start.get(), false));
+  Run(100);
+  int hiveShots = 0;
+  for (int i = 0; i < flights->GetCount(); ++i) {
+    auto* flight = dynamic_cast<TDecorateWidget*>(flights->WidgetAt(i));
+    if (!flight || flight->GetName().rfind(hiveHole->GetName(), 0) != 0) continue;
+    ++hiveShots;
+    SCOPED_TRACE(flight->GetName());
+    EXPECT_TRUE(drawsPicture(flight)) << "the hive's ball";
+  }
+  EXPECT_GT(hiveShots, 0);
 }
 
 // The in-game screen's corners: the time left and the count of moves lie inside their plate, one
