@@ -298,7 +298,16 @@ const TPropertyTable& TMonteCarloParticleSystem::ClassProperties() {
                          if (v.VarType() == varUnknown)
                            widget = QueryInterface<IWidget>(v.AsInterface());
                          if (!widget) return;
-                         w.ShapeBounds = widget->GetBoundsRect();
+                         // The shape's place comes in its parent's frame; particles are drawn
+                         // in the system's own, which stands elsewhere when the two parents
+                         // differ (an effect on the board over a picture of the scene).
+                         const TPoint from = widget->ScreenToClient(0, 0);
+                         const TPoint into = w.ScreenToClient(0, 0);
+                         const int64_t dx = int64_t{into.X} - from.X - RoundToInt32(w.GetLeft());
+                         const int64_t dy = int64_t{into.Y} - from.Y - RoundToInt32(w.GetTop());
+                         const TRect b = widget->GetBoundsRect();
+                         w.ShapeBounds = {ClampToInt32(b.Left + dx), ClampToInt32(b.Top + dy),
+                                          ClampToInt32(b.Right + dx), ClampToInt32(b.Bottom + dy)};
                          w.Shape = widget->RenderToSurface();
                        }},
       });

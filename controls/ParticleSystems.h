@@ -115,7 +115,7 @@ class TStochasticParticleSystem : public TParticleSystem {
 VC_TYPE_NAME(TStochasticParticleSystem, "stochastic_particle_system");
 
 // "montecarlo_particle_system": particles start on the pixels with alpha above 19 of the
-// picture of the widget given as "widget", in screen coordinates of that widget.
+// picture of the widget given as "widget", where that picture stands on the screen when given.
 class TMonteCarloParticleSystem : public TStochasticParticleSystem {
  public:
   void Initialize() override;
@@ -125,7 +125,7 @@ class TMonteCarloParticleSystem : public TStochasticParticleSystem {
   std::unique_ptr<TParticle> CreateParticle() override;
 
   Ref<ISurface> Shape;
-  TRect ShapeBounds;
+  TRect ShapeBounds;  // in the system's own frame
 };
 VC_TYPE_NAME(TMonteCarloParticleSystem, "montecarlo_particle_system");
 

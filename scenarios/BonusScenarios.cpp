@@ -6,6 +6,7 @@
 #include "board/BonusTypes.h"
 #include "foundation/NumberText.h"
 #include "foundation/Params.h"
+#include "widgets/WidgetContainers.h"
 
 namespace vc {
 
@@ -21,6 +22,17 @@ bool BonusColorOf(IBonus* bonus, int32_t& color) {
 Ref<IWidget> HoleWithChildren(IGameBoardControl* board, const std::string& name) {
   Ref<IWidget> hole = FindHoleByName(board, name);
   return hole && hole->GetChildren() ? hole : nullptr;
+}
+
+// What a flight shows its picture with: the widget its decorators (a turn, a move) wrap, or the
+// flight itself.
+Ref<IWidget> FlightPicture(const Ref<IWidget>& flight) {
+  Ref<IWidget> picture = flight;
+  while (auto* decorator = dynamic_cast<TDecorateWidget*>(picture.get())) {
+    if (!decorator->GetChild()) break;
+    picture = decorator->GetChild();
+  }
+  return picture;
 }
 
 }  // namespace
@@ -75,7 +87,8 @@ void TBonusShotScenario::BeginScenario() {
   }
   if (flight.WidgetXml) SetTextParam(params.get(), "widget", BallXml);
   Ref<IWidget> move = CreateChild(flight.Template, params.get(), true);
-  if (move && !flight.WidgetXml) move->SetProperty("surface", Variant(Ref<IUnknown>(Picture)));
+  if (move && !flight.WidgetXml)
+    FlightPicture(move)->SetProperty("surface", Variant(Ref<IUnknown>(Picture)));
 }
 
 void TBonusShotScenario::EndScenario() {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "foundation/ElHashList.h"
+#include "foundation/XMLStorage.h"
 #include "widgets/WidgetFactories.h"
 
 namespace vc {
@@ -27,6 +29,18 @@ void LoadWidgetList(IHierStorage* storage, TAdd&& add) {
 void SaveWidget(IHierStorage* list, IWidget* widget) {
   if (Ref<IPersistObject> persist = QueryInterface<IPersistObject>(widget))
     persist->SaveToStorage(list->AddSection("widget").get());
+}
+
+// The widget whose XML text `text` is; null for a text that is no widget's (such as a template
+// placeholder left unfilled). Outer-storage references stay off: the text comes from data.
+Ref<IWidget> ChildFromXmlText(const std::string& text) {
+  if (text.find('<') == std::string::npos) return nullptr;
+  try {
+    Ref<IHierStorage> storage = LoadStorageFromString(text, false);
+    return storage ? CreateWidgetFromStorage(storage.get()) : nullptr;
+  } catch (const std::exception&) {
+    return nullptr;  // loading data is quiet: the list's child, or none
+  }
 }
 
 }  // namespace
@@ -465,6 +479,12 @@ void TDecorateWidget::Update(int32_t dt) {
 void TDecorateWidget::LoadFromStorage(IHierStorage* storage) {
   TVisualWidget::LoadFromStorage(storage);
   if (!storage) return;
+  // A template is handed a widget as its XML text, escaped as every value it is filled with, so
+  // the text arrives as an attribute; a widget made from it stands in for the list's child.
+  if (Ref<IWidget> given = ChildFromXmlText(ReadText(storage, "widget"))) {
+    Child = given;
+    return;
+  }
   // Only the first element is the child: one that makes no widget leaves the decorator without
   // a child rather than promoting a later element.
   if (storage->GetSectionCount("widgets") <= 0) return;

@@ -124,7 +124,8 @@ class TDecorateWidget : public TVisualWidget, public virtual IWidgetOwner {
   Ref<IWidget> CreateWidgetFromFactory(const std::string& factoryName,
                                        IParamCollection* params) override;
 
-  // The wrapped widget; null without one. Set through the property "widget".
+  // The wrapped widget; null without one. Set through the property "widget", or loaded from the
+  // first element of "widgets" or from the attribute "widget" holding a widget's XML text.
   Ref<IWidget> GetChild() const { return Child; }
 
  private:

@@ -1,6 +1,8 @@
 #include "controls/ParticleSystems.h"
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/controls/ControlFixtures.h"
@@ -190,6 +192,52 @@ TEST_F(ParticleTest, MonteCarloStartsOnlyOnTheOpaquePixelsOfItsWidget) {
     const auto& q = static_cast<const TStochasticParticle&>(*particle);
     EXPECT_EQ(q.StartX - 100, q.StartY - 50) << "on the diagonal, in screen coordinates";
     EXPECT_EQ(q.StartColor.A, 20) << "the pixel's alpha";
+  }
+}
+
+// Particles start where the shape stands on the screen whatever frames the system and the shape
+// lie in: a system on a board beside the scene that holds the picture, and a system moved onto
+// the group that holds it.
+TEST_F(ParticleTest, MonteCarloStartsOnItsShapeFromAnotherFrame) {
+  const struct {
+    int sceneX, sceneY, boardX, boardY, systemX, systemY;
+  } table[] = {{0, 0, 100, 0, 0, 0}, {60, 70, 0, 0, 60, 70}, {5, 8, 30, 40, -7, 9}};
+  for (const auto& row : table) {
+    SCOPED_TRACE(testing::Message() << row.sceneX << "," << row.sceneY << " " << row.boardX << ","
+                                    << row.boardY << " " << row.systemX << "," << row.systemY);
+    const auto at = [](int x, int y) {
+      return "anchor_left=\"" + std::to_string(x) + "\" anchor_top=\"" + std::to_string(y) + "\"";
+    };
+    LoadWindow("<widget name=\"scene\" type=\"group_widget\" visible=\"yes\" " +
+               at(row.sceneX, row.sceneY) +
+               "><widgets><widget name=\"src\" type=\"rect_widget\" visible=\"yes\" " + at(10, 20) +
+               " width=\"6\" height=\"4\" color=\"$FFFFFFFF\"/></widgets></widget>"
+               "<widget name=\"board\" type=\"group_widget\" visible=\"yes\" " +
+               at(row.boardX, row.boardY) +
+               "><widgets><widget name=\"p\" type=\"montecarlo_particle_system\" visible=\"yes\" " +
+               at(row.systemX, row.systemY) +
+               " emission_count=\"100000\" speed_min=\"0\" speed_max=\"0\"><widgets><widget "
+               "name=\"dot\" type=\"rect_widget\" visible=\"yes\" width=\"1\" height=\"1\"/>"
+               "</widgets></widget></widgets></widget>");
+    Ref<IWidget> board = window_->GetWidgets()->FindWidget(Variant("board"));
+    Ref<IWidget> scene = window_->GetWidgets()->FindWidget(Variant("scene"));
+    Ref<TMonteCarloParticleSystem> p(
+        dynamic_cast<TMonteCarloParticleSystem*>(board->GetChildren()->Find("p").get()));
+    ASSERT_TRUE(p);
+    p->SetProperty("widget", Variant(Ref<IUnknown>(scene->GetChildren()->Find("src"))));
+    p->Update(10);
+    ASSERT_FALSE(p->Particles.empty());
+    std::set<std::pair<int, int>> covered;
+    for (const auto& particle : p->Particles) {
+      const auto& q = static_cast<const TStochasticParticle&>(*particle);
+      const int x = row.boardX + row.systemX + q.StartX - (row.sceneX + 10);
+      const int y = row.boardY + row.systemY + q.StartY - (row.sceneY + 20);
+      EXPECT_TRUE(x >= 0 && x < 6 && y >= 0 && y < 4) << x << "," << y << " off the shape";
+      covered.insert({x, y});
+    }
+    EXPECT_EQ(covered.size(), 24u) << "every pixel of the shape is reached";
+    window_->ReleaseLinks();
+    window_ = nullptr;
   }
 }
 

@@ -17,13 +17,16 @@
 #include "board/GameBoardControl.h"
 #include "controls/TextWidget.h"
 #include "engine/EngineFonts.h"
+#include "engine/EngineSurface.h"
 #include "foundation/Params.h"
+#include "foundation/SimpleXML.h"
 #include "foundation/Utf8.h"
 #include "scenarios/BonusScenarios.h"
 #include "scenarios/ExplosionScenarios.h"
 #include "scenarios/GameScenario.h"
 #include "screens/LevelManager.h"
 #include "tests/screens/DataSetFixture.h"
+#include "widgets/WidgetContainers.h"
 
 namespace vc::datatest {
 namespace {
@@ -251,7 +254,7 @@ TEST_F(GameTemplatesTest, EveryTemplateTheCodeNamesMakesItsWidget) {
        "shot_hole11hole12"},
       {"scenario_hive_single", shotScenario, "scenario_hive_single", "shot_hole11hole12"},
       {"scenario_repaint_single", shotScenario, "scenario_repaint_single", "shot_hole11hole12"},
-      {"color_bomba", shot, "move_widget", "hole11hole12"},
+      {"color_bomba", shot, "move_func_widget", "hole11hole12"},
       {"scenario_start_level", {}, "scenario_start_level", "scenario_start_level"},
       {"scenario_show_extlinks",
        {},
@@ -352,6 +355,59 @@ TEST_F(GameTemplatesTest, BurstsDieByThemselvesAndTheirShardsFall) {
   EXPECT_FALSE(parts->IsDead());
   for (int i = 0; i < 20; ++i) board_->Update(20);
   EXPECT_TRUE(parts->IsDead() || !group->GetChildren()->FindWidget(Variant("burst")));
+}
+
+// The colour bomb's, the repaint's and the hive's flight: its picture, a surface handed over or a
+// widget given as XML text, turned by "startangle" and carried from (x1, y1) to (x2, y2).
+TEST_F(GameTemplatesTest, TheTurnedFlightCarriesASurfaceOrAWidgetToItsEnd) {
+  Ref<IWidget> group = board_->GetScenarioGroup();
+  ASSERT_TRUE(group);
+  // A 44 x 44 picture opaque along its top 10 rows only.
+  Ref<TSurface> strip = Create<TSurface>();
+  strip->SetUseAlphaChannel(true);
+  strip->SetSize(44, 44);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 44; ++x) strip->SetPixel(x, y, TRGBQuad{255, 255, 0, 0});
+  const std::string widget =
+      "<widget name=\"ball\" type=\"group_widget\" visible=\"yes\"><widgets>"
+      "<widget name=\"clear\" type=\"rect_widget\" width=\"44\" height=\"44\" "
+      "color=\"$00000000\" visible=\"yes\"/><widget name=\"top\" type=\"rect_widget\" "
+      "width=\"44\" height=\"10\" color=\"$FFFF0000\" z=\"1\" visible=\"yes\"/></widgets></widget>";
+  for (bool asWidget : {false, true}) {
+    SCOPED_TRACE(asWidget ? "widget" : "surface");
+    Params p = {{"name", "f"}, {"x1", "100"},       {"y1", "50"},        {"x2", "300"},
+                {"y2", "250"}, {"lifetime", "400"}, {"startangle", "90"}};
+    if (asWidget) p.push_back({"widget", XmlEscape(widget)});
+    Ref<IWidget> flight = Make("color_bomba", p);
+    ASSERT_TRUE(flight);
+    flight->SetParent(dynamic_cast<IWidgetOwner*>(board_.get()));  // as a scenario places it
+    ASSERT_TRUE(group->GetChildren()->AddWidget(flight));
+    if (!asWidget) {
+      Ref<IWidget> picture = flight;
+      while (auto* decorator = dynamic_cast<TDecorateWidget*>(picture.get()))
+        picture = decorator->GetChild();
+      ASSERT_TRUE(picture);
+      EXPECT_TRUE(picture->SetProperty("surface", Variant(Ref<IUnknown>(Ref<ISurface>(strip)))));
+    }
+    EXPECT_EQ(flight->GetLeft(), 100) << "at its start before it moves";
+    EXPECT_EQ(flight->GetTop(), 50);
+    board_->Update(200);
+    EXPECT_NEAR(flight->GetLeft(), 200, 1);
+    EXPECT_NEAR(flight->GetTop(), 150, 1);
+    // Turned a quarter counter-clockwise: the top rows now stand at the left.
+    Ref<ISurface> drawn = flight->RenderToSurface();
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->GetWidth(), 44);
+    ASSERT_EQ(drawn->GetHeight(), 44);
+    EXPECT_GT(drawn->GetPixel(4, 22).A, 200);
+    EXPECT_LT(drawn->GetPixel(22, 4).A, 50);
+    EXPECT_LT(drawn->GetPixel(39, 22).A, 50);
+    board_->Update(200);
+    EXPECT_NEAR(flight->GetLeft(), 300, 1);
+    EXPECT_NEAR(flight->GetTop(), 250, 1);
+    EXPECT_TRUE(flight->IsDead()) << "at its end";
+    board_->Update(20);
+  }
 }
 
 TEST_F(GameTemplatesTest, ScenariosFindTheirWidgetsOnTheBoardAndInTheWindow) {

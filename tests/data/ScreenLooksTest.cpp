@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,12 +21,15 @@
 #include "board/BonusTypes.h"
 #include "board/GameBoardControl.h"
 #include "controls/ButtonControl.h"
+#include "controls/ParticleSystems.h"
 #include "controls/ResourceWidgets.h"
 #include "controls/TextWidget.h"
 #include "engine/EngineSurface.h"
 #include "engine/ImageDecoders.h"
 #include "engine/UserProfile.h"
 #include "foundation/GeneralClasses.h"
+#include "scenarios/BonusScenarios.h"
+#include "scenarios/GameScenario.h"
 #include "screens/GameScreenGame.h"
 #include "screens/GameScreens.h"
 #include "screens/LevelManager.h"
@@ -34,6 +38,7 @@
 #include "tests/support/ScreenPlace.h"
 #include "widgets/GameCursors.h"
 #include "widgets/GameScreen.h"
+#include "widgets/WidgetContainers.h"
 
 namespace vc::datatest {
 namespace {
@@ -292,6 +297,115 @@ TEST_F(ScreenLooksTest, TheWarmUpLevelsDealPlainBalls) {
         EXPECT_EQ(board_->CountBallsWithBonus(kind), 0)
             << "level " << level << ", seed " << seed << ", kind " << kind;
     }
+}
+
+// The broken links of a level dissolve where they are drawn: every particle of a dissolve starts
+// on its link's picture, though the dissolve stands on the board and the picture in the scene
+// (level 6, whose opening frame shows them).
+TEST_F(ScreenLooksTest, BrokenLinksDissolveOnTheirLinks) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(6, 1500));
+  TGameScreen* screen = Screen("GS_Game");
+  Ref<IWidget> scene = screen->FindWidget("backgroundgroup");
+  ASSERT_TRUE(scene);
+  Ref<IWidget> web = scene->GetChildren()->Find("web_declaration");
+  ASSERT_TRUE(web);
+  int dissolves = 0;
+  Ref<IWidgetCollection> children = board_->GetChildren();
+  for (int i = 0; i < children->GetCount(); ++i) {
+    auto* dissolve = dynamic_cast<TMonteCarloParticleSystem*>(children->WidgetAt(i));
+    if (!dissolve || dissolve->GetName().rfind("hide_", 0) != 0) continue;
+    ++dissolves;
+    SCOPED_TRACE(dissolve->GetName());
+    Ref<IWidget> link = web->GetChildren()->Find(dissolve->GetName().substr(5));
+    ASSERT_TRUE(link);
+    const TRect onScreen = test::ScreenRect(*link), own = test::ScreenRect(*dissolve);
+    ASSERT_FALSE(dissolve->Particles.empty());
+    for (const auto& particle : dissolve->Particles) {
+      const auto& q = static_cast<const TStochasticParticle&>(*particle);
+      const int x = own.Left + q.StartX, y = own.Top + q.StartY;
+      EXPECT_TRUE(x >= onScreen.Left && x < onScreen.Right && y >= onScreen.Top &&
+                  y < onScreen.Bottom)
+          << x << "," << y << " off the link " << onScreen.Left << "," << onScreen.Top << ".."
+          << onScreen.Right << "," << onScreen.Bottom;
+    }
+  }
+  EXPECT_GT(dissolves, 0) << "level 6 has broken links";
+}
+
+// A colour bomb's shots in flight, written as colour_bomb_shots.png: each flies the bomb's
+// picture from the bomb turned by 270 degrees less its direction, to a ball of the bomb's colour
+// on its ring or its spoke. A hive's shots fly the hive ball.
+TEST_F(ScreenLooksTest, BonusShotsFlyTheBallsPictureTurned) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(16));
+  Ref<IWidget> bombHole = board_->GetHole(3, 2);
+  ASSERT_TRUE(bombHole);
+  Ref<IBallWidget> first = board_->GetBallOfHole(board_->GetHole(3, 3).get());
+  ASSERT_TRUE(first);
+  const int colour = first->GetColor();
+  auto replace = [&](IWidget* hole, const Ref<IBallWidget>& ball) {
+    ASSERT_TRUE(ball);
+    if (Ref<IWidget> old = TakeBallFromHole(hole)) old->ReleaseLinks();
+    ASSERT_TRUE(PutBallIntoHole(hole, ball));
+  };
+  // Whether a flight draws a picture covering a third of its square or more.
+  const auto drawsPicture = [](IWidget* flight) {
+    Ref<ISurface> drawn = flight->RenderToSurface();
+    int inked = 0;
+    for (int y = 0; drawn && y < drawn->GetHeight(); ++y)
+      for (int x = 0; x < drawn->GetWidth(); ++x) inked += drawn->GetPixel(x, y).A > 128;
+    return drawn && inked > drawn->GetWidth() * drawn->GetHeight() / 3;
+  };
+  std::vector<Ref<IWidget>> targets;
+  for (auto [r, a] : {std::pair{1, 2}, {5, 2}, {3, 0}, {3, 3}, {3, 6}}) {
+    Ref<IWidget> hole = board_->GetHole(r, a);
+    if (!hole || !board_->GetBallOfHole(hole.get())) continue;
+    replace(hole.get(), board_->CreateBall(colour, nullptr, false));
+    targets.push_back(hole);
+  }
+  ASSERT_GE(targets.size(), 3u);
+  TBonusType* type = board_->FindBonusType(kBonusColorBomb);
+  ASSERT_TRUE(type);
+  Ref<TParamCollection> params = Create<TParamCollection>();
+  params->SetValue("BonusColor", Variant(std::to_string(colour)));
+  replace(bombHole.get(),
+          board_->CreateBall(kBonusBallColor, type->CreateBonus(params.get()), false));
+  Ref<TParamCollection> start = Create<TParamCollection>();
+  start->SetValue("hole1", Variant(bombHole->GetName()));
+  ASSERT_TRUE(board_->StartScenario("scenario_color_bomba", start.get(), false));
+  Run(700);
+  Keep("colour_bomb_shots");
+  Ref<IWidgetCollection> flights = board_->GetScenarioGroup()->GetChildren();
+  for (const Ref<IWidget>& target : targets) {
+    SCOPED_TRACE(target->GetName());
+    auto* flight = dynamic_cast<TDecorateWidget*>(
+        flights->Find(bombHole->GetName() + target->GetName()).get());
+    ASSERT_TRUE(flight && flight->GetChild());
+    const double direction =
+        std::atan2(target->GetTop() - bombHole->GetTop(), target->GetLeft() - bombHole->GetLeft()) *
+        180 / std::numbers::pi;
+    EXPECT_EQ(flight->GetChild()->GetProperty("angle").AsDouble(), 270 - RoundHalfUp(direction));
+    EXPECT_TRUE(drawsPicture(flight)) << "the bomb's picture";
+  }
+
+  // A hive's shots fly its ball, made again from the ball's XML.
+  Ref<IWidget> hiveHole = board_->GetHole(4, 5);
+  TBonusType* hive = board_->FindBonusType(kBonusHive);
+  ASSERT_TRUE(hiveHole && hive);
+  replace(hiveHole.get(), board_->CreateBall(kBonusBallColor, hive->CreateBonus(nullptr), false));
+  start->SetValue("hole1", Variant(hiveHole->GetName()));
+  ASSERT_TRUE(board_->StartScenario("scenario_hive", start.get(), false));
+  Run(100);
+  int hiveShots = 0;
+  for (int i = 0; i < flights->GetCount(); ++i) {
+    auto* flight = dynamic_cast<TDecorateWidget*>(flights->WidgetAt(i));
+    if (!flight || flight->GetName().rfind(hiveHole->GetName(), 0) != 0) continue;
+    ++hiveShots;
+    SCOPED_TRACE(flight->GetName());
+    EXPECT_TRUE(drawsPicture(flight)) << "the hive's ball";
+  }
+  EXPECT_GT(hiveShots, 0);
 }
 
 // The in-game screen's corners: the time left and the count of moves lie inside their plate, one

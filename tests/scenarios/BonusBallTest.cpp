@@ -2,9 +2,16 @@
 // target's ball, and when the bonus ball goes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <numbers>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "board/BonusTypes.h"
+#include "engine/EngineSurface.h"
+#include "engine/ImageDecoders.h"
 #include "scenarios/BonusScenarios.h"
 #include "tests/scenarios/ScenarioFixture.h"
 
@@ -13,6 +20,34 @@ namespace {
 
 class BonusBallTest : public ScenarioTest {
  protected:
+  // The balls' pictures are images, which a ball made again from its XML shows the same.
+  void SetUp() override {
+    ScenarioTest::SetUp();
+    AddImage("ball_yellow", 10, 10, TRGBQuad{255, 255, 255, 0});
+    AddImage("ball_strip", 10, 3, TRGBQuad{255, 255, 0, 0});
+  }
+  void AddImage(const std::string& name, int w, int h, TRGBQuad pixel) {
+    Ref<TSurface> surface = Create<TSurface>();
+    surface->SetUseAlphaChannel(true);
+    surface->SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) surface->SetPixel(x, y, pixel);
+    Ref<TImageResource> image = Create<TImageResource>();
+    image->Surface = surface;
+    image->Width = w;
+    image->Height = h;
+    engine_->Resources[name] = image;
+  }
+  // A picture of the ball's: an image at its top left corner.
+  static void AddPicture(IWidget* ball, const std::string& name, const std::string& resource, int w,
+                         int h, int z) {
+    Ref<IWidget> picture =
+        CreateWidgetFromXml("<widget type='image_widget' name='" + name + "' resourcename='" +
+                            resource + "' width='" + std::to_string(w) + "' height='" +
+                            std::to_string(h) + "' z='" + std::to_string(z) + "' visible='yes'/>");
+    ball->GetChildren()->AddWidget(picture);
+    picture->SetParent(dynamic_cast<IWidgetOwner*>(ball));
+  }
   // Replaces the ball at (r, a); a bonus of `kind` (none for 0) with "BonusColor" when given.
   // The ball gets a picture so that its flights have one to show.
   void PutBall(int r, int a, int color, int kind, const std::string& bonusColor = {}) {
@@ -24,11 +59,7 @@ class BonusBallTest : public ScenarioTest {
       bonus = made;
     }
     Ref<IWidget> ball(board_->CreateBall(color, bonus, false));
-    Ref<IWidget> picture = CreateWidgetFromXml(
-        "<widget type='rect_widget' name='pic' width='10' height='10' color='$FFFFFF00' "
-        "visible='yes'/>");
-    ball->GetChildren()->AddWidget(picture);
-    picture->SetParent(dynamic_cast<IWidgetOwner*>(ball.get()));
+    AddPicture(ball.get(), "pic", "ball_yellow", 10, 10, 0);
     if (Ref<IWidget> old = TakeBallFromHole(Hole(r, a).get())) old->ReleaseLinks();
     ASSERT_TRUE(PutBallIntoHole(Hole(r, a).get(), ball));
   }
@@ -72,7 +103,7 @@ TEST_F(BonusBallTest, RepaintBombRepaintsItsFourNeighbours) {
       for (const std::string& target : row.targets) {
         Ref<IWidget> flight = InGroup(bonusHole + target);
         ASSERT_TRUE(flight) << target;
-        EXPECT_TRUE(flight->GetProperty("surface").AsInterface()) << target;
+        EXPECT_EQ(flight->GetWidth(), 10) << target << ": the ball's picture is handed over";
       }
       EXPECT_GT(RunUntilDead(parent, dt), 0);
       for (int r = 1; r <= 6; ++r)
@@ -154,7 +185,7 @@ TEST_F(BonusBallTest, ColourBombTakesItsColourOnItsRingAndSpoke) {
     const std::set<std::string> targets{"hole12", "hole52", "hole31", "hole36"};
     EXPECT_EQ(ShotTargets("hole32"), targets);
     Tick(dt);
-    EXPECT_TRUE(InGroup("hole32hole12")->GetProperty("surface").AsInterface());
+    EXPECT_EQ(InGroup("hole32hole12")->GetWidth(), 10) << "the ball's picture is handed over";
     EXPECT_GT(RunUntilDead(parent, dt), 0);
     Tick(dt);
     for (int r = 1; r <= 6; ++r)
@@ -195,6 +226,75 @@ TEST_F(BonusBallTest, HiveShootsAtItsDrawsOffItsRingAndSpoke) {
         if (r != 3 || a != 2) {
           EXPECT_EQ(ColorAt(r, a), expected.count(HoleName(r, a)) ? -1 : rows[r - 1][a]);
         }
+  }
+}
+
+// The colour bomb's, the repaint's and the hive's shots fly their ball turned so that the top of
+// its picture faces the target (the turn 270 degrees less the direction), from the bonus hole to
+// the target's; the hive's shot flies the ball itself, made again from its XML.
+TEST_F(BonusBallTest, ShotsFlyTheirBallTurnedTowardsTheTarget) {
+  const struct {
+    const char* scenario;
+    int kind;
+    const char* color;
+  } table[] = {{"scenario_color_bomba", kBonusColorBomb, "4"},
+               {"scenario_repaint_bomba", kBonusRepaint, "4"},
+               {"scenario_hive", kBonusHive, ""}};
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.scenario);
+    Rows rows = FullBoard();
+    rows[4][2] = rows[2][6] = 4;  // colour bomb targets along its spoke and on another spoke
+    Build(rows);
+    engine_->Generator = TRandomGenerator{12345u};
+    PutBall(3, 2, kBonusBallColor, row.kind, row.color);
+    // A red strip along the top of the ball's yellow picture shows which way it is turned.
+    AddPicture(Hole(3, 2)->GetChildren()->Find("widgetball").get(), "strip", "ball_strip", 10, 3,
+               1);
+
+    Ref<IWidget> parent = Start(row.scenario, {{"hole1", "hole32"}});
+    Tick(10);
+    Tick(10);
+    const std::set<std::string> targets = ShotTargets("hole32");
+    ASSERT_FALSE(targets.empty());
+    std::map<std::string, Ref<IWidget>> flights;
+    for (const std::string& target : targets) {
+      SCOPED_TRACE(target);
+      Ref<IWidget> flight = InGroup("hole32" + target), to = FindHoleByName(board_.get(), target);
+      ASSERT_TRUE(flight && to);
+      flights[target] = flight;
+      EXPECT_EQ(flight->GetLeft(), Hole(3, 2)->GetLeft()) << "starts on the bonus hole";
+      EXPECT_EQ(flight->GetTop(), Hole(3, 2)->GetTop());
+      Ref<ISurface> drawn = flight->RenderToSurface();
+      ASSERT_TRUE(drawn);
+      double sx = 0, sy = 0;
+      int red = 0, yellow = 0;
+      for (int y = 0; y < drawn->GetHeight(); ++y)
+        for (int x = 0; x < drawn->GetWidth(); ++x) {
+          const TRGBQuad p = drawn->GetPixel(x, y);
+          if (p.A < 128 || p.R < 200) continue;
+          if (p.G > 200) {
+            ++yellow;
+          } else if (p.G < 60) {
+            ++red;
+            sx += x + 0.5 - 5;
+            sy += y + 0.5 - 5;
+          }
+        }
+      ASSERT_GT(red, 10) << "the strip is drawn";
+      EXPECT_GT(yellow, 30) << "the ball is drawn";
+      const double direction =
+          std::atan2(to->GetTop() - Hole(3, 2)->GetTop(), to->GetLeft() - Hole(3, 2)->GetLeft());
+      const double facing = std::atan2(sy, sx);
+      EXPECT_NEAR(std::remainder(facing - direction, 2 * std::numbers::pi), 0, 0.2)
+          << "the strip faces the target";
+    }
+    EXPECT_GT(RunUntilDead(parent, 10), 0);
+    for (const auto& [target, flight] : flights) {
+      Ref<IWidget> to = FindHoleByName(board_.get(), target);
+      EXPECT_TRUE(flight->IsDead()) << target;
+      EXPECT_NEAR(flight->GetLeft(), to->GetLeft(), 0.5) << target << " ends on its hole";
+      EXPECT_NEAR(flight->GetTop(), to->GetTop(), 0.5) << target;
+    }
   }
 }
 

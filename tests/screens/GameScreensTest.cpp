@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "controls/ParticleSystems.h"
 #include "engine/EngineSurface.h"
 #include "engine/GlobalOptions.h"
 #include "engine/HighScores.h"
@@ -24,6 +25,7 @@
 #include "screens/MapScreen.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/PngWriter.h"
+#include "tests/support/ScreenPlace.h"
 
 namespace vc::datatest {
 namespace {
@@ -304,6 +306,20 @@ TEST_F(GameScreensTest, MapLocationBurstRunsItsStagesAndClosesAfterTheLastLevel)
     last = emission;
   }
   EXPECT_LT(last, 10);
+  // The sparks start on the location's picture: the system stands on the item, and the
+  // picture's place is given in the item's frame.
+  auto* burst = dynamic_cast<TMonteCarloParticleSystem*>(sparks.get());
+  ASSERT_TRUE(burst);
+  ASSERT_FALSE(burst->Particles.empty());
+  const TRect picture =
+      test::ScreenRect(*MapChild(map, "location2")->GetChildren()->Find("image_normal"));
+  const TRect own = test::ScreenRect(*burst);
+  for (const auto& particle : burst->Particles) {
+    const auto& q = static_cast<const TStochasticParticle&>(*particle);
+    EXPECT_TRUE(test::RectInside(TRect{own.Left + q.StartX, own.Top + q.StartY,
+                                       own.Left + q.StartX + 1, own.Top + q.StartY + 1},
+                                 picture));
+  }
   Run(100);
   EXPECT_EQ(map->GetStage(), 2);
   EXPECT_EQ(sparks->GetProperty("emission_count").AsInt(), 0);

@@ -300,22 +300,34 @@ TEST_F(WidgetContainersTest, DecoratorSwapsItsChildThroughTheProperty) {
   EXPECT_EQ(two->GetParent(), nullptr);
 }
 
-TEST_F(WidgetContainersTest, DecoratorTakesOnlyTheFirstWidgetElement) {
+// The child is the widget whose XML text the attribute "widget" holds (as a template filled with
+// a widget's text makes it), else the first widget element only.
+TEST_F(WidgetContainersTest, DecoratorTakesItsAttributesWidgetOrOnlyTheFirstWidgetElement) {
+  const std::string ab =
+      "<widget name='a' type='probe_widget'/><widget name='b' type='probe_widget'/>";
   struct Case {
-    const char* widgets;
-    const char* child;  // empty: no child
+    std::string widgets;
+    const char* attribute;  // the attribute "widget" as written; null: none
+    const char* child;      // empty: no child
   };
   for (const Case& c : {
-           Case{"<widget name='a' type='probe_widget'/><widget name='b' type='probe_widget'/>",
-                "a"},
-           Case{"<widget name='a' type='no_such_type'/><widget name='b' type='probe_widget'/>", ""},
-           Case{"<widget name='a'/><widget name='b' type='probe_widget'/>", ""},
-           Case{"", ""},
+           Case{ab, nullptr, "a"},
+           Case{"<widget name='a' type='no_such_type'/><widget name='b' type='probe_widget'/>",
+                nullptr, ""},
+           Case{"<widget name='a'/><widget name='b' type='probe_widget'/>", nullptr, ""},
+           Case{"", nullptr, ""},
+           Case{ab, "&lt;widget name=&quot;x&quot; type=&quot;probe_widget&quot;/&gt;", "x"},
+           Case{"", "&lt;widget name=&quot;x&quot; type=&quot;probe_widget&quot;/&gt;", "x"},
+           Case{ab, "%widget%", "a"},
+           Case{ab, "&lt;widget name=&quot;x&quot; type=&quot;no_such_type&quot;/&gt;", "a"},
+           Case{ab, "&lt;widget name=&quot;x", "a"},
        }) {
-    SCOPED_TRACE(c.widgets);
-    Ref<TWindow> window = LoadWindow(
-        std::string("<window><widgets><widget name='d' type='replicator_widget'><widgets>") +
-        c.widgets + "</widgets></widget></widgets></window>");
+    SCOPED_TRACE(c.widgets + " / " + (c.attribute ? c.attribute : "-"));
+    const std::string attribute =
+        c.attribute ? std::string(" widget=\"") + c.attribute + "\"" : std::string();
+    Ref<TWindow> window =
+        LoadWindow("<window><widgets><widget name='d' type='replicator_widget'" + attribute +
+                   "><widgets>" + c.widgets + "</widgets></widget></widgets></window>");
     auto* deco =
         dynamic_cast<TDecorateWidget*>(window->GetWidgets()->FindWidget(Variant("d")).get());
     ASSERT_TRUE(deco);

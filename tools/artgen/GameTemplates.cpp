@@ -21,6 +21,41 @@ std::string Flight(const std::string& type, const std::string& z, const std::str
          z + "\" visible=\"yes\"/>";
 }
 
+// The colour bomb's, the repaint's and the hive's shot: its picture turned to "startangle" and
+// carried in a straight line from (x1, y1) to (x2, y2) in "lifetime" ms. The picture is the
+// surface the shot hands over afterwards, or the hive's ball made from its XML text "widget".
+std::string TurnedFlight() {
+  const auto param = [](const std::string& name, const char* placeholder) {
+    return "<function name=\"" + name + "\" type=\"value_function\" value=\"%" + placeholder +
+           "%\"/>";
+  };
+  // from + (to - from) x min(time, lifetime) / lifetime
+  const auto along = [&](const char* axis, const char* from, const char* to) {
+    const std::string share =
+        "<function name=\"share\" type=\"division_function\"><functions>"
+        "<function name=\"run\" type=\"min_function\"><functions>"
+        "<function name=\"t\" type=\"variable_function\" param_name=\"time\"/>" +
+        param("whole", "lifetime") + "</functions></function>" + param("whole", "lifetime") +
+        "</functions></function>";
+    return "<function name=\"" + std::string(axis) + "\" type=\"sum_function\"><functions>" +
+           param("from", from) +
+           "<function name=\"gone\" type=\"multiply_function\"><functions>"
+           "<function name=\"span\" type=\"difference_function\"><functions>" +
+           param("to", to) + param("from", from) + "</functions></function>" + share +
+           "</functions></function></functions></function>";
+  };
+  const std::string centre = Num(w::kBallSize / 2);
+  return "<widget name=\"%name%\" type=\"move_func_widget\" anchor_left=\"%x1%\" "
+         "anchor_top=\"%y1%\" timetolive=\"%lifetime%\" z=\"7\" visible=\"yes\"><functions>" +
+         along("x", "x1", "x2") + along("y", "y1", "y2") +
+         "</functions><widgets><widget name=\"turn\" type=\"rotate_widget\" "
+         "startangle=\"%startangle%\" centerx=\"" +
+         centre + "\" centery=\"" + centre +
+         "\" smooth=\"yes\" widget=\"%widget%\" visible=\"yes\"><widgets>"
+         "<widget name=\"picture\" type=\"surface_widget\" visible=\"yes\"/>"
+         "</widgets></widget></widgets></widget>";
+}
+
 // A plain scenario of that type taking the named parameters; `name` is its widget name, kept
 // apart from the flights it starts under the same "name" parameter.
 std::string Scenario(const std::string& type, const std::string& name,
@@ -226,7 +261,7 @@ std::string ScenarioTemplates() {
     out += Factory(kind, Scenario(kind, "shot_%name%", {"hole1", "hole2"}));
   for (const char* kind : {"scenario_color_bomba_single", "scenario_repaint_single"})
     out += Factory(kind, Scenario(kind, "shot_%name%", {"hole1", "hole2", "BonusColor"}));
-  out += Factory("color_bomba", Flight("move_widget", "7"));
+  out += Factory("color_bomba", TurnedFlight());
 
   // A level's start: the outer links drawn in, then the balls falling into place.
   out += Factory("scenario_start_level", Scenario("scenario_start_level", "scenario_start_level"));
