@@ -85,7 +85,8 @@ void TBonusShotScenario::BeginScenario() {
         180 / std::numbers::pi;
     params->SetValue("startangle", Variant(std::to_string(270 - RoundHalfUp(theta))));
   }
-  if (flight.WidgetXml) SetTextParam(params.get(), "widget", BallXml);
+  // A shot that hands its picture as a surface fills "widget" with nothing.
+  SetTextParam(params.get(), "widget", flight.WidgetXml ? BallXml : std::string());
   Ref<IWidget> move = CreateChild(flight.Template, params.get(), true);
   if (move && !flight.WidgetXml)
     FlightPicture(move)->SetProperty("surface", Variant(Ref<IUnknown>(Picture)));

@@ -176,7 +176,7 @@ TEST_F(GameTemplatesTest, EveryTemplateTheCodeNamesMakesItsWidget) {
   Params circle = flight;
   circle.insert(circle.end(), {{"centerx", "278"}, {"centery", "278"}});
   Params shot = flight;
-  shot.insert(shot.end(), {{"startangle", "90"}});
+  shot.insert(shot.end(), {{"startangle", "90"}, {"widget", ""}});
   const Params shotScenario = {
       {"name", "hole11hole12"}, {"hole1", "hole11"}, {"hole2", "hole12"}, {"BonusColor", "3"}};
   struct Case {
@@ -377,7 +377,7 @@ TEST_F(GameTemplatesTest, TheTurnedFlightCarriesASurfaceOrAWidgetToItsEnd) {
     SCOPED_TRACE(asWidget ? "widget" : "surface");
     Params p = {{"name", "f"}, {"x1", "100"},       {"y1", "50"},        {"x2", "300"},
                 {"y2", "250"}, {"lifetime", "400"}, {"startangle", "90"}};
-    if (asWidget) p.push_back({"widget", XmlEscape(widget)});
+    p.push_back({"widget", asWidget ? XmlEscape(widget) : ""});
     Ref<IWidget> flight = Make("color_bomba", p);
     ASSERT_TRUE(flight);
     flight->SetParent(dynamic_cast<IWidgetOwner*>(board_.get()));  // as a scenario places it
