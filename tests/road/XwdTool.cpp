@@ -16,7 +16,7 @@
 //   vellichord_xwd reach TIP PLAIN X Y  prints "NEAR COVERED" for the ball whose middle is at
 //                                       X Y: the distance from its round to the nearest pixel
 //                                       that differs between the dumps (what TIP shows over
-//                                       PLAIN), and how many such pixels lie on the ball
+//                                       PLAIN), and how many such pixels lie on its rim
 #include <png.h>
 
 #include <algorithm>
@@ -270,9 +270,12 @@ int MovedPair(const Picture& a, const Picture& b, int out[4]) {
 }
 
 // How near what `tip` adds to `plain` comes to the ball round (x, y), and how many of its pixels
-// lie on the ball. A pixel counts when it differs by more than a faint shading.
+// lie on the ball. A pixel counts when it differs by more than a faint shading. Of the ball only
+// its rim is read: a letter ball's letter glints between two dumps, and anything laid over the
+// ball from outside crosses the rim first. The middle is known to a pixel, so a pixel within
+// one of the round touches the ball rather than covers it.
 std::pair<double, long> Reach(const Picture& tip, const Picture& plain, int x, int y) {
-  const double radius = vc::web::kBallSize / 2.0;
+  const double radius = vc::web::kBallSize / 2.0, rim = 6;
   double nearest = 1e9;
   long covered = 0;
   for (uint32_t py = 0; py < tip.Height; ++py)
@@ -280,10 +283,10 @@ std::pair<double, long> Reach(const Picture& tip, const Picture& plain, int x, i
       const uint8_t *a = tip.At(px, py), *b = plain.At(px, py);
       if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 24) continue;
       const double d = std::hypot(px + 0.5 - x, py + 0.5 - y) - radius;
-      if (d < 0)
+      if (d >= -1)
+        nearest = std::min(nearest, std::max(d, 0.0));
+      else if (d >= -rim)
         ++covered;
-      else
-        nearest = std::min(nearest, d);
     }
   return {nearest, covered};
 }
