@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/NumberText.h"
 #include "tools/artgen/WebGeometry.h"
 
 namespace {
@@ -329,8 +330,9 @@ int main(int argc, char** argv) {
   }
   if (command == "pixel" && argc == 5) {
     auto p = load(2);
-    const long x = std::atol(argv[3]), y = std::atol(argv[4]);
-    if (!p || x < 0 || y < 0 || x >= long(p->Width) || y >= long(p->Height))
+    int32_t x = -1, y = -1;
+    if (!p || !vc::TryParseInt32(argv[3], x) || !vc::TryParseInt32(argv[4], y) || x < 0 || y < 0 ||
+        uint32_t(x) >= p->Width || uint32_t(y) >= p->Height)
       return Fail("no such pixel");
     const uint8_t* c = p->At(uint32_t(x), uint32_t(y));
     std::cout << int(c[0]) << " " << int(c[1]) << " " << int(c[2]) << "\n";
@@ -367,7 +369,10 @@ int main(int argc, char** argv) {
     auto tip = load(2), plain = load(3);
     if (!tip || !plain || tip->Width != plain->Width || tip->Height != plain->Height)
       return Fail("cannot compare the dumps");
-    const auto [nearest, covered] = Reach(*tip, *plain, std::atoi(argv[4]), std::atoi(argv[5]));
+    int32_t x = 0, y = 0;
+    if (!vc::TryParseInt32(argv[4], x) || !vc::TryParseInt32(argv[5], y))
+      return Fail("no ball's middle");
+    const auto [nearest, covered] = Reach(*tip, *plain, x, y);
     std::cout << int(std::floor(nearest)) << " " << covered << "\n";
     return 0;
   }
