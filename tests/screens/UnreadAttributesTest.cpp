@@ -75,6 +75,16 @@ class UnreadAttributesTest : public DataSetFixture {
     });
   }
 
+  // The start behind the splash screen, when the resource files load.
+  void RunStart() {
+    for (int frame = 0; frame < 5; ++frame) Tick(100);
+  }
+  void Stop() {
+    engine_->Finalize();
+    engine_ = nullptr;
+    game_ = nullptr;
+  }
+
   std::vector<std::string> TakeUnread() {
     std::vector<std::string> out = UnreadAttributeReports();
     std::erase_if(errors_, IsUnreadAttributeReport);
@@ -109,14 +119,12 @@ TEST_F(UnreadAttributesTest, EveryShippedAttributeIsRead) {
   for (const std::string& resources : {PackedResources(), LooseResources()}) {
     SCOPED_TRACE(resources);
     ASSERT_NO_FATAL_FAILURE(Start(resources));
-    for (int frame = 0; frame < 5; ++frame) Tick(100);
+    RunStart();
     templates_ = 0;
     MakeFromEveryTemplate();
     EXPECT_GT(templates_, 0);
     for (const std::string& line : TakeUnread()) ADD_FAILURE() << line;
-    engine_->Finalize();
-    engine_ = nullptr;
-    game_ = nullptr;
+    Stop();
   }
 }
 
@@ -125,11 +133,9 @@ TEST_F(UnreadAttributesTest, MisspeltAttributeNamesFileWidgetAndAttribute) {
   for (const Misspelling& m : kMisspellings) {
     SCOPED_TRACE(m.Wrong);
     ASSERT_NO_FATAL_FAILURE(Start(MisspeltCopy(m)));
-    for (int frame = 0; frame < 5; ++frame) Tick(100);
+    RunStart();
     EXPECT_EQ(TakeUnread(), std::vector<std::string>{m.Told});
-    engine_->Finalize();
-    engine_ = nullptr;
-    game_ = nullptr;
+    Stop();
   }
 }
 
@@ -148,10 +154,9 @@ TEST_F(UnreadAttributesTest, DebugReportNamesItAtStart) {
     std::ostringstream err;
     engine_->Errors().Err = &err;
     ASSERT_TRUE(engine_->Initialize(GameDescriptionFile)) << engine_->StartError();
-    for (int frame = 0; frame < 5; ++frame) Tick(100);
+    RunStart();
     EXPECT_NE(err.str().find("vellichord: " + std::string(m.Told)), std::string::npos) << err.str();
-    engine_->Finalize();
-    engine_ = nullptr;
+    Stop();
   }
 }
 
@@ -160,7 +165,7 @@ TEST_F(UnreadAttributesTest, DebugReportNamesItAtStart) {
 // others have, stays quiet, as a button without a click sound is silent.
 TEST_F(UnreadAttributesTest, SoundNameNoDataHasIsTold) {
   ASSERT_NO_FATAL_FAILURE(Start(PackedResources()));
-  for (int frame = 0; frame < 5; ++frame) Tick(100);
+  RunStart();
   Ref<IWidget> board = Widget("GS_Game", "gameboard");
   Ref<IWidget> title = Widget("GS_MainMenu", "title");
   ASSERT_TRUE(board && title);
