@@ -852,6 +852,10 @@ void TEngine::ReportError(const std::string& place, const std::string& message) 
   errors_.Report(place, message);
 }
 
+void TEngine::Trace(const std::string& line) {
+  errors_.Trace(line);
+}
+
 std::unique_ptr<std::istream> TEngine::OpenStream(const std::string& fileName) {
   try {
     return search_.OpenStream(fileName);

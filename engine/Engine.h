@@ -101,6 +101,9 @@ class IEngine : public virtual IUnknown {
   // An error a frame swallowed at place (say "update of screen GS_Main"); reported once per
   // place (see TErrorReport).
   virtual void ReportError(const std::string& place, const std::string& message) = 0;
+  // A line on what the game does, for a developer watching under VELLICHORD_DEBUG=1 (the road
+  // tests read it to know what to look for on the screen); nothing otherwise.
+  virtual void Trace(const std::string& /*line*/) {}
   // The game's one random source, seeded from the host at start; nothing draws another way.
   virtual TRandomGenerator& GetRandom() = 0;
   // A whole number 0 .. n - 1 from that source; 0 when n <= 0.
@@ -157,6 +160,7 @@ class TEngine : public TAbstractObject,
   void OpenHomePage(const std::string& url) override;
   Ref<ISurface> CreateSurface() override;
   void ReportError(const std::string& place, const std::string& message) override;
+  void Trace(const std::string& line) override;
   TRandomGenerator& GetRandom() override { return random_; }
 
   // IResourceOwner

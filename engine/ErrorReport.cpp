@@ -21,6 +21,10 @@ void TErrorReport::Report(const std::string& place, const std::string& message) 
   if (Sink) Sink(line);
 }
 
+void TErrorReport::Trace(const std::string& line) {
+  if (Err) *Err << "vellichord: " << line << std::endl;
+}
+
 void ReportSwallowed(IEngine* engine, const std::string& place, const std::exception& error) {
   if (!engine) return;
   try {

@@ -20,6 +20,8 @@ class TErrorReport {
   // One line, "error in PLACE: MESSAGE", the first time a place reports; later reports of
   // the same place are dropped, so a failure repeated every frame costs one line.
   void Report(const std::string& place, const std::string& message);
+  // A line on what the game does, every time, only where VELLICHORD_DEBUG=1 sends it.
+  void Trace(const std::string& line);
 
   // Where lines go besides stderr (a test's log).
   std::function<void(const std::string&)> Sink;

@@ -1,12 +1,37 @@
 #include "scenarios/HintScenario.h"
 
 #include <exception>
+#include <string>
 
+#include "engine/Engine.h"
 #include "engine/ErrorReport.h"
 #include "foundation/Params.h"
+#include "foundation/Variants.h"
 #include "scenarios/SwapScenario.h"
 
 namespace vc {
+
+namespace {
+
+// Where the middle of a hole's ball stands in the window, "X,Y": the ball stands in its hole,
+// the hole on the board.
+std::string WindowMiddle(IGameBoardControl* board, IWidget* hole, IWidget* ball) {
+  auto* widget = dynamic_cast<IWidget*>(board);
+  const double left = widget ? widget->GetGlobalLeft() : 0,
+               top = widget ? widget->GetGlobalTop() : 0;
+  return std::to_string(
+             RoundHalfUp(left + hole->GetLeft() + ball->GetGlobalLeft() + ball->GetWidth() / 2.0)) +
+         "," +
+         std::to_string(
+             RoundHalfUp(top + hole->GetTop() + ball->GetGlobalTop() + ball->GetHeight() / 2.0));
+}
+
+IEngine* EngineOf(TScenario* scenario) {
+  IWidgetOwner* parent = scenario->GetParent();
+  return parent ? parent->GetEngine() : nullptr;
+}
+
+}  // namespace
 
 bool HintsWanted(IWidget* board) {
   IWidgetOwner* parent = board ? board->GetParent() : nullptr;
@@ -82,9 +107,18 @@ void TScenarioHintLink::BeginScenario() {
   FillSwapMoveParams(params.get(), holeB.get(), holeA.get(), ox, oy, lifetime, link.get());
   ghost(Hole2 + "_hint", ballB.get(), false);
   ghost(Hole2 + "_hint_back", ballA.get(), true);
+  GhostsOut = true;
+  if (IEngine* engine = EngineOf(this))
+    engine->Trace("hint: the ghosts swap the balls at " +
+                  WindowMiddle(board, holeA.get(), ballA.get()) + " and " +
+                  WindowMiddle(board, holeB.get(), ballB.get()));
 }
 
 void TScenarioHintLink::EndScenario() {
+  if (GhostsOut) {
+    GhostsOut = false;
+    if (IEngine* engine = EngineOf(this)) engine->Trace("hint: the ghosts are back");
+  }
   SetCurrentTime(-CycleDelayTime);
   FirstUpdate = GetCurrentTime() < 0;
   if (!FirstUpdate) SetDead(true);

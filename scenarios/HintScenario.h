@@ -30,6 +30,10 @@ class TScenarioHintLink : public TVellichordScenario {
   std::string Hole1, Hole2;
   int32_t StartDelayTime = 1000;
   int32_t CycleDelayTime = 500;
+
+ private:
+  // Whether this showing made its ghosts, so that their return is told.
+  bool GhostsOut = false;
 };
 VC_TYPE_NAME(TScenarioHintLink, "scenario_hint_link");
 

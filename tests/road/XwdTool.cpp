@@ -9,14 +9,16 @@
 //   vellichord_xwd find DUMP PICTURE.png prints "X Y", the middle of each place where the
 //                                       picture's top band shows (a button's face above its
 //                                       caption), one line each
-//   vellichord_xwd moved A B            prints "X1 Y1 X2 Y2 CHANGE", two neighbouring unlike
-//                                       balls of the web whose looks in B have moved towards
-//                                       each other's in A (the two a hint's ghosts swap), the
-//                                       most changed such pair, and how much they changed
-//   vellichord_xwd reach TIP PLAIN X Y  prints "NEAR COVERED" for the ball whose middle is at
-//                                       X Y: the distance from its round to the nearest pixel
-//                                       that differs between the dumps (what TIP shows over
-//                                       PLAIN), and how many such pixels lie on its rim
+//   vellichord_xwd stirred A B X Y      prints "CHANGED TOTAL": how many pixels of the ball
+//                                       whose middle is at X Y differ between the dumps, of
+//                                       how many it has (a hint's ghost flying over it)
+//   vellichord_xwd reach TIP PLAIN X Y [PICTURE.png LEFT TOP]...
+//                                       prints "NEAR COVERED NEAR COVERED" for the ball whose
+//                                       middle is at X Y: of the tip's mark (what TIP shows
+//                                       over PLAIN, off the pictures), then of its plate (the
+//                                       drawn pixels of the pictures, each with its top left
+//                                       corner at LEFT TOP), the distance from the ball's round
+//                                       to its nearest pixel and how many lie on the ball's rim
 #include <png.h>
 
 #include <algorithm>
@@ -238,58 +240,69 @@ bool FindSwap(const Picture& p, int out[4]) {
   return false;
 }
 
-// The two neighbouring holes of unlike balls in dump a whose looks in dump b have both moved
-// towards each other's, the most changed such pair: the two a hint's ghosts swap. Answers how
-// much they changed, 0 when no pair did. A sparkle over empty holes, alike in a, is no swap.
-int MovedPair(const Picture& a, const Picture& b, int out[4]) {
-  constexpr int kRings = vc::web::kRings, kSpokes = vc::web::kSpokes;
-  auto apart = [](const std::array<int, 3>& l, const std::array<int, 3>& m) {
-    return std::abs(l[0] - m[0]) + std::abs(l[1] - m[1]) + std::abs(l[2] - m[2]);
-  };
-  std::array<int, 3> before[kRings + 1][kSpokes], after[kRings + 1][kSpokes];
-  for (int r = 1; r <= kRings; ++r)
-    for (int s = 0; s < kSpokes; ++s) {
-      before[r][s] = BallLook(a, r, s);
-      after[r][s] = BallLook(b, r, s);
-    }
-  int best = 0;
-  for (int r = 1; r <= kRings; ++r)
-    for (int s = 0; s < kSpokes; ++s)
-      for (auto [r2, s2] : {std::pair{r, (s + 1) % kSpokes}, std::pair{r + 1, s}}) {
-        if (r2 > kRings) continue;
-        const int unlike = apart(before[r][s], before[r2][s2]);
-        const int moved = apart(before[r][s], after[r][s]) + apart(before[r2][s2], after[r2][s2]);
-        if (unlike < 30 || apart(after[r][s], before[r2][s2]) >= unlike ||
-            apart(after[r2][s2], before[r][s]) >= unlike || moved < 18 || moved <= best)
-          continue;
-        best = moved;
-        const vc::web::Point p = vc::web::HoleCentreOnScreen(r, s);
-        const vc::web::Point q = vc::web::HoleCentreOnScreen(r2, s2);
-        out[0] = int(p.x), out[1] = int(p.y), out[2] = int(q.x), out[3] = int(q.y);
-      }
-  return best;
+// Whether two pixels differ by more than a faint shading.
+bool Unlike(const uint8_t* a, const uint8_t* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
 }
 
-// How near what `tip` adds to `plain` comes to the ball round (x, y), and how many of its pixels
-// lie on the ball. A pixel counts when it differs by more than a faint shading. Of the ball only
-// its rim is read: a letter ball's letter glints between two dumps, and anything laid over the
-// ball from outside crosses the rim first. The middle is known to a pixel, so a pixel within
-// one of the round touches the ball rather than covers it.
-std::pair<double, long> Reach(const Picture& tip, const Picture& plain, int x, int y) {
-  const double radius = vc::web::kBallSize / 2.0, rim = 6;
-  double nearest = 1e9;
-  long covered = 0;
+// How many pixels of the ball round (x, y) differ between the dumps, and how many it has: a
+// ghost flying over the ball changes a good share of them, a glint or a sparkle a few.
+std::pair<long, long> Stirred(const Picture& a, const Picture& b, int x, int y) {
+  const double radius = vc::web::kBallSize / 2.0 - 1;
+  long changed = 0, total = 0;
+  for (uint32_t py = 0; py < a.Height; ++py)
+    for (uint32_t px = 0; px < a.Width; ++px) {
+      if (std::hypot(px + 0.5 - x, py + 0.5 - y) > radius) continue;
+      ++total;
+      changed += Unlike(a.At(px, py), b.At(px, py));
+    }
+  return {changed, total};
+}
+
+// How near something comes to the ball round a middle, and how many of its pixels lie on the
+// ball. Of the ball only its rim is read: a letter ball's letter glints between two dumps, and
+// anything laid over the ball from outside crosses the rim first. The middle is known to a
+// pixel, so a pixel within one of the round touches the ball rather than covers it.
+struct Reach {
+  double X = 0, Y = 0, Nearest = 1e9;
+  long Covered = 0;
+  void Add(double px, double py) {
+    const double radius = vc::web::kBallSize / 2.0, rim = 6;
+    const double d = std::hypot(px + 0.5 - X, py + 0.5 - Y) - radius;
+    if (d >= -1)
+      Nearest = std::min(Nearest, std::max(d, 0.0));
+    else if (d >= -rim)
+      ++Covered;
+  }
+};
+
+// A picture drawn on the dump with its top left corner at (Left, Top).
+struct Placed {
+  Sprite Picture;
+  int Left = 0, Top = 0;
+  bool Drawn(uint32_t x, uint32_t y) const {
+    const long px = long(x) - Left, py = long(y) - Top;
+    if (px < 0 || py < 0 || px >= long(Picture.Width) || py >= long(Picture.Height)) return false;
+    return Picture.Rgba[(size_t(py) * Picture.Width + size_t(px)) * 4 + 3] >= 64;
+  }
+};
+
+// What a tip adds round the ball at (x, y): its plate, the drawn pixels of the pictures that
+// make it up (the plate and its button) where they stand; its mark, what else `tip` shows over
+// `plain`. Answers the mark's reach, then the plate's.
+std::pair<Reach, Reach> TipReach(const Picture& tip, const Picture& plain,
+                                 const std::vector<Placed>& plate, int x, int y) {
+  Reach mark{double(x), double(y)}, board{double(x), double(y)};
   for (uint32_t py = 0; py < tip.Height; ++py)
     for (uint32_t px = 0; px < tip.Width; ++px) {
-      const uint8_t *a = tip.At(px, py), *b = plain.At(px, py);
-      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 24) continue;
-      const double d = std::hypot(px + 0.5 - x, py + 0.5 - y) - radius;
-      if (d >= -1)
-        nearest = std::min(nearest, std::max(d, 0.0));
-      else if (d >= -rim)
-        ++covered;
+      bool onPlate = false;
+      for (const Placed& part : plate) onPlate = onPlate || part.Drawn(px, py);
+      if (onPlate)
+        board.Add(px, py);
+      else if (Unlike(tip.At(px, py), plain.At(px, py)))
+        mark.Add(px, py);
     }
-  return {nearest, covered};
+  return {mark, board};
 }
 
 int Fail(const std::string& message) {
@@ -355,28 +368,41 @@ int main(int argc, char** argv) {
     for (const auto& [x, y] : FindSprite(*p, *sprite)) std::cout << x << " " << y << "\n";
     return 0;
   }
-  if (command == "moved" && argc == 4) {
+  if (command == "stirred" && argc == 6) {
     auto a = load(2), b = load(3);
+    int32_t x = 0, y = 0;
     if (!a || !b || a->Width != b->Width || a->Height != b->Height)
       return Fail("cannot compare the dumps");
-    int at[4] = {0, 0, 0, 0};
-    const int change = MovedPair(*a, *b, at);
-    if (!change) return Fail("no two neighbouring balls changed");
-    std::cout << at[0] << " " << at[1] << " " << at[2] << " " << at[3] << " " << change << "\n";
+    if (!vc::TryParseInt32(argv[4], x) || !vc::TryParseInt32(argv[5], y))
+      return Fail("no ball's middle");
+    const auto [changed, total] = Stirred(*a, *b, x, y);
+    std::cout << changed << " " << total << "\n";
     return 0;
   }
-  if (command == "reach" && argc == 6) {
+  if (command == "reach" && argc >= 6 && (argc - 6) % 3 == 0) {
     auto tip = load(2), plain = load(3);
     if (!tip || !plain || tip->Width != plain->Width || tip->Height != plain->Height)
       return Fail("cannot compare the dumps");
     int32_t x = 0, y = 0;
     if (!vc::TryParseInt32(argv[4], x) || !vc::TryParseInt32(argv[5], y))
       return Fail("no ball's middle");
-    const auto [nearest, covered] = Reach(*tip, *plain, x, y);
-    std::cout << int(std::floor(nearest)) << " " << covered << "\n";
+    std::vector<Placed> plate;
+    for (int i = 6; i + 2 < argc; i += 3) {
+      auto sprite = ReadSprite(argv[i]);
+      Placed part;
+      if (!sprite || !vc::TryParseInt32(argv[i + 1], part.Left) ||
+          !vc::TryParseInt32(argv[i + 2], part.Top))
+        return Fail("cannot place " + std::string(argv[i]));
+      part.Picture = std::move(*sprite);
+      plate.push_back(std::move(part));
+    }
+    const auto [mark, board] = TipReach(*tip, *plain, plate, x, y);
+    std::cout << int(std::floor(mark.Nearest)) << " " << mark.Covered << " "
+              << int(std::floor(board.Nearest)) << " " << board.Covered << "\n";
     return 0;
   }
   return Fail(
       "usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y | swap "
-      "DUMP | find DUMP PICTURE.png | moved A B | reach TIP PLAIN X Y");
+      "DUMP | find DUMP PICTURE.png | stirred A B X Y | reach TIP PLAIN X Y [PICTURE.png LEFT "
+      "TOP]...");
 }

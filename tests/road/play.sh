@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Road test of a turn in a virtual X display, played as a newcomer plays it: a first player with
-# the options a first start has (hints on), "Play" opens level 1 and its first tip; the tip's
-# pointers reach the two balls its hint swaps and cover neither (the hint's ghost swap, which
-# starts two seconds after the tip, tells which two they are); the tip's button, found on the
-# screen dump where it is drawn, is clicked and the tip goes; then two clicks on neighbouring
-# balls whose swap makes a chain start the turn: the window during the burst differs from the
-# one before the swap, and the score changes. The chain is read off the screen dump (the balls'
-# looks at the web's hole centres). The program is then started twice more, each time on another
-# deal of level 1, and its first tip measured the same way. The seeds are fixed so that a
-# failure can be replayed. VC_DATAPACK names the datapack tool, VC_BUTTON_PICTURE the buttons'
-# face.
+# the options a first start has (hints on), "Play" opens level 1 and its first tip; the tip rings
+# the two balls its hint swaps, its mark round them and its plate beside them, and covers
+# neither (the program names the two as the hint's ghosts set out, two seconds after the tip,
+# and the screen must show the ghosts fly over them); the tip's button, found on the screen dump
+# where it is drawn, is clicked and the tip goes; then two clicks on neighbouring balls whose
+# swap makes a chain start the turn: the window during the burst differs from the one before the
+# swap, and the score changes. The chain is read off the screen dump (the balls' looks at the
+# web's hole centres). The program is then started twice more, each time on another deal of
+# level 1, and its first tip measured the same way. The seeds are fixed so that a failure can be
+# replayed (a deal can still differ across runs: the draws depend on timing). VC_DATAPACK names
+# the datapack tool, VC_BUTTON_PICTURE the buttons' face, VC_PLATE_PICTURE the tip's plate.
 # Usage: play.sh PROGRAM XWD_TOOL SHOTS. Exit 77 (skipped) without xvfb-run, xwd or xdotool.
 set -euo pipefail
 . "$(dirname "$0")/kit.sh"
 if [ "${1:-}" = "--inside" ]; then
   places+=(menu GS_Game/button_menu score GS_Game/text_score)
+  places+=(plate GS_Game/hint.panel go GS_Game/hint.button_go)
   settle "$@"
-  export VELLICHORD_SEED=4242
+  export VELLICHORD_SEED=4242 VELLICHORD_DEBUG=1
 
   # A first start as a player makes it: the options as they come.
   newcomer=1 first_start Ada
@@ -30,37 +32,72 @@ if [ "${1:-}" = "--inside" ]; then
       awk -v l="${menu_box[0]}" -v t="${menu_box[1]}" -v r="${menu_box[2]}" -v b="${menu_box[3]}" \
         '!($1 >= l && $1 < r && $2 >= t && $2 < b) { print; exit }'
   }
-  # Tip 1 of the deal now open, $1 its number, shot at rest before the hint starts: the two
-  # neighbouring balls whose looks the hint's ghosts change are the two it names, and what the
-  # tip adds to the board with the tip closed must come within 24 pixels of each and lie on
-  # neither. Closes the tip by its button and keeps the board without it as plain$1.
+  # The program's word on its hint, which VELLICHORD_DEBUG=1 has it print: how often its ghosts
+  # have set out (each time with the middles of the two balls they swap) and come back.
+  ghosts_out() { grep -c '^vellichord: hint: the ghosts swap the balls at ' "$work/out" || true; }
+  ghosts_back() { grep -c '^vellichord: hint: the ghosts are back$' "$work/out" || true; }
+  # Shot $1 at rest ($2 $3 as for steady) while no ghost of the hint flies: begun after the
+  # ghosts' return, or before they first set out, and kept once they have not set out again by
+  # the time it is taken. A loaded machine that misses the pause waits for the next one.
+  between_ghosts() {
+    local try out
+    for try in $(seq 300); do
+      out=$(ghosts_out)
+      if [ "$out" = "$(ghosts_back)" ]; then
+        steady "$1" "${2:-}" "${3:-}"
+        [ "$(ghosts_out)" = "$out" ] && return 0
+      fi
+      sleep 0.1
+    done
+    keep "$1"
+    fail "no shot of $1 could be taken between two flights of the hint's ghosts"
+  }
+  # Tip 1 of the deal now open, $1 its number. The hint's two balls are the ones the program
+  # names as its ghosts first set out (two seconds after the tip); the screen must show the
+  # ghosts fly over both. What the tip adds to the board then must ring them: its mark within 24
+  # pixels of each, its plate (the panel and its button) within 24 pixels of the nearer, neither
+  # lying on a ball. Closes the tip by its button and keeps the board without it as plain$1.
   tip_names_the_hint() {
-    local deal=$1 tx ty pair="" x y near covered
+    local deal=$1 tx ty x y try shown line pair mark_near mark_covered plate_near plate_covered
     for try in $(seq 100); do
       sleep 0.1
       shot "tip$deal"
       read -r tx ty < <(tip_button "tip$deal") && break
       [ "$try" = 100 ] && { keep "tip$deal"; fail "deal $deal: the first tip's button did not show"; }
     done
-    steady "tip$deal" 20
+    shown=$(now)
+    between_ghosts "tip$deal" 20
     keep "tip$deal"
     read -r tx ty < <(tip_button "tip$deal") || fail "deal $deal: the tip went before it was clicked"
-    # The ghosts start two seconds after the tip and fly again after every pause; the pair
-    # that changes most over some six seconds is theirs (letter balls spinning under the plate
-    # or a sparkle change less).
-    local best=0 found
-    for try in $(seq 40); do
-      sleep 0.05
-      shot ghost
-      found=$("$xwd" moved "$work/tip$deal.xwd" "$work/ghost.xwd" 2>/dev/null) || continue
-      set -- $found
-      if [ "$5" -gt "$best" ]; then
-        best=$5 pair="$1 $2 $3 $4"
-        cp "$work/ghost.xwd" "$work/ghost$deal.xwd"
-      fi
+    local until=$((shown + 60000))
+    until line=$(grep -m1 '^vellichord: hint: the ghosts swap the balls at ' "$work/out"); do
+      [ "$(now)" -lt "$until" ] || fail "deal $deal: the hint's ghosts did not set out within 60 s of the tip"
+      sleep 0.1
     done
-    [ -n "$pair" ] || { keep ghost; fail "deal $deal: no hint moved two balls under the tip"; }
-    echo "deal $deal: the hint swaps the balls at $pair (change $best)"
+    # "... at X1,Y1 and X2,Y2"
+    pair=$(sed -E 's/.* at ([0-9]+),([0-9]+) and ([0-9]+),([0-9]+)$/\1 \2 \3 \4/' <<<"$line")
+    [[ $pair =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] || fail "deal $deal: no balls in \"$line\""
+    echo "deal $deal: the hint's ghosts set out about $(( $(now) - shown )) ms after the tip showed, over the balls at $pair"
+    # The ghosts fly for a second or less, then pause four: shots over a minute see them on both
+    # balls, each time changing a quarter of the ball's pixels or more (a glint changes a few).
+    local seen=() moved changed total
+    set -- $pair
+    until=$(($(now) + 60000))
+    while :; do
+      shot ghost
+      moved=0
+      for i in 0 1; do
+        read -r changed total < <("$xwd" stirred "$work/tip$deal.xwd" "$work/ghost.xwd" \
+          "${@:$((2 * i + 1)):1}" "${@:$((2 * i + 2)):1}")
+        if [ $((changed * 4)) -ge "$total" ]; then
+          seen[i]=yes moved=$((moved + 1))
+        fi
+      done
+      [ "$moved" -gt 0 ] && cp "$work/ghost.xwd" "$work/ghost$deal.xwd"
+      [ -n "${seen[0]:-}" ] && [ -n "${seen[1]:-}" ] && break
+      [ "$(now)" -lt "$until" ] || { keep ghost; fail "deal $deal: the program names the balls at $pair for its hint, but in a minute the screen never showed its ghosts over both"; }
+      sleep 0.1
+    done
     keep "ghost$deal"
     click "$tx" "$ty"
     on_window xdotool mousemove --window "$wid" 5 5
@@ -70,18 +107,27 @@ if [ "${1:-}" = "--inside" ]; then
       tip_button "plain$deal" | grep -q . || break
       [ "$try" = 50 ] && { keep "plain$deal"; fail "deal $deal: a click on the tip's button at $tx,$ty left the tip"; }
     done
-    steady "plain$deal" 200 100
+    between_ghosts "plain$deal" 200 100
     keep "plain$deal"
     echo "deal $deal: the tip's button at $tx,$ty closed the tip"
-    set -- $pair
+    # The plate and its button as they stand in the tip shot: the button where it was found, the
+    # plate where the screen's data lays it beside the button.
+    local bl=$((go_box[0] + tx - go_at[0])) bt=$((go_box[1] + ty - go_at[1]))
+    local plate=("$VC_PLATE_PICTURE" $((plate_box[0] - go_box[0] + bl)) $((plate_box[1] - go_box[1] + bt))
+                 "$VC_BUTTON_PICTURE" "$bl" "$bt")
+    local nearest=1000000
     while [ $# -ge 2 ]; do
       x=$1 y=$2
       shift 2
-      read -r near covered < <("$xwd" reach "$work/tip$deal.xwd" "$work/plain$deal.xwd" "$x" "$y")
-      echo "deal $deal: the tip stands $near px from the hinted ball at $x,$y and covers $covered of its pixels"
-      [ "$covered" -eq 0 ] || fail "deal $deal: the tip covers the hinted ball at $x,$y"
-      [ "$near" -le 24 ] || fail "deal $deal: the tip stands $near px from the hinted ball at $x,$y"
+      read -r mark_near mark_covered plate_near plate_covered < <(
+        "$xwd" reach "$work/tip$deal.xwd" "$work/plain$deal.xwd" "$x" "$y" "${plate[@]}")
+      echo "deal $deal: the tip's mark stands $mark_near px from the hinted ball at $x,$y and covers $mark_covered of its pixels; its plate stands $plate_near px from it and covers $plate_covered"
+      [ "$mark_covered" -eq 0 ] || fail "deal $deal: the tip's mark covers the hinted ball at $x,$y"
+      [ "$mark_near" -le 24 ] || fail "deal $deal: the tip's mark stands $mark_near px from the hinted ball at $x,$y"
+      [ "$plate_covered" -eq 0 ] || fail "deal $deal: the tip's plate covers the hinted ball at $x,$y"
+      [ "$plate_near" -lt "$nearest" ] && nearest=$plate_near
     done
+    [ "$nearest" -le 24 ] || fail "deal $deal: the tip's plate stands $nearest px from the nearer hinted ball"
   }
   tip_names_the_hint 1
   sleep 1
