@@ -10,10 +10,12 @@
 #include <utility>
 
 #include "board/BoardDeal.h"
+#include "board/BoardRules.h"
 #include "board/GameBoardInterfaces.h"
 #include "engine/Engine.h"
 #include "engine/EngineFonts.h"
 #include "engine/EngineResources.h"
+#include "engine/ImageDecoders.h"
 #include "engine/RandomGenerator.h"
 #include "foundation/NumberText.h"
 #include "foundation/Params.h"
@@ -141,9 +143,58 @@ void TellUnread(const TAttributeReadLog& log, const std::string& id,
                                  " is not read by the game");
 }
 
+// Lines for the values of a level's element that the loader changes or drops without a word:
+// web_levels outside what the web has (clamped) and the colour of a fixed ball that is not one
+// of the level's (the deal draws a random colour then). Read from the element, as written.
+void TellLoaderCorrections(IHierStorage& element, const TVCLevel& level, const std::string& id,
+                           std::vector<std::string>& problems) {
+  const std::string rings = ReadText(&element, "web_levels");
+  int32_t written = 0;
+  if (!rings.empty() && (!TryParseInt32(rings, written, TNumberSyntax::nsLenient) || written < 1 ||
+                         written > kMaxWebLevels))
+    problems.push_back(id + "web_levels \"" + rings + "\" is not a number of rings 1 to " +
+                       std::to_string(kMaxWebLevels) + " (the game plays " +
+                       std::to_string(level.WebLevels) + ")");
+  const Ref<IHierStorage> defs = element.GetSection("holes_def", 0);
+  if (!defs) return;
+  // The colours as the board counts them; 'C' and 'W' balls take one of them by its index, and
+  // -1, or any index past them, draws a random one.
+  const int32_t count = ShuffleLevelColors(level.BallColors, [](int) { return 0; }).BallCount();
+  auto check = [&](const std::string& what, const std::string& type, const std::string& color) {
+    const char kind = char(std::toupper(static_cast<unsigned char>(type.empty() ? 'R' : type[0])));
+    if ((kind != 'C' && kind != 'W') || color.empty()) return;
+    int32_t index = 0;
+    if (!TryParseInt32(color, index, TNumberSyntax::nsLenient))
+      problems.push_back(id + "ballcolor \"" + color + "\" of " + what +
+                         " is no number: the hole gets a random ball");
+    else if (index != -1 && (index < 0 || index >= count))
+      problems.push_back(id + "ballcolor \"" + color + "\" of " + what + " is past the level's " +
+                         std::to_string(count) + " colours (0 to " + std::to_string(count - 1) +
+                         ", or -1 for a random one): the hole gets a random colour");
+  };
+  check("holes_def", ReadText(defs.get(), "balltype_default"),
+        ReadText(defs.get(), "ballcolor_default"));
+  const int n = defs->GetSectionCount("hole_def");
+  for (int i = 0; i < n; ++i)
+    if (const Ref<IHierStorage> def = defs->GetSection("hole_def", i))
+      check("hole_def \"" + ReadText(def.get(), "name") + "\"", ReadText(def.get(), "balltype"),
+            ReadText(def.get(), "ballcolor"));
+}
+
+// Whether `name` is a hole of a web of that many rings and spokes.
+bool IsHoleOf(const std::string& name, int rings, int spokes) {
+  int r = 0, a = 0;
+  return ParseHoleName(name, r, a) && r >= 1 && r <= rings && a < spokes;
+}
+
+std::string WebExtent(int rings, int spokes) {
+  return "rings 1 to " + std::to_string(rings) + ", spokes 0 to " + std::to_string(spokes - 1);
+}
+
 }  // namespace
 
-std::vector<std::string> LoadLevels(IHierStorage& section, TVCLevelCollection& levels) {
+std::vector<std::string> LoadLevels(IHierStorage& section, TVCLevelCollection& levels,
+                                    const std::function<bool(const std::string&)>& hasFile) {
   std::vector<std::string> problems;
   const Ref<TDeclarationsOnly> owner = Create<TDeclarationsOnly>();
   const int count = section.GetSectionCount("level");
@@ -166,9 +217,24 @@ std::vector<std::string> LoadLevels(IHierStorage& section, TVCLevelCollection& l
       log.WatchSection(level->Resources.get(), "levels");
       const Ref<TResourceCollection> loaded = Create<TResourceCollection>();
       LoadResources(level->Resources.get(), "level", lm_Synchronous, owner.get(), loaded.get(), {});
-      loaded->RemoveResources("");  // detached while their owner lives
       TellUnread(log, id, problems);
+      // Each file a declaration names; the engine shows nothing, and says nothing, for a picture
+      // it cannot open.
+      for (int r = 0; hasFile && r < loaded->GetCount(); ++r) {
+        const auto* resource = dynamic_cast<const TResource*>(loaded->At(r).get());
+        if (!resource || resource->FileName.empty()) continue;
+        std::vector<std::string> files = {resource->FileName};
+        if (const auto* image = dynamic_cast<const TImageResource*>(resource);
+            image && image->Format == iff_JPNG)
+          files.push_back(JpngColourFileName(resource->FileName));
+        for (const std::string& file : files)
+          if (!hasFile(file))
+            problems.push_back(id + "file \"" + file + "\" of resource \"" + resource->GetName() +
+                               "\" is not in the data");
+      }
+      loaded->RemoveResources("");  // detached while their owner lives
     }
+    TellLoaderCorrections(*element, *level, id, problems);
     levels.AddLevel(level);
   }
   // Whatever else the file holds, outside its levels, the game reads nothing of.
@@ -372,6 +438,32 @@ std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
     if (!level.HolesDef) problem("no holes_def: its holes would get no balls");
 
     const TWeb web = level.Web(options.Angles);
+    // A fixed ball in a hole the level's web lacks is never dealt; a broken hole that is no hole
+    // breaks nothing. The loader keeps both names as written.
+    if (level.HolesDef)
+      for (const TVCHolesDef::THoleDef& def : level.HolesDef->Defs()) {
+        if (!IsHoleOf(def.Name, web.Levels, web.Angles))
+          problem("hole_def \"" + def.Name + "\" names no hole of the web (" +
+                  WebExtent(web.Levels, web.Angles) + ")");
+        else if (level.IsHoleBroken(def.Name))
+          problem("hole_def \"" + def.Name + "\" names a broken hole");
+      }
+    {
+      // The game finds a broken hole by its name anywhere in the text: every piece between
+      // separators must be a hole's name.
+      std::string piece;
+      for (size_t at = 0; at <= level.BrokenHoles.size(); ++at) {
+        const char c = at < level.BrokenHoles.size() ? level.BrokenHoles[at] : ',';
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+          piece += c;
+          continue;
+        }
+        if (!piece.empty() && !IsHoleOf(piece, kMaxWebLevels, web.Angles))
+          problem("broken_holes entry \"" + piece + "\" names no hole of the web (" +
+                  WebExtent(kMaxWebLevels, web.Angles) + ")");
+        piece.clear();
+      }
+    }
     bool webOk = true;
     for (int r = 1; r <= kMaxWebLevels; ++r) {
       for (int a = 0; a < web.Angles; ++a) {

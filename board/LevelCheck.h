@@ -62,11 +62,15 @@ struct TLevelCheckOptions {
 };
 
 // Loads each "level" of a "levels" section into `levels` with the game's loader, and answers a
-// line ("level N: ...") for each attribute of the level, or of its resources as the engine loads
-// them, that no loader reads: a misspelt name changes nothing in the game. Attributes of the
-// section's file outside its levels are told as "levels: ...". The engine's classes must be
-// registered.
-std::vector<std::string> LoadLevels(IHierStorage& section, TVCLevelCollection& levels);
+// line ("level N: ...") for each attribute of the level, or of its resources as the engine reads
+// their declarations, that no loader reads: a misspelt name changes nothing in the game. Also
+// told: a web_levels the loader clamps, and a fixed ball's colour that is no index of the
+// level's colours (-1 asks for a random one). With `hasFile`, whether the data folder holds a
+// file as the engine names it, each file a level's resources name ("file", and a jpng's colour
+// picture) must be there; the files are not opened. Attributes of the section's file outside its
+// levels are told as "levels: ...". The engine's classes must be registered.
+std::vector<std::string> LoadLevels(IHierStorage& section, TVCLevelCollection& levels,
+                                    const std::function<bool(const std::string&)>& hasFile = {});
 
 // Gives each level the word the game plays, `played` of its number (the game takes it from the
 // language file over the XML's), and answers a line for each level whose XML word differs from
@@ -75,7 +79,8 @@ std::vector<std::string> TakePlayedWords(TVCLevelCollection& levels,
                                          const std::function<std::u16string(int32_t)>& played);
 
 // One line per problem, "level N: ...", for the whole set (numbers 1..60 once each) and for
-// every level.
+// every level: among them a hole_def naming no hole of the level's web, or a broken one, and a
+// broken_holes entry naming no hole of the full web.
 std::vector<std::string> CheckLevels(const TVCLevelCollection& levels,
                                      const TLevelCheckOptions& options);
 

@@ -5,15 +5,20 @@
 //   levelcheck --board FILE                 a board written as text
 //
 // Each level is checked with the word the game plays, the language file's, and read with the
-// game's own loaders: an attribute that none of them reads is told too. Level problems are
-// printed one a line ("level N: ...") with exit 1; malformed input, or no language file, exits 2.
+// game's own loaders: an attribute that none of them reads is told too, and so is a value the
+// loader or the deal would change without a word. Given RESOURCES, each file a level's resources
+// name must be in it; a plain LEVELFILE's pictures are generated later, and not looked for.
+// Level problems are printed one a line ("level N: ...") with exit 1; malformed input, or no
+// language file, exits 2.
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -43,6 +48,7 @@ constexpr const char* kUsage =
     "(data/ini/default.lng of RESOURCES, or default.lng beside LEVELFILE), which the level's\n"
     "\"word\" must equal. In RESOURCES the word must also fit the game screen's letter row.\n"
     "Every attribute of a level, and of the resources it declares, must be one the game reads.\n"
+    "In RESOURCES each file a level's resources name must be there (it is not decoded).\n"
     "Without a readable language file nothing is checked (exit 2).\n";
 
 // The phrase font when the data set has one, else the font for large text.
@@ -117,8 +123,12 @@ int Check(const std::string& path, const std::string& fontFile) {
   vc::TMultiLanguages texts;
   std::string languageFile;
   bool language = false;
+  // The data folder, when the levels are read from one: the files their resources name are
+  // looked for in it.
+  std::unique_ptr<vc::TResourceSearch> folder;
   if (std::filesystem::is_directory(path)) {
-    vc::TResourceSearch search(path, vc::PackedResourceExtension);
+    folder = std::make_unique<vc::TResourceSearch>(path, vc::PackedResourceExtension);
+    vc::TResourceSearch& search = *folder;
     const auto levels = search.ReadBytes("data/ini/levels.xml");
     if (!levels) return Malformed(path, 0, "no data/ini/levels.xml");
     levelText = Plain(*levels);
@@ -176,7 +186,10 @@ int Check(const std::string& path, const std::string& fontFile) {
   const vc::Ref<vc::TXMLStorage> storage = vc::Create<vc::TXMLStorage>();
   if (!storage->LoadFromString(levelText)) return Malformed(path, 0, "not an XML document");
   vc::TVCLevelCollection levels;
-  std::vector<std::string> problems = vc::LoadLevels(*storage, levels);
+  std::function<bool(const std::string&)> hasFile;
+  if (folder)
+    hasFile = [&folder](const std::string& file) { return folder->OpenStream(file) != nullptr; };
+  std::vector<std::string> problems = vc::LoadLevels(*storage, levels, hasFile);
   const std::vector<std::string> words = vc::TakePlayedWords(levels, [&texts](int32_t n) {
     return vc::Utf8DecodeStr(texts.TranslateString("%" + vc::LevelWordKey(n) + "%"));
   });
