@@ -107,7 +107,9 @@ std::string TipMarkName(const std::vector<TTipBall>& balls, int angles) {
   THole* a = AsHole(balls.front().Hole);
   THole* b = AsHole(balls.back().Hole);
   if (!a || !b) return "";
-  auto place = [](int ring, int spoke) { return std::to_string(ring) + "_" + std::to_string(spoke); };
+  auto place = [](int ring, int spoke) {
+    return std::to_string(ring) + "_" + std::to_string(spoke);
+  };
   if (balls.size() == 1) return "img_tip_mark_ball" + place(a->GetLevel(), a->GetAngle());
   if (a->GetAngle() == b->GetAngle())
     return "img_tip_mark_spoke" + place(std::min(a->GetLevel(), b->GetLevel()), a->GetAngle());

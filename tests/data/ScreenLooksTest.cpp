@@ -214,15 +214,18 @@ class ScreenLooksTest : public DataSetFixture {
         IWidget* w = children->WidgetAt(i);
         if (!w || !w->GetVisible() || w == mark) continue;
         const TRect r = w->GetBoundsRect();
-        const double dx = std::max({panel.Left + r.Left - ball.X, 0.0, ball.X - panel.Left - r.Right});
-        const double dy = std::max({panel.Top + r.Top - ball.Y, 0.0, ball.Y - panel.Top - r.Bottom});
+        const double dx =
+            std::max({panel.Left + r.Left - ball.X, 0.0, ball.X - panel.Left - r.Right});
+        const double dy =
+            std::max({panel.Top + r.Top - ball.Y, 0.0, ball.Y - panel.Top - r.Bottom});
         const double d = std::hypot(dx, dy) - ball.Radius;
-        EXPECT_GE(d, 0) << hole->GetName() << " lies under the tip's plate (" << w->GetName() << ")";
+        EXPECT_GE(d, 0) << hole->GetName() << " lies under the tip's plate (" << w->GetName()
+                        << ")";
         plateNearest = std::min(plateNearest, d);
       }
     }
-    EXPECT_LE(plateNearest, kReach) << "the tip's plate stands " << plateNearest
-                                    << " px from the nearest of its balls";
+    EXPECT_LE(plateNearest, kReach)
+        << "the tip's plate stands " << plateNearest << " px from the nearest of its balls";
     plateReach_.Add(plateNearest);
 
     // The mark: its drawn pixels in the window, and which of them are drawn.
@@ -284,7 +287,8 @@ class ScreenLooksTest : public DataSetFixture {
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
           if (drawn[size_t(y) * w + x])
-            nearest = std::min(nearest, std::hypot(markLeft + x + 0.5 - px, markTop + y + 0.5 - py));
+            nearest =
+                std::min(nearest, std::hypot(markLeft + x + 0.5 - px, markTop + y + 0.5 - py));
       return nearest;
     };
     for (IWidget* hole : holes) {
@@ -295,8 +299,8 @@ class ScreenLooksTest : public DataSetFixture {
           << nearest - ball.Radius << " px from its ball";
       EXPECT_GE(nearest, ball.Radius)
           << "the tip's mark " << markName << " lies on " << hole->GetName();
-      EXPECT_TRUE(ringed(hole))
-          << "the tip's mark " << markName << " does not ring " << hole->GetName();
+      EXPECT_TRUE(ringed(hole)) << "the tip's mark " << markName << " does not ring "
+                                << hole->GetName();
       markDepth_.Add(nearest);
     }
     for (const auto& [hole, ball] : near) {
@@ -306,8 +310,8 @@ class ScreenLooksTest : public DataSetFixture {
       const double clear = nearestDrawn(ball.X, ball.Y) - ball.Radius;
       EXPECT_GE(clear, 0) << "the tip's mark " << markName << " crosses " << hole->GetName()
                           << ", a ball it does not name";
-      EXPECT_FALSE(ringed(hole))
-          << "the tip's mark " << markName << " rings " << hole->GetName() << " too";
+      EXPECT_FALSE(ringed(hole)) << "the tip's mark " << markName << " rings " << hole->GetName()
+                                 << " too";
       markClear_.Add(clear);
     }
   }

@@ -125,9 +125,8 @@ Canvas TipMark(const std::vector<web::Hole>& named, bool bend = true) {
   std::vector<web::Point> others;
   for (const web::Hole& o : web::Holes()) {
     if (!bend) break;
-    if (std::any_of(named.begin(), named.end(), [&](const web::Hole& n) {
-          return n.ring == o.ring && n.spoke == o.spoke;
-        }))
+    if (std::any_of(named.begin(), named.end(),
+                    [&](const web::Hole& n) { return n.ring == o.ring && n.spoke == o.spoke; }))
       continue;
     const web::Point p = web::HoleCentre(o.ring, o.spoke);
     const float px = p.x - (a.x + b.x) / 2 + cx, py = p.y - (a.y + b.y) / 2 + cy;
@@ -185,8 +184,9 @@ void AddEffectPictures(std::vector<Picture>& list) {
   // by the ring and the spoke of the ball, of the thread's inner ball (spoke threads) or of the
   // thread's first ball clockwise (ring threads). The plain ring is the mark widget's picture
   // before a tip names its balls.
-  Declare(list, "img_tip_mark_ball", "images/board/tip_mark_ball.png",
-          [] { return TipMark({web::Hole{1, 0}}, false).ToSurface(); });
+  Declare(list, "img_tip_mark_ball", "images/board/tip_mark_ball.png", [] {
+    return TipMark({web::Hole{1, 0}}, false).ToSurface();
+  });
   for (int r = 1; r <= web::kRings; ++r)
     for (int q = 0; q < web::kSpokes; ++q) {
       const std::string place = std::to_string(r) + "_" + std::to_string(q);
@@ -194,11 +194,14 @@ void AddEffectPictures(std::vector<Picture>& list) {
       Declare(list, "img_tip_mark_ball" + place, "images/board/tip_mark_ball" + place + ".png",
               [=] { return TipMark({ball}).ToSurface(); });
       if (r < web::kRings)
-        Declare(list, "img_tip_mark_spoke" + place,
-                "images/board/tip_mark_spoke" + place + ".png",
-                [=] { return TipMark({ball, web::Hole{r + 1, q}}).ToSurface(); });
+        Declare(list, "img_tip_mark_spoke" + place, "images/board/tip_mark_spoke" + place + ".png",
+                [=] {
+                  return TipMark({ball, web::Hole{r + 1, q}}).ToSurface();
+                });
       Declare(list, "img_tip_mark_ring" + place, "images/board/tip_mark_ring" + place + ".png",
-              [=] { return TipMark({ball, web::Hole{r, (q + 1) % web::kSpokes}}).ToSurface(); });
+              [=] {
+                return TipMark({ball, web::Hole{r, (q + 1) % web::kSpokes}}).ToSurface();
+              });
     }
 }
 
