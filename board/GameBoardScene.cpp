@@ -15,6 +15,7 @@
 #include "board/ProgressKeys.h"
 #include "controls/ResourceWidgets.h"
 #include "controls/TextWidget.h"
+#include "engine/Engine.h"
 #include "engine/ErrorReport.h"
 #include "engine/ImageDecoders.h"
 #include "engine/ImageEncoders.h"
@@ -99,23 +100,45 @@ std::vector<TTipBall> TipBalls(TGameBoardControl& board, int32_t x, int32_t y) {
   return {};
 }
 
-// The mark's picture: one for a ball; for two, one for each way a thread can lie, the threads
-// of spoke q and q + 4 lying alike, and those of ring r between spokes q, q + 1 and q + 4, q + 5.
+// The mark's picture, each shaped to its place on the web: for a ball, by its ring and spoke;
+// for a spoke's thread, by its inner ball; for a ring's thread, by its first ball clockwise, the
+// one whose next spoke on a web of `angles` spokes holds the other.
 std::string TipMarkName(const std::vector<TTipBall>& balls, int angles) {
   THole* a = AsHole(balls.front().Hole);
   THole* b = AsHole(balls.back().Hole);
-  if (balls.size() == 1 || !a || !b) return "img_tip_mark_ball";
+  if (!a || !b) return "";
+  auto place = [](int ring, int spoke) {
+    return std::to_string(ring) + "_" + std::to_string(spoke);
+  };
+  if (balls.size() == 1) return "img_tip_mark_ball" + place(a->GetLevel(), a->GetAngle());
   if (a->GetAngle() == b->GetAngle())
-    return "img_tip_mark_spoke" + std::to_string(a->GetAngle() % 4);
+    return "img_tip_mark_spoke" + place(std::min(a->GetLevel(), b->GetLevel()), a->GetAngle());
   const int first =
       (b->GetAngle() - a->GetAngle() + angles) % angles == 1 ? a->GetAngle() : b->GetAngle();
-  return "img_tip_mark_ring" + std::to_string(a->GetLevel()) + "_" + std::to_string(first % 4);
+  return "img_tip_mark_ring" + place(a->GetLevel(), first);
+}
+
+// Whether a mark picture was drawn for balls lying as these do: centred on their midpoint, it
+// reaches past them by the same width on both axes (the band's), enough to hold their rounds.
+// A picture drawn for another web (another number of spokes) spans another thread and fails.
+bool MarkFits(const Ref<IImageResource>& picture, const std::vector<TTipBall>& balls) {
+  const TTipBall &a = balls.front(), &b = balls.back();
+  const double overX = picture->GetWidth() - std::fabs(b.X - a.X);
+  const double overY = picture->GetHeight() - std::fabs(b.Y - a.Y);
+  return overX >= 2 * a.Radius && overY >= 2 * a.Radius && std::fabs(overX - overY) <= 3;
+}
+
+std::string HoleNames(const std::vector<TTipBall>& balls) {
+  std::string names;
+  for (const TTipBall& b : balls) names += (names.empty() ? "" : " and ") + b.Hole->GetName();
+  return names;
 }
 
 // Lays the tip panel out at the named balls (above them when `above`), board coordinates turned
-// to the window's by the board's rounded corner (left, top).
-void PointTipAt(const Ref<IWidget>& hint, const std::vector<TTipBall>& balls, int angles,
-                bool above, int32_t left, int32_t top) {
+// to the window's by the board's rounded corner (left, top). A mark picture that is missing or
+// drawn for another web is reported, and the tip then stands without its mark.
+void PointTipAt(IEngine* engine, const Ref<IWidget>& hint, const std::vector<TTipBall>& balls,
+                int angles, bool above, int32_t left, int32_t top) {
   // The plate, its text and button: the panel's visible children but the mark.
   double drawnTop = 1e9, drawnBottom = -1e9;
   Ref<IWidgetCollection> children = hint->GetChildren();
@@ -140,9 +163,21 @@ void PointTipAt(const Ref<IWidget>& hint, const std::vector<TTipBall>& balls, in
 
   auto* mark = dynamic_cast<TImageWidget*>(Child(hint, "tip_mark").get());
   if (!mark) return;
-  mark->SetProperty("resourcename", Variant(TipMarkName(balls, angles)));
-  Ref<IImageResource> picture = mark->FindImage();
-  if (!picture) return;
+  const std::string name = TipMarkName(balls, angles);
+  Ref<IImageResource> picture;
+  if (!name.empty()) {
+    mark->SetProperty("resourcename", Variant(name));
+    picture = mark->FindImage();
+  }
+  if (!picture || !MarkFits(picture, balls)) {
+    const std::string what = name.empty() ? "the tip's balls lie in no hole of the web:"
+                             : picture    ? "the tip mark picture " + name + " does not fit"
+                                          : "the tip mark picture " + name + " is missing for";
+    if (engine)
+      engine->ReportError("tip", what + " " + HoleNames(balls) + " (a web of " +
+                                     std::to_string(angles) + " spokes)");
+    return;
+  }
   mark->SetProperty("width", Variant(picture->GetWidth()));
   mark->SetProperty("height", Variant(picture->GetHeight()));
   mark->SetLeft(RoundToInt32(middleX - picture->GetWidth() / 2.0 + left) - hint->GetLeft());
@@ -335,8 +370,8 @@ void TGameBoardControl::ShowTip(int32_t tip, int32_t x, int32_t y, bool place) {
   SetMouseStop(false);
   const std::vector<TTipBall> named = place ? TipBalls(*this, x, y) : std::vector<TTipBall>{};
   if (!named.empty()) {
-    PointTipAt(hint, named, std::max(1, Web.Angles), y > kTipSideLine, RoundToInt32(GetLeft()),
-               RoundToInt32(GetTop()));
+    PointTipAt(GetEngine(), hint, named, std::max(1, Web.Angles), y > kTipSideLine,
+               RoundToInt32(GetLeft()), RoundToInt32(GetTop()));
     return;
   }
   if (place) {

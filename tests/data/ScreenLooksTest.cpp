@@ -164,9 +164,28 @@ class ScreenLooksTest : public DataSetFixture {
     const TRect r = BallOf(hole), b = OnWindow(Screen("GS_Game"), board_.get());
     return {(r.Left + r.Right) / 2.0 - b.Left, (r.Top + r.Bottom) / 2.0 - b.Top};
   }
-  // The shown tip, in the window, marks every named ball: some of what it draws comes within
-  // kReach pixels of the ball's round, and none of it lies on the ball. The mark is measured by
-  // its picture's drawn pixels, the plate and its button by their rectangles.
+  // A ball's round in window pixels: its middle and radius.
+  struct TRound {
+    double X = 0, Y = 0, Radius = 0;
+  };
+  TRound RoundOf(IWidget* hole) {
+    const TRect ball = BallOf(hole);
+    return {(ball.Left + ball.Right) / 2.0, (ball.Top + ball.Bottom) / 2.0,
+            std::min(ball.Right - ball.Left, ball.Bottom - ball.Top) / 2.0};
+  }
+  // What the measures of the tips came to, over all the tips a test checked.
+  struct TTipSpan {
+    double Low = 1e9, High = -1e9;
+    void Add(double v) { Low = std::min(Low, v), High = std::max(High, v); }
+  };
+  TTipSpan plateReach_, markClear_, markDepth_;
+
+  // The shown tip, in the window, marks the named balls and no other, each of its two parts
+  // judged by itself. The plate (with its text and button, by their rectangles) covers none of
+  // the named balls and stands within kReach pixels of the nearest one's round. The mark (by its
+  // picture's drawn pixels) comes within kReach of every named ball's round and rings its middle,
+  // keeps off the middle's core, and has no pixel on the round of any other ball on the board,
+  // nor rings another ball's middle.
   void ExpectTipMarks(const std::vector<IWidget*>& holes) {
     constexpr double kReach = 24;
     const TRect tip = DrawnTip();
@@ -184,34 +203,125 @@ class ScreenLooksTest : public DataSetFixture {
     Ref<IImageResource> image = mark->FindImage();
     Ref<ISurface> picture = image ? image->GetSurface() : nullptr;
     ASSERT_TRUE(picture);
-    const int markLeft = panel.Left + RoundToInt32(mark->GetLeft());
-    const int markTop = panel.Top + RoundToInt32(mark->GetTop());
+    const std::string markName = mark->GetProperty("resourcename").AsString();
+
+    // The plate.
+    double plateNearest = 1e9;
     for (IWidget* hole : holes) {
-      const TRect ball = BallOf(hole);
-      const double cx = (ball.Left + ball.Right) / 2.0, cy = (ball.Top + ball.Bottom) / 2.0;
-      const double radius = std::min(ball.Right - ball.Left, ball.Bottom - ball.Top) / 2.0;
-      double nearest = 1e9;
-      std::string nearestPart;
-      auto reach = [&](double d, const std::string& part) {
-        if (d < nearest) nearest = d, nearestPart = part;
-      };
+      const TRound ball = RoundOf(hole);
       Ref<IWidgetCollection> children = hint->GetChildren();
       for (int i = 0; i < children->GetCount(); ++i) {
         IWidget* w = children->WidgetAt(i);
         if (!w || !w->GetVisible() || w == mark) continue;
         const TRect r = w->GetBoundsRect();
-        const double dx = std::max({panel.Left + r.Left - cx, 0.0, cx - panel.Left - r.Right});
-        const double dy = std::max({panel.Top + r.Top - cy, 0.0, cy - panel.Top - r.Bottom});
-        reach(std::hypot(dx, dy) - radius, w->GetName());
+        const double dx =
+            std::max({panel.Left + r.Left - ball.X, 0.0, ball.X - panel.Left - r.Right});
+        const double dy =
+            std::max({panel.Top + r.Top - ball.Y, 0.0, ball.Y - panel.Top - r.Bottom});
+        const double d = std::hypot(dx, dy) - ball.Radius;
+        EXPECT_GE(d, 0) << hole->GetName() << " lies under the tip's plate (" << w->GetName()
+                        << ")";
+        plateNearest = std::min(plateNearest, d);
       }
-      for (int y = 0; y < mark->GetHeight() && y < picture->GetHeight(); ++y)
-        for (int x = 0; x < mark->GetWidth() && x < picture->GetWidth(); ++x)
-          if (picture->GetPixel(x, y).A > 32)
-            reach(std::hypot(markLeft + x + 0.5 - cx, markTop + y + 0.5 - cy) - radius, "mark");
-      EXPECT_GE(nearest, 0) << hole->GetName() << " lies under the tip's " << nearestPart;
-      EXPECT_LE(nearest, kReach) << hole->GetName() << ": the tip stands " << nearest
-                                 << " px from its ball";
     }
+    EXPECT_LE(plateNearest, kReach)
+        << "the tip's plate stands " << plateNearest << " px from the nearest of its balls";
+    plateReach_.Add(plateNearest);
+
+    // The mark: its drawn pixels in the window, and which of them are drawn.
+    const int markLeft = panel.Left + RoundToInt32(mark->GetLeft());
+    const int markTop = panel.Top + RoundToInt32(mark->GetTop());
+    const int w = std::min(mark->GetWidth(), picture->GetWidth());
+    const int h = std::min(mark->GetHeight(), picture->GetHeight());
+    std::vector<uint8_t> drawn(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) drawn[size_t(y) * w + x] = picture->GetPixel(x, y).A > 32;
+    // The holes of the web near the picture, and so every ball there; an empty hole has the
+    // round of a named ball.
+    std::vector<std::pair<IWidget*, TRound>> near;
+    Ref<IWidgetCollection> all = board_->GetHolesGroup();
+    const TRound some = RoundOf(holes.front());
+    const TRect someBall = BallOf(holes.front());
+    for (int i = 0; i < all->GetCount(); ++i) {
+      IWidget* hole = all->WidgetAt(i);
+      TRound ball = RoundOf(hole);
+      if (!board_->GetBallOfHole(hole))
+        ball = {ball.X + some.X - someBall.Left, ball.Y + some.Y - someBall.Top, some.Radius};
+      if (ball.X + ball.Radius >= markLeft && ball.X - ball.Radius <= markLeft + w &&
+          ball.Y + ball.Radius >= markTop && ball.Y - ball.Radius <= markTop + h)
+        near.emplace_back(hole, ball);
+    }
+    // Whether the middle of a ball lies inside the ring: no way leads from it out of the picture
+    // but over the mark's pixels or under the places of other balls (where two balls touch, the
+    // band slips under them; it does so at the web's every hole, which a level may leave empty),
+    // each taken a few pixels wider than its round.
+    auto ringed = [&](IWidget* which) {
+      constexpr double kUnder = 4;
+      const TRound self = RoundOf(which);
+      std::vector<uint8_t> seen(drawn);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          for (const auto& [hole, ball] : near)
+            if (hole != which && std::hypot(markLeft + x + 0.5 - ball.X,
+                                            markTop + y + 0.5 - ball.Y) < ball.Radius + kUnder)
+              seen[size_t(y) * w + x] = 1;
+      const int sx = int(std::floor(self.X)) - markLeft, sy = int(std::floor(self.Y)) - markTop;
+      if (sx < 0 || sy < 0 || sx >= w || sy >= h || seen[size_t(sy) * w + sx]) return false;
+      std::vector<std::pair<int, int>> todo{{sx, sy}};
+      seen[size_t(sy) * w + sx] = 1;
+      while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return false;
+        for (const auto& [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}})
+          if (!seen[size_t(ny) * w + nx]) {
+            seen[size_t(ny) * w + nx] = 1;
+            todo.emplace_back(nx, ny);
+          }
+      }
+      return true;
+    };
+    // How near the drawn pixels come to a point, from its middle.
+    auto nearestDrawn = [&](double px, double py) {
+      double nearest = 1e9;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (drawn[size_t(y) * w + x])
+            nearest =
+                std::min(nearest, std::hypot(markLeft + x + 0.5 - px, markTop + y + 0.5 - py));
+      return nearest;
+    };
+    for (IWidget* hole : holes) {
+      const TRound ball = RoundOf(hole);
+      const double nearest = nearestDrawn(ball.X, ball.Y);
+      EXPECT_LE(nearest - ball.Radius, kReach)
+          << hole->GetName() << ": the tip's mark " << markName << " stands "
+          << nearest - ball.Radius << " px from its ball";
+      EXPECT_GE(nearest, ball.Radius)
+          << "the tip's mark " << markName << " lies on " << hole->GetName();
+      EXPECT_TRUE(ringed(hole)) << "the tip's mark " << markName << " does not ring "
+                                << hole->GetName();
+      markDepth_.Add(nearest);
+    }
+    for (const auto& [hole, ball] : near) {
+      if (!board_->GetBallOfHole(hole) ||
+          std::find(holes.begin(), holes.end(), hole) != holes.end())
+        continue;
+      const double clear = nearestDrawn(ball.X, ball.Y) - ball.Radius;
+      EXPECT_GE(clear, 0) << "the tip's mark " << markName << " crosses " << hole->GetName()
+                          << ", a ball it does not name";
+      EXPECT_FALSE(ringed(hole)) << "the tip's mark " << markName << " rings " << hole->GetName()
+                                 << " too";
+      markClear_.Add(clear);
+    }
+  }
+  void PrintTipSpans() {
+    std::printf("plate from the nearest named ball's round: %.1f..%.1f px\n", plateReach_.Low,
+                plateReach_.High);
+    std::printf("mark from each named ball's middle: %.1f..%.1f px\n", markDepth_.Low,
+                markDepth_.High);
+    std::printf("mark off the rounds of the balls it does not name: at least %.1f px\n",
+                markClear_.Low);
   }
 
   fs::path folder_;
@@ -721,6 +831,9 @@ TEST_F(ScreenLooksTest, PlacedTipsStandClearOfTheBallsTheyName) {
         const auto [bx, by] = MiddleOf(b.get());
         board_->ShowTip(1, RoundToInt32((ax + bx) / 2), RoundToInt32((ay + by) / 2), true);
         ExpectTipMarks({a.get(), b.get()});
+        // The first deal's tips, to be looked at.
+        if (seed == 1 && std::string(mode) == "classic")
+          Keep("placed_tip1_" + a->GetName() + b->GetName());
       }
     }
   }
@@ -738,9 +851,36 @@ TEST_F(ScreenLooksTest, PlacedTipsStandClearOfTheBallsTheyName) {
       SCOPED_TRACE(hole->GetName() + " tip " + std::to_string(tip));
       board_->ShowTip(tip, RoundToInt32(x), RoundToInt32(y), true);
       ExpectTipMarks({hole});
+      if (tip == 2 && hole->GetName().back() == '1') Keep("placed_tip2_" + hole->GetName());
     }
   }
   EXPECT_EQ(letterPlaces, 40) << "five rings of eight";
+  PrintTipSpans();
+}
+
+// A tip whose mark picture the data set lacks stands without its mark and says which picture it
+// missed for which balls, through the engine's error report.
+TEST_F(ScreenLooksTest, ATipMissingItsMarkPictureSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 0));
+  Ref<IWidget> hole = board_->GetHolesGroup()->Find("hole30");
+  ASSERT_TRUE(hole && board_->GetBallOfHole(hole.get()));
+  const auto [x, y] = MiddleOf(hole.get());
+  Ref<IResource> picture = engine_->GetResource("img_tip_mark_ball3_0");
+  ASSERT_TRUE(picture) << "the data set marks ring 3, spoke 0";
+  // The data set without the pictures declared beside it.
+  engine_->ReleaseResources(picture->GetFileName());
+  ASSERT_FALSE(engine_->GetResource("img_tip_mark_ball3_0"));
+  errors_.clear();
+  board_->ShowTip(2, RoundToInt32(x), RoundToInt32(y), true);
+  Ref<IWidget> hint = Screen("GS_Game")->FindWidget("hint");
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->GetVisible()) << "the tip itself still shows";
+  EXPECT_FALSE(hint->GetChildren()->Find("tip_mark")->GetVisible());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("img_tip_mark_ball3_0 is missing for hole30"), std::string::npos)
+      << errors_[0];
+  errors_.clear();
 }
 
 }  // namespace

@@ -98,29 +98,63 @@ Canvas GlassPlate(int W, int H, float radius) {
   return c;
 }
 
-// The mark of a tip round the balls between a and b (one ball when they are the same point),
-// a and b given from the picture's middle: a light band with dark rims, so that it reads over
-// pale skies, the gold of the sockets and every ball colour alike.
-Canvas TipMark(float dx, float dy) {
+// The mark of a tip round one ball of the web or the two of a thread, made from the web's own
+// geometry: a light band with dark rims, so that it reads over pale skies, the gold of the sockets
+// and every ball colour alike. Its middle line runs kTipMarkInner..kTipMarkOuter off the named
+// balls' middles; where another ball of the web comes nearer, it bends in, halfway between that
+// ball and the named ones, and the band stays kTipMarkClear off the other ball's round and
+// kTipMarkRim off the named balls' rounds. Where a neighbour touches a named ball there is no room
+// between them, and the band slips under the two, tapering out. Without `bend` it is a plain ring.
+// The picture is centred on the named balls' midpoint.
+Canvas TipMark(const std::vector<web::Hole>& named, bool bend = true) {
+  const web::Point a = web::HoleCentre(named.front().ring, named.front().spoke);
+  const web::Point b = web::HoleCentre(named.back().ring, named.back().spoke);
+  const float dx = b.x - a.x, dy = b.y - a.y;
   const int w = int(std::ceil(std::fabs(dx) + 2 * (kTipMarkOuter + kTipMarkPad)));
   const int h = int(std::ceil(std::fabs(dy) + 2 * (kTipMarkOuter + kTipMarkPad)));
   const float cx = w / 2.0f, cy = h / 2.0f;
   const float ax = cx - dx / 2, ay = cy - dy / 2, bx = cx + dx / 2, by = cy + dy / 2;
-  auto away = [=](float x, float y) {
-    return dx == 0 && dy == 0 ? Length(x - ax, y - ay) : SdSegment(x, y, ax, ay, bx, by);
-  };
   const float middle = (kTipMarkInner + kTipMarkOuter) / 2,
               half = (kTipMarkOuter - kTipMarkInner) / 2;
+  const float ballRadius = web::kBallSize / 2.0f;
+  // How far a point lies from the named balls' middles, or from the thread between them.
+  auto away = [=](float x, float y) {
+    return named.size() == 1 ? Length(x - ax, y - ay) : SdSegment(x, y, ax, ay, bx, by);
+  };
+  // The other balls near enough to meet the band, in the picture's pixels.
+  std::vector<web::Point> others;
+  for (const web::Hole& o : web::Holes()) {
+    if (!bend) break;
+    if (std::any_of(named.begin(), named.end(),
+                    [&](const web::Hole& n) { return n.ring == o.ring && n.spoke == o.spoke; }))
+      continue;
+    const web::Point p = web::HoleCentre(o.ring, o.spoke);
+    const float px = p.x - (a.x + b.x) / 2 + cx, py = p.y - (a.y + b.y) / 2 + cy;
+    if (away(px, py) < kTipMarkOuter + ballRadius + kTipMarkClear)
+      others.push_back(web::Point{px, py});
+  }
+  // The band's shape: how far outside its rims a point lies (negative inside the band).
+  auto band = [=](float x, float y) {
+    const float toNamed = std::min(Length(x - ax, y - ay), Length(x - bx, y - by));
+    float toOther = 1e9f, softOther = 1e9f;
+    for (const web::Point& o : others) {
+      toOther = std::min(toOther, Length(x - o.x, y - o.y));
+      softOther = SmoothUnion(softOther, Length(x - o.x, y - o.y), 8.0f);
+    }
+    // The middle line: round the named balls, and halfway to a nearer other ball.
+    const float ring = away(x, y) - middle;
+    const float halfway = ((away(x, y) - kTipMarkRim) - (softOther - kTipMarkClear)) / 2;
+    const float line = -SmoothUnion(-ring, -halfway, 6.0f);
+    return std::max({std::fabs(line) - half, ballRadius + kTipMarkRim - toNamed,
+                     ballRadius + kTipMarkClear - toOther});
+  };
   Canvas c(w, h);
+  c.Paint(Box{0, 0, w, h}, band, Hex(0x141E2C, 0.9f));
   c.Paint(
-      Box{0, 0, w, h}, [=](float x, float y) { return std::fabs(away(x, y) - middle) - half; },
-      Hex(0x141E2C, 0.9f));
-  c.Paint(
-      Box{0, 0, w, h},
-      [=](float x, float y) { return std::fabs(away(x, y) - middle) - (half - 1.6f); },
+      Box{0, 0, w, h}, [=](float x, float y) { return band(x, y) + 1.6f; },
       [=](float x, float y) {
-        return Mix(Hex(0xFFFFFF), Hex(0xFFE7A0),
-                   Clamp01((away(x, y) - kTipMarkInner) / (2 * half)));
+        const float out = away(x, y) - kTipMarkInner;
+        return Mix(Hex(0xFFFFFF), Hex(0xFFE7A0), Clamp01(out / (2 * half)));
       });
   return c;
 }
@@ -146,22 +180,29 @@ void AddEffectPictures(std::vector<Picture>& list) {
           [] { return GlassPlate(kScorePlateWidth, kScorePlateHeight, 12).ToSurface(); });
   Declare(list, "img_tip_plate", "images/board/tip_plate.png",
           [] { return GlassPlate(kTipPlateWidth, kTipPlateHeight, 14).ToSurface(); });
-  // One mark for a ball, and one for each shape of thread between two balls: the threads of a
-  // spoke and those of a ring point four ways, a ring's threads growing with the ring.
-  Declare(list, "img_tip_mark_ball", "images/board/tip_mark_ball.png",
-          [] { return TipMark(0, 0).ToSurface(); });
-  for (int q = 0; q < 4; ++q) {
-    const web::Point a = web::HoleCentre(1, q), b = web::HoleCentre(2, q);
-    Declare(list, "img_tip_mark_spoke" + std::to_string(q),
-            "images/board/tip_mark_spoke" + std::to_string(q) + ".png",
-            [=] { return TipMark(b.x - a.x, b.y - a.y).ToSurface(); });
-    for (int r = 1; r <= web::kRings; ++r) {
-      const web::Point p = web::HoleCentre(r, q), n = web::HoleCentre(r, q + 1);
-      const std::string name = "ring" + std::to_string(r) + "_" + std::to_string(q);
-      Declare(list, "img_tip_mark_" + name, "images/board/tip_mark_" + name + ".png",
-              [=] { return TipMark(n.x - p.x, n.y - p.y).ToSurface(); });
+  // The mark for each ball of the web and for each thread, every one shaped to its place: named
+  // by the ring and the spoke of the ball, of the thread's inner ball (spoke threads) or of the
+  // thread's first ball clockwise (ring threads). The plain ring is the mark widget's picture
+  // before a tip names its balls.
+  Declare(list, "img_tip_mark_ball", "images/board/tip_mark_ball.png", [] {
+    return TipMark({web::Hole{1, 0}}, false).ToSurface();
+  });
+  for (int r = 1; r <= web::kRings; ++r)
+    for (int q = 0; q < web::kSpokes; ++q) {
+      const std::string place = std::to_string(r) + "_" + std::to_string(q);
+      const web::Hole ball{r, q};
+      Declare(list, "img_tip_mark_ball" + place, "images/board/tip_mark_ball" + place + ".png",
+              [=] { return TipMark({ball}).ToSurface(); });
+      if (r < web::kRings)
+        Declare(list, "img_tip_mark_spoke" + place, "images/board/tip_mark_spoke" + place + ".png",
+                [=] {
+                  return TipMark({ball, web::Hole{r + 1, q}}).ToSurface();
+                });
+      Declare(list, "img_tip_mark_ring" + place, "images/board/tip_mark_ring" + place + ".png",
+              [=] {
+                return TipMark({ball, web::Hole{r, (q + 1) % web::kSpokes}}).ToSurface();
+              });
     }
-  }
 }
 
 }  // namespace vc::art

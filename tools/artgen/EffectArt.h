@@ -27,6 +27,9 @@ constexpr int kTipButtonTop = 66, kTipDrawnHeight = kTipButtonTop + 56, kTipMarg
 // kBallSize across), in a picture kTipMarkPad wider than that on every side.
 constexpr float kTipMarkInner = 24.5f, kTipMarkOuter = 31.5f;
 constexpr int kTipMarkPad = 2;
+// How far the band keeps off the round of a ball it does not name, and off the rounds of the balls
+// it names: room for the board placing balls and the mark on whole pixels.
+constexpr float kTipMarkClear = 2.5f, kTipMarkRim = 1.5f;
 // The plates under the level's number (upper left) and under the score and lives (upper right),
 // window coordinates; pale skies leave white text unreadable without them.
 constexpr int kLevelPlateLeft = 2, kLevelPlateTop = 4, kLevelPlateWidth = 84,
