@@ -22,6 +22,9 @@ int main() {
   {
     // The engine goes before the host layer it runs on.
     Ref<TEngine> engine = CreateEngine(*platform.Host, *platform.Video, *platform.Audio);
+    // A start that fails shows its message in a box once the engine has ended (a second copy's
+    // "already running"). The video layer forks the box's process from this one, which then
+    // runs this thread alone; it checks, and shows the box in this process otherwise.
     status = RunEngine(*engine, GameDescriptionFile, std::cerr);
   }
   return status;

@@ -162,6 +162,9 @@ void TEngine::InstallFileReaders() {
   // So is an attribute of the data that no loader reads; finding them costs a walk over every
   // file loaded, so only while someone hears the report.
   TAttributeReadLog::SetChecking(errors_.Err != nullptr || errors_.Sink != nullptr);
+  // The sounds this start's data declares, none of another engine's or an earlier start's.
+  declaredSoundFamilies_.clear();
+  SetDeclaredSoundFamilies(&declaredSoundFamilies_);
   readersInstalled_ = true;
 }
 
@@ -172,6 +175,7 @@ void TEngine::UninstallFileReaders() {
   SetLanguageFileReader(nullptr);
   SetPropertyWriteReport(nullptr);
   TAttributeReadLog::SetChecking(false);
+  if (DeclaredSoundFamilies() == &declaredSoundFamilies_) SetDeclaredSoundFamilies(nullptr);
 }
 
 Ref<TEngine> CreateEngine(IHost& host, IVideo& video, IAudio& audio) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,6 +283,8 @@ class TEngine : public TAbstractObject,
   // search_ is the persistence and language file reader, errors_ the property write report
   bool readersInstalled_ = false;
   TErrorReport errors_;
+  // The sound names this engine's data declares, by family (DeclaredSoundFamilies).
+  std::set<std::string> declaredSoundFamilies_;
 };
 
 // Where GetMousePos puts the pointer while it is outside the window: the game's own pointer,

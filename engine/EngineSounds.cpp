@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
+#include <string>
 
 #include "foundation/Errors.h"
 
@@ -215,6 +217,23 @@ void TEngineAudio::FreeMusic(uint32_t handle) {
   if (!audio_ || handle == 0) return;
   std::erase(musicStack_, handle);
   audio_->FreeMusic(handle);
+}
+
+namespace {
+
+std::set<std::string>*& CurrentSoundFamilies() {
+  static std::set<std::string>* families = nullptr;
+  return families;
+}
+
+}  // namespace
+
+std::set<std::string>* DeclaredSoundFamilies() {
+  return CurrentSoundFamilies();
+}
+
+void SetDeclaredSoundFamilies(std::set<std::string>* families) {
+  CurrentSoundFamilies() = families;
 }
 
 }  // namespace vc

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,5 +184,12 @@ class TEngineAudio {
   IAudio* audio_ = nullptr;
   std::vector<uint32_t> musicStack_;
 };
+
+// The sound names the data of the running engine declares, each by its family (the name without
+// the number behind it, in lower case). Each engine keeps its own, begun anew with each start,
+// and makes it the one widgets note their lists in, and check the names asked of them against,
+// from its start to its end; null while none runs, when nothing is noted or told.
+std::set<std::string>* DeclaredSoundFamilies();
+void SetDeclaredSoundFamilies(std::set<std::string>* families);
 
 }  // namespace vc

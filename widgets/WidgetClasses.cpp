@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/EngineSounds.h"
 #include "foundation/ElHashList.h"
 
 namespace vc {
@@ -159,18 +160,13 @@ std::string SoundFamily(std::string_view name) {
   return LowerCaseAscii(name.substr(0, end));
 }
 
-std::set<std::string>& DeclaredSoundFamilies() {
-  static std::set<std::string> families;
-  return families;
-}
-
 }  // namespace
 
 void NoteDeclaredSounds(const ISoundCollection* sounds) {
-  if (!sounds || !TAttributeReadLog::Checking()) return;
+  std::set<std::string>* families = DeclaredSoundFamilies();
+  if (!sounds || !families || !TAttributeReadLog::Checking()) return;
   for (int i = 0; i < sounds->GetCount(); ++i)
-    if (Ref<ISound> sound = sounds->At(i))
-      DeclaredSoundFamilies().insert(SoundFamily(sound->GetName()));
+    if (Ref<ISound> sound = sounds->At(i)) families->insert(SoundFamily(sound->GetName()));
 }
 
 void ReportSoundsWithoutResource(IEngine& engine, const ISoundCollection* sounds,
@@ -206,7 +202,8 @@ std::string WidgetPlace(IWidget& widget) {
 
 Ref<ISound> TAbstractWidget::FindOwnSound(const std::string& name) {
   if (Ref<ISound> sound = Sounds ? Sounds->Find(name) : nullptr) return sound;
-  if (TAttributeReadLog::Checking() && !DeclaredSoundFamilies().contains(SoundFamily(name)))
+  const std::set<std::string>* families = DeclaredSoundFamilies();
+  if (families && TAttributeReadLog::Checking() && !families->contains(SoundFamily(name)))
     ReportDataNotTaken("sound \"" + name + "\"",
                        "asked of " + WidgetPlace(*this) + ", but no widget of the data has it");
   return nullptr;

@@ -81,8 +81,10 @@ Ref<IWidget> CreateWidgetFromStorage(IHierStorage* element);
 // through ReportDataNotTaken while the data is checked (TAttributeReadLog::Checking). A widget
 // without the sound it is asked for is no fault in itself: a button may be silent.
 //
-// Notes the names of a loaded list. A name with a number behind it stands for its family, as the
-// code picks one of several variants ("sound_swap" and a number) of which a widget may hold some.
+// Notes the names of a loaded list among those the running engine's data declares
+// (DeclaredSoundFamilies), against which alone a name asked is checked. A name with a number
+// behind it stands for its family, as the code picks one of several variants ("sound_swap" and a
+// number) of which a widget may hold some.
 void NoteDeclaredSounds(const ISoundCollection* sounds);
 // Tells each sound of the list whose resource is not a sound resource of the engine, by the
 // sound's name and `where`; a resource name already told in `told` is not told again.

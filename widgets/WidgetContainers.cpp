@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "foundation/ElHashList.h"
+#include "foundation/EngineGeneralClasses.h"
 #include "foundation/XMLStorage.h"
 #include "widgets/WidgetFactories.h"
 
@@ -31,16 +33,42 @@ void SaveWidget(IHierStorage* list, IWidget* widget) {
     persist->SaveToStorage(list->AddSection("widget").get());
 }
 
-// The widget whose XML text `text` is; null for a text that is no widget's (such as a template
-// placeholder left unfilled). Outer-storage references stay off: the text comes from data.
-Ref<IWidget> ChildFromXmlText(const std::string& text) {
-  if (text.find('<') == std::string::npos) return nullptr;
-  try {
-    Ref<IHierStorage> storage = LoadStorageFromString(text, false);
-    return storage ? CreateWidgetFromStorage(storage.get()) : nullptr;
-  } catch (const std::exception&) {
-    return nullptr;  // loading data is quiet: the list's child, or none
+// Whether the text is one "%name%" as a template leaves it when no parameter fills it.
+bool IsLonePlaceholder(std::string_view text) {
+  if (text.size() < 3 || text.front() != '%' || text.back() != '%') return false;
+  return std::all_of(text.begin() + 1, text.end() - 1, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+// The widget whose XML text `text` is, the attribute "widget" of the decorator `owner`; null for
+// a text that is no widget's, and then the list's child stands in. Outer-storage references stay
+// off: the text comes from data. While the data is checked a text that makes no widget is told;
+// not an empty one (a template handed no widget) nor a placeholder left unfilled, which the
+// template tells as it is filled.
+Ref<IWidget> ChildFromXmlText(const std::string& text, const std::string& owner) {
+  if (text.empty()) return nullptr;
+  std::string why;
+  if (text.find('<') == std::string::npos) {
+    why = "it is no XML element";
+  } else {
+    try {
+      Ref<IHierStorage> storage = LoadStorageFromString(text, false);
+      if (!storage) {
+        why = "it does not parse";
+      } else if (Ref<IWidget> widget = CreateWidgetFromStorage(storage.get())) {
+        return widget;
+      } else {
+        why = "its type \"" + ReadText(storage.get(), "type") + "\" is no widget class";
+      }
+    } catch (const std::exception& e) {
+      why = std::string("it does not load: ") + e.what();
+    }
   }
+  if (TAttributeReadLog::Checking() && !IsLonePlaceholder(text))
+    ReportDataNotTaken("attribute \"widget\" of widget \"" + owner + "\"",
+                       "its text makes no widget (" + why + "): " + text);
+  return nullptr;
 }
 
 }  // namespace
@@ -481,7 +509,7 @@ void TDecorateWidget::LoadFromStorage(IHierStorage* storage) {
   if (!storage) return;
   // A template is handed a widget as its XML text, escaped as every value it is filled with, so
   // the text arrives as an attribute; a widget made from it stands in for the list's child.
-  if (Ref<IWidget> given = ChildFromXmlText(ReadText(storage, "widget"))) {
+  if (Ref<IWidget> given = ChildFromXmlText(ReadText(storage, "widget"), GetName())) {
     Child = given;
     return;
   }

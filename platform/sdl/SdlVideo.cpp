@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlVideo.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 #include "engine/FrameChanges.h"
 #include "platform/PlatformOverlay.h"
@@ -249,6 +252,21 @@ void EndBox(int) {
   if (boxGroup > 0) kill(-pid_t(boxGroup), SIGKILL);
 }
 
+// In the child: the whole group, the box SDL draws from a process of its own among it.
+void EndOwnGroup(int) {
+  kill(0, SIGKILL);
+}
+
+// The threads of this process; 0 when the system does not tell.
+int ThreadCount() {
+  std::error_code error;
+  int count = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error))
+    ++count;
+  return error ? 0 : count;
+}
+
 }  // namespace
 
 void TSdlVideo::ShowMessage(const std::string& title, const std::string& text) {
@@ -256,7 +274,10 @@ void TSdlVideo::ShowMessage(const std::string& title, const std::string& text) {
   // signal: a request to end (SIGTERM, Ctrl+C, a logout) would wait for a click. So the box is
   // shown from a child in a process group of its own, which such a request takes down at once.
   // Only before the display is open: a child must not share this process's connection to it.
-  if (videoInit_) {
+  // And only while this process runs one thread: the child is a copy of the calling thread
+  // alone, and a lock another thread held at the fork (the allocator's) would stay taken in it
+  // for ever; besides, the child is ended with the thread that forked it, not the process.
+  if (videoInit_ || ThreadCount() != 1) {
     ShowMessageHere(title, text);
     return;
   }
@@ -266,9 +287,19 @@ void TSdlVideo::ShowMessage(const std::string& title, const std::string& text) {
   for (int s : kEndings) sigaddset(&endings, s);
   // Held back until the handler knows the child: one that came in between would leave the box.
   sigprocmask(SIG_BLOCK, &endings, &before);
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
+    // The box goes with this process, however it ends (a SIGKILL included): the kernel tells
+    // the child, which takes its group down. A parent gone before the request took shows as
+    // another parent. Should the kernel refuse, a box that may outlive its parent is still
+    // better than none.
+    struct sigaction orphaned = {};
+    orphaned.sa_handler = EndOwnGroup;
+    sigemptyset(&orphaned.sa_mask);
+    sigaction(SIGHUP, &orphaned, nullptr);
+    if (prctl(PR_SET_PDEATHSIG, SIGHUP) == 0 && getppid() != parent) _exit(0);
     sigprocmask(SIG_SETMASK, &before, nullptr);
     ShowMessageHere(title, text);
     _exit(0);

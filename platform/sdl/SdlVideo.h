@@ -41,6 +41,8 @@ class TSdlVideo : public IVideo {
   void GetMousePosition(int& x, int& y) override;
   void ShowPointer(bool visible) override;
   std::string GetLastError() override { return lastError_; }
+  // From a child process that a request to end, or the end of this one, takes down, while this
+  // process runs one thread and has opened no display; in this process otherwise.
   void ShowMessage(const std::string& title, const std::string& text) override;
 
   // Turns a batch of SDL events into input events; public for the tests.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/PlatformOverlay.h"
@@ -224,6 +228,45 @@ TEST(SdlDisplayDriverTest, OnlyADriverThatShowsSomethingStartsUnlessOneWasAsked)
       EXPECT_NE(problem.find("no display"), std::string::npos);
     }
   }
+}
+
+// The box is shown from a forked child only while this process runs one thread, and in the
+// process itself (which then starts SDL's video here) beside another thread: a child forked
+// then would hold a copy of this thread alone, with the locks the other held taken for ever.
+TEST(SdlMessageTest, TheBoxIsForkedOnlyFromAProcessOfOneThread) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  const auto threads = [] {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task :
+         std::filesystem::directory_iterator("/proc/self/task"))
+      ++count;
+    return count;
+  };
+  if (threads() != 1 || SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    GTEST_SKIP() << "wants a process of its own: another thread runs, or SDL's video";
+  {
+    TSdlVideo video;
+    video.ShowMessage("Vellichord", "alone");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "shown here, though the process was alone";
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::thread other([&] {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return done; });
+  });
+  {
+    TSdlVideo video;
+    video.ShowMessage("Vellichord", "beside another thread");
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "forked beside another thread";
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+  }
+  cv.notify_one();
+  other.join();
 }
 
 TEST_F(SdlVideoTest, PresentsBytesARGBAndSkipsUnchangedFrames) {

@@ -3,7 +3,7 @@
 # window the focus is not lost (it passes the splash); Ctrl+M twice goes to full screen over the
 # whole screen and back to the window it left, its frame where it stood, three times over, with
 # one window of the program throughout; a second start shows its box and ends at once with
-# status 1 on SIGTERM, the first going on; SIGTERM ends the first promptly with status 0 (stores
+# status 1 on SIGTERM, and its box goes with it on SIGKILL too, the first going on; SIGTERM ends the first promptly with status 0 (stores
 # saved, no question); without any display the start ends at once with one line and a non-zero
 # status.
 # Usage: runtime.sh PROGRAM XWD_TOOL. Exit 77 (skipped) without xvfb-run, xwininfo, xprop, xwd,
@@ -146,6 +146,15 @@ if [ "${1:-}" = "--inside" ]; then
   terminate "$second" 1 "the second copy"
   for try in $(seq 30); do [ "$(named)" -le "$before" ] && break; sleep 0.1; done
   [ "$(named)" -le "$before" ] || fail "the second copy's box stayed after SIGTERM"
+  # A SIGKILL, which no process hears, takes the box down with the copy that showed it.
+  "$game" >"$work/third" 2>&1 &
+  third=$!
+  for try in $(seq 100); do [ "$(named)" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(named)" -gt "$before" ] || fail "the copy started again showed no box"
+  kill -KILL "$third"
+  wait "$third" 2>/dev/null || true
+  for try in $(seq 30); do [ "$(named)" -le "$before" ] && break; sleep 0.1; done
+  [ "$(named)" -le "$before" ] || fail "the second copy's box stayed after SIGKILL"
   kill -0 "$pid" 2>/dev/null || fail "the first copy ended with the second"
   alone "after the second copy"
   echo "second copy: $(head -n 1 "$work/second")"

@@ -307,7 +307,9 @@ TEST_F(GameScreensTest, MapLocationBurstRunsItsStagesAndClosesAfterTheLastLevel)
   }
   EXPECT_LT(last, 10);
   // The sparks start on the location's picture: the system stands on the item, and the
-  // picture's place is given in the item's frame.
+  // picture's place is given in the item's frame. The two frames agree here, so this place
+  // needs no conversion between them; a system standing elsewhere is checked with the particle
+  // systems and the board's dissolve.
   auto* burst = dynamic_cast<TMonteCarloParticleSystem*>(sparks.get());
   ASSERT_TRUE(burst);
   ASSERT_FALSE(burst->Particles.empty());

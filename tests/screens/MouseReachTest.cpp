@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "board/GameBoardControl.h"
 #include "engine/GlobalOptions.h"
 #include "engine/UserProfile.h"
+#include "screens/GameScreenGame.h"
+#include "screens/LevelManager.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/ScreenPlace.h"
 #include "widgets/GameScreen.h"
@@ -32,7 +35,8 @@ void Walk(const std::string& path, const Ref<IWidget>& widget,
 }
 
 // Controls that share one place and are shown one at a time by their screen: a replay from the
-// menu or from the game, the first start or a later look at the rules, the pages of the intro.
+// menu or from the game, the first start or a later look at the rules, the pages of the intro,
+// the in-game menu and, once a level is won, the next level's button in its place.
 const std::vector<std::pair<std::string, std::string>> kAlternatives = {
     {"GS_Replay/button_close", "GS_Replay/button_main_menu"},
     {"GS_HowToPlay/button_close", "GS_HowToPlay/button_start"},
@@ -40,11 +44,16 @@ const std::vector<std::pair<std::string, std::string>> kAlternatives = {
     {"GS_Intro/page1/text", "GS_Intro/page2/text"},
     {"GS_Intro/page1/text", "GS_Intro/page3/text"},
     {"GS_Intro/page1/text", "GS_Intro/page4/text"},
+    {"GS_Intro/page2/text", "GS_Intro/page3/text"},
+    {"GS_Intro/page2/text", "GS_Intro/page4/text"},
+    {"GS_Intro/page3/text", "GS_Intro/page4/text"},
+    {"GS_Game/button_menu", "GS_Game/button_next"},
 };
-// Shown in some states over a part of the board where no ball lies: the next level's button in
-// the corner the web leaves clear, and a tip's button, whose plate keeps clear of the balls it
-// names.
+// Laid over a part of the board where no ball lies: the menu and the next level's button in the
+// corner the web leaves clear, and a tip's button, whose plate keeps clear of the balls it names
+// (and the board takes no click while a tip shows).
 const std::vector<std::pair<std::string, std::string>> kOverTheBoard = {
+    {"GS_Game/gameboard", "GS_Game/button_menu"},
     {"GS_Game/gameboard", "GS_Game/button_next"},
     {"GS_Game/gameboard", "GS_Game/hint/button_go"},
 };
@@ -54,6 +63,11 @@ bool Listed(const std::vector<std::pair<std::string, std::string>>& pairs, const
   for (const auto& [one, two] : pairs)
     if ((a == one && b == two) || (a == two && b == one)) return true;
   return false;
+}
+
+// Two controls that overlap by design.
+bool Designed(const std::string& a, const std::string& b) {
+  return Listed(kAlternatives, a, b) || Listed(kOverTheBoard, a, b);
 }
 
 bool IsAlternative(const std::string& path, const Ref<IWidget>& hit) {
@@ -120,17 +134,50 @@ bool Overlap(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
+// The widget and the panels that hold it shown, as they were when it was hidden; the states are
+// put back in the reverse order by Restore.
+using Shows = std::vector<std::pair<IWidget*, bool>>;
+void ShowWithPanels(IWidget& widget, Shows& states) {
+  states.emplace_back(&widget, widget.GetVisible());
+  for (IWidget* panel : Panels(widget)) states.emplace_back(panel, panel->GetVisible());
+  for (auto& [w, visible] : states) w->SetVisible(true);
+}
+void Restore(Shows& states) {
+  for (auto it = states.rbegin(); it != states.rend(); ++it) it->first->SetVisible(it->second);
+  states.clear();
+}
+
+// Plays the screen to where its controls take clicks. A level's board and its menu button take
+// none while the level opens or ends (the level manager switches the menu by the board's state),
+// nor the board while a tip is read: the level is played to the player's turn, and a tip shown
+// then closed with a click on its button.
+void ToWhereControlsTakeClicks(DataSetFixture& f, const std::string& screen) {
+  auto* board = dynamic_cast<TGameBoardControl*>(f.Widget(screen, kGameBoardWidget).get());
+  if (!board) return;
+  const auto waits = [&] {
+    auto* m = dynamic_cast<TAbstractLevelManager*>(board->GetLevelManager().get());
+    return m && m->GetState() == gbs_UserWait;
+  };
+  for (int t = 0; t < 30000 && !waits(); t += 20) f.Tick(20);
+  ASSERT_TRUE(waits()) << screen << ": the level never waits for the player";
+  Ref<IWidget> hint = f.Widget(screen, "hint");
+  Ref<IWidget> go = hint ? test::FindInTree(hint->GetChildren().get(), "button_go") : nullptr;
+  if (hint && hint->GetVisible() && go) f.Click(test::ScreenCentre(*go));
+  EXPECT_TRUE(board->GetMouseStop()) << screen << ": the board takes no click at the turn";
+}
+
 // Two controls that take clicks where both are drawn leave the player one of them only, the one
-// on top. Each screen in turn is shown as the game shows it, over the ones shown before; the
-// controls then shown are named in pairs that overlap, a control and what it holds apart. So is
-// each control hidden then, shown with its panels, against those shown, unless the two are
-// alternatives or it is laid over the board.
+// on top. Each screen in turn is shown as the game shows it, over the ones shown before, and
+// played to where its controls take clicks; the controls then shown are named in pairs that
+// overlap, a control and what it holds apart. So is each control hidden then, shown with its
+// panels, against those shown and against each other hidden control shown with its own. Pairs
+// that overlap by design (Designed) are not named.
 std::vector<std::string> OverlappingControls(DataSetFixture& f, TGame& game, int& checked) {
   std::vector<std::string> overlaps;
   auto check = [&](const std::pair<std::string, Ref<IWidget>>& one,
                    const std::pair<std::string, Ref<IWidget>>& two) {
     if (test::IsWithin(one.second.get(), two.second.get()) ||
-        test::IsWithin(two.second.get(), one.second.get()))
+        test::IsWithin(two.second.get(), one.second.get()) || Designed(one.first, two.first))
       return;
     if (Overlap(test::ScreenRect(*one.second), test::ScreenRect(*two.second)))
       overlaps.push_back(one.first + " and " + two.first);
@@ -140,6 +187,7 @@ std::vector<std::string> OverlappingControls(DataSetFixture& f, TGame& game, int
     const std::vector<std::string> below = f.Stack();
     if (below.empty() || below.back() != name) game.ShowGameScreen(name, nullptr);
     f.Tick();
+    ToWhereControlsTakeClicks(f, name);
     auto* gs = f.Screen(name);
     auto* window = gs ? dynamic_cast<TWindow*>(gs->GetWindow().get()) : nullptr;
     std::vector<std::pair<std::string, Ref<IWidget>>> all, shown, hidden;
@@ -152,16 +200,16 @@ std::vector<std::string> OverlappingControls(DataSetFixture& f, TGame& game, int
     checked += int(shown.size() + hidden.size());
     for (std::size_t a = 0; a < shown.size(); ++a)
       for (std::size_t b = a + 1; b < shown.size(); ++b) check(shown[a], shown[b]);
-    for (const auto& extra : hidden) {
-      std::vector<std::pair<IWidget*, bool>> states{
-          {extra.second.get(), extra.second->GetVisible()}};
-      for (IWidget* panel : Panels(*extra.second)) states.emplace_back(panel, panel->GetVisible());
-      for (auto& [w, visible] : states) w->SetVisible(true);
-      for (const auto& other : shown)
-        if (!Listed(kAlternatives, extra.first, other.first) &&
-            !Listed(kOverTheBoard, extra.first, other.first))
-          check(other, extra);
-      for (auto& [w, visible] : states) w->SetVisible(visible);
+    Shows one, two;
+    for (std::size_t a = 0; a < hidden.size(); ++a) {
+      ShowWithPanels(*hidden[a].second, one);
+      for (const auto& other : shown) check(other, hidden[a]);
+      for (std::size_t b = a + 1; b < hidden.size(); ++b) {
+        ShowWithPanels(*hidden[b].second, two);
+        check(hidden[a], hidden[b]);
+        Restore(two);
+      }
+      Restore(one);
     }
     while (f.Stack().size() > below.size() &&
            game.CloseGameScreen(f.Screen(f.Stack().back()), nullptr))
@@ -182,6 +230,33 @@ TEST_F(MouseReachTest, NoTwoControlsThatTakeClicksOverlap) {
   std::string list;
   for (const std::string& o : overlaps) list += "\n  " + o;
   EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " pairs of controls overlap:" << list;
+}
+
+// The menu and the next level's button lie over the board by design, in the corner the web
+// leaves clear: at the player's turn neither covers a ball, which a click there would miss.
+TEST_F(MouseReachTest, TheButtonsInTheBoardsCornerCoverNoBall) {
+  SetGlobalOption("show_intro", "no");
+  Start(PackedResources());
+  if (HasFatalFailure()) return;
+  AddPlayer();
+  ASSERT_TRUE(game_->ShowGameScreen("GS_Game", nullptr));
+  Tick();
+  ASSERT_NO_FATAL_FAILURE(ToWhereControlsTakeClicks(*this, "GS_Game"));
+  Ref<IWidget> board = Widget("GS_Game", kGameBoardWidget);
+  Ref<IWidget> holes = board ? board->GetChildren()->Find("holes") : nullptr;
+  ASSERT_TRUE(holes);
+  std::vector<std::pair<std::string, Ref<IWidget>>> balls;
+  for (int i = 0; i < holes->GetChildren()->GetCount(); ++i)
+    Walk("", holes->GetChildren()->WidgetAt(i), balls);
+  std::erase_if(balls, [](const auto& b) { return b.second->GetWidth() <= 0; });
+  ASSERT_GT(balls.size(), 40u) << "the board's balls";
+  for (const char* name : {"button_menu", "button_next"}) {
+    Ref<IWidget> button = Widget("GS_Game", name);
+    ASSERT_TRUE(button) << name;
+    const TRect corner = test::ScreenRect(*button);
+    for (const auto& [path, ball] : balls)
+      EXPECT_FALSE(Overlap(corner, test::ScreenRect(*ball))) << name << " over " << path;
+  }
 }
 
 // A button moved 26 px over "Play" on a copy of the set: a click on its middle still reaches

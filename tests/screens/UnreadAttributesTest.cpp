@@ -178,5 +178,26 @@ TEST_F(UnreadAttributesTest, SoundNameNoDataHasIsTold) {
                               "widget of the data has it"});
 }
 
+// The names a data set declares are its engine's: a second engine in the same process, on data
+// without a name the first one's declared, tells it when it is asked for.
+TEST_F(UnreadAttributesTest, SoundNamesDeclaredGoWithTheirEngine) {
+  const Misspelling renamed = {"data/screens/game.xml", "sound name=\"sound_swap1\"",
+                               "sound name=\"sound_swpa1\"", ""};
+  const std::string told =
+      "error in sound \"sound_swpa1\": asked of GS_Game/gameboard, but no widget of the data "
+      "has it";
+  for (const std::string& resources : {MisspeltCopy(renamed), PackedResources()}) {
+    SCOPED_TRACE(resources);
+    ASSERT_NO_FATAL_FAILURE(Start(resources));
+    RunStart();
+    Ref<IWidget> board = Widget("GS_Game", "gameboard");
+    ASSERT_TRUE(board);
+    board->PlaySound("sound_swpa1");
+    EXPECT_EQ(TakeUnread(), resources == PackedResources() ? std::vector<std::string>{told}
+                                                           : std::vector<std::string>{});
+    Stop();
+  }
+}
+
 }  // namespace
 }  // namespace vc::datatest

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "foundation/EngineGeneralClasses.h"
+#include "foundation/XMLStorage.h"
 #include "tests/widgets/WidgetFixtures.h"
 
 namespace vc::test {
@@ -301,7 +306,9 @@ TEST_F(WidgetContainersTest, DecoratorSwapsItsChildThroughTheProperty) {
 }
 
 // The child is the widget whose XML text the attribute "widget" holds (as a template filled with
-// a widget's text makes it), else the first widget element only.
+// a widget's text makes it), else the first widget element only. While the data is checked, an
+// attribute that makes no widget is told, naming the decorator and why; an empty one (a template
+// handed no widget) and a placeholder left unfilled (told where the template is filled) are not.
 TEST_F(WidgetContainersTest, DecoratorTakesItsAttributesWidgetOrOnlyTheFirstWidgetElement) {
   const std::string ab =
       "<widget name='a' type='probe_widget'/><widget name='b' type='probe_widget'/>";
@@ -309,22 +316,34 @@ TEST_F(WidgetContainersTest, DecoratorTakesItsAttributesWidgetOrOnlyTheFirstWidg
     std::string widgets;
     const char* attribute;  // the attribute "widget" as written; null: none
     const char* child;      // empty: no child
+    const char* why;        // why the attribute makes no widget, as told; null: nothing told
   };
+  std::vector<std::string> told;
+  SetPropertyWriteReport([&](const std::string& place, const std::string& message) {
+    told.push_back(place + ": " + message);
+  });
+  TAttributeReadLog::SetChecking(true);
+  const char* kBadType = "&lt;widget name=&quot;x&quot; type=&quot;no_such_type&quot;/&gt;";
   for (const Case& c : {
-           Case{ab, nullptr, "a"},
+           Case{ab, nullptr, "a", nullptr},
            Case{"<widget name='a' type='no_such_type'/><widget name='b' type='probe_widget'/>",
-                nullptr, ""},
-           Case{"<widget name='a'/><widget name='b' type='probe_widget'/>", nullptr, ""},
-           Case{"", nullptr, ""},
-           Case{ab, "&lt;widget name=&quot;x&quot; type=&quot;probe_widget&quot;/&gt;", "x"},
-           Case{"", "&lt;widget name=&quot;x&quot; type=&quot;probe_widget&quot;/&gt;", "x"},
-           Case{ab, "%widget%", "a"},
-           Case{ab, "&lt;widget name=&quot;x&quot; type=&quot;no_such_type&quot;/&gt;", "a"},
-           Case{ab, "&lt;widget name=&quot;x", "a"},
+                nullptr, "", nullptr},
+           Case{"<widget name='a'/><widget name='b' type='probe_widget'/>", nullptr, "", nullptr},
+           Case{"", nullptr, "", nullptr},
+           Case{ab, "&lt;widget name=&quot;x&quot; type=&quot;probe_widget&quot;/&gt;", "x",
+                nullptr},
+           Case{"", "&lt;widget name=&quot;x&quot; type=&quot;probe_widget&quot;/&gt;", "x",
+                nullptr},
+           Case{ab, "", "a", nullptr},
+           Case{ab, "%widget%", "a", nullptr},
+           Case{ab, kBadType, "a", "its type \"no_such_type\" is no widget class"},
+           Case{ab, "&lt;widget name=&quot;x", "a", "it does not parse"},
+           Case{ab, "probe_widget", "a", "it is no XML element"},
        }) {
     SCOPED_TRACE(c.widgets + " / " + (c.attribute ? c.attribute : "-"));
     const std::string attribute =
         c.attribute ? std::string(" widget=\"") + c.attribute + "\"" : std::string();
+    told.clear();
     Ref<TWindow> window =
         LoadWindow("<window><widgets><widget name='d' type='replicator_widget'" + attribute +
                    "><widgets>" + c.widgets + "</widgets></widget></widgets></window>");
@@ -332,8 +351,23 @@ TEST_F(WidgetContainersTest, DecoratorTakesItsAttributesWidgetOrOnlyTheFirstWidg
         dynamic_cast<TDecorateWidget*>(window->GetWidgets()->FindWidget(Variant("d")).get());
     ASSERT_TRUE(deco);
     EXPECT_EQ(deco->GetChild() ? deco->GetChild()->GetName() : "", c.child);
+    ASSERT_EQ(told.size(), c.why ? 1u : 0u) << testing::PrintToString(told);
+    if (c.why) {
+      EXPECT_EQ(told[0].rfind("attribute \"widget\" of widget \"d\": its text makes no widget (" +
+                                  std::string(c.why) + "): ",
+                              0),
+                0u)
+          << told[0];
+    }
     window->ReleaseLinks();
   }
+  TAttributeReadLog::SetChecking(false);
+  told.clear();
+  LoadWindow(std::string("<window><widgets><widget name='d' type='replicator_widget' widget=\"") +
+             kBadType + "\"/></widgets></window>")
+      ->ReleaseLinks();
+  EXPECT_TRUE(told.empty()) << "told only while the data is checked";
+  SetPropertyWriteReport(nullptr);
 }
 
 TEST_F(WidgetContainersTest, CachingBuildsAndDropsTheCacheAtOnce) {
