@@ -305,7 +305,7 @@ TEST_F(GameTemplatesTest, EveryTemplateTheCodeNamesMakesItsWidget) {
   for (const Case& c : cases) {
     covered.insert(c.name);
     Ref<IWidget> w = Make(c.name, c.params);
-    ASSERT_TRUE(w) << c.name;
+    ASSERT_TRUE(w) << "no template \"" << c.name << "\" on GS_Game's board";
     EXPECT_EQ(TypeOf(w.get()), c.type) << c.name;
     EXPECT_EQ(w->GetName(), c.widgetName) << c.name;
   }
