@@ -268,9 +268,15 @@ void TGameBoardControl::KillRememberedScenario() {
   ScenarioName.clear();
   children->RemoveDead();
   // The killed scenario's own pieces go too: a new scenario of the same kind names its pieces
-  // alike and would find their places taken.
+  // alike and would find their places taken. A piece let go kills the pieces it started (the
+  // level opening's reveal of the outer links, its links), so the group is swept until no dead
+  // piece is left.
   if (Ref<IWidget> group = ChildWidget("scenario_group"))
-    if (Ref<IWidgetCollection> pieces = group->GetChildren()) pieces->RemoveDead();
+    if (Ref<IWidgetCollection> pieces = group->GetChildren())
+      for (int before = -1; before != pieces->GetCount();) {
+        before = pieces->GetCount();
+        pieces->RemoveDead();
+      }
 }
 
 void TGameBoardControl::StartGame(int32_t level, const std::string& playMode, int32_t startScore) {

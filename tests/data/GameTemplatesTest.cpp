@@ -26,6 +26,7 @@
 #include "scenarios/GameScenario.h"
 #include "screens/LevelManager.h"
 #include "tests/screens/DataSetFixture.h"
+#include "tests/support/PngWriter.h"
 #include "widgets/WidgetContainers.h"
 
 namespace vc::datatest {
@@ -293,7 +294,8 @@ TEST_F(GameTemplatesTest, EveryTemplateTheCodeNamesMakesItsWidget) {
        "transparent_scenario",
        "MessaageWidget"},
   };
-  for (int colour = 0; colour < 7; ++colour)
+  // The seven colours, the wildcard and the black ball.
+  for (int colour : {0, 1, 2, 3, 4, 5, 6, kColorWildcard, kColorBlack})
     cases.push_back({"ball_parts" + std::to_string(colour),
                      {{"name", "explosion_ball_hole11"}, {"x1", "120"}, {"y1", "-12"}},
                      "group_widget",
@@ -303,7 +305,7 @@ TEST_F(GameTemplatesTest, EveryTemplateTheCodeNamesMakesItsWidget) {
   for (const Case& c : cases) {
     covered.insert(c.name);
     Ref<IWidget> w = Make(c.name, c.params);
-    ASSERT_TRUE(w) << c.name;
+    ASSERT_TRUE(w) << "no template \"" << c.name << "\" on GS_Game's board";
     EXPECT_EQ(TypeOf(w.get()), c.type) << c.name;
     EXPECT_EQ(w->GetName(), c.widgetName) << c.name;
   }
@@ -584,6 +586,54 @@ TEST_F(GameTemplatesTest, ALetterChainHidesTheBallsLetterAndFillsEveryTemplate) 
   EXPECT_TRUE(letterFlew);
   EXPECT_TRUE(moneyFlew);
   EXPECT_TRUE(captionFlew);
+  EXPECT_EQ(LeftoverPlaceholderReports(), std::vector<std::string>{});
+}
+
+// A chain of three holding a wildcard, played as a turn: the wildcard bursts into its own
+// shards with the two balls beside it, rather than blinking out. A frame of the burst is left in
+// preview/ for a person to look at.
+TEST_F(GameTemplatesTest, AChainWithAWildcardBurstsTheWildcardToo) {
+  TAbstractLevelManager* manager = StartLevelOne();
+  ASSERT_TRUE(manager && manager->GetState() == gbs_UserWait);
+  const TWeb& web = board_->GetWeb();
+  ASSERT_GE(web.Levels, 5);
+  const int32_t color = board_->GetBallOfHole(board_->GetHole(1, 0).get())->GetColor();
+  PlantBall(2, 0, color);
+  ASSERT_TRUE(PlantBall(3, 0, kColorWildcard, bkWildcard));
+  PlantBall(4, 0, color);
+
+  // Any swap starts the turn, which finds the chain whatever the swap made.
+  ClickBall(board_->GetHole(5, 2).get());
+  ClickBall(board_->GetHole(4, 2).get());
+  ASSERT_NE(manager->GetState(), gbs_UserWait) << "the swap did not start";
+  const std::string wildcardBurst = "explosion_ball_hole30";
+  std::set<std::string> bursts;
+  Ref<IWidget> burst;
+  int burstAge = 0;
+  Ref<IWidgetCollection> group = board_->GetScenarioGroup()->GetChildren();
+  for (int t = 0; t < 20000 && manager->GetState() != gbs_UserWait; t += 20) {
+    board_->Update(20);
+    for (int i = 0; i < group->GetCount(); ++i) {
+      const std::string name = group->WidgetAt(i)->GetName();
+      if (name.rfind("explosion_ball_", 0) == 0) bursts.insert(name);
+      if (name == wildcardBurst && !burst) burst = group->WidgetAt(i);
+    }
+    if (burst && (burstAge += 20) == 40) {
+      EXPECT_EQ(burst->GetChildren()->GetCount(), 7) << "a flash and six shards";
+      Ref<ISurface> frame = engine_->CreateSurface();
+      frame->SetSize(800, 600);
+      frame->SetUseAlphaChannel(false);
+      screen_->Draw(frame.get());
+      const std::filesystem::path folder = std::filesystem::path(VC_BINARY_DIR) / "preview";
+      std::filesystem::create_directories(folder);
+      EXPECT_TRUE(test::WriteRgbPng(*frame, (folder / "wildcard_burst.png").string()));
+    }
+  }
+  EXPECT_EQ(manager->GetState(), gbs_UserWait) << "the turn never ends";
+  for (const char* name : {"explosion_ball_hole20", "explosion_ball_hole40"})
+    EXPECT_TRUE(bursts.count(name)) << name << ": the chain did not burst";
+  EXPECT_TRUE(bursts.count(wildcardBurst))
+      << "the wildcard blinked out: no burst of template ball_parts" << kColorWildcard;
   EXPECT_EQ(LeftoverPlaceholderReports(), std::vector<std::string>{});
 }
 

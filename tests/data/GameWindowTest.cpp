@@ -108,7 +108,7 @@ TEST_P(GameWindowFolders, SceneWidgetsCarryTheNamesTheBoardLooksUp) {
        {"backgroundgroup", "web", "letters_group", "text_phrase", "location_items", "hint",
         "text_score", "text_level", "text_lives", "label_lives", "label_replay_mode", "button_menu",
         "button_next", "chameleon_control"})
-    EXPECT_TRUE(game->FindWidget(name)) << name;
+    EXPECT_TRUE(game->FindWidget(name)) << "no widget \"" << name << "\" in GS_Game's window";
   EXPECT_TRUE(dynamic_cast<TTextWidget*>(game->FindWidget("text_phrase").get()));
   Ref<IWidget> next = game->FindWidget("button_next");
   ASSERT_TRUE(next);
@@ -180,7 +180,7 @@ TEST_F(GameWindowTest, BoardDeclaresItsHolesLinksSoundsAndLevels) {
   EXPECT_EQ(ReadText(board.get(), "anchor_top"), "0");
   for (const char* name : {"holes", "scenario_group", "image_selectedhole", "text_changes",
                            "text_timeleft", "widget_flyoutscore"})
-    EXPECT_TRUE(Child(board.get(), name)) << name;
+    EXPECT_TRUE(Child(board.get(), name)) << "no widget \"" << name << "\" on GS_Game's board";
 
   // The holes, made as the window would make them.
   Ref<IWidget> holes = CreateWidgetFromStorage(Child(board.get(), "holes").get());

@@ -248,5 +248,25 @@ TEST_F(MachinePlayerTest, ALevelStartedAgainDuringItsOpeningPlaysItWhole) {
   EXPECT_GE(openingMs(), whole - 20);
 }
 
+// Level 6 opens by drawing its outer links. Opening the game on it starts it twice (the screen
+// goes on with the saved level, then the board starts it afresh), the second time while the
+// first opening draws: the pieces of the killed opening, the links its reveal started among
+// them, are gone at once, and the new opening draws its links in their place.
+TEST_F(MachinePlayerTest, ALevelStartedAgainLeavesNoPieceOfItsOpeningBehind) {
+  ASSERT_NO_FATAL_FAILURE(Open(6));
+  Ref<IWidgetCollection> group = board_->GetScenarioGroup()->GetChildren();
+  for (int i = 0; i < group->GetCount(); ++i)
+    EXPECT_FALSE(group->WidgetAt(i)->IsDead())
+        << group->WidgetAt(i)->GetName() << " of the killed opening stays in the scenario group";
+  auto drawingLinks = [&] {
+    for (int i = 0; i < group->GetCount(); ++i)
+      if (group->WidgetAt(i)->GetName().rfind("link_hole", 0) == 0 && !group->WidgetAt(i)->IsDead())
+        return true;
+    return false;
+  };
+  for (int t = 0; t < 5000 && !drawingLinks(); t += 10) Step(10);
+  EXPECT_TRUE(drawingLinks()) << "the level started again does not draw its outer links";
+}
+
 }  // namespace
 }  // namespace vc::datatest

@@ -13,13 +13,26 @@
 namespace vc::art {
 namespace {
 
-// One shard of a ball of colour k: the wedge `piece` of kShards, cut from the whole ball and
-// centred in its cell, with a dark crack along the cut edges.
+constexpr int kWildcardCode = 15, kBlackCode = 16;
+
+// The wildcard's body colour at angle t of a turn, running round the seven colours as the board
+// paints it.
+RGBA WildcardRainbow(float t) {
+  t -= std::floor(t);
+  return Ramp({kBallColours[0], kBallColours[1], kBallColours[2], kBallColours[3], kBallColours[6],
+               kBallColours[4], kBallColours[5], kBallColours[0]},
+              t);
+}
+
+// One shard of a ball of colour code k: the wedge `piece` of kShards, cut from the whole ball
+// and centred in its cell, with a crack along the cut edges: dark, or light on the black ball.
 Canvas Shard(int k, int piece) {
   const int ball = web::kBallSize;
   const float r = ball / 2.0f;
+  // The wildcard is drawn grey first; its grey's light and shade then go over the rainbow.
+  const bool rainbow = k == kWildcardCode;
   Canvas whole(ball, ball);
-  DrawBall(whole, r, r, r - 1.0f, kBallColours[k]);
+  DrawBall(whole, r, r, r - 1.0f, rainbow ? Hex(0x808080) : BurstColour(k));
   const Ref<TSurface> picture = whole.ToSurface();
 
   const float span = 2 * kPi / kShards;
@@ -45,7 +58,16 @@ Canvas Shard(int k, int piece) {
       if (q.A == 0) continue;
       const float edge = std::min(a - lo, hi - a) * d;  // distance to the nearer cut
       RGBA col{q.R / 255.0f, q.G / 255.0f, q.B / 255.0f, q.A / 255.0f};
-      if (edge < 1.5f) col = Mix(col, Darker(kBallColours[k], 0.55f), 0.6f);
+      RGBA body = BurstColour(k);
+      if (rainbow) {
+        // Below the grey towards black, above it towards white, as the ball's own light runs.
+        body = WildcardRainbow(a / (2 * kPi));
+        const float v = (col.r + col.g + col.b) / 3 / 0.5f;  // 0 .. 2, the grey at 1
+        const RGBA lit = v < 1 ? Darker(body, 1 - v) : Lighter(body, std::min(v - 1, 1.0f));
+        col = WithAlpha(lit, col.a);
+      }
+      const RGBA crack = k == kBlackCode ? Lighter(body, 0.45f) : Darker(body, 0.55f);
+      if (edge < 1.5f) col = Mix(col, crack, 0.6f);
       c.Over(x, y, col, 1.0f);
     }
   return c;
@@ -161,8 +183,14 @@ Canvas TipMark(const std::vector<web::Hole>& named, bool bend = true) {
 
 }  // namespace
 
+RGBA BurstColour(int code) {
+  if (code == kWildcardCode) return Hex(0xF4F0FF);
+  if (code == kBlackCode) return Hex(0x34323E);
+  return kBallColours[code];
+}
+
 void AddEffectPictures(std::vector<Picture>& list) {
-  for (int k = 0; k < 7; ++k)
+  for (int k : kBurstCodes)
     Declare(list, "img_ball_parts" + std::to_string(k),
             "images/board/ball_parts" + std::to_string(k) + ".png",
             [k] { return Sheet(kShards, [k](int piece) { return Shard(k, piece); }); });

@@ -11,6 +11,12 @@ namespace vc::art {
 // side on one sheet.
 constexpr int kShards = 6;
 constexpr int kShardCell = 26;
+// The colour codes a ball of a chain can hold, each with its burst: the seven colours, the
+// wildcard (15) and the black ball (16).
+inline constexpr int kBurstCodes[] = {0, 1, 2, 3, 4, 5, 6, 15, 16};
+// The colour a burst of that code is drawn in: the ball's own, the wildcard's pale body (its
+// shards are painted as a rainbow), or the black ball's.
+RGBA BurstColour(int code);
 // The panels of a level's end (its message) and of the time bonus.
 constexpr int kEndPanelWidth = 380, kEndPanelHeight = 130;
 constexpr int kBonusPanelWidth = 250, kBonusPanelHeight = 56;

@@ -114,9 +114,14 @@ std::string Shard(int colour, int piece) {
 }
 
 // A ball breaking: its shards fly apart over a short flash of its own colour; the whole burst
-// dies by itself.
-const char* const kFlashColours[7] = {"$FFFF9A8A", "$FFFFD08A", "$FFFFF1A0", "$FFB8F0A8",
-                                      "$FFA8D4FF", "$FFDCB8FF", "$FFA8F4F0"};
+// dies by itself. The wildcard flashes white, the black ball a smoky grey.
+const char* FlashColour(int colour) {
+  static const char* const kOrdinary[7] = {"$FFFF9A8A", "$FFFFD08A", "$FFFFF1A0", "$FFB8F0A8",
+                                           "$FFA8D4FF", "$FFDCB8FF", "$FFA8F4F0"};
+  if (colour == 15) return "$FFFFFFFF";
+  if (colour == 16) return "$FF9A96AA";
+  return kOrdinary[colour];
+}
 std::string BallParts(int colour) {
   std::string out =
       "<widget name=\"%name%\" type=\"group_widget\" anchor_left=\"%x1%\" "
@@ -128,7 +133,7 @@ std::string BallParts(int colour) {
       Num(12 + w::kBallSize / 2 - 7) + "\" emission_y=\"" + Num(12 + w::kBallSize / 2 - 7) +
       "\" emission_radius=\"10\" emission_count=\"900\" speed_min=\"20\" speed_max=\"90\" "
       "lifetime_min=\"150\" lifetime_max=\"350\" color_start=\"" +
-      kFlashColours[colour] +
+      FlashColour(colour) +
       "\" color_end=\"$FFFFFFFF\" alfa_start=\"230\" alfa_end=\"0\"><functions>" +
       Fold("emission", "max_function",
            Val("none", 0) + Fold("left", "difference_function",
@@ -239,8 +244,7 @@ std::string ScenarioTemplates() {
       "scenario_combination_explosion",
       Scenario("scenario_combination_explosion", "burst%name%", {"holenames", "explosion_num"}));
   out += Factory("Script_ExplosionLinkSingle", LinkFlash());
-  for (int colour = 0; colour < 7; ++colour)
-    out += Factory("ball_parts" + Num(colour), BallParts(colour));
+  for (int colour : kBurstCodes) out += Factory("ball_parts" + Num(colour), BallParts(colour));
   // Captions and points rise above the balls.
   out += Factory("move_score", Flight("move_widget", "8"));
   out += Factory("FlyOutMoneyBagsScore",

@@ -7,6 +7,7 @@
 
 #include "tools/artgen/ArtCommon.h"
 #include "tools/artgen/Declared.h"
+#include "tools/artgen/EffectArt.h"
 #include "tools/artgen/GameWindowKit.h"
 
 namespace vc::art {
@@ -154,7 +155,7 @@ std::string LetterType() {
 // A ball bursting on a demonstration board: a flash of its colour that stays on the board, where
 // the game's flying shards would scatter over the page's text.
 std::string Burst(int colour) {
-  const RGBA c = Lighter(kBallColours[colour], 0.45f);
+  const RGBA c = Lighter(BurstColour(colour), 0.45f);
   char tint[16];
   std::snprintf(tint, sizeof tint, "$FF%02X%02X%02X", int(std::lround(c.r * 255)),
                 int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
@@ -184,8 +185,7 @@ std::string Burst(int colour) {
 std::string TutorialTemplates() {
   std::string out = "<widgetfactories>\n";
   // Ahead of the game's own templates: the first of a name is the one used.
-  for (int colour = 0; colour < 7; ++colour)
-    out += Factory("ball_parts" + Num(colour), Burst(colour));
+  for (int colour : kBurstCodes) out += Factory("ball_parts" + Num(colour), Burst(colour));
   for (int code = 0; code < 7; ++code) out += Factory("widgetball" + Num(code), BallLook(code));
   out += Factory("transparent_widget",
                  "<widget name=\"%name%\" type=\"transparent_scenario\" "
