@@ -9,9 +9,11 @@
 //   vellichord_xwd find DUMP PICTURE.png prints "X Y", the middle of each place where the
 //                                       picture's top band shows (a button's face above its
 //                                       caption), one line each
-//   vellichord_xwd stirred A B X Y      prints "CHANGED TOTAL": how many pixels of the ball
-//                                       whose middle is at X Y differ between the dumps, of
-//                                       how many it has (a hint's ghost flying over it)
+//   vellichord_xwd stirred A B X Y [X Y]...
+//                                       prints "CHANGED TOTAL" for each ball whose middle is
+//                                       at X Y, on one line: how many of its pixels differ
+//                                       between the dumps, of how many it has (a hint's ghost
+//                                       flying over it)
 //   vellichord_xwd reach TIP PLAIN X Y [PICTURE.png LEFT TOP]...
 //                                       prints "NEAR COVERED NEAR COVERED" for the ball whose
 //                                       middle is at X Y: of the tip's mark (what TIP shows
@@ -249,12 +251,13 @@ bool Unlike(const uint8_t* a, const uint8_t* b) {
 // ghost flying over the ball changes a good share of them, a glint or a sparkle a few.
 std::pair<long, long> Stirred(const Picture& a, const Picture& b, int x, int y) {
   const double radius = vc::web::kBallSize / 2.0 - 1;
+  const int reach = int(std::ceil(radius));
   long changed = 0, total = 0;
-  for (uint32_t py = 0; py < a.Height; ++py)
-    for (uint32_t px = 0; px < a.Width; ++px) {
+  for (int py = std::max(0, y - reach); py <= std::min(int(a.Height) - 1, y + reach); ++py)
+    for (int px = std::max(0, x - reach); px <= std::min(int(a.Width) - 1, x + reach); ++px) {
       if (std::hypot(px + 0.5 - x, py + 0.5 - y) > radius) continue;
       ++total;
-      changed += Unlike(a.At(px, py), b.At(px, py));
+      changed += Unlike(a.At(uint32_t(px), uint32_t(py)), b.At(uint32_t(px), uint32_t(py)));
     }
   return {changed, total};
 }
@@ -368,15 +371,18 @@ int main(int argc, char** argv) {
     for (const auto& [x, y] : FindSprite(*p, *sprite)) std::cout << x << " " << y << "\n";
     return 0;
   }
-  if (command == "stirred" && argc == 6) {
+  if (command == "stirred" && argc >= 6 && argc % 2 == 0) {
     auto a = load(2), b = load(3);
-    int32_t x = 0, y = 0;
     if (!a || !b || a->Width != b->Width || a->Height != b->Height)
       return Fail("cannot compare the dumps");
-    if (!vc::TryParseInt32(argv[4], x) || !vc::TryParseInt32(argv[5], y))
-      return Fail("no ball's middle");
-    const auto [changed, total] = Stirred(*a, *b, x, y);
-    std::cout << changed << " " << total << "\n";
+    for (int i = 4; i + 1 < argc; i += 2) {
+      int32_t x = 0, y = 0;
+      if (!vc::TryParseInt32(argv[i], x) || !vc::TryParseInt32(argv[i + 1], y))
+        return Fail("no ball's middle");
+      const auto [changed, total] = Stirred(*a, *b, x, y);
+      std::cout << (i > 4 ? " " : "") << changed << " " << total;
+    }
+    std::cout << "\n";
     return 0;
   }
   if (command == "reach" && argc >= 6 && (argc - 6) % 3 == 0) {
@@ -403,6 +409,7 @@ int main(int argc, char** argv) {
   }
   return Fail(
       "usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y | swap "
-      "DUMP | find DUMP PICTURE.png | stirred A B X Y | reach TIP PLAIN X Y [PICTURE.png LEFT "
+      "DUMP | find DUMP PICTURE.png | stirred A B X Y [X Y]... | reach TIP PLAIN X Y [PICTURE.png "
+      "LEFT "
       "TOP]...");
 }

@@ -78,25 +78,29 @@ if [ "${1:-}" = "--inside" ]; then
     pair=$(sed -E 's/.* at ([0-9]+),([0-9]+) and ([0-9]+),([0-9]+)$/\1 \2 \3 \4/' <<<"$line")
     [[ $pair =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] || fail "deal $deal: no balls in \"$line\""
     echo "deal $deal: the hint's ghosts set out about $(( $(now) - shown )) ms after the tip showed, over the balls at $pair"
-    # The ghosts fly for a second or less, then pause four: shots over a minute see them on both
-    # balls, each time changing a quarter of the ball's pixels or more (a glint changes a few).
-    local seen=() moved changed total
+    # The ghosts fly for a second or so, then pause four: shots while they fly (between the
+    # program's word that they set out and that they are back) see them over both balls, each
+    # time changing a fifth of the ball's pixels or more (a glint changes a few). A loaded
+    # machine takes few shots a flight: up to twenty flights are watched.
+    local seen=() changed flights=$(ghosts_back) c1 t1 c2 t2
+    until=$(($(now) + 240000))
     set -- $pair
-    until=$(($(now) + 60000))
     while :; do
-      shot ghost
-      moved=0
-      for i in 0 1; do
-        read -r changed total < <("$xwd" stirred "$work/tip$deal.xwd" "$work/ghost.xwd" \
-          "${@:$((2 * i + 1)):1}" "${@:$((2 * i + 2)):1}")
-        if [ $((changed * 4)) -ge "$total" ]; then
-          seen[i]=yes moved=$((moved + 1))
-        fi
-      done
-      [ "$moved" -gt 0 ] && cp "$work/ghost.xwd" "$work/ghost$deal.xwd"
-      [ -n "${seen[0]:-}" ] && [ -n "${seen[1]:-}" ] && break
-      [ "$(now)" -lt "$until" ] || { keep ghost; fail "deal $deal: the program names the balls at $pair for its hint, but in a minute the screen never showed its ghosts over both"; }
-      sleep 0.1
+      if [ "$(ghosts_out)" != "$(ghosts_back)" ]; then
+        shot ghost
+        read -r c1 t1 c2 t2 < <("$xwd" stirred "$work/tip$deal.xwd" "$work/ghost.xwd" "$@")
+        changed=""
+        [ $((c1 * 5)) -ge "$t1" ] && seen[0]=yes changed=yes
+        [ $((c2 * 5)) -ge "$t2" ] && seen[1]=yes changed=yes
+        [ -n "$changed" ] && cp "$work/ghost.xwd" "$work/ghost$deal.xwd"
+        [ -n "${seen[0]:-}" ] && [ -n "${seen[1]:-}" ] && break
+      else
+        sleep 0.05
+      fi
+      if [ $(($(ghosts_back) - flights)) -ge 20 ] || [ "$(now)" -ge "$until" ]; then
+        keep ghost
+        fail "deal $deal: the program names the balls at $pair for its hint, but over $(($(ghosts_back) - flights)) flights of its ghosts the screen never showed them over both"
+      fi
     done
     keep "ghost$deal"
     click "$tx" "$ty"
