@@ -36,15 +36,18 @@ if [ "${1:-}" = "--inside" ]; then
   # have set out (each time with the middles of the two balls they swap) and come back.
   ghosts_out() { grep -c '^vellichord: hint: the ghosts swap the balls at ' "$work/out" || true; }
   ghosts_back() { grep -c '^vellichord: hint: the ghosts are back$' "$work/out" || true; }
-  # Shot $1 at rest ($2 $3 as for steady) while no ghost of the hint flies: begun after the
-  # ghosts' return, or before they first set out, and kept once they have not set out again by
-  # the time it is taken. A loaded machine that misses the pause waits for the next one.
+  # Shot $1 at rest ($2 $3 as for steady) while no ghost of the hint flies: once the board has
+  # come to rest, a shot begun after the ghosts' return, or before they first set out, and kept
+  # once they have not set out again by the time it is taken. Within the pause it looks for rest
+  # a few shots long only, so that a loaded machine's slow shots fit in it; one that misses the
+  # pause waits for the next.
   between_ghosts() {
     local try out
+    steady "$1" "${2:-}" "${3:-}"
     for try in $(seq 300); do
       out=$(ghosts_out)
       if [ "$out" = "$(ghosts_back)" ]; then
-        steady "$1" "${2:-}" "${3:-}"
+        steady "$1" "${2:-}" 3
         [ "$(ghosts_out)" = "$out" ] && return 0
       fi
       sleep 0.1
