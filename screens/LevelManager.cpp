@@ -329,6 +329,15 @@ void TGameMainLevelManager::Update(int32_t dt) {
   // The board drops its mouse stop while a tip is shown, and the clock waits for the player.
   if (Owner->GetLevelTimeLimit() > 0 && Owner->GetMouseStop() && !IsOpeningOrEnd(State))
     Owner->SetTimeLeft(ClampToInt32(int64_t(Owner->GetTimeLeft()) - dt));
+  // A shine ends once the longest strip it started has played out, whatever the turn has come
+  // to meanwhile.
+  if (Shining && dt > 0) {
+    ShineLeft -= dt;
+    if (ShineLeft <= 0) {
+      Shining = false;
+      Trace("idle: the shine is over");
+    }
+  }
   if (State == gbs_UserWait) {
     if (dt > 0) IdleTime += static_cast<uint32_t>(dt);
     if (IdleTime > IdleLimit) IdleShine();
@@ -336,17 +345,22 @@ void TGameMainLevelManager::Update(int32_t dt) {
   HoverBall();
 }
 
+void TGameMainLevelManager::Trace(const std::string& line) const {
+  IWidgetOwner* board = OwnerAsWidgetOwner();
+  if (IEngine* engine = board ? board->GetEngine() : nullptr) engine->Trace(line);
+}
+
 void TGameMainLevelManager::ResetIdleTimer() {
   IdleTime = 0;
   IdleLimit = static_cast<uint32_t>((Random(10) + 10) * kIdleStep);
 }
 
-void TGameMainLevelManager::RestartBallAnimation(IWidget* hole, const std::string& resource) {
+int32_t TGameMainLevelManager::RestartBallAnimation(IWidget* hole, const std::string& resource) {
   Ref<IBallWidget> ball = Owner ? Owner->GetBallOfHole(hole) : nullptr;
-  if (!ball || !ball->GetVisible()) return;
+  if (!ball || !ball->GetVisible()) return 0;
   Ref<IWidgetCollection> parts = ball->GetChildren();
   Ref<IWidget> picture = parts ? parts->Find("widgetball") : nullptr;
-  if (!picture) return;
+  if (!picture) return 0;
   picture->SetPaused(false);
   picture->SetProperty("resourcename", Variant(resource));
   // Only an animation that has run out starts again; a running one just changes its strip.
@@ -357,6 +371,7 @@ void TGameMainLevelManager::RestartBallAnimation(IWidget* hole, const std::strin
     picture->Update(0);
     picture->SetProperty("loop", Variant(false));
   }
+  return std::max(picture->GetProperty("animationtime").AsIntDef(0), 0);
 }
 
 void TGameMainLevelManager::IdleShine() {
@@ -366,11 +381,17 @@ void TGameMainLevelManager::IdleShine() {
   if (!holes) return;
   Owner->PlaySound("sound_shine");
   const std::string selected = SelectedHole ? SelectedHole->GetName() : std::string();
+  int32_t longest = 0;
   for (int i = 0; i < holes->GetCount(); ++i) {
     IWidget* hole = holes->WidgetAt(i);
     if (!hole || (SelectedHole && hole->GetName() == selected)) continue;
-    RestartBallAnimation(hole, resource);
+    longest = std::max(longest, RestartBallAnimation(hole, resource));
   }
+  // Said on the debug channel, so that a watcher of the screen knows when the balls stand still
+  // (the road test of a turn takes its shots of the board between shines).
+  if (!Shining) Trace("idle: the balls shine");
+  Shining = true;
+  ShineLeft = std::max(ShineLeft, longest);
 }
 
 void TGameMainLevelManager::HoverBall() {

@@ -128,7 +128,11 @@ class TGameMainLevelManager : public TAbstractLevelManager {
   void ResetIdleTimer();
   void IdleShine();
   void HoverBall();
-  void RestartBallAnimation(IWidget* hole, const std::string& resource);
+  // Plays the strip on the hole's ball picture; answers how long the strip lasts (0 when the hole
+  // shows no ball picture).
+  int32_t RestartBallAnimation(IWidget* hole, const std::string& resource);
+  // A line on the engine's debug channel.
+  void Trace(const std::string& line) const;
   // Adds to the board's score, saturating at the 32-bit maximum.
   void AddScore(int64_t points);
   IWidgetOwner* OwnerAsWidgetOwner() const;
@@ -139,6 +143,9 @@ class TGameMainLevelManager : public TAbstractLevelManager {
   bool Tip5Pending = false;
   uint32_t IdleTime = 0;
   uint32_t IdleLimit = 0;
+  // An idle shine plays, for at most ShineLeft ms more.
+  bool Shining = false;
+  int32_t ShineLeft = 0;
   Ref<IWidget> SelectedHole;
   Ref<IWidget> WebWidget;
   Ref<ILink> SwapLink;

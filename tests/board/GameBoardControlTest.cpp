@@ -307,7 +307,7 @@ TEST_F(BoardTest, StartGameTakesTheProfileAndSetsTheLevelUp) {
 }
 
 TEST_F(BoardTest, ASavedValueThatDoesNotReadKeepsTheDefaultAndIsReported) {
-  engine_->Trace = Log;
+  engine_->Listener = Log;
   Profile()->SetValue("Lives", Variant("many"));
   Profile()->SetValue("FittingC", Variant("fast"));
   board_->StartGame(1, "levels", 0);
@@ -382,7 +382,7 @@ TEST_F(BoardTest, LevelNumbersOutsideTheGame) {
 
 TEST_F(BoardTest, ALevelWithoutDefinitionReturnsToTheMainMenuOnce) {
   // Told on stderr in every run, as a damaged data set is, not only to a developer.
-  engine_->Trace = Log;
+  engine_->Listener = Log;
   SetProblemSink([](const std::string& line) { Log("problem " + line); });
   Profile()->SetValue("Level", Variant("3"));
   board_->StartGame(3, "levels", 0);

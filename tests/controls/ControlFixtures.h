@@ -110,7 +110,7 @@ class ControlTest : public ::testing::Test {
     test::RegisterThroughControls();
     gLog = &log_;
     engine_ = Create<test::TFakeEngine>();
-    engine_->Trace = Note;  // sounds played and addresses opened go to the log
+    engine_->Listener = Note;  // sounds played and addresses opened go to the log
     game_ = Create<TCtlGame>();
     screen_ = Create<TCtlScreen>();
     screen_->Engine = engine_.get();

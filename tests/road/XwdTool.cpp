@@ -14,6 +14,9 @@
 //                                       at X Y, on one line: how many of its pixels differ
 //                                       between the dumps, of how many it has (a hint's ghost
 //                                       flying over it)
+//   vellichord_xwd pair X1 Y1 X2 Y2    prints "hole<r><s> hole<r><s>", the holes of the web whose
+//                                       middles stand at the two points, and fails unless
+//                                       there are two such holes and a link of the web joins them
 //   vellichord_xwd reach TIP PLAIN X Y [PICTURE.png LEFT TOP]...
 //                                       prints "NEAR COVERED NEAR COVERED" for the ball whose
 //                                       middle is at X Y: of the tip's mark (what TIP shows
@@ -308,6 +311,49 @@ std::pair<Reach, Reach> TipReach(const Picture& tip, const Picture& plain,
   return {mark, board};
 }
 
+// The hole of the web whose ball's middle stands within two pixels of (x, y) on the screen.
+std::optional<vc::web::Hole> HoleAt(int x, int y) {
+  for (const vc::web::Hole& h : vc::web::Holes()) {
+    const vc::web::Point c = vc::web::HoleCentreOnScreen(h.ring, h.spoke);
+    if (std::hypot(c.x - float(x), c.y - float(y)) <= 2) return h;
+  }
+  return std::nullopt;
+}
+
+// The two holes a hint names, by their balls' middles: two holes, and neighbours on the web.
+int NamePair(const int at[4]) {
+  std::optional<vc::web::Hole> holes[2];
+  for (int i = 0; i < 2; ++i) {
+    holes[i] = HoleAt(at[2 * i], at[2 * i + 1]);
+    if (!holes[i]) {
+      std::cerr << "vellichord_xwd: no hole of the web has its middle at " << at[2 * i] << ","
+                << at[2 * i + 1] << "\n";
+      return 1;
+    }
+  }
+  const vc::web::Hole a = *holes[0], b = *holes[1];
+  const std::string nameA = vc::web::HoleName(a.ring, a.spoke);
+  const std::string nameB = vc::web::HoleName(b.ring, b.spoke);
+  if (nameA == nameB) {
+    std::cerr << "vellichord_xwd: both balls are the one in " << nameA << "\n";
+    return 1;
+  }
+  bool linked = false;
+  for (const vc::web::Link& l : vc::web::Links()) {
+    const std::string ends[2] = {vc::web::HoleName(l.a.ring, l.a.spoke),
+                                 vc::web::HoleName(l.b.ring, l.b.spoke)};
+    linked =
+        linked || (ends[0] == nameA && ends[1] == nameB) || (ends[0] == nameB && ends[1] == nameA);
+  }
+  if (!linked) {
+    std::cerr << "vellichord_xwd: " << nameA << " and " << nameB
+              << " are no neighbours on the web\n";
+    return 1;
+  }
+  std::cout << nameA << " " << nameB << "\n";
+  return 0;
+}
+
 int Fail(const std::string& message) {
   std::cerr << "vellichord_xwd: " << message << "\n";
   return 1;
@@ -385,6 +431,12 @@ int main(int argc, char** argv) {
     std::cout << "\n";
     return 0;
   }
+  if (command == "pair" && argc == 6) {
+    int at[4];
+    for (int i = 0; i < 4; ++i)
+      if (!vc::TryParseInt32(argv[2 + i], at[i])) return Fail("no ball's middle");
+    return NamePair(at);
+  }
   if (command == "reach" && argc >= 6 && (argc - 6) % 3 == 0) {
     auto tip = load(2), plain = load(3);
     if (!tip || !plain || tip->Width != plain->Width || tip->Height != plain->Height)
@@ -409,7 +461,8 @@ int main(int argc, char** argv) {
   }
   return Fail(
       "usage: png DUMP OUT.png | colours DUMP | differ A B | pixels A B | pixel DUMP X Y | swap "
-      "DUMP | find DUMP PICTURE.png | stirred A B X Y [X Y]... | reach TIP PLAIN X Y [PICTURE.png "
+      "DUMP | find DUMP PICTURE.png | stirred A B X Y [X Y]... | pair X1 Y1 X2 Y2 | reach TIP "
+      "PLAIN X Y [PICTURE.png "
       "LEFT "
       "TOP]...");
 }

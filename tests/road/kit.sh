@@ -93,7 +93,8 @@ fail() {
   fi
   echo "the program's output:"
   cat "$work/out" 2>/dev/null || true
-  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
+  # A program stopped between steps (play.sh) takes the signal once it runs again.
+  if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; kill -CONT "$pid" 2>/dev/null || true; fi
   exit 1
 }
 # The X tools' error output is kept for the failure message; a call that fails (a window
@@ -134,10 +135,10 @@ keep() {
   cp "$work/$1.xwd" "$shots/$1.xwd"
   "$xwd" png "$work/$1.xwd" "$shots/$1.png"
 }
-# Shot $1 once the window has come to rest: two shots a tenth of a second apart differ in at
-# most $2 pixels (default 100: a caret's blink, a ball's shine). A screen that keeps moving is
-# taken as it is after $3 tenths (default 30).
-steady() {
+# Shot $1 at rest: two shots a tenth of a second apart differ in at most $2 pixels (default 100:
+# a caret's blink, a ball's shine), tried $3 times (default 30); false when the screen kept
+# moving, the last shot kept as $1.
+at_rest() {
   local try
   shot "$1"
   for try in $(seq "${3:-30}"); do
@@ -146,7 +147,12 @@ steady() {
     shot "$1"
     [ "$(pixels "$1.last" "$1")" -le "${2:-100}" ] && return 0
   done
-  return 0
+  return 1
+}
+# Shot $1 once the window has come to rest, as at_rest; a screen that keeps moving is taken as
+# it is after $3 tenths (default 30).
+steady() {
+  at_rest "$@" || true
 }
 # Waits until shot $2 differs from shot $1 in more than $3 pixels (a tick, typed letters), then
 # lets it come to rest; false when it has not after 10 s.

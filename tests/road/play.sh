@@ -3,7 +3,9 @@
 # the options a first start has (hints on), "Play" opens level 1 and its first tip; the tip rings
 # the two balls its hint swaps, its mark round them and its plate beside them, and covers
 # neither (the program names the two as the hint's ghosts set out, two seconds after the tip,
-# and the screen must show the ghosts fly over them); the tip's button, found on the screen dump
+# and the screen must show the ghosts fly over them, the program run a step at a time while they
+# do; the tip is measured on shots taken while, as the program tells, no ghost flew and the balls'
+# idle shine did not play); the tip's button, found on the screen dump
 # where it is drawn, is clicked and the tip goes; then two clicks on neighbouring balls whose
 # swap makes a chain start the turn: the window during the burst differs from the one before the
 # swap, and the score changes. The chain is read off the screen dump (the balls' looks at the
@@ -18,6 +20,9 @@ if [ "${1:-}" = "--inside" ]; then
   places+=(menu GS_Game/button_menu score GS_Game/text_score)
   places+=(plate GS_Game/hint.panel go GS_Game/hint.button_go)
   settle "$@"
+  # The test's own time limit (ctest's, less a minute for the messages): a wait on the program
+  # fails by it however slowly the machine draws.
+  deadline=$(($(now) + (${VC_TIME_LIMIT:-900} - 60) * 1000))
   export VELLICHORD_SEED=4242 VELLICHORD_DEBUG=1
 
   # A first start as a player makes it: the options as they come.
@@ -32,36 +37,58 @@ if [ "${1:-}" = "--inside" ]; then
       awk -v l="${menu_box[0]}" -v t="${menu_box[1]}" -v r="${menu_box[2]}" -v b="${menu_box[3]}" \
         '!($1 >= l && $1 < r && $2 >= t && $2 < b) { print; exit }'
   }
-  # The program's word on its hint, which VELLICHORD_DEBUG=1 has it print: how often its ghosts
-  # have set out (each time with the middles of the two balls they swap) and come back.
-  ghosts_out() { grep -c '^vellichord: hint: the ghosts swap the balls at ' "$work/out" || true; }
-  ghosts_back() { grep -c '^vellichord: hint: the ghosts are back$' "$work/out" || true; }
-  # Shot $1 at rest ($2 $3 as for steady) while no ghost of the hint flies: once the board has
-  # come to rest, a shot begun after the ghosts' return, or before they first set out, and kept
-  # once they have not set out again by the time it is taken. Within the pause it looks for rest
-  # a few shots long only, so that a loaded machine's slow shots fit in it; one that misses the
-  # pause waits for the next.
-  between_ghosts() {
-    local try out
-    steady "$1" "${2:-}" "${3:-}"
-    for try in $(seq 300); do
-      out=$(ghosts_out)
-      if [ "$out" = "$(ghosts_back)" ]; then
-        steady "$1" "${2:-}" 3
-        [ "$(ghosts_out)" = "$out" ] && return 0
+  # The program's word on what moves on the board without the player, which VELLICHORD_DEBUG=1
+  # has it print: "OUT BACK SHINES OVER", how often the hint's ghosts have set out (each time
+  # with the middles of the two balls they swap) and come back, how often the balls' idle shine
+  # has begun and ended.
+  events() {
+    awk '/^vellichord: hint: the ghosts swap the balls at /{ o++ }
+         /^vellichord: hint: the ghosts are back$/{ b++ }
+         /^vellichord: idle: the balls shine$/{ s++ }
+         /^vellichord: idle: the shine is over$/{ e++ }
+         END { print o + 0, b + 0, s + 0, e + 0 }' "$work/out"
+  }
+  # No ghost flies and no shine plays, by the counts events gave.
+  still() {
+    local o b s e
+    read -r o b s e <<<"$1"
+    [ "$o" = "$b" ] && [ "$s" = "$e" ]
+  }
+  # Shot $1 of the board while nothing moves but what is measured, within $2 pixels (as for
+  # steady): once the board has come to rest after what went before, a shot at rest (two shots
+  # alike) begun and ended while no ghost of the hint flew and no shine played, as the program
+  # tells. A shot taken at rest but across a shine or a flight is taken again.
+  still_shot() {
+    local before tries=0
+    steady "$1" "$2" 100
+    while [ "$(now)" -lt "$deadline" ]; do
+      tries=$((tries + 1))
+      before=$(events)
+      if still "$before" && at_rest "$1" "$2" 3 && [ "$(events)" = "$before" ]; then
+        [ "$tries" = 1 ] || echo "$1 was taken on try $tries, the others moving or crossed by a flight or a shine"
+        return 0
       fi
       sleep 0.1
     done
     keep "$1"
-    fail "no shot of $1 could be taken between two flights of the hint's ghosts"
+    fail "no shot of $1 could be taken while neither the hint's ghosts nor a shine moved"
+  }
+  # The program runs a step at a time: stopped (SIGSTOP), it is let run for a few hundredths of
+  # a second, then stopped again, so that shots taken between the steps keep pace with its frames
+  # however slow the machine is. Each of its frames moves its clock on by 100 ms at most.
+  step() {
+    kill -CONT "$pid"
+    sleep 0.02
+    kill -STOP "$pid"
   }
   # Tip 1 of the deal now open, $1 its number. The hint's two balls are the ones the program
-  # names as its ghosts first set out (two seconds after the tip); the screen must show the
-  # ghosts fly over both. What the tip adds to the board then must ring them: its mark within 24
-  # pixels of each, its plate (the panel and its button) within 24 pixels of the nearer, neither
-  # lying on a ball. Closes the tip by its button and keeps the board without it as plain$1.
+  # names as its ghosts first set out (two seconds of its clock after the tip): two balls, linked
+  # on the web, and the screen must show the ghosts fly over both. What the tip adds to the board
+  # then must ring them: its mark within 24 pixels of each, its plate (the panel and its button)
+  # within 24 pixels of the nearer, neither lying on a ball. Closes the tip by its button and
+  # keeps the board without it as plain$1.
   tip_names_the_hint() {
-    local deal=$1 tx ty x y try shown line pair mark_near mark_covered plate_near plate_covered
+    local deal=$1 tx ty x y try shown line pair holes mark_near mark_covered plate_near plate_covered
     for try in $(seq 100); do
       sleep 0.1
       shot "tip$deal"
@@ -69,27 +96,37 @@ if [ "${1:-}" = "--inside" ]; then
       [ "$try" = 100 ] && { keep "tip$deal"; fail "deal $deal: the first tip's button did not show"; }
     done
     shown=$(now)
-    between_ghosts "tip$deal" 20
-    keep "tip$deal"
-    read -r tx ty < <(tip_button "tip$deal") || fail "deal $deal: the tip went before it was clicked"
-    local until=$((shown + 60000))
     until line=$(grep -m1 '^vellichord: hint: the ghosts swap the balls at ' "$work/out"); do
-      [ "$(now)" -lt "$until" ] || fail "deal $deal: the hint's ghosts did not set out within 60 s of the tip"
-      sleep 0.1
+      [ "$(now)" -lt "$deadline" ] ||
+        fail "deal $deal: the hint's ghosts did not set out within $((($(now) - shown) / 1000)) s of the tip, by the test's time limit"
+      sleep 0.05
     done
+    echo "deal $deal: the hint's ghosts set out about $(($(now) - shown)) ms after the tip showed"
     # "... at X1,Y1 and X2,Y2"
     pair=$(sed -E 's/.* at ([0-9]+),([0-9]+) and ([0-9]+),([0-9]+)$/\1 \2 \3 \4/' <<<"$line")
     [[ $pair =~ ^[0-9]+\ [0-9]+\ [0-9]+\ [0-9]+$ ]] || fail "deal $deal: no balls in \"$line\""
-    echo "deal $deal: the hint's ghosts set out about $(( $(now) - shown )) ms after the tip showed, over the balls at $pair"
-    # The ghosts fly for a second or so, then pause four: shots while they fly (between the
-    # program's word that they set out and that they are back) see them over both balls, each
-    # time changing a fifth of the ball's pixels or more (a glint changes a few). A loaded
-    # machine takes few shots a flight: up to twenty flights are watched.
-    local seen=() changed flights=$(ghosts_back) c1 t1 c2 t2
-    until=$(($(now) + 240000))
     set -- $pair
+    [ "$1,$2" != "$3,$4" ] || fail "deal $deal: the program names the ball at $1,$2 twice for its hint"
+    holes=$("$xwd" pair "$@" 2>&1) ||
+      fail "deal $deal: the program names the balls at $1,$2 and $3,$4 for its hint, but ${holes#vellichord_xwd: }"
+    echo "deal $deal: the program names the balls at $1,$2 and $3,$4 for its hint ($holes)"
+    still_shot "tip$deal" 20
+    keep "tip$deal"
+    read -r tx ty < <(tip_button "tip$deal") || fail "deal $deal: the tip went before it was clicked"
+    # The ghosts fly for a second or so of the program's clock, then pause four: the program is
+    # run a step at a time from the pause on, and shot after each step while its ghosts fly
+    # (between its words that they set out and that they are back), until the shots have shown
+    # them over both balls, each time changing a fifth of the ball's pixels or more (a glint
+    # changes a few). Up to twenty flights are watched.
+    local seen=() changed flights o b s e c1 t1 c2 t2 steps=0
+    read -r o flights s e < <(events)
+    trap 'kill -CONT "$pid" 2>/dev/null || true' EXIT
+    kill -STOP "$pid"
     while :; do
-      if [ "$(ghosts_out)" != "$(ghosts_back)" ]; then
+      step
+      steps=$((steps + 1))
+      read -r o b s e < <(events)
+      if [ "$o" -gt "$b" ]; then
         shot ghost
         read -r c1 t1 c2 t2 < <("$xwd" stirred "$work/tip$deal.xwd" "$work/ghost.xwd" "$@")
         changed=""
@@ -97,14 +134,15 @@ if [ "${1:-}" = "--inside" ]; then
         [ $((c2 * 5)) -ge "$t2" ] && seen[1]=yes changed=yes
         [ -n "$changed" ] && cp "$work/ghost.xwd" "$work/ghost$deal.xwd"
         [ -n "${seen[0]:-}" ] && [ -n "${seen[1]:-}" ] && break
-      else
-        sleep 0.05
       fi
-      if [ $(($(ghosts_back) - flights)) -ge 20 ] || [ "$(now)" -ge "$until" ]; then
+      if [ $((b - flights)) -ge 20 ] || [ "$(now)" -ge "$deadline" ]; then
         keep ghost
-        fail "deal $deal: the program names the balls at $pair for its hint, but over $(($(ghosts_back) - flights)) flights of its ghosts the screen never showed them over both"
+        fail "deal $deal: the program names the balls at $pair for its hint, but over $((b - flights)) flights of its ghosts the screen never showed them over both"
       fi
     done
+    kill -CONT "$pid"
+    trap - EXIT
+    echo "deal $deal: the ghosts showed over both balls in flight $((o - flights)) watched, after $steps steps"
     keep "ghost$deal"
     click "$tx" "$ty"
     on_window xdotool mousemove --window "$wid" 5 5
@@ -114,7 +152,7 @@ if [ "${1:-}" = "--inside" ]; then
       tip_button "plain$deal" | grep -q . || break
       [ "$try" = 50 ] && { keep "plain$deal"; fail "deal $deal: a click on the tip's button at $tx,$ty left the tip"; }
     done
-    between_ghosts "plain$deal" 200 100
+    still_shot "plain$deal" 200
     keep "plain$deal"
     echo "deal $deal: the tip's button at $tx,$ty closed the tip"
     # The plate and its button as they stand in the tip shot: the button where it was found, the

@@ -344,7 +344,7 @@ class LevelManagerTest : public ::testing::Test {
     board_->SetName("board");
     window_->GetWidgets()->AddWidget(board_);
     board_->SetParent(window_.get());
-    engine_->Trace = [board = board_.get()](const std::string& line) {
+    engine_->Listener = [board = board_.get()](const std::string& line) {
       board->Log.push_back(line);
     };
   }

@@ -267,13 +267,25 @@ TEST_F(TurnTest, IdleBallsShineExceptTheSelectedOneAndTheHoveredBallPlays) {
         ->GetProperty("resourcename")
         .AsString();
   };
+  // One ball's strip plays 840 ms, the others' none: the shine lasts as long as the longest, and
+  // the debug channel says when it begins and when it is over.
+  auto* strip = dynamic_cast<TAnimationWidget*>(board_->GetBallOfHole(board_->GetHole(2, 3).get())
+                                                    ->GetChildren()
+                                                    ->FindWidget(Variant("widgetball"))
+                                                    .get());
+  ASSERT_NE(strip, nullptr);
+  strip->LoadFromStorage(LoadStorageFromString("<widget animationtime=\"840\"/>").get());
   m->Update(static_cast<int32_t>(limit));
   EXPECT_EQ(board_->TakeLog(), Lines{});
   m->Update(1);
-  EXPECT_EQ(board_->TakeLog(), (Lines{"sound sound_shine"}));
+  EXPECT_EQ(board_->TakeLog(), (Lines{"sound sound_shine", "idle: the balls shine"}));
   EXPECT_EQ(picture(1, 0), "");
   EXPECT_EQ(picture(2, 3).rfind("img_ItemsShine", 0), 0u) << picture(2, 3);
   EXPECT_EQ(m->GetIdleTime(), 0u);
+  m->Update(839);
+  EXPECT_EQ(board_->TakeLog(), Lines{});
+  m->Update(1);
+  EXPECT_EQ(board_->TakeLog(), (Lines{"idle: the shine is over"}));
 
   auto [x, y] = At(3, 6);
   engine_->Mouse = TPoint{x + 30, y};

@@ -1,12 +1,12 @@
 // An engine stand-in for the tests of widgets, controls and what is built on them. It answers
 // GetResource from Resources by name, reports Mouse as the mouse position (far outside any window
 // until a test moves it) and makes plain surfaces. It records the names of the sounds played and
-// stopped (Played, Stopped) and the addresses asked to be opened (Opened); when Trace is set it
-// also gets a line for each of them, "sound NAME", "stop NAME" or "open ADDRESS", so that a test
-// can see them in order with its own log. Errors that frames swallow go to the trace as well,
-// "error in PLACE: MESSAGE", once per place. Its random source starts from a fixed seed
-// (Generator, reseeded by a test that wants another sequence). Every other call does nothing
-// and answers empty.
+// stopped (Played, Stopped) and the addresses asked to be opened (Opened); when Listener is set
+// it also gets a line for each of them, "sound NAME", "stop NAME" or "open ADDRESS", so that a
+// test can see them in order with its own log. Errors that frames swallow go to the listener as
+// well, "error in PLACE: MESSAGE", once per place, and so do the lines of the debug channel. Its
+// random source starts from a fixed seed (Generator, reseeded by a test that wants another
+// sequence). Every other call does nothing and answers empty.
 #pragma once
 
 #include <cstdint>
@@ -64,16 +64,17 @@ class TFakeEngine : public TAbstractObject, public virtual IEngine {
     errors_.Report(place, message);
   }
   TRandomGenerator& GetRandom() override { return Generator; }
+  void Trace(const std::string& line) override { Tell(line); }
 
   std::map<std::string, Ref<IResource>> Resources;
   TPoint Mouse{-1000, -1000};
   std::vector<std::string> Played, Stopped, Opened;
-  std::function<void(const std::string&)> Trace;
+  std::function<void(const std::string&)> Listener;
   TRandomGenerator Generator{12345};
 
  private:
   void Tell(const std::string& line) {
-    if (Trace) Trace(line);
+    if (Listener) Listener(line);
   }
   TErrorReport errors_;
 };

@@ -205,7 +205,7 @@ TEST_F(WidgetContainersTest, AFailingChildSkipsItsStepOnlyAndIsReportedOnce) {
   Ref<TProbeWidget> bad = probe("bad"), good = probe("good");
   ASSERT_TRUE(bad && good);
   std::vector<std::string> trace;
-  engine_->Trace = [&](const std::string& line) { trace.push_back(line); };
+  engine_->Listener = [&](const std::string& line) { trace.push_back(line); };
   bad->OnUpdate = [](TProbeWidget&) { throw std::runtime_error("broken"); };
   EXPECT_NO_THROW(group->Update(1));
   EXPECT_NO_THROW(group->Update(1));
