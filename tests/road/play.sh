@@ -88,12 +88,13 @@ if [ "${1:-}" = "--inside" ]; then
   # within 24 pixels of the nearer, neither lying on a ball. Closes the tip by its button and
   # keeps the board without it as plain$1.
   tip_names_the_hint() {
-    local deal=$1 tx ty x y try shown line pair holes mark_near mark_covered plate_near plate_covered
-    for try in $(seq 100); do
+    local deal=$1 tx ty x y shown line pair holes mark_near mark_covered plate_near plate_covered
+    while :; do
       sleep 0.1
       shot "tip$deal"
       read -r tx ty < <(tip_button "tip$deal") && break
-      [ "$try" = 100 ] && { keep "tip$deal"; fail "deal $deal: the first tip's button did not show"; }
+      [ "$(now)" -lt "$deadline" ] ||
+        { keep "tip$deal"; fail "deal $deal: the first tip's button did not show by the test's time limit"; }
     done
     shown=$(now)
     until line=$(grep -m1 '^vellichord: hint: the ghosts swap the balls at ' "$work/out"); do
@@ -146,11 +147,12 @@ if [ "${1:-}" = "--inside" ]; then
     keep "ghost$deal"
     click "$tx" "$ty"
     on_window xdotool mousemove --window "$wid" 5 5
-    for try in $(seq 50); do
+    while :; do
       sleep 0.1
       shot "plain$deal"
       tip_button "plain$deal" | grep -q . || break
-      [ "$try" = 50 ] && { keep "plain$deal"; fail "deal $deal: a click on the tip's button at $tx,$ty left the tip"; }
+      [ "$(now)" -lt "$deadline" ] ||
+        { keep "plain$deal"; fail "deal $deal: a click on the tip's button at $tx,$ty left the tip"; }
     done
     still_shot "plain$deal" 200
     keep "plain$deal"
@@ -237,4 +239,6 @@ if [ "${1:-}" = "--inside" ]; then
   exit 0
 fi
 
-road_outside "$@"
+# Ends on the line that runs it: bash reads a script as it goes, and a copy edited while it runs
+# would otherwise be read on from the same place.
+road_outside "$@"; exit
