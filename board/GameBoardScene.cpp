@@ -135,8 +135,9 @@ std::string HoleNames(const std::vector<TTipBall>& balls) {
 }
 
 // Lays the tip panel out at the named balls (above them when `above`), board coordinates turned
-// to the window's by the board's rounded corner (left, top). A mark picture that is missing or
-// drawn for another web is reported, and the tip then stands without its mark.
+// to the window's by the board's rounded corner (left, top). A panel without its mark widget, or
+// a mark picture that is missing or drawn for another web, is reported, and the tip then stands
+// without its mark.
 void PointTipAt(IEngine* engine, const Ref<IWidget>& hint, const std::vector<TTipBall>& balls,
                 int angles, bool above, int32_t left, int32_t top) {
   // The plate, its text and button: the panel's visible children but the mark.
@@ -162,7 +163,10 @@ void PointTipAt(IEngine* engine, const Ref<IWidget>& hint, const std::vector<TTi
   hint->SetTop(RoundToInt32(panelTop + top));
 
   auto* mark = dynamic_cast<TImageWidget*>(Child(hint, "tip_mark").get());
-  if (!mark) return;
+  if (!mark) {
+    if (engine) engine->ReportError("tip", "the tip panel has no \"tip_mark\" picture widget");
+    return;
+  }
   const std::string name = TipMarkName(balls, angles);
   Ref<IImageResource> picture;
   if (!name.empty()) {

@@ -260,6 +260,15 @@ TEST_F(LevelCheckTool, BuiltDataFaultsAreReported) {
        {},
        "level 1: file \"" + picture + "\" of resource \"" + built.Get(1, "resource", 0, "name") +
            "\" is not in the data"},
+      // A jpng names its mask, here present, and takes its colours from the .jpg beside it.
+      {"ini/levels.xml",
+       [](std::string& text) {
+         TLevelFile levels(text);
+         levels.Set(1, "resource", 0, "format", "jpng");
+         text = levels.Text;
+       },
+       "level 1: file \"" + picture.substr(0, picture.size() - 4) + ".jpg\" of resource \"" +
+           built.Get(1, "resource", 0, "name") + "\" is not in the data"},
       {"ini/default.lng", Replaced(">OWL<", ">" + wide + "<"),
        "level 5: word \"" + wide + "\" is wider than the letter row (648 of 636 pixels)"},
       // The row's room and a tile's width are the game screen's.

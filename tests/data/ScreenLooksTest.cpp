@@ -883,5 +883,24 @@ TEST_F(ScreenLooksTest, ATipMissingItsMarkPictureSaysSo) {
   errors_.clear();
 }
 
+// The same for a panel that has lost its mark widget: the tip still shows, and the report names
+// what the panel lacks.
+TEST_F(ScreenLooksTest, ATipPanelMissingItsMarkWidgetSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 0));
+  Ref<IWidget> hole = board_->GetHolesGroup()->Find("hole30");
+  ASSERT_TRUE(hole && board_->GetBallOfHole(hole.get()));
+  const auto [x, y] = MiddleOf(hole.get());
+  Ref<IWidget> hint = Screen("GS_Game")->FindWidget("hint");
+  ASSERT_TRUE(hint && hint->GetChildren()->Find("tip_mark"));
+  hint->GetChildren()->Delete(Variant("tip_mark"));
+  errors_.clear();
+  board_->ShowTip(2, RoundToInt32(x), RoundToInt32(y), true);
+  EXPECT_TRUE(hint->GetVisible()) << "the tip itself still shows";
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0], "error in tip: the tip panel has no \"tip_mark\" picture widget");
+  errors_.clear();
+}
+
 }  // namespace
 }  // namespace vc::datatest
