@@ -54,6 +54,8 @@ if [ "${1:-}" = "--inside" ]; then
     read -r o b s e <<<"$1"
     [ "$o" = "$b" ] && [ "$s" = "$e" ]
   }
+  # Fails at once when the program has ended: its words on what moves stop with it.
+  alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended while the test waited on it"; }
   # Shot $1 of the board while nothing moves but what is measured, within $2 pixels (as for
   # steady): once the board has come to rest after what went before, a shot at rest (two shots
   # alike) begun and ended while no ghost of the hint flew and no shine played, as the program
@@ -62,6 +64,7 @@ if [ "${1:-}" = "--inside" ]; then
     local before tries=0
     steady "$1" "$2" 100
     while [ "$(now)" -lt "$deadline" ]; do
+      alive
       tries=$((tries + 1))
       before=$(events)
       if still "$before" && at_rest "$1" "$2" 3 && [ "$(events)" = "$before" ]; then
@@ -98,6 +101,7 @@ if [ "${1:-}" = "--inside" ]; then
     done
     shown=$(now)
     until line=$(grep -m1 '^vellichord: hint: the ghosts swap the balls at ' "$work/out"); do
+      alive
       [ "$(now)" -lt "$deadline" ] ||
         fail "deal $deal: the hint's ghosts did not set out within $((($(now) - shown) / 1000)) s of the tip, by the test's time limit"
       sleep 0.05
@@ -124,6 +128,7 @@ if [ "${1:-}" = "--inside" ]; then
     trap 'kill -CONT "$pid" 2>/dev/null || true' EXIT
     kill -STOP "$pid"
     while :; do
+      alive
       step
       steps=$((steps + 1))
       read -r o b s e < <(events)
