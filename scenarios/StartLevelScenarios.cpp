@@ -97,7 +97,7 @@ void TScenarioStartLevel::SetStage(int32_t n) {
       Ref<IBallWidget> ball = hole ? board->GetBallOfHole(hole.get()) : nullptr;
       if (!ball) continue;
       ball->SetVisible(false);
-      StartBallFall(r, a, FallDelay(r, a, levels, angles), a == angles - 1);
+      StartBallFall(r, a, FallDelay(r, a, levels, angles));
     }
 }
 
@@ -122,14 +122,16 @@ void TScenarioStartLevel::CacheBackground() {
       surface->SetUseAlphaChannel(false);
 }
 
-void TScenarioStartLevel::StartBallFall(int32_t ring, int32_t angle, int32_t delay, bool track) {
+void TScenarioStartLevel::StartBallFall(int32_t ring, int32_t angle, int32_t delay) {
   Ref<IWidget> hole = GetGameBoard() ? GetGameBoard()->GetHole(ring, angle) : nullptr;
   if (!hole) return;
   Ref<TParamCollection> params = Create<TParamCollection>();
   SetTextParam(params.get(), "hole1", hole->GetName());
   SetTextParam(params.get(), "name", hole->GetName());
   params->SetValue("delay", Variant(std::to_string(delay)));
-  if (CreateChild("scenario_start_level_ball_fall", params.get(), track)) return;
+  // Every fall is tracked: an opening killed by a new start takes all of them with it, where an
+  // untracked one would live on and take the name of the new opening's fall into the same hole.
+  if (CreateChild("scenario_start_level_ball_fall", params.get(), true)) return;
   // Without its flight the ball must not stay hidden for the whole level.
   if (Ref<IWidget> ball = FindBallOfHole(hole.get())) ball->SetVisible(true);
 }

@@ -32,7 +32,7 @@ class TScenarioStartLevel : public TVellichordScenario {
 
   void SetStage(int32_t n);
   void CacheBackground();
-  void StartBallFall(int32_t ring, int32_t angle, int32_t delay, bool track);
+  void StartBallFall(int32_t ring, int32_t angle, int32_t delay);
   // The delay of the ball at (ring, angle): one ball every 400 / angles ms, outer ring first.
   static int32_t FallDelay(int32_t ring, int32_t angle, int32_t levels, int32_t angles);
 

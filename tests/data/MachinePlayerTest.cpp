@@ -11,12 +11,15 @@
 
 #include "engine/UserProfile.h"
 #include "foundation/GeneralClasses.h"
+#include "foundation/Params.h"
+#include "screens/MapScreen.h"
 #include "screens/PlayModeManagers.h"
 #include "tests/data/MachinePlayer.h"
 #include "tests/player/Person.h"
 #include "tests/screens/DataSetFixture.h"
 #include "tests/support/ScreenPlace.h"
 #include "widgets/GameScreen.h"
+#include "widgets/ScreenNames.h"
 
 namespace vc::datatest {
 namespace {
@@ -79,14 +82,19 @@ class MachinePlayerTest : public DataSetFixture {
       player.Step(10);
     }
     ASSERT_EQ(board_->GetLevel(), level + 1) << "the won level is never left";
-    TPerson person(*game_, video_, [&](int ms) { player.Step(ms); });
-    ASSERT_TRUE(person.WaitFor("GS_Map"));
-    // The map's animation is watched to its end: a hidden map keeps what it had not finished.
-    for (int t = 0; t < 5000; t += 10) player.Step(10);
-    engine_->GetRandom().Seed(kSeed + uint32_t(level + 1));
-    ASSERT_TRUE(person.Press("GS_Map", "button_continue"));
-    ASSERT_TRUE(person.WaitFor("GS_Game"));
+    ASSERT_NO_FATAL_FAILURE(GoOnFromMap(player, level + 1));
     EXPECT_EQ(board_->GetLevel(), level + 1) << "the map leads on to the next level";
+  }
+  // The map on its way up is watched to the end of its animation (a hidden map keeps what it
+  // had not finished); its button goes back to the in-game screen, the generator seeded for
+  // `next`.
+  void GoOnFromMap(TMachinePlayer& player, int next) {
+    TPerson person(*game_, video_, [&](int ms) { player.Step(ms); });
+    ASSERT_TRUE(person.WaitFor(kScreenMap));
+    for (int t = 0; t < 5000; t += 10) player.Step(10);
+    engine_->GetRandom().Seed(kSeed + uint32_t(next));
+    ASSERT_TRUE(person.Press(kScreenMap, "button_continue"));
+    ASSERT_TRUE(person.WaitFor("GS_Game"));
   }
   Ref<ISurface> Frame() {
     Ref<ISurface> s = engine_->CreateSurface();
@@ -124,7 +132,10 @@ class WinsInARowTest : public MachinePlayerTest, public ::testing::WithParamInte
 
 // Each level is won and left through the map as the game leaves it; starting the same level
 // again with the same seed then holds as many live objects as before. Level 1 is played once
-// first: its first play loads what every later level shares.
+// first: its first play loads what every later level shares. The map's burst over a finished
+// location, first seen after level 5, is shown once first too: its particles keep the
+// location's picture and their spark's, three surfaces held until the next burst, which holds
+// as many.
 TEST_P(WinsInARowTest, TheFirstFiveLevels) {
   const int dt = GetParam();
   ASSERT_NO_FATAL_FAILURE(Open(1));
@@ -133,6 +144,11 @@ TEST_P(WinsInARowTest, TheFirstFiveLevels) {
       *board_, [&](int ms) { Step(ms); }, dt);
   ASSERT_EQ(warmUp.PlayUntilWon(kTries), Outcome::Won);
   LeaveWonLevel(warmUp);
+  Ref<TParamCollection> burst = Create<TParamCollection>();
+  burst->SetValue("level", Variant(kLevelsPerLocation + 1));
+  burst->SetValue("animate_level", Variant(kLevelsPerLocation));
+  ASSERT_TRUE(game_->ShowGameScreen(kScreenMap, burst.get()));
+  ASSERT_NO_FATAL_FAILURE(GoOnFromMap(warmUp, 2));
   for (int level = 1; level <= 5; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     // Counted as after the map below: the next level has begun and this one is started again.

@@ -93,6 +93,30 @@ TEST_F(ScenarioTest, LevelStartFlightLastsFiveMsPerPixelAndAnEmptyHoleGetsNoFall
   EXPECT_EQ(ColorAt(6, 3), -1);
 }
 
+// A level started again kills the running opening; every fall it made goes with it. One left
+// behind keeps the name the new opening's fall into that hole needs, so that ball would stand
+// in its hole from the start and only later vanish and fly in.
+TEST_F(ScenarioTest, AKilledLevelStartTakesEveryFallWithIt) {
+  Build(FullBoard());
+  board_->Level = 7;
+  Ref<IWidget> first = Start("scenario_start_level");
+  Tick(10);  // the falls are made
+  ASSERT_TRUE(InGroup("start_hole10"));
+  first->SetDead(true);
+  for (int i = 0; i < 3; ++i) Tick(10);
+  for (int r = 1; r <= 6; ++r)
+    for (int a = 0; a < 8; ++a)
+      EXPECT_FALSE(InGroup("start_" + HoleName(r, a))) << r << "," << a << " outlives its opening";
+
+  Start("scenario_start_level");
+  Tick(10);
+  for (int r = 1; r <= 6; ++r)
+    for (int a = 0; a < 8; ++a) {
+      EXPECT_TRUE(InGroup("start_" + HoleName(r, a))) << r << "," << a;
+      EXPECT_FALSE(FindBallOfHole(Hole(r, a).get())->GetVisible()) << r << "," << a;
+    }
+}
+
 TEST_F(ScenarioTest, OuterLinksAreDrawnInFirstOnlyOnTheirLevels) {
   for (int level : {5, 6, 7, 16}) {
     for (int dt : kSteps) {
