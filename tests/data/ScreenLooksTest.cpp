@@ -164,6 +164,15 @@ class ScreenLooksTest : public DataSetFixture {
     const TRect r = BallOf(hole), b = OnWindow(Screen("GS_Game"), board_.get());
     return {(r.Left + r.Right) / 2.0 - b.Left, (r.Top + r.Bottom) / 2.0 - b.Top};
   }
+  // Level 1 open as the data set deals it, with a ball in hole30: that ball's middle, where the
+  // tests of a tip's reports point tip 2.
+  void OpenAtHole30(std::pair<double, double>& middle) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 0));
+    Ref<IWidget> hole = board_->GetHolesGroup()->Find("hole30");
+    ASSERT_TRUE(hole && board_->GetBallOfHole(hole.get()));
+    middle = MiddleOf(hole.get());
+  }
   // A ball's round in window pixels: its middle and radius.
   struct TRound {
     double X = 0, Y = 0, Radius = 0;
@@ -861,11 +870,9 @@ TEST_F(ScreenLooksTest, PlacedTipsStandClearOfTheBallsTheyName) {
 // A tip whose mark picture the data set lacks stands without its mark and says which picture it
 // missed for which balls, through the engine's error report.
 TEST_F(ScreenLooksTest, ATipMissingItsMarkPictureSaysSo) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 0));
-  Ref<IWidget> hole = board_->GetHolesGroup()->Find("hole30");
-  ASSERT_TRUE(hole && board_->GetBallOfHole(hole.get()));
-  const auto [x, y] = MiddleOf(hole.get());
+  std::pair<double, double> middle;
+  ASSERT_NO_FATAL_FAILURE(OpenAtHole30(middle));
+  const auto [x, y] = middle;
   Ref<IResource> picture = engine_->GetResource("img_tip_mark_ball3_0");
   ASSERT_TRUE(picture) << "the data set marks ring 3, spoke 0";
   // The data set without the pictures declared beside it.
@@ -886,11 +893,9 @@ TEST_F(ScreenLooksTest, ATipMissingItsMarkPictureSaysSo) {
 // The same for a panel that has lost its mark widget: the tip still shows, and the report names
 // what the panel lacks.
 TEST_F(ScreenLooksTest, ATipPanelMissingItsMarkWidgetSaysSo) {
-  ASSERT_NO_FATAL_FAILURE(Open());
-  ASSERT_NO_FATAL_FAILURE(PlayLevel(1, 0));
-  Ref<IWidget> hole = board_->GetHolesGroup()->Find("hole30");
-  ASSERT_TRUE(hole && board_->GetBallOfHole(hole.get()));
-  const auto [x, y] = MiddleOf(hole.get());
+  std::pair<double, double> middle;
+  ASSERT_NO_FATAL_FAILURE(OpenAtHole30(middle));
+  const auto [x, y] = middle;
   Ref<IWidget> hint = Screen("GS_Game")->FindWidget("hint");
   ASSERT_TRUE(hint && hint->GetChildren()->Find("tip_mark"));
   hint->GetChildren()->Delete(Variant("tip_mark"));
